@@ -115,11 +115,14 @@ bool connectToWindow(Socket& s, const std::string& className, pid_t& peer)
     return true;
 }
 
-bool sendAll(int fd, const std::string& bytes)
+// Runs step(bytesDoneSoFar) until count bytes are done; a step returns the
+// bytes it did, 0 or less to give up (interruptions are retried).
+template <class Step>
+bool transferAll(std::size_t count, Step step)
 {
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+    while (done < count) {
+        ssize_t n = step(done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -129,27 +132,25 @@ bool sendAll(int fd, const std::string& bytes)
     return true;
 }
 
+bool sendAll(int fd, const std::string& bytes)
+{
+    return transferAll(bytes.size(), [&](std::size_t done) {
+        return ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+    });
+}
+
 bool receiveAll(int fd, char* buffer, std::size_t count, Clock::time_point deadline)
 {
-    std::size_t done = 0;
-    while (done < count) {
+    return transferAll(count, [&](std::size_t done) -> ssize_t {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
-            return false;
+            return 0;
         pollfd p{fd, POLLIN, 0};
         int r = ::poll(&p, 1, static_cast<int>(left));
-        if (r < 0 && errno == EINTR)
-            continue;
         if (r <= 0)
-            return false;
-        ssize_t n = ::recv(fd, buffer + done, count - done, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+            return r;  // interrupted (retried) or timed out
+        return ::recv(fd, buffer + done, count - done, 0);
+    });
 }
 
 // Waits, within the limit, for a process that is not our child to end.

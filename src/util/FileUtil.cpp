@@ -533,6 +533,21 @@ std::string makeValidFileName(std::string_view text, char replacement)
     return out;
 }
 
+bool writeAll(int fd, const void* data, std::size_t size)
+{
+    const auto* p = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = ::write(fd, p, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 void reloadMessages()
 {
     // The texts are read from the active table when they are needed.

@@ -106,6 +106,10 @@ std::string makeValidBaseName(std::string_view text, char replacement);
 // The same for a path: "/" is kept, and "." and ".." parts are replaced.
 std::string makeValidFileName(std::string_view text, char replacement);
 
+// Writes all bytes to a file descriptor, resuming after interruptions and
+// partial writes; false on an error.
+bool writeAll(int fd, const void* data, std::size_t size);
+
 // Re-reads the cached message texts after the language changed.
 void reloadMessages();
 

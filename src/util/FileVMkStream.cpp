@@ -1,5 +1,7 @@
 #include "util/FileVMkStream.h"
 
+#include "util/FileUtil.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -58,16 +60,8 @@ std::size_t FileVMkStream::read(void* buffer, std::size_t count)
 
 void FileVMkStream::write(const void* bytes, std::size_t count)
 {
-    const auto* p = static_cast<const char*>(bytes);
-    while (count > 0) {
-        ssize_t n = ::write(fd, p, count);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            fail("write");
-        p += n;
-        count -= static_cast<std::size_t>(n);
-    }
+    if (!FileUtil::writeAll(fd, bytes, count))
+        fail("write");
 }
 
 std::uint64_t FileVMkStream::size() const

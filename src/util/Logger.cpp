@@ -32,22 +32,6 @@ const char* levelName(int level)
     }
 }
 
-bool writeAll(int fd, const std::string& bytes)
-{
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Tightens the mode of something we own and that others could read.
 void restrictMode(int fd, mode_t mode)
 {
@@ -168,7 +152,7 @@ void Logger::writeLine(int level, const char* message, const char* tag)
     // One write per record under an exclusive lock of the file: other
     // processes appending to the same day file never split a record.
     ::flock(fd, LOCK_EX);
-    writeAll(fd, record);
+    FileUtil::writeAll(fd, record.data(), record.size());
     ::flock(fd, LOCK_UN);
 }
 
