@@ -490,7 +490,7 @@ void copyFileViaWorkFile(const std::string& source, const std::string& destinati
 {
     struct stat st {};
     if (::lstat(destination.c_str(), &st) == 0)
-        throw FileException(util::getMessage(531));
+        throw FileException(fillMessage(531, {destination}));
     const std::string work = getFolder(destination) + getFileName(destination, false) + std::string(workExtension);
     if (::lstat(work.c_str(), &st) == 0 && ::unlink(work.c_str()) != 0)
         throw FileException(fillMessage(534, {work, errorText(errno)}));
