@@ -96,7 +96,8 @@ std::size_t iconvToUtf8(std::string& out, std::string_view in, const char* encod
         out.append(buffer, static_cast<std::size_t>(dst - buffer));
         if (r != static_cast<std::size_t>(-1) || errno == E2BIG)
             continue;
-        std::size_t skip = badLength(encoding, std::string_view(src, left));
+        // a sequence cut off by the end of the text is one bad character
+        std::size_t skip = errno == EINVAL ? left : badLength(encoding, std::string_view(src, left));
         src += skip;
         left -= skip;
         out += kReplacement;
