@@ -395,6 +395,8 @@ bool encodeIso2022(std::string& out, std::string_view text, TermList terms)
             return false;
         }
         if (chosen->isG1()) {
+            if (st.g0->isDoubleG0())
+                setG0(initial.g0);  // a two-byte run ends before an 8-bit character
             if (st.g1 != chosen) {
                 out += chosen->escape;
                 st.g1 = chosen;
