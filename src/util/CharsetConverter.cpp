@@ -76,6 +76,38 @@ std::size_t badLength(const char* encoding, std::string_view rest)
     return std::min(n, rest.size());
 }
 
+// Runs iconv over all of in. At a sequence that does not convert, onBad gets
+// the rest of the input and answers how many bytes to skip (0: stop, false).
+// Strict: a character converted irreversibly (to a substitute) is bad too.
+template <class OnBad>
+bool runIconv(iconv_t cd, std::string& out, std::string_view in, bool strict, OnBad onBad)
+{
+    char* src = const_cast<char*>(in.data());
+    std::size_t left = in.size();
+    char buffer[512];
+    while (left > 0) {
+        char* dst = buffer;
+        std::size_t room = sizeof buffer;
+        std::size_t r = ::iconv(cd, &src, &left, &dst, &room);
+        out.append(buffer, static_cast<std::size_t>(dst - buffer));
+        if (r == static_cast<std::size_t>(-1) && errno == E2BIG)
+            continue;
+        if (r == static_cast<std::size_t>(-1) || (strict && r > 0)) {
+            std::size_t skip = onBad(std::string_view(src, left), errno == EINVAL && r == static_cast<std::size_t>(-1));
+            if (skip == 0)
+                return false;
+            src += std::min(skip, left);
+            left -= std::min(skip, left);
+            ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    char* dst = buffer;
+    std::size_t room = sizeof buffer;
+    ::iconv(cd, nullptr, nullptr, &dst, &room);
+    out.append(buffer, static_cast<std::size_t>(dst - buffer));
+    return true;
+}
+
 // Converts stored bytes to UTF-8; answers the number of characters replaced.
 std::size_t iconvToUtf8(std::string& out, std::string_view in, const char* encoding)
 {
@@ -86,24 +118,12 @@ std::size_t iconvToUtf8(std::string& out, std::string_view in, const char* encod
         return in.size();
     }
     std::size_t replaced = 0;
-    char* src = const_cast<char*>(in.data());
-    std::size_t left = in.size();
-    char buffer[512];
-    while (left > 0) {
-        char* dst = buffer;
-        std::size_t room = sizeof buffer;
-        std::size_t r = ::iconv(cd, &src, &left, &dst, &room);
-        out.append(buffer, static_cast<std::size_t>(dst - buffer));
-        if (r != static_cast<std::size_t>(-1) || errno == E2BIG)
-            continue;
-        // a sequence cut off by the end of the text is one bad character
-        std::size_t skip = errno == EINVAL ? left : badLength(encoding, std::string_view(src, left));
-        src += skip;
-        left -= skip;
+    runIconv(cd, out, in, false, [&](std::string_view rest, bool cutOff) {
         out += kReplacement;
         ++replaced;
-        ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    }
+        // a sequence cut off by the end of the text is one bad character
+        return cutOff ? rest.size() : badLength(encoding, rest);
+    });
     return replaced;
 }
 
@@ -111,27 +131,7 @@ std::size_t iconvToUtf8(std::string& out, std::string_view in, const char* encod
 bool iconvFromUtf8(std::string& out, std::string_view in, const char* encoding)
 {
     iconv_t cd = descriptor(encoding, "UTF-8");
-    if (cd == IconvCache::invalid())
-        return false;
-    char* src = const_cast<char*>(in.data());
-    std::size_t left = in.size();
-    char buffer[512];
-    while (left > 0) {
-        char* dst = buffer;
-        std::size_t room = sizeof buffer;
-        std::size_t r = ::iconv(cd, &src, &left, &dst, &room);
-        out.append(buffer, static_cast<std::size_t>(dst - buffer));
-        if (r == static_cast<std::size_t>(-1) && errno != E2BIG)
-            return false;
-        // glibc counts characters converted irreversibly (to a substitute)
-        if (r != static_cast<std::size_t>(-1) && r > 0)
-            return false;
-    }
-    char* dst = buffer;
-    std::size_t room = sizeof buffer;
-    ::iconv(cd, nullptr, nullptr, &dst, &room);
-    out.append(buffer, static_cast<std::size_t>(dst - buffer));
-    return true;
+    return cd != IconvCache::invalid() && runIconv(cd, out, in, true, [](std::string_view, bool) { return std::size_t{0}; });
 }
 
 void logReplaced(std::size_t count, const char* encoding)
