@@ -1,0 +1,29 @@
+#pragma once
+
+// The plain value types of the drawing functions.
+
+#include <cstdint>
+
+// A colour as 0x00BBGGRR: red in the low byte.
+using COLORREF = std::uint32_t;
+
+constexpr COLORREF makeColorRef(unsigned r, unsigned g, unsigned b)
+{
+    return COLORREF((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
+}
+constexpr unsigned colorRed(COLORREF c) { return c & 0xFF; }
+constexpr unsigned colorGreen(COLORREF c) { return (c >> 8) & 0xFF; }
+constexpr unsigned colorBlue(COLORREF c) { return (c >> 16) & 0xFF; }
+
+// A rectangle by its edges; right and bottom lie just outside the area it
+// covers (a rectangle (0, 0, 4, 3) covers 4 by 3 pixels).
+struct RECT {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+    friend bool operator==(const RECT&, const RECT&) = default;
+};
