@@ -30,14 +30,6 @@ QPainterPath closedPath(std::initializer_list<QPoint> points)
     return path;
 }
 
-QPainterPath linePath(QPoint a, QPoint b)
-{
-    QPainterPath path;
-    path.moveTo(a);
-    path.lineTo(b);
-    return path;
-}
-
 bool contains(const RECT& r, QPoint p)
 {
     return p.x() >= r.left && p.x() <= r.right && p.y() >= r.top && p.y() <= r.bottom;
@@ -83,8 +75,7 @@ void drawArrow(bool useGdiplus, QPainter* dc, const LineSegment& segment, int he
     const QPoint tip = segment.start(), tail = segment.end();
     const auto [w1, w2] = segment.arrowWings(true, headLength, headAngle);
     {
-        GdiPainter gp(*dc, plusMode(useGdiplus) ? GdiPainter::Plus : GdiPainter::Gdi, kind == kInverted, angle,
-                      centre);
+        GdiPainter gp(*dc, modeOf(useGdiplus), kind == kInverted, angle, centre);
         if (headKind == 0) {
             QPainterPath path;
             path.moveTo(w1);

@@ -15,17 +15,6 @@ using namespace detail;
 
 namespace {
 
-QPainterPath polylinePath(const std::vector<QPoint>& points, bool closed)
-{
-    QPainterPath path;
-    path.moveTo(points.front());
-    for (size_t i = 1; i < points.size(); ++i)
-        path.lineTo(points[i]);
-    if (closed)
-        path.closeSubpath();
-    return path;
-}
-
 RECT boundingBox(const std::vector<QPoint>& points)
 {
     RECT r{points.front().x(), points.front().y(), points.front().x(), points.front().y()};
@@ -37,8 +26,6 @@ RECT boundingBox(const std::vector<QPoint>& points)
     }
     return r;
 }
-
-GdiPainter::Mode modeOf(bool useGdiplus) { return plusMode(useGdiplus) ? GdiPainter::Plus : GdiPainter::Gdi; }
 
 double degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
 
@@ -67,9 +54,7 @@ void drawLine(bool useGdiplus, QPainter* dc, const LineSegment& segment, bool ha
     });
     {
         GdiPainter gp(*dc, modeOf(useGdiplus), kind == kInverted, angle, centre);
-        QPainterPath path;
-        path.moveTo(segment.start());
-        path.lineTo(segment.end());
+        const QPainterPath path = linePath(segment.start(), segment.end());
         if (gp.plus())
             gp.plusStroke(path, plusPen(colour, width, penStyle, true));
         else
@@ -199,10 +184,7 @@ void drawDashLineGdip(QPainter* dc, const LineSegment& segment, COLORREF colour,
     if (!dc || !isGdiplusStarted())
         return;
     GdiPainter gp(*dc, GdiPainter::PlusAliased, false, angle, centre);
-    QPainterPath path;
-    path.moveTo(segment.start());
-    path.lineTo(segment.end());
-    gp.plusStroke(path, plusPen(colour, 1, kPenDashDot));
+    gp.plusStroke(linePath(segment.start(), segment.end()), plusPen(colour, 1, kPenDashDot));
 }
 
 void drawLineGdip(QPainter* dc, const LineSegment& segment, COLORREF colour, int width, int angle, QPoint centre)
@@ -210,10 +192,7 @@ void drawLineGdip(QPainter* dc, const LineSegment& segment, COLORREF colour, int
     if (!dc || !isGdiplusStarted())
         return;
     GdiPainter gp(*dc, GdiPainter::PlusAliased, false, angle, centre);
-    QPainterPath path;
-    path.moveTo(segment.start());
-    path.lineTo(segment.end());
-    gp.plusStroke(path, plusPen(colour, width, kPenDot));
+    gp.plusStroke(linePath(segment.start(), segment.end()), plusPen(colour, width, kPenDot));
 }
 
 void drawDashedLine(QPainter* dc, const LineSegment& segment, COLORREF colour, int width, int angle, QPoint centre)

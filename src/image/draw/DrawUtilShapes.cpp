@@ -16,25 +16,12 @@ using namespace detail;
 
 namespace {
 
-GdiPainter::Mode modeOf(bool useGdiplus) { return plusMode(useGdiplus) ? GdiPainter::Plus : GdiPainter::Gdi; }
-
 bool isDegenerate(const RECT& r) { return r.left == r.right && r.top == r.bottom; }
 
 QRectF plusRect(const RECT& r) { return QRectF(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 
 // Figures given by edges cover left..right-1 in GDI mode.
 QRectF gdiRect(const RECT& r) { return QRectF(r.left, r.top, r.right - r.left - 1, r.bottom - r.top - 1); }
-
-QPainterPath polygonPath(const std::vector<QPoint>& points, bool closed)
-{
-    QPainterPath path;
-    path.moveTo(points.front());
-    for (size_t i = 1; i < points.size(); ++i)
-        path.lineTo(points[i]);
-    if (closed)
-        path.closeSubpath();
-    return path;
-}
 
 // The outer rectangle exclusive-or the opening.
 QPainterPath outsidePath(const RECT& outer, const QPainterPath& opening)
@@ -154,7 +141,7 @@ void drawAxisEllipse(bool useGdiplus, QPainter* dc, const LineSegment& axis, dou
         gp.plusStroke(cardinalSpline(std::vector<QPointF>(points.begin(), points.end()), true), pen);
         return;
     }
-    const QPainterPath path = polygonPath(points, true);
+    const QPainterPath path = polylinePath(points, true);
     if (filled)
         gp.regionFill(path, toColor(fillColour));
     gp.gdiStroke(path, penStyle, width, colour);
@@ -194,7 +181,7 @@ void fillClosedCurve(bool useGdiplus, QPainter* dc, const std::vector<QPoint>& p
             gp.plusFill(path, toColor(colour, alpha));
             box = toRect(path.boundingRect());
         } else {
-            const QPainterPath path = polygonPath(points, true);
+            const QPainterPath path = polylinePath(points, true);
             gp.regionFill(path, alpha == 0 ? QBrush(toColor(colour)) : QBrush(toColor(colour), Qt::DiagCrossPattern));
             box = toRect(path.boundingRect());
         }
@@ -355,7 +342,7 @@ void fillOutsidePolygon(bool useGdiplus, QPainter* dc, const std::vector<QPoint>
                      shadowColour, kPenSolid, 0, {});
     {
         GdiPainter gp(*dc, modeOf(useGdiplus), kind == kInverted);
-        QPainterPath polygon = polygonPath(points, closed);
+        QPainterPath polygon = polylinePath(points, closed);
         polygon.setFillRule(Qt::OddEvenFill);
         if (gp.plus()) {
             if (!closed) {
@@ -373,7 +360,7 @@ void fillOutsidePolygon(bool useGdiplus, QPainter* dc, const std::vector<QPoint>
                     gp.gdiStroke(polygon, penStyle, width, colour);
             }
             if (selected)
-                gp.gdiStroke(polygonPath(points, false), penStyle, width, colour);
+                gp.gdiStroke(polylinePath(points, false), penStyle, width, colour);
         }
     }
     if (selected)

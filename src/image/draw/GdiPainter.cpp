@@ -93,6 +93,29 @@ double parametricAngle(double geometricDegrees, double halfWidth, double halfHei
     return -(geometricDegrees + diff);
 }
 
+GdiPainter::Mode modeOf(bool useGdiplus) { return plusMode(useGdiplus) ? GdiPainter::Plus : GdiPainter::Gdi; }
+
+QPainterPath polylinePath(const std::vector<QPoint>& points, bool closed)
+{
+    QPainterPath path;
+    if (points.empty())
+        return path;
+    path.moveTo(points.front());
+    for (size_t i = 1; i < points.size(); ++i)
+        path.lineTo(points[i]);
+    if (closed)
+        path.closeSubpath();
+    return path;
+}
+
+QPainterPath linePath(QPoint a, QPoint b)
+{
+    QPainterPath path;
+    path.moveTo(a);
+    path.lineTo(b);
+    return path;
+}
+
 void gdiLinePixels(QPoint a, QPoint b, std::vector<QPoint>& out)
 {
     int x = a.x(), y = a.y();
@@ -172,19 +195,17 @@ void GdiPainter::gdiStroke(const QPainterPath& path, int penStyle, int width, CO
         return;
     }
     // Wide pens draw solid whatever their style.
-    QPen pen(toColor(colour), width, Qt::SolidLine, wideCap, wideJoin);
-    p_.save();
-    p_.translate(0.5, 0.5);
-    p_.strokePath(path, pen);
-    p_.restore();
+    p_.strokePath(path, QPen(toColor(colour), width, Qt::SolidLine, wideCap, wideJoin));
 }
 
 void GdiPainter::regionFill(const QPainterPath& path, const QBrush& brush)
 {
     p_.save();
     p_.setRenderHint(QPainter::Antialiasing, false);
-    if (mode_ != Plus)
-        p_.translate(0.5, 0.5);
+    // Aliased fills sample pixels at their integer corner, as GDI does; the
+    // half-pixel offset of anti-aliased drawing is taken back for them.
+    if (mode_ == Plus)
+        p_.translate(-0.5, -0.5);
     p_.fillPath(path, brush);
     p_.restore();
 }

@@ -5,7 +5,8 @@
 //  - GDI mode: no anti-aliasing; one-pixel strokes are rasterised here pixel
 //    by pixel with the classic rules (a line covers its start, not its end;
 //    styled pens follow the pixel dash tables); fills and wide strokes sample
-//    pixels at integer coordinates; kind 3 inverts the destination.
+//    pixels at integer coordinates, as Qt's aliased rasteriser does; kind 3
+//    inverts the destination.
 //  - GDI+ mode: anti-aliased, half a pixel offset so that pixel centres lie on
 //    integer coordinates (1-pixel lines on whole coordinates stay crisp),
 //    rotation about a centre.
@@ -72,6 +73,13 @@ private:
     QPainter& p_;
     Mode mode_;
 };
+
+// The mode of a figure that may draw anti-aliased.
+GdiPainter::Mode modeOf(bool useGdiplus);
+
+// The straight path through the points (closed back to the first when asked).
+QPainterPath polylinePath(const std::vector<QPoint>& points, bool closed);
+QPainterPath linePath(QPoint a, QPoint b);
 
 // Kinds 1 and 2 of the common frame: the figure once more through
 // again(colour, width) in shadowColour, one pixel right and down (kind 1) or
