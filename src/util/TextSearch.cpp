@@ -69,11 +69,15 @@ std::vector<std::string> splitAtCharacters(std::string_view text, std::string_vi
     return pieces;
 }
 
-bool compile(std::string_view expression, boost::u32regex& re)
+// A match anywhere in text, or of the whole text; false for an invalid
+// expression or one too complex to match.
+bool regexTest(std::string_view text, std::string_view expression, bool whole)
 {
     try {
-        re = boost::make_u32regex(expression.data(), expression.data() + expression.size(), boost::regex::perl);
-        return true;
+        const boost::u32regex re =
+            boost::make_u32regex(expression.data(), expression.data() + expression.size(), boost::regex::perl);
+        return whole ? boost::u32regex_match(text.begin(), text.end(), re)
+                     : boost::u32regex_search(text.begin(), text.end(), re);
     } catch (const std::exception&) {
         return false;
     }
@@ -186,26 +190,12 @@ std::string wildcardToRegex(std::string_view pattern, bool wildcards)
 
 bool regexSearch(std::string_view text, std::string_view expression)
 {
-    boost::u32regex re;
-    if (!compile(expression, re))
-        return false;
-    try {
-        return boost::u32regex_search(text.begin(), text.end(), re);
-    } catch (const std::exception&) {
-        return false;  // too complex to match
-    }
+    return regexTest(text, expression, false);
 }
 
 bool regexMatchWhole(std::string_view text, std::string_view expression)
 {
-    boost::u32regex re;
-    if (!compile(expression, re))
-        return false;
-    try {
-        return boost::u32regex_match(text.begin(), text.end(), re);
-    } catch (const std::exception&) {
-        return false;
-    }
+    return regexTest(text, expression, true);
 }
 
 std::int32_t leadingInt(std::string_view text)
