@@ -83,6 +83,18 @@ bool regexTest(std::string_view text, std::string_view expression, bool whole)
     }
 }
 
+// The index after the leading white space and an optional sign.
+std::size_t skipBlanksAndSign(std::string_view text, bool& negative)
+{
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    return i;
+}
+
 std::string replaceAll(const std::string& text, const char* expression, const char* format)
 {
     const boost::u32regex re = boost::make_u32regex(expression, boost::regex::perl);
@@ -200,12 +212,8 @@ bool regexMatchWhole(std::string_view text, std::string_view expression)
 
 std::int32_t leadingInt(std::string_view text)
 {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-        ++i;
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
+    std::size_t i = skipBlanksAndSign(text, negative);
     constexpr std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
     std::int64_t v = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
@@ -217,12 +225,8 @@ std::int32_t leadingInt(std::string_view text)
 
 double leadingDouble(std::string_view text)
 {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-        ++i;
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
+    std::size_t i = skipBlanksAndSign(text, negative);
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         return 0;  // from_chars would take a second sign
     double v = 0;
