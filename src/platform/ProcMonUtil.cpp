@@ -1,5 +1,7 @@
 #include "platform/ProcMonUtil.h"
 
+#include "util/SystemUtil.h"
+
 #include "platform/NamedMutex.h"
 #include "platform/Process.h"
 #include "platform/WindowMessage.h"
@@ -17,12 +19,6 @@ namespace {
 
 constexpr const char* kWatchdogName = "ProcessMonitor.exe";
 
-std::string programPath()
-{
-    std::error_code ec;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : exe.string();
-}
 
 } // namespace
 
@@ -30,7 +26,7 @@ ProcMonUtil::ProcMonUtil(std::string name_, int message_, std::string programFol
     : name(std::move(name_)), message(message_), programFolder(std::move(programFolder_))
 {
     if (programFolder.empty())
-        programFolder = FileUtil::getFolder(programPath());
+        programFolder = FileUtil::getFolder(util::getModulePath());
 }
 
 ProcMonUtil::~ProcMonUtil()
@@ -74,7 +70,7 @@ bool ProcMonUtil::startMonitor()
     if (::stat(watchdog.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(watchdog.c_str(), X_OK) != 0)
         return false;
     const std::vector<std::string> arguments = {
-        "-fn", FileUtil::getFileName(programPath(), false) + ".exe", "-mn", name, "-msg", std::to_string(message)};
+        "-fn", FileUtil::getFileName(util::getModulePath(), false) + ".exe", "-mn", name, "-msg", std::to_string(message)};
     started = util::launchProcess(watchdog, arguments);
     return started;
 }

@@ -1,5 +1,7 @@
 #include "util/FileUtil.h"
 
+#include "util/SystemUtil.h"
+
 #include "util/CodePage.h"
 #include "util/Messages.h"
 #include "util/TextUtil.h"
@@ -30,16 +32,6 @@ constexpr int kMaxFolderDepth = 1024;
 std::string errorText(int error)
 {
     return std::system_category().message(error);
-}
-
-// The executable's folder with a trailing "/".
-std::string programFolder()
-{
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec || exe.empty())
-        return {};
-    return addBackslash(exe.parent_path().string());
 }
 
 // Fills the "%s" fields of a message text in order.
@@ -256,7 +248,7 @@ std::string toAbsolutePath(std::string_view path)
 {
     if (!path.empty() && path.front() == '/')
         return std::string(path);
-    return programFolder() + std::string(path);
+    return util::getModuleFolder() + std::string(path);
 }
 
 std::string getRelativePath(std::string_view from, bool fromIsFolder, std::string_view to, bool /*toIsFolder*/)
