@@ -2,6 +2,7 @@
 
 #include "util/CharsetTerm.h"
 #include "util/CodePage.h"
+#include "util/Iconv.h"
 #include "util/TextUtil.h"
 
 #include <cerrno>
@@ -30,36 +31,6 @@ std::function<void(std::string_view)>& sink()
     return s;
 }
 
-// iconv descriptors, opened once per thread and direction.
-class IconvCache {
-public:
-    ~IconvCache()
-    {
-        for (auto& [key, cd] : cds_)
-            if (cd != invalid())
-                ::iconv_close(cd);
-    }
-    iconv_t get(const char* to, const char* from)
-    {
-        auto key = std::make_pair(std::string(to), std::string(from));
-        auto it = cds_.find(key);
-        if (it == cds_.end())
-            it = cds_.emplace(key, ::iconv_open(to, from)).first;
-        ::iconv(it->second, nullptr, nullptr, nullptr, nullptr);
-        return it->second;
-    }
-    static iconv_t invalid() { return reinterpret_cast<iconv_t>(-1); }
-
-private:
-    std::map<std::pair<std::string, std::string>, iconv_t> cds_;
-};
-
-iconv_t descriptor(const char* to, const char* from)
-{
-    thread_local IconvCache cache;
-    return cache.get(to, from);
-}
-
 // Bytes of one character that does not convert, so that a pair is replaced
 // by one U+FFFD rather than two.
 std::size_t badLength(const char* encoding, std::string_view rest)
@@ -76,49 +47,17 @@ std::size_t badLength(const char* encoding, std::string_view rest)
     return std::min(n, rest.size());
 }
 
-// Runs iconv over all of in. At a sequence that does not convert, onBad gets
-// the rest of the input and answers how many bytes to skip (0: stop, false).
-// Strict: a character converted irreversibly (to a substitute) is bad too.
-template <class OnBad>
-bool runIconv(iconv_t cd, std::string& out, std::string_view in, bool strict, OnBad onBad)
-{
-    char* src = const_cast<char*>(in.data());
-    std::size_t left = in.size();
-    char buffer[512];
-    while (left > 0) {
-        char* dst = buffer;
-        std::size_t room = sizeof buffer;
-        std::size_t r = ::iconv(cd, &src, &left, &dst, &room);
-        out.append(buffer, static_cast<std::size_t>(dst - buffer));
-        if (r == static_cast<std::size_t>(-1) && errno == E2BIG)
-            continue;
-        if (r == static_cast<std::size_t>(-1) || (strict && r > 0)) {
-            std::size_t skip = onBad(std::string_view(src, left), errno == EINVAL && r == static_cast<std::size_t>(-1));
-            if (skip == 0)
-                return false;
-            src += std::min(skip, left);
-            left -= std::min(skip, left);
-            ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        }
-    }
-    char* dst = buffer;
-    std::size_t room = sizeof buffer;
-    ::iconv(cd, nullptr, nullptr, &dst, &room);
-    out.append(buffer, static_cast<std::size_t>(dst - buffer));
-    return true;
-}
-
 // Converts stored bytes to UTF-8; answers the number of characters replaced.
 std::size_t iconvToUtf8(std::string& out, std::string_view in, const char* encoding)
 {
-    iconv_t cd = descriptor("UTF-8", encoding);
-    if (cd == IconvCache::invalid()) {
+    util::iconvutil::Descriptor cd = util::iconvutil::descriptor("UTF-8", encoding);
+    if (!cd) {
         for (std::size_t i = 0; i < in.size(); ++i)
             out += kReplacement;
         return in.size();
     }
     std::size_t replaced = 0;
-    runIconv(cd, out, in, false, [&](std::string_view rest, bool cutOff) {
+    util::iconvutil::run(cd, out, in, false, [&](std::string_view rest, bool cutOff) {
         out += kReplacement;
         ++replaced;
         // a sequence cut off by the end of the text is one bad character
@@ -130,8 +69,8 @@ std::size_t iconvToUtf8(std::string& out, std::string_view in, const char* encod
 // Strict UTF-8 to encoding; false when any character does not convert.
 bool iconvFromUtf8(std::string& out, std::string_view in, const char* encoding)
 {
-    iconv_t cd = descriptor(encoding, "UTF-8");
-    return cd != IconvCache::invalid() && runIconv(cd, out, in, true, [](std::string_view, bool) { return std::size_t{0}; });
+    util::iconvutil::Descriptor cd = util::iconvutil::descriptor(encoding, "UTF-8");
+    return cd && util::iconvutil::run(cd, out, in, true, [](std::string_view, bool) { return std::size_t{0}; });
 }
 
 void logReplaced(std::size_t count, const char* encoding)

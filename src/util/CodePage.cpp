@@ -1,70 +1,18 @@
 #include "util/CodePage.h"
 
+#include "util/Iconv.h"
+
 #include "util/Messages.h"
 #include "util/TextUtil.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include <iconv.h>
 
 namespace util {
 namespace {
 
 constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";  // U+FFFD
-
-class Iconv {
-public:
-    Iconv(const char* to, const char* from) : cd_(::iconv_open(to, from)) {}
-    ~Iconv()
-    {
-        if (ok())
-            ::iconv_close(cd_);
-    }
-    Iconv(const Iconv&) = delete;
-    Iconv& operator=(const Iconv&) = delete;
-    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-
-    // Converts input; on a byte sequence that does not convert, onBad is asked
-    // how many input bytes to skip and what to write instead.
-    template <class OnBad>
-    std::string run(std::string_view input, OnBad onBad)
-    {
-        std::string out;
-        out.reserve(input.size() * 2 + 4);
-        char* in = const_cast<char*>(input.data());
-        std::size_t inLeft = input.size();
-        char buffer[1024];
-        while (inLeft > 0) {
-            char* o = buffer;
-            std::size_t oLeft = sizeof buffer;
-            std::size_t r = ::iconv(cd_, &in, &inLeft, &o, &oLeft);
-            out.append(buffer, static_cast<std::size_t>(o - buffer));
-            if (r != static_cast<std::size_t>(-1))
-                continue;
-            if (errno == E2BIG)
-                continue;
-            // EILSEQ or EINVAL (a truncated sequence at the end)
-            std::string_view rest(in, inLeft);
-            auto [skip, replacement] = onBad(rest);
-            out += replacement;
-            if (skip == 0 || skip > inLeft)
-                skip = inLeft;
-            in += skip;
-            inLeft -= skip;
-            ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        }
-        // Flush any shift state.
-        char* o = buffer;
-        std::size_t oLeft = sizeof buffer;
-        ::iconv(cd_, nullptr, nullptr, &o, &oLeft);
-        out.append(buffer, static_cast<std::size_t>(o - buffer));
-        return out;
-    }
-
-private:
-    iconv_t cd_;
-};
 
 } // namespace
 
@@ -98,10 +46,15 @@ std::string toUtf8(std::string_view legacy, int codePage)
     if (ascii)
         return std::string(legacy);
     std::string name = codePageName(codePage);
-    Iconv cv("UTF-8", name.empty() ? "CP1252" : name.c_str());
-    if (!cv.ok())
+    iconvutil::Descriptor cd = iconvutil::descriptor("UTF-8", name.empty() ? "CP1252" : name.c_str());
+    if (!cd)
         return std::string(legacy);
-    return cv.run(legacy, [](std::string_view) { return std::pair<std::size_t, std::string_view>{1, kReplacementUtf8}; });
+    std::string out;
+    iconvutil::run(cd, out, legacy, false, [&out](std::string_view, bool) {
+        out += kReplacementUtf8;
+        return std::size_t{1};
+    });
+    return out;
 }
 
 std::string toUtf8(std::string_view legacy)
@@ -120,12 +73,15 @@ std::string fromUtf8(std::string_view utf8, int codePage)
     if (ascii)
         return std::string(utf8);
     std::string name = codePageName(codePage);
-    Iconv cv(name.empty() ? "CP1252" : name.c_str(), "UTF-8");
-    if (!cv.ok())
+    iconvutil::Descriptor cd = iconvutil::descriptor(name.empty() ? "CP1252" : name.c_str(), "UTF-8");
+    if (!cd)
         return std::string(utf8);
-    return cv.run(utf8, [](std::string_view rest) {
-        return std::pair<std::size_t, std::string_view>{std::max<std::size_t>(1, charLength(rest, 0)), "?"};
+    std::string out;
+    iconvutil::run(cd, out, utf8, false, [&out](std::string_view rest, bool) {
+        out += '?';
+        return std::max<std::size_t>(1, charLength(rest, 0));
     });
+    return out;
 }
 
 std::string fromUtf8(std::string_view utf8)

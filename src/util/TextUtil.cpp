@@ -75,24 +75,9 @@ std::vector<std::string> splitString(std::string_view text, std::string_view sep
 
 void splitToArray(std::vector<std::string>& result, std::string_view text, std::string_view separator)
 {
-    result.clear();
-    if (text.empty())
-        return;
-    if (separator.empty()) {
-        result.emplace_back(text);
-        return;
-    }
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t hit = findChar(text, separator, start);
-        if (hit == std::string_view::npos)
-            break;
-        result.emplace_back(text.substr(start, hit - start));
-        // The whole separator is skipped, so a separator of several
-        // characters leaves nothing of itself in the next item.
-        start = hit + separator.size();
-    }
-    result.emplace_back(text.substr(start));
+    // The whole separator is skipped, so a separator of several characters
+    // leaves nothing of itself in the next item: the same cut as splitString.
+    splitString(result, text, separator);
 }
 
 std::vector<std::string> tokenize(std::string_view text, std::string_view separators)
@@ -122,7 +107,12 @@ std::string join(const std::vector<std::string>& items, std::string_view separat
     return out;
 }
 
-bool parseInt32(std::string_view text, std::int32_t& value)
+namespace {
+
+// A whole-text number in the C locale: an optional sign and nothing else
+// around the number.
+template <class T>
+bool parseWhole(std::string_view text, T& value)
 {
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
@@ -131,53 +121,47 @@ bool parseInt32(std::string_view text, std::int32_t& value)
     }
     if (text.empty() || text.front() == '+')
         return false;
-    std::int32_t v = 0;
+    T v{};
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || ptr != text.data() + text.size())
         return false;
     value = v;
     return true;
+}
+
+template <class T>
+bool splitPair(T& first, T& second, std::string_view text, std::string_view separator)
+{
+    if (text.empty() || separator.empty())
+        return false;
+    std::size_t hit = findChar(text, separator);
+    if (hit == std::string_view::npos)
+        return false;
+    if (!parseWhole(text.substr(0, hit), first))
+        return false;
+    return parseWhole(text.substr(hit + separator.size()), second);
+}
+
+} // namespace
+
+bool parseInt32(std::string_view text, std::int32_t& value)
+{
+    return parseWhole(text, value);
 }
 
 bool parseDouble(std::string_view text, double& value)
 {
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-        if (!text.empty() && text.front() == '-')
-            return false;
-    }
-    if (text.empty() || text.front() == '+')
-        return false;
-    double v = 0;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || ptr != text.data() + text.size())
-        return false;
-    value = v;
-    return true;
+    return parseWhole(text, value);
 }
 
 bool splitIntPair(std::int32_t& first, std::int32_t& second, std::string_view text, std::string_view separator)
 {
-    if (text.empty())
-        return false;
-    std::size_t hit = findChar(text, separator);
-    if (separator.empty() || hit == std::string_view::npos)
-        return false;
-    if (!parseInt32(text.substr(0, hit), first))
-        return false;
-    return parseInt32(text.substr(hit + separator.size()), second);
+    return splitPair(first, second, text, separator);
 }
 
 bool splitDoublePair(double& first, double& second, std::string_view text, std::string_view separator)
 {
-    if (text.empty())
-        return false;
-    std::size_t hit = findChar(text, separator);
-    if (separator.empty() || hit == std::string_view::npos)
-        return false;
-    if (!parseDouble(text.substr(0, hit), first))
-        return false;
-    return parseDouble(text.substr(hit + separator.size()), second);
+    return splitPair(first, second, text, separator);
 }
 
 void appendCStringCopy(std::vector<std::shared_ptr<char[]>>& list, std::string_view text)
