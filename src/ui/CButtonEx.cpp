@@ -98,8 +98,8 @@ int CButtonEx::computeState() const
 
 void CButtonEx::render()
 {
-    if (!surface_.isValid())
-        surface_.createForWindow(this);
+    // Rebuilt only when the size changed since the last render.
+    surface_.createForWindow(this);
     QImage* image = surface_.image();
     if (!image)
         return;
@@ -298,6 +298,8 @@ void CButtonEx::moveTo(int x, int y)
 
 void CButtonEx::paintEvent(QPaintEvent*)
 {
+    if (surface_.width() != width() || surface_.height() != height())
+        render();
     QPainter p(this);
     surface_.draw(p, 0, 0);
 }
@@ -371,8 +373,6 @@ void CButtonEx::changeEvent(QEvent* event)
 void CButtonEx::resizeEvent(QResizeEvent* event)
 {
     QAbstractButton::resizeEvent(event);
-    if (surface_.isValid()) {
-        surface_.createForWindow(this);
+    if (surface_.isValid())
         render();
-    }
 }
