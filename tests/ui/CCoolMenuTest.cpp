@@ -49,10 +49,18 @@ struct AppMenu : CCoolMenu {
     }
 };
 
+// The message table the program chooses at start-up for Japanese.
+void useJapanese()
+{
+    util::fillMessageTable("ja");
+    util::setLanguageIndex(0);
+}
+
 } // namespace
 
 TEST(CCoolMenu, SizeClassesAndFonts)
 {
+    useJapanese();
     struct Case {
         int requested, cls, icon, column, margin, points;
     };
@@ -75,7 +83,6 @@ TEST(CCoolMenu, SizeClassesAndFonts)
         }
     }
 
-    const unsigned saved = util::getLanguageIndex();
     const std::pair<const char*, const char*> faces[] = {
         {"ja", "MS UI Gothic"}, {"en", "MS UI Gothic"}, {"th", "Tahoma"}, {"mm", "Calibri"}, {"id", "Calibri"}};
     for (const auto& [code, face] : faces) {
@@ -83,9 +90,7 @@ TEST(CCoolMenu, SizeClassesAndFonts)
         util::setLanguageIndex(util::languageIndexOfCode(code));
         EXPECT_EQ(CCoolMenu::fontFaceName(), face) << code;
     }
-    const std::string savedCode = saved == 0 ? "ja" : "en";
-    util::fillMessageTable(savedCode);
-    util::setLanguageIndex(int(saved));
+    useJapanese();
 
     CCoolMenu alt;
     alt.init(1);
@@ -164,6 +169,7 @@ TEST(CCoolMenu, IconMapsAndToolBars)
 
 TEST(CCoolMenu, PopupShowsIconsSwatchesLabelsAndTheSizeClass)
 {
+    useJapanese();
     const QRgb swatch = qRgb(10, 200, 30), iconColour = qRgb(200, 0, 200);
     CCoolMenu cool;
     cool.init(2);
@@ -185,6 +191,7 @@ TEST(CCoolMenu, PopupShowsIconsSwatchesLabelsAndTheSizeClass)
     EXPECT_EQ(label->text(), "Section");
     EXPECT_TRUE(CCoolMenu::isLabel(label));
     EXPECT_EQ(menu.font().pointSize(), 24);
+    EXPECT_EQ(QFontInfo(menu.font()).family(), "Noto Sans CJK JP");  // "MS UI Gothic" here
     for (QAction* a : {withIcon, coloured, label, plain})
         EXPECT_EQ(menu.actionGeometry(a).height(), 45) << a->text().toStdString();
     EXPECT_EQ(menu.actionGeometry(separator).height(), 22);
