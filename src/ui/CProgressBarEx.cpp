@@ -1,5 +1,8 @@
 #include "ui/CProgressBarEx.h"
 
+#include "image/draw/DrawUtil.h"
+#include "image/draw/GdiPainter.h"
+
 #include "ui/SysDraw.h"
 
 #include <QEvent>
@@ -16,7 +19,7 @@ namespace {
 // White for a dark colour (red + green + blue below 255), else black.
 QColor contrastColor(const QColor& c)
 {
-    return c.red() + c.green() + c.blue() < 255 ? QColor(255, 255, 255) : QColor(0, 0, 0);
+    return DrawUtil::detail::toColor(DrawUtil::getContrastColor(makeColorRef(unsigned(c.red()), unsigned(c.green()), unsigned(c.blue()))));
 }
 
 // One line centred in box, smoothed, over a shadow one pixel right and down.

@@ -14,7 +14,7 @@
 // 2 outline (shadowColour 2 pixels wider first), 3 inverted.
 // Every function leaves the painter's state as it found it.
 
-#include "image/draw/DrawTypes.h"
+#include "util/WinTypes.h"
 #include "image/draw/LineSegment.h"
 
 #include <QPoint>

@@ -11,7 +11,7 @@
 //    integer coordinates (1-pixel lines on whole coordinates stay crisp),
 //    rotation about a centre.
 
-#include "image/draw/DrawTypes.h"
+#include "util/WinTypes.h"
 #include "image/draw/DrawUtil.h"
 
 #include <QColor>

@@ -4,7 +4,7 @@
 // and measurements are built from. The four ints have the layout of a RECT
 // (start x, start y, end x, end y), so a rectangle converts either way.
 
-#include "image/draw/DrawTypes.h"
+#include "util/WinTypes.h"
 
 #include <QPoint>
 

@@ -2,7 +2,7 @@
 
 // Small images and pixel queries for the drawing tests.
 
-#include "image/draw/DrawTypes.h"
+#include "util/WinTypes.h"
 
 #include <QImage>
 #include <QRect>

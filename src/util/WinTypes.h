@@ -1,6 +1,7 @@
 #pragma once
 
-// The plain value types of the drawing functions.
+// Plain value types that settings, drawing and windows share: a colour packed
+// as the stored settings and drawing code expect it, and a rectangle by its edges.
 
 #include <cstdint>
 
