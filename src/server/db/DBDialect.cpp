@@ -506,6 +506,26 @@ private:
                 lastText = false;
                 continue;
             }
+            if ((word == "PRIMARY" && isWord(after, end, "KEY")) || word == "UNIQUE") {
+                // A key's column list takes no ASC / DESC outside SQL Server.
+                std::size_t j = word == "UNIQUE" ? after : next(after + 1, end);
+                while (isWord(j, end, "CLUSTERED") || isWord(j, end, "NONCLUSTERED")) {
+                    j = next(j + 1, end);
+                }
+                if (isPunct(j, end, '(')) {
+                    const std::size_t close = matching(j, end);
+                    out += word == "UNIQUE" ? "UNIQUE (" : "PRIMARY KEY (";
+                    for (std::size_t k = j + 1; k < close; ++k) {
+                        if (!isWord(k, end, "ASC") && !isWord(k, end, "DESC")) {
+                            out += tokens_[k].text;
+                        }
+                    }
+                    out += ")";
+                    i = close + 1;
+                    lastText = false;
+                    continue;
+                }
+            }
             if (word == "CLUSTERED" || word == "NONCLUSTERED") {
                 ++i;
                 continue;

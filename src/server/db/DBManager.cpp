@@ -485,6 +485,12 @@ struct DBManager::Odbc {
             dbc = SQL_NULL_HDBC;
         }
     }
+    // What the driver knows of the link (ODBC 3.5); false when it cannot say.
+    bool connectionDead() const
+    {
+        SQLUINTEGER dead = SQL_CD_FALSE;
+        return succeeded(SQLGetConnectAttr(dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) && dead == SQL_CD_TRUE;
+    }
     void setAutoCommit(bool on)
     {
         check(SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT,
@@ -495,6 +501,49 @@ struct DBManager::Odbc {
 };
 
 namespace {
+
+// A connection handle connected to the connection string, without a dialog.
+SQLHDBC connect(SQLHENV env, const std::string& connectString)
+{
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    if (!succeeded(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc))) {
+        throw DBException("database open error (" + readDiagnostics(SQL_HANDLE_ENV, env).text() + ")");
+    }
+    SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(kLoginTimeoutSeconds), 0);
+    std::vector<SQLWCHAR> w = toWide(connectString);
+    const SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, sqlText(w), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+    if (!succeeded(rc)) {
+        const std::string text = readDiagnostics(SQL_HANDLE_DBC, dbc).text();
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+        throw DBException("database open error (" + text + ")");
+    }
+    return dbc;
+}
+
+std::string dbmsName(SQLHDBC dbc)
+{
+    SQLWCHAR name[128] = {};
+    SQLSMALLINT length = 0;
+    if (!succeeded(SQLGetInfoW(dbc, SQL_DBMS_NAME, name, sizeof(name), &length))) {
+        return {};
+    }
+    return fromWide(name, std::min<std::size_t>(std::max<SQLSMALLINT>(length, 0) / sizeof(SQLWCHAR), 127));
+}
+
+// True when the connection string sets the attribute (case-insensitive).
+bool hasAttribute(const std::string& connectString, std::string_view name)
+{
+    for (const std::string& part : util::splitString(connectString, ";")) {
+        const std::string key = util::trim(part.substr(0, part.find('=')));
+        if (key.size() == name.size() &&
+            std::equal(key.begin(), key.end(), name.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+            })) {
+            return true;
+        }
+    }
+    return false;
+}
 
 // Runs one statement directly (no parameters, no rows read).
 void runDirect(SQLHDBC dbc, const std::string& sql)
@@ -530,34 +579,29 @@ void DBManager::close()
 void DBManager::open()
 {
     close();
-    SQLHDBC dbc = SQL_NULL_HDBC;
-    if (!succeeded(SQLAllocHandle(SQL_HANDLE_DBC, odbc_->env, &dbc))) {
-        throw DBException("database open error (" + readDiagnostics(SQL_HANDLE_ENV, odbc_->env).text() + ")");
-    }
-    SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(kLoginTimeoutSeconds), 0);
-    std::vector<SQLWCHAR> w = toWide(connectString_);
-    const SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, sqlText(w), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
-    if (!succeeded(rc)) {
-        const std::string text = readDiagnostics(SQL_HANDLE_DBC, dbc).text();
-        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-        throw DBException("database open error (" + text + ")");
-    }
-    odbc_->dbc = dbc;
+    odbc_->dbc = connect(odbc_->env, connectString_);
+    dialect_ = DBDialect(DBDialect::kindOfDbms(dbmsName(odbc_->dbc)));
 
-    SQLWCHAR name[128] = {};
-    SQLSMALLINT length = 0;
-    std::string dbms;
-    if (succeeded(SQLGetInfoW(dbc, SQL_DBMS_NAME, name, sizeof(name), &length))) {
-        dbms = fromWide(name, std::min<std::size_t>(std::max<SQLSMALLINT>(length, 0) / sizeof(SQLWCHAR), 127));
+    // The SQLite driver keeps its own busy handler, whose wait (100 s unless
+    // the connection string names one) a PRAGMA does not change: connect again
+    // with the lock time-out as its Timeout attribute.
+    if (dialect_.kind() == DBDialect::Kind::SQLite && !hasAttribute(connectString_, "Timeout")) {
+        odbc_->disconnect();
+        std::string withTimeout = connectString_;
+        if (!withTimeout.empty() && withTimeout.back() != ';') {
+            withTimeout += ';';
+        }
+        withTimeout += "Timeout=" + std::to_string(lockTimeoutMs_) + ";";
+        odbc_->dbc = connect(odbc_->env, withTimeout);
     }
-    dialect_ = DBDialect(DBDialect::kindOfDbms(dbms));
+    const SQLHDBC dbc = odbc_->dbc;
 
-    // Bounded waits for locks of other connections (SQLite would wait without
-    // limit in some paths, SQL Server and PostgreSQL do by default).
+    // Bounded waits for locks of other connections (SQL Server and PostgreSQL
+    // wait without limit by default).
     const std::string ms = std::to_string(lockTimeoutMs_);
     std::string setup;
     switch (dialect_.kind()) {
-    case DBDialect::Kind::SQLite: setup = "PRAGMA busy_timeout = " + ms; break;
+    case DBDialect::Kind::SQLite: return;  // the Timeout attribute above
     case DBDialect::Kind::PostgreSQL: setup = "SET lock_timeout = " + ms; break;
     case DBDialect::Kind::SqlServer: setup = "SET LOCK_TIMEOUT " + ms; break;
     }
@@ -621,7 +665,9 @@ bool DBManager::commitTrans()
         odbc_->setAutoCommit(true);
         return true;
     } catch (const StatementError& e) {
-        closeOnLostConnection(e.diagnostics.classify(dialect_.kind()));
+        if (e.diagnostics.classify(dialect_.kind()) == DBException::ConnectionLost || odbc_->connectionDead()) {
+            close();
+        }
         return false;
     }
 }
@@ -722,7 +768,10 @@ void DBManager::runStatement(Mode mode, const std::string& sql, const DBParams& 
             }
             return;
         } catch (const StatementError& e) {
-            const int code = e.diagnostics.classify(dialect_.kind());
+            int code = e.diagnostics.classify(dialect_.kind());
+            if (code == DBException::Other && odbc_->connectionDead()) {
+                code = DBException::ConnectionLost;  // drivers that report it as HY000
+            }
             if (code == DBException::LockTimeout && !selecting && ++attempts <= retries) {
                 if (logger_ && logger_->outputLevel() <= kLevelWarning) {
                     log(kLevelWarning, "DB EXECUTE RETRY(" + std::to_string(attempts) + "/" + std::to_string(retries) + ")");
