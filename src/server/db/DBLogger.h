@@ -12,3 +12,16 @@ public:
     virtual int outputLevel() const = 0;
     virtual void write(int level, const std::string& message, const std::string& tag) = 0;
 };
+
+class Logger;
+
+// The application's log seen through DBLogger.
+class DBLoggerAdapter : public DBLogger {
+public:
+    explicit DBLoggerAdapter(Logger* logger) : logger_(logger) {}
+    int outputLevel() const override;
+    void write(int level, const std::string& message, const std::string& tag) override;
+
+private:
+    Logger* logger_;
+};
