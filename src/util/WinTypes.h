@@ -1,7 +1,8 @@
 #pragma once
 
 // Plain value types that settings, drawing and windows share: a colour packed
-// as the stored settings and drawing code expect it, and a rectangle by its edges.
+// as the stored settings and drawing code expect it, a point, and a rectangle
+// by its edges.
 
 #include <cstdint>
 
@@ -15,6 +16,13 @@ constexpr COLORREF makeColorRef(unsigned r, unsigned g, unsigned b)
 constexpr unsigned colorRed(COLORREF c) { return c & 0xFF; }
 constexpr unsigned colorGreen(COLORREF c) { return (c >> 8) & 0xFF; }
 constexpr unsigned colorBlue(COLORREF c) { return (c >> 16) & 0xFF; }
+
+// A point in whole pixels.
+struct POINT {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const POINT&, const POINT&) = default;
+};
 
 // A rectangle by its edges; right and bottom lie just outside the area it
 // covers (a rectangle (0, 0, 4, 3) covers 4 by 3 pixels).

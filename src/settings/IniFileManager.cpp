@@ -1,0 +1,754 @@
+#include "settings/IniFileManager.h"
+
+#include "util/CodePage.h"
+#include "util/Messages.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <initializer_list>
+#include <istream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A settings file larger than this is not read (and so never written over).
+constexpr std::size_t kMaxFileSize = 64u << 20;
+
+constexpr int kLogDebug = 0;
+constexpr int kLogWarning = 2;
+
+// A message text with its "%s" and "%d" filled in order by the given texts.
+std::string formatMessage(std::uint32_t number, std::initializer_list<std::string> args)
+{
+    std::string format = util::getMessage(number);
+    std::string out;
+    auto next = args.begin();
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        char c = format[i];
+        if (c == '%' && i + 1 < format.size()) {
+            char d = format[i + 1];
+            if (d == '%') {
+                out += '%';
+                ++i;
+                continue;
+            }
+            if ((d == 's' || d == 'd') && next != args.end()) {
+                out += *next++;
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+void sleepMs(int ms)
+{
+    if (ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+std::size_t skipBlanks(const std::string& line, std::size_t pos)
+{
+    while (pos < line.size() && isBlank(line[pos]))
+        ++pos;
+    return pos;
+}
+
+// The key expressions of a line: for files "^\s*([^=]*)\s*=\s*(.*)\s*$"
+// (blanks before the "=" belong to the key), for memory texts
+// "^\s*([^\s=]*)\s*=\s*(.*)\s*$" (a key holds no blanks).
+bool matchKeyLine(const std::string& line, bool fileRule, std::string& key, std::string& value)
+{
+    std::size_t begin = skipBlanks(line, 0);
+    std::size_t equals;
+    std::size_t keyEnd;
+    if (fileRule) {
+        equals = line.find('=', begin);
+        if (equals == std::string::npos)
+            return false;
+        keyEnd = equals;
+    } else {
+        keyEnd = begin;
+        while (keyEnd < line.size() && line[keyEnd] != '=' && !isBlank(line[keyEnd]))
+            ++keyEnd;
+        equals = skipBlanks(line, keyEnd);
+        if (equals >= line.size() || line[equals] != '=')
+            return false;
+    }
+    key = line.substr(begin, keyEnd - begin);
+    value = line.substr(skipBlanks(line, equals + 1));
+    return true;
+}
+
+// A value as written: CR dropped, each LF followed by a TAB (a continuation line).
+void appendWrittenValue(std::string& out, const std::string& value)
+{
+    for (char c : value) {
+        if (c == '\r')
+            continue;
+        out += c;
+        if (c == '\n')
+            out += '\t';
+    }
+}
+
+bool startsWith(const std::string& name, const std::string& prefix)
+{
+    return name.size() >= prefix.size() && name.compare(0, prefix.size(), prefix) == 0;
+}
+
+enum class ReadResult { ok, missing, failed };
+
+ReadResult readWholeFile(const std::string& path, std::string& bytes)
+{
+    // Non-blocking, so that a FIFO at the path cannot stall the reader.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? ReadResult::missing : ReadResult::failed;
+    ReadResult result = ReadResult::ok;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) > kMaxFileSize) {
+        result = ReadResult::failed;
+    } else {
+        bytes.clear();
+        char buffer[65536];
+        for (;;) {
+            ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 || bytes.size() + static_cast<std::size_t>(n) > kMaxFileSize) {
+                result = ReadResult::failed;
+                break;
+            }
+            if (n == 0)
+                break;
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
+bool writeAll(int fd, const std::string& content)
+{
+    std::size_t done = 0;
+    while (done < content.size()) {
+        ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string randomSuffix()
+{
+    static std::mt19937_64 engine{std::random_device{}()};
+    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string s;
+    for (int i = 0; i < 8; ++i)
+        s += digits[engine() % 36];
+    return s;
+}
+
+bool samePath(const std::string& a, const std::string& b)
+{
+    if (a.empty() || b.empty())
+        return false;
+    std::error_code ec;
+    fs::path pa = fs::absolute(a, ec).lexically_normal();
+    fs::path pb = fs::absolute(b, ec).lexically_normal();
+    return pa == pb;
+}
+
+void makeFoldersOf(const std::string& path)
+{
+    fs::path folder = fs::path(path).parent_path();
+    std::error_code ec;
+    if (!folder.empty())
+        fs::create_directories(folder, ec);  // a failure shows when the file is opened
+}
+
+} // namespace
+
+struct IniFileManager::ParseState {
+    std::string pending;
+    SectionData* current = nullptr;
+    KeyData* lastKey = nullptr;
+};
+
+IniFileManager::~IniFileManager()
+{
+    if (!save2Target) {
+        save(nullptr, 0, 1000);
+        writeLog(logger(), kLogDebug, formatMessage(3120, {path}));
+    } else {
+        writeLog(logger(), kLogDebug, formatMessage(3121, {path}));
+    }
+}
+
+// Lookups and changes ---------------------------------------------------------------
+
+IniFileManager::SectionData* IniFileManager::findSection(const std::string& name) const
+{
+    for (const auto& s : sections)
+        if (s->name == name)
+            return s.get();
+    return nullptr;
+}
+
+IniFileManager::KeyData* IniFileManager::findKey(const SectionData& section, const std::string& key)
+{
+    for (const auto& k : section.keys)
+        if (k->key == key)
+            return k.get();
+    return nullptr;
+}
+
+bool IniFileManager::hasKey(const std::string& section, const std::string& key) const
+{
+    const SectionData* s = findSection(section);
+    return s && findKey(*s, key);
+}
+
+bool IniFileManager::hasSection(const std::string& section) const
+{
+    return findSection(section) != nullptr;
+}
+
+std::string IniFileManager::getValue(const std::string& section, const std::string& key,
+                                     const std::string& defaultValue) const
+{
+    const SectionData* s = findSection(section);
+    const KeyData* k = s ? findKey(*s, key) : nullptr;
+    if (!k)
+        return defaultValue;
+    const std::string& v = k->value;
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"')
+        return v.substr(1, v.size() - 2);
+    return v;
+}
+
+bool IniFileManager::setValue(const std::string& section, const std::string& key, const std::string& value)
+{
+    if (section.empty() || key.empty())
+        return false;
+    SectionData* s = findSection(section);
+    if (!s) {
+        auto created = std::make_unique<SectionData>();
+        created->name = section;
+        s = created.get();
+        sections.push_back(std::move(created));
+    }
+    if (KeyData* k = findKey(*s, key)) {
+        k->value = value;
+    } else {
+        auto created = std::make_unique<KeyData>();
+        created->key = key;
+        created->value = value;
+        s->keys.push_back(std::move(created));
+    }
+    s->modified = true;
+    modified = true;
+    return true;
+}
+
+bool IniFileManager::removeSection(const std::string& section, bool keysOnly)
+{
+    if (section.empty())
+        return false;
+    auto it = std::find_if(sections.begin(), sections.end(), [&](const auto& s) { return s->name == section; });
+    if (it == sections.end())
+        return false;
+    if (keysOnly) {
+        (*it)->keys.clear();
+        (*it)->modified = true;
+    } else {
+        auto place = std::lower_bound(removedSections.begin(), removedSections.end(), section);
+        if (place == removedSections.end() || *place != section)
+            removedSections.insert(place, section);
+        sections.erase(it);
+    }
+    modified = true;
+    return true;
+}
+
+bool IniFileManager::getKeyNames(std::vector<std::string>& out, const std::string& section,
+                                 const std::string& prefix) const
+{
+    out.clear();
+    if (section.empty())
+        return false;
+    const SectionData* s = findSection(section);
+    if (!s)
+        return false;
+    for (const auto& k : s->keys)
+        if (startsWith(k->key, prefix))
+            out.push_back(k->key);
+    return !out.empty();
+}
+
+bool IniFileManager::getSectionNames(std::vector<std::string>& out, const std::string& prefix) const
+{
+    for (const auto& s : sections)
+        if (startsWith(s->name, prefix))
+            out.push_back(s->name);
+    return !out.empty();
+}
+
+bool IniFileManager::copyTo(IniFile* target) const
+{
+    if (!target)
+        return false;
+    for (const auto& s : sections)
+        for (const auto& k : s->keys)
+            target->setString(s->name, k->key, k->value);
+    return true;
+}
+
+void IniFileManager::clear()
+{
+    sections.clear();
+    removedSections.clear();
+    path.clear();
+    trailingText.clear();
+    modified = false;
+    loadedFromTable = false;
+    unreadPath.clear();
+    crlf = true;
+}
+
+// Settings tables ---------------------------------------------------------------------
+
+bool IniFileManager::open(DBManager* db, const char* table, int retries, int waitMs)
+{
+    // Settings tables come with the database layer.
+    (void)db;
+    (void)table;
+    (void)retries;
+    (void)waitMs;
+    return false;
+}
+
+bool IniFileManager::saveTable(DBManager* db, const char* table, int retries, int waitMs)
+{
+    // Settings tables come with the database layer.
+    (void)db;
+    (void)table;
+    (void)retries;
+    (void)waitMs;
+    return false;
+}
+
+// Text layout ---------------------------------------------------------------------------
+
+void IniFileManager::appendLayout(std::string& out, const SectionData& section) const
+{
+    out += section.leadingText;
+    out += '[';
+    out += section.name;
+    out += "]\n";
+    for (const auto& k : section.keys) {
+        out += k->leadingText;
+        out += k->key;
+        out += '=';
+        appendWrittenValue(out, k->value);
+        out += '\n';
+    }
+}
+
+std::string IniFileManager::toText() const
+{
+    std::string out;
+    for (const auto& s : sections)
+        appendLayout(out, *s);
+    out += trailingText;
+    return out;
+}
+
+std::string IniFileManager::toTextFiltered(const std::string& section, const bool& only) const
+{
+    std::string out;
+    for (const auto& s : sections)
+        if ((s->name == section) == only)
+            appendLayout(out, *s);
+    out += trailingText;
+    return out;
+}
+
+std::string IniFileManager::diskText(const std::string& layout) const
+{
+    if (!crlf)
+        return layout;
+    std::string out;
+    out.reserve(layout.size() + layout.size() / 16);
+    for (char c : layout) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+void IniFileManager::clearSectionFlags()
+{
+    for (auto& s : sections)
+        s->modified = false;
+}
+
+// Reading -----------------------------------------------------------------------------------
+
+void IniFileManager::parseLine(ParseState& state, const std::string& line, bool fileRule)
+{
+    // Section header: "[" first, the name up to the last "]".
+    if (!line.empty() && line.front() == '[') {
+        std::size_t close = line.rfind(']');
+        if (close != std::string::npos && close > 0) {
+            std::string name = line.substr(1, close - 1);
+            if (name.empty()) {
+                state.current = nullptr;
+            } else if (SectionData* existing = findSection(name)) {
+                state.current = existing;
+            } else {
+                auto created = std::make_unique<SectionData>();
+                created->name = std::move(name);
+                created->leadingText = std::move(state.pending);
+                state.current = created.get();
+                sections.push_back(std::move(created));
+            }
+            state.pending.clear();
+            return;
+        }
+    }
+    // Continuation of the last key's value.
+    if (state.lastKey && !line.empty() && line.front() == '\t') {
+        state.lastKey->value += '\n';
+        state.lastKey->value.append(line, 1, std::string::npos);
+        return;
+    }
+    std::string key, value;
+    if (state.current && matchKeyLine(line, fileRule, key, value)) {
+        state.lastKey = nullptr;
+        if (key.empty()) {
+            state.pending.clear();
+            return;
+        }
+        if (KeyData* existing = findKey(*state.current, key)) {
+            state.pending.clear();
+            state.lastKey = existing;
+            return;
+        }
+        auto created = std::make_unique<KeyData>();
+        created->key = std::move(key);
+        created->value = std::move(value);
+        created->leadingText = std::move(state.pending);
+        state.pending.clear();
+        state.lastKey = created.get();
+        state.current->keys.push_back(std::move(created));
+        return;
+    }
+    state.pending += line;
+    state.pending += '\n';
+}
+
+bool IniFileManager::parseFile(std::istream& file)
+{
+    ParseState state;
+    std::string line;
+    bool first = true;
+    while (std::getline(file, line)) {
+        bool ended = !file.eof();
+        bool hadCr = !line.empty() && line.back() == '\r';
+        if (hadCr)
+            line.pop_back();
+        if (first && ended)
+            crlf = hadCr;
+        first = false;
+        std::size_t nul = line.find('\0');
+        if (nul != std::string::npos)
+            line.resize(nul);
+        parseLine(state, util::decodeLegacyText(line), true);
+    }
+    trailingText = std::move(state.pending);
+    return !file.bad();
+}
+
+bool IniFileManager::parseText(const char* text, int length)
+{
+    ParseState state;
+    std::string line;
+    for (int i = 0; text && i < length; ++i) {
+        char c = text[i];
+        if (c == '\r')
+            continue;
+        if (c == '\n') {
+            parseLine(state, line, false);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    trailingText = std::move(state.pending);
+    return true;
+}
+
+bool IniFileManager::openFile(const char* filePath, int retries)
+{
+    path = filePath ? filePath : "";
+    int allowed = retries == -1 ? retryCount() : retries;
+    if (allowed < 0)
+        allowed = 0;
+    std::error_code ec;
+    if (path.empty() || !fs::exists(path, ec)) {
+        if (samePath(unreadPath, path))
+            unreadPath.clear();
+        return false;
+    }
+    for (int attempt = 0;; ++attempt) {
+        std::string bytes;
+        ReadResult r = readWholeFile(path, bytes);
+        if (r == ReadResult::ok) {
+            std::istringstream in(bytes);
+            parseFile(in);
+            if (samePath(unreadPath, path))
+                unreadPath.clear();
+            return true;
+        }
+        if (r == ReadResult::missing)
+            return false;
+        if (attempt >= allowed)
+            break;
+        sleepMs(retryWaitMs());
+    }
+    // The file is there but unreadable: writing it would lose what it holds.
+    unreadPath = path;
+    return false;
+}
+
+// Writing --------------------------------------------------------------------------------------
+
+int IniFileManager::causeOfErrno(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return 2;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+    case EISDIR:
+        return 3;
+    case EMFILE:
+    case ENFILE:
+        return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return 5;
+    case EBADF:
+        return 6;
+    case ESPIPE:
+        return 9;
+    case EIO:
+        return 10;
+    case EBUSY:
+    case ETXTBSY:
+        return 11;
+    case EDEADLK:
+    case ENOLCK:
+        return 12;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return 13;
+    default:
+        return 1;
+    }
+}
+
+std::string IniFileManager::fileErrorText(const std::string& operation, const std::string& step, int cause)
+{
+    if (cause >= 1 && cause <= 14)
+        return formatMessage(static_cast<std::uint32_t>(3133 + cause), {operation, step});
+    return formatMessage(3148, {operation, step, std::to_string(cause)});
+}
+
+void IniFileManager::logFileError(Logger* logger, const std::string& operation, const std::string& step,
+                                  const FileError& error)
+{
+    if (!logger)
+        return;
+    writeLog(logger, kLogWarning, fileErrorText(operation, step, error.cause));
+}
+
+bool IniFileManager::writeFile(const std::string& target, const std::string& content, FileError& error)
+{
+    fs::path file(target);
+    std::error_code ec;
+    // Through a symbolic link its file is replaced, not the link.
+    if (fs::is_symlink(file, ec)) {
+        fs::path resolved = fs::canonical(file, ec);
+        if (!ec)
+            file = resolved;
+    }
+    fs::path folder = file.parent_path();
+    if (folder.empty())
+        folder = ".";
+
+    struct stat old {};
+    bool replacing = ::stat(file.c_str(), &old) == 0;
+    mode_t mode = replacing ? (old.st_mode & 07777) : 0666;
+
+    auto fail = [&](const char* step) {
+        error.step = step;
+        error.cause = causeOfErrno(errno);
+        return false;
+    };
+
+    std::string temp;
+    int fd = -1;
+    for (int i = 0; i < 16 && fd < 0; ++i) {
+        temp = (folder / ("." + file.filename().string() + "." + randomSuffix())).string();
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        return fail("Open");
+    if (replacing)
+        (void)::fchmod(fd, mode);
+
+    if (!writeAll(fd, content) || ::fsync(fd) != 0) {
+        int saved = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        errno = saved;
+        return fail("WriteString");
+    }
+    if (::close(fd) != 0)
+        error.closeFailed = true;
+    if (::rename(temp.c_str(), file.c_str()) != 0) {
+        int saved = errno;
+        ::unlink(temp.c_str());
+        errno = saved;
+        return fail("Rename");
+    }
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+bool IniFileManager::refusesWriting() const
+{
+    return samePath(unreadPath, path);
+}
+
+bool IniFileManager::save(const char* filePath, int retries, int sleepMsBetween)
+{
+    if (filePath) {
+        path = filePath;
+        modified = true;
+    }
+    if (path.empty())
+        return false;
+    if (!modified)
+        return true;
+    if (refusesWriting())
+        return false;
+    if (sections.empty()) {
+        ::unlink(path.c_str());
+        return true;
+    }
+    makeFoldersOf(path);
+    const std::string content = diskText(toText());
+    const int tries = std::max(retries, 0) + 1;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        FileError error;
+        if (writeFile(path, content, error)) {
+            clearSectionFlags();
+            modified = false;
+            return true;
+        }
+        sleepMs(sleepMsBetween);
+    }
+    return false;
+}
+
+bool IniFileManager::save2(Logger* log, const char* filePath, int retries, int sleepMsBetween)
+{
+    save2Target = true;
+    if (filePath) {
+        path = filePath;
+        modified = true;
+    }
+    if (path.empty()) {
+        writeLog(log, kLogWarning, util::getMessage(3122));
+        return false;
+    }
+    if (!modified)
+        return true;
+    if (refusesWriting())
+        return false;
+    if (sections.empty()) {
+        ::unlink(path.c_str());
+        return true;
+    }
+    makeFoldersOf(path);
+    std::error_code ec;
+    const bool existed = fs::exists(path, ec);
+    const std::string content = diskText(toText());
+    const int tries = std::max(retries, 0) + 1;
+    bool written = false;
+    for (int attempt = 0; attempt < tries && !written; ++attempt) {
+        if (attempt > 0)
+            sleepMs(sleepMsBetween);
+        FileError error;
+        written = writeFile(path, content, error);
+        if (!written)
+            logFileError(log, "save2", error.step, error);
+        if (error.closeFailed)
+            writeLog(log, kLogWarning, util::getMessage(3126));
+    }
+    if (!written) {
+        // The old file (if any) is untouched: say so, or that there is none.
+        showMessageBox(util::getMessage(existed ? 3130 : 3127));
+        return false;
+    }
+    clearSectionFlags();
+    modified = false;
+    // A backup left by an earlier rewrite is only removed now that the new
+    // file is in place, so the last good copy is never lost.
+    const std::string backup = path + ".tmp";
+    if (fs::symlink_status(backup, ec).type() != fs::file_type::not_found) {
+        fs::remove(backup, ec);
+        if (ec) {
+            writeLog(log, kLogWarning, util::getMessage(3132));
+            showMessageBox(util::getMessage(3133));
+        }
+    }
+    return true;
+}
