@@ -1,10 +1,11 @@
 #include "settings/IniFile.h"
 
+#include "util/Logger.h"
 #include "util/TextUtil.h"
 
 #include <array>
 #include <charconv>
-#include <cstdio>
+#include <initializer_list>
 #include <iostream>
 #include <system_error>
 
@@ -51,21 +52,51 @@ double parseDoubleElement(const std::string& text)
     return v;
 }
 
-// The comma-separated elements of a stored point, rectangle or vector; an
-// element that is not there raises.
-class Elements {
-public:
-    explicit Elements(const std::string& text) : parts_(util::splitString(text, ",")) {}
-    const std::string& at(std::size_t i) const
-    {
-        if (i >= parts_.size())
-            throw IniReadException();
-        return parts_[i];
+// The first N comma-separated elements of a stored point, rectangle or
+// vector (empty elements count; further ones are not looked at). False, with
+// nothing usable in out, when the text is empty or an element is missing or
+// malformed.
+template <class T, std::size_t N, class Parse>
+bool readElements(const std::string& text, std::array<T, N>& out, Parse parse)
+{
+    if (text.empty())
+        return false;
+    const std::vector<std::string> parts = util::splitString(text, ",");
+    try {
+        for (std::size_t i = 0; i < N; ++i) {
+            if (i >= parts.size())
+                throw IniReadException();
+            out[i] = parse(parts[i]);
+        }
+        return true;
+    } catch (const IniReadException&) {
+        return false;
     }
+}
 
-private:
-    std::vector<std::string> parts_;
-};
+// Clamped only when min < max.
+template <class T>
+T clampWhenRanged(T value, T min, T max)
+{
+    if (min < max) {
+        if (value < min)
+            return min;
+        if (value > max)
+            return max;
+    }
+    return value;
+}
+
+std::string joinNumbers(std::initializer_list<long long> numbers)
+{
+    std::string out;
+    for (long long n : numbers) {
+        if (!out.empty())
+            out += ',';
+        out += std::to_string(n);
+    }
+    return out;
+}
 
 // Whole-text match of \s*([0-9]+)\s*,\s*([0-9]+)\s*,\s*([0-9]+), each number 0..255.
 bool parseColor(const std::string& text, COLORREF& color)
@@ -159,12 +190,8 @@ void IniFile::setMessageBoxHandler(std::function<void(const std::string&)> handl
 
 void IniFile::writeLog(Logger* logger, int level, const std::string& text)
 {
-    if (!logger)
-        return;
-    (void)level;
-    (void)text;
-    // WIRE-LOGGER: the one call into the log, enabled when util/Logger.h lands:
-    // logger->write(level, text, "");
+    if (logger)
+        logger->write(level, text, "");
 }
 
 void IniFile::showMessageBox(const std::string& text)
@@ -231,13 +258,7 @@ int IniFile::getInt(const std::string& section, const std::string& key, int defa
     std::int32_t value = defaultValue;
     if (!util::parseInt32(getValue(section, key, kEmpty), value))
         value = defaultValue;
-    if (min < max) {
-        if (value < min)
-            value = min;
-        else if (value > max)
-            value = max;
-    }
-    return value;
+    return clampWhenRanged(value, min, max);
 }
 
 bool IniFile::setInt(const std::string& section, const std::string& key, int value)
@@ -251,13 +272,7 @@ double IniFile::getDouble(const std::string& section, const std::string& key, do
     double value = defaultValue;
     if (!util::parseDouble(getValue(section, key, kEmpty), value))
         value = defaultValue;
-    if (min < max) {
-        if (value < min)
-            value = min;
-        else if (value > max)
-            value = max;
-    }
-    return value;
+    return clampWhenRanged(value, min, max);
 }
 
 bool IniFile::setDouble(const std::string& section, const std::string& key, double value)
@@ -275,75 +290,45 @@ COLORREF IniFile::getColor(const std::string& section, const std::string& key, C
 
 bool IniFile::setColor(const std::string& section, const std::string& key, COLORREF value)
 {
-    return setValue(section, key,
-                    std::to_string(colorRed(value)) + "," + std::to_string(colorGreen(value)) + "," +
-                        std::to_string(colorBlue(value)));
+    return setValue(section, key, joinNumbers({colorRed(value), colorGreen(value), colorBlue(value)}));
 }
 
 POINT IniFile::getPoint(const std::string& section, const std::string& key, POINT defaultValue) const
 {
-    std::string text = getValue(section, key, kEmpty);
-    if (text.empty())
+    std::array<std::int32_t, 2> v{};
+    if (!readElements(getValue(section, key, kEmpty), v, parseIntElement))
         return defaultValue;
-    try {
-        Elements e(text);
-        POINT p;
-        p.x = parseIntElement(e.at(0));
-        p.y = parseIntElement(e.at(1));
-        return p;
-    } catch (const IniReadException&) {
-        return defaultValue;
-    }
+    return POINT{v[0], v[1]};
 }
 
 bool IniFile::setPoint(const std::string& section, const std::string& key, POINT value)
 {
-    return setValue(section, key, std::to_string(value.x) + "," + std::to_string(value.y));
+    return setValue(section, key, joinNumbers({value.x, value.y}));
 }
 
 RECT IniFile::getRect(const std::string& section, const std::string& key, RECT defaultValue) const
 {
-    std::string text = getValue(section, key, kEmpty);
-    if (text.empty())
+    std::array<std::int32_t, 4> v{};
+    if (!readElements(getValue(section, key, kEmpty), v, parseIntElement))
         return defaultValue;
-    try {
-        Elements e(text);
-        RECT r;
-        r.left = parseIntElement(e.at(0));
-        r.top = parseIntElement(e.at(1));
-        r.right = parseIntElement(e.at(2));
-        r.bottom = parseIntElement(e.at(3));
-        return r;
-    } catch (const IniReadException&) {
-        return defaultValue;
-    }
+    return RECT{v[0], v[1], v[2], v[3]};
 }
 
 bool IniFile::setRect(const std::string& section, const std::string& key, RECT value)
 {
-    return setValue(section, key,
-                    std::to_string(value.left) + "," + std::to_string(value.top) + "," + std::to_string(value.right) +
-                        "," + std::to_string(value.bottom));
+    return setValue(section, key, joinNumbers({value.left, value.top, value.right, value.bottom}));
 }
 
 dPoint IniFile::getVector3(const std::string& section, const std::string& key, const dPoint& defaultValue) const
 {
-    std::string text = getValue(section, key, kEmpty);
-    if (text.empty())
+    std::array<double, 3> v{};
+    if (!readElements(getValue(section, key, kEmpty), v, parseDoubleElement))
         return defaultValue;
-    try {
-        Elements e(text);
-        dPoint v(defaultValue);
-        double x = parseDoubleElement(e.at(0));
-        double y = parseDoubleElement(e.at(1));
-        double z = parseDoubleElement(e.at(2));
-        v.setX(x);
-        v.setY(y);
-        v.setZ(z);
-        return v;
-    } catch (const IniReadException&) {
-        return defaultValue;
-    }
+    dPoint result(defaultValue);
+    result.setX(v[0]);
+    result.setY(v[1]);
+    result.setZ(v[2]);
+    return result;
 }
 
 bool IniFile::setVector3(const std::string& section, const std::string& key, const dPoint& value)

@@ -1,6 +1,8 @@
 #include "settings/IniFileManager.h"
 
 #include "util/CodePage.h"
+#include "util/FileUtil.h"
+#include "util/Logger.h"
 #include "util/Messages.h"
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <istream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -23,9 +26,6 @@ namespace {
 
 // A settings file larger than this is not read (and so never written over).
 constexpr std::size_t kMaxFileSize = 64u << 20;
-
-constexpr int kLogDebug = 0;
-constexpr int kLogWarning = 2;
 
 // A message text with its "%s" and "%d" filled in order by the given texts.
 std::string formatMessage(std::uint32_t number, std::initializer_list<std::string> args)
@@ -185,10 +185,9 @@ bool samePath(const std::string& a, const std::string& b)
 
 void makeFoldersOf(const std::string& path)
 {
-    fs::path folder = fs::path(path).parent_path();
-    std::error_code ec;
+    std::string folder = FileUtil::getFolder(path);
     if (!folder.empty())
-        fs::create_directories(folder, ec);  // a failure shows when the file is opened
+        FileUtil::makeFolder(folder);  // a failure shows when the file is opened
 }
 
 } // namespace
@@ -203,9 +202,9 @@ IniFileManager::~IniFileManager()
 {
     if (!save2Target) {
         save(nullptr, 0, 1000);
-        writeLog(logger(), kLogDebug, formatMessage(3120, {path}));
+        writeLog(logger(), Logger::kDebug, formatMessage(3120, {path}));
     } else {
-        writeLog(logger(), kLogDebug, formatMessage(3121, {path}));
+        writeLog(logger(), Logger::kDebug, formatMessage(3121, {path}));
     }
 }
 
@@ -599,7 +598,7 @@ void IniFileManager::logFileError(Logger* logger, const std::string& operation, 
 {
     if (!logger)
         return;
-    writeLog(logger, kLogWarning, fileErrorText(operation, step, error.cause));
+    writeLog(logger, Logger::kWarning, fileErrorText(operation, step, error.cause));
 }
 
 bool IniFileManager::writeFile(const std::string& target, const std::string& content, FileError& error)
@@ -625,6 +624,10 @@ bool IniFileManager::writeFile(const std::string& target, const std::string& con
         error.cause = causeOfErrno(errno);
         return false;
     };
+    // A file we may not write stays as it is, although the folder would let
+    // us replace it.
+    if (replacing && ::access(file.c_str(), W_OK) != 0)
+        return fail("Open");
 
     std::string temp;
     int fd = -1;
@@ -667,7 +670,7 @@ bool IniFileManager::refusesWriting() const
     return samePath(unreadPath, path);
 }
 
-bool IniFileManager::save(const char* filePath, int retries, int sleepMsBetween)
+std::optional<bool> IniFileManager::beforeWriting(const char* filePath)
 {
     if (filePath) {
         path = filePath;
@@ -680,10 +683,17 @@ bool IniFileManager::save(const char* filePath, int retries, int sleepMsBetween)
     if (refusesWriting())
         return false;
     if (sections.empty()) {
-        ::unlink(path.c_str());
+        FileUtil::removeFile(path);  // never a folder
         return true;
     }
     makeFoldersOf(path);
+    return std::nullopt;
+}
+
+bool IniFileManager::save(const char* filePath, int retries, int sleepMsBetween)
+{
+    if (auto done = beforeWriting(filePath))
+        return *done;
     const std::string content = diskText(toText());
     const int tries = std::max(retries, 0) + 1;
     for (int attempt = 0; attempt < tries; ++attempt) {
@@ -701,23 +711,11 @@ bool IniFileManager::save(const char* filePath, int retries, int sleepMsBetween)
 bool IniFileManager::save2(Logger* log, const char* filePath, int retries, int sleepMsBetween)
 {
     save2Target = true;
-    if (filePath) {
-        path = filePath;
-        modified = true;
+    if (auto done = beforeWriting(filePath)) {
+        if (path.empty())
+            writeLog(log, Logger::kWarning, util::getMessage(3122));
+        return *done;
     }
-    if (path.empty()) {
-        writeLog(log, kLogWarning, util::getMessage(3122));
-        return false;
-    }
-    if (!modified)
-        return true;
-    if (refusesWriting())
-        return false;
-    if (sections.empty()) {
-        ::unlink(path.c_str());
-        return true;
-    }
-    makeFoldersOf(path);
     std::error_code ec;
     const bool existed = fs::exists(path, ec);
     const std::string content = diskText(toText());
@@ -731,7 +729,7 @@ bool IniFileManager::save2(Logger* log, const char* filePath, int retries, int s
         if (!written)
             logFileError(log, "save2", error.step, error);
         if (error.closeFailed)
-            writeLog(log, kLogWarning, util::getMessage(3126));
+            writeLog(log, Logger::kWarning, util::getMessage(3126));
     }
     if (!written) {
         // The old file (if any) is untouched: say so, or that there is none.
@@ -744,9 +742,8 @@ bool IniFileManager::save2(Logger* log, const char* filePath, int retries, int s
     // file is in place, so the last good copy is never lost.
     const std::string backup = path + ".tmp";
     if (fs::symlink_status(backup, ec).type() != fs::file_type::not_found) {
-        fs::remove(backup, ec);
-        if (ec) {
-            writeLog(log, kLogWarning, util::getMessage(3132));
+        if (!FileUtil::removeFile(backup)) {
+            writeLog(log, Logger::kWarning, util::getMessage(3132));
             showMessageBox(util::getMessage(3133));
         }
     }

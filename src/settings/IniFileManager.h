@@ -15,6 +15,7 @@
 #include "settings/IniFile.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,9 @@ private:
     std::string diskText(const std::string& layout) const;
     void clearSectionFlags();
     bool refusesWriting() const;
+    // The steps before a write that save and save2 share: a result when the
+    // call ends there, else the folders of the path exist.
+    std::optional<bool> beforeWriting(const char* filePath);
     void parseLine(ParseState& state, const std::string& line, bool fileRule);
 
     std::string path;

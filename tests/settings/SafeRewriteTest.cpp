@@ -1,5 +1,6 @@
 #include "settings/IniFileManager.h"
 
+#include "util/Logger.h"
 #include "util/Messages.h"
 
 #include "TempDir.h"
@@ -239,6 +240,38 @@ TEST_F(SafeRewriteTest, Save2EdgeCases)
     EXPECT_TRUE(empty.save2(nullptr, nullptr, 0, 0));
     EXPECT_FALSE(fs::exists(file));
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(SafeRewriteTest, FailuresAndTheDestructorAreLogged)
+{
+    const std::string logFolder = (tmp.path() / "log").string() + "/";
+    {
+        Logger log(Logger::kDebug, logFolder.c_str(), "QXImage", 0);
+        IniFile::setLogger(&log);
+        {
+            FaultyIni ini;
+            ASSERT_TRUE(ini.openFile(file.c_str(), 0));
+            ini.setValue("S", "k", "new");
+            ini.failures = 1;
+            ini.cause = 13;
+            ini.step = "WriteString";
+            EXPECT_TRUE(ini.save2(&log, nullptr, 1, 0));
+            IniFileManager unnamed;
+            unnamed.setValue("S", "k", "v");
+            EXPECT_FALSE(unnamed.save2(&log, nullptr, 0, 0));
+        }
+        {
+            IniFileManager plain;
+            plain.openFile(file.c_str(), 0);
+        }
+        IniFile::setLogger(nullptr);
+        const std::string text = TempDir::read(log.dayFilePath(Logger::today()));
+        EXPECT_NE(text.find("save2_WriteString: The disk does not have free space."), std::string::npos) << text;
+        EXPECT_NE(text.find("save2: File name is not specified."), std::string::npos) << text;
+        EXPECT_NE(text.find("the destructor save() is skipped. (file=" + file.string() + ")"), std::string::npos)
+            << text;
+        EXPECT_NE(text.find("Executed destructor save(). (file=" + file.string() + ")"), std::string::npos) << text;
+    }
 }
 
 TEST(IniFileErrors, CauseTextsAndNumbers)
