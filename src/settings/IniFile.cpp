@@ -1,5 +1,6 @@
 #include "settings/IniFile.h"
 
+#include "util/CReplacement.h"
 #include "util/Logger.h"
 #include "util/TextUtil.h"
 
@@ -19,21 +20,10 @@ std::function<void(const std::string&)> gMessageBox;
 
 const std::string kEmpty;
 
-std::string replaceAll(std::string_view text, std::string_view from, std::string_view to)
+std::string replaced(std::string text, std::string_view from, std::string_view to)
 {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t pos = 0;
-    for (;;) {
-        std::size_t hit = text.find(from, pos);
-        if (hit == std::string_view::npos)
-            break;
-        out.append(text.substr(pos, hit - pos));
-        out.append(to);
-        pos = hit + from.size();
-    }
-    out.append(text.substr(pos));
-    return out;
+    util::replaceAll(text, from, to);
+    return text;
 }
 
 int parseIntElement(const std::string& text)
@@ -342,12 +332,12 @@ std::string IniFile::getMultiline(const std::string& section, const std::string&
                                   const std::string& defaultValue) const
 {
     std::string text = getValue(section, key, kEmpty);
-    return replaceAll(text.empty() ? defaultValue : text, "<br>", "\r\n");
+    return replaced(text.empty() ? defaultValue : text, "<br>", "\r\n");
 }
 
 bool IniFile::setMultiline(const std::string& section, const std::string& key, const std::string& text)
 {
-    return setValue(section, key, replaceAll(replaceAll(text, "\r\n", "\n"), "\n", "<br>"));
+    return setValue(section, key, replaced(replaced(text, "\r\n", "\n"), "\n", "<br>"));
 }
 
 bool IniFile::setMultilineText(const std::string& section, const std::string& key, const char* text)
