@@ -34,10 +34,12 @@ function(qx_test name)
   else()
     target_link_libraries(${name} PRIVATE ${A_LIBS} qxtest_core)
   endif()
+  # Tests find their checked-in data through QX_TEST_SOURCE_DIR.
+  target_compile_definitions(${name} PRIVATE QX_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QX_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                TIMEOUT 300)
 endfunction()
 

@@ -15,7 +15,7 @@ namespace {
 
 fs::path dataFile(const char* name)
 {
-    return fs::path(QX_SETTINGS_TEST_DATA) / name;
+    return fs::path(QX_TEST_SOURCE_DIR) / "tests/settings/data" / name;
 }
 
 std::string fromText(IniFileManager& ini, const std::string& text)
