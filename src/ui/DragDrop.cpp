@@ -1,5 +1,6 @@
 #include "ui/DragDrop.h"
 
+#include "settings/IniFile.h"
 #include "ui/CDropSource.h"
 #include "util/Logger.h"
 #include "util/Messages.h"
@@ -80,10 +81,15 @@ QMimeData* makeFileDragData(Logger* logger, int mode, const std::string& path, s
     return data.release();
 }
 
-bool dragOutFile(Logger* logger, int mode, const std::string& path, QWidget* source)
+int dragOutMode(const IniFile* settings)
+{
+    return settings ? settings->getInt("DND_OUTPUT", "MODE", kDragOutFileList, 0, 0) : kDragOutFileList;
+}
+
+bool dragOutFile(Logger* logger, const IniFile* settings, const std::string& path, QWidget* source)
 {
     std::string names;
-    QMimeData* data = makeFileDragData(logger, mode, path, &names);
+    QMimeData* data = makeFileDragData(logger, dragOutMode(settings), path, &names);
     if (!data)
         return false;
     if (logger)

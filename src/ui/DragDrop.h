@@ -8,6 +8,7 @@
 
 #include <string>
 
+class IniFile;
 class Logger;
 class QMimeData;
 class QWidget;
@@ -32,9 +33,12 @@ enum DragOutMode { kDragOutFileList = 1, kDragOutText = 2, kDragOutBoth = 3 };
 // Null, logged, when the data cannot be made.
 QMimeData* makeFileDragData(Logger* logger, int mode, const std::string& path, std::string* formatNames);
 
+// The mode of settings: [DND_OUTPUT] MODE, 1 when absent or without settings.
+int dragOutMode(const IniFile* settings);
+
 // Drags the file at path out of the program (modal until the drop or the
-// cancellation) in mode; the file stays where it is whatever the target
-// does. False, logged, when the drag data cannot be made.
-bool dragOutFile(Logger* logger, int mode, const std::string& path, QWidget* source = nullptr);
+// cancellation) in the mode of settings; the file stays where it is whatever
+// the target does. False, logged, when the drag data cannot be made.
+bool dragOutFile(Logger* logger, const IniFile* settings, const std::string& path, QWidget* source = nullptr);
 
 } // namespace MFCUtil

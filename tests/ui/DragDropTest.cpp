@@ -2,6 +2,7 @@
 #include "ui/DragDrop.h"
 
 #include "TempDir.h"
+#include "settings/IniFileManager.h"
 #include "util/Logger.h"
 #include "util/Messages.h"
 
@@ -127,7 +128,9 @@ TEST_F(TempDirTest, FileDragIsLoggedAndCancelledByEscape)
             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
             QCoreApplication::sendEvent(QCoreApplication::instance(), &escape);
         });
-        EXPECT_TRUE(MFCUtil::dragOutFile(&logger, 3, file, &source));
+        IniFileManager settings;
+        ASSERT_TRUE(settings.setInt("DND_OUTPUT", "MODE", 3));
+        EXPECT_TRUE(MFCUtil::dragOutFile(&logger, &settings, file, &source));
     }
     Logger reader(Logger::kDebug, tmp.path().string().c_str(), "drag", 0);
     const std::string log = TempDir::read(reader.dayFilePath(Logger::today()));
@@ -137,6 +140,17 @@ TEST_F(TempDirTest, FileDragIsLoggedAndCancelledByEscape)
     EXPECT_NE(log.find("Finished drag-and-drop ([DROPEFFECT]: 0)"), std::string::npos) << log;
     // The file stays where it is.
     EXPECT_EQ(TempDir::read(file), "DICM");
+}
+
+TEST(DragDropTest, ModeComesFromTheSettings)
+{
+    EXPECT_EQ(MFCUtil::dragOutMode(nullptr), MFCUtil::kDragOutFileList);
+    IniFileManager settings;
+    EXPECT_EQ(MFCUtil::dragOutMode(&settings), MFCUtil::kDragOutFileList);
+    ASSERT_TRUE(settings.setInt("DND_OUTPUT", "MODE", 0));
+    EXPECT_EQ(MFCUtil::dragOutMode(&settings), 0);
+    ASSERT_TRUE(settings.setInt("DND_OUTPUT", "MODE", 2));
+    EXPECT_EQ(MFCUtil::dragOutMode(&settings), MFCUtil::kDragOutText);
 }
 
 TEST(DragDropTest, DropSourceDecisions)
