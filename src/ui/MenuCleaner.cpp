@@ -1,11 +1,13 @@
 #include "ui/MenuCleaner.h"
 
+#include "ui/CCoolMenu.h"
+
 #include <QAction>
 #include <QMenu>
 
 unsigned MenuCleaner::commandIdOf(const QAction* action)
 {
-    return action ? action->property("commandId").toUInt() : 0;
+    return static_cast<unsigned>(CCoolMenu::commandIdOf(action));
 }
 
 bool MenuCleaner::clean(QMenu* menu)

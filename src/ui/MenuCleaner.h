@@ -17,6 +17,6 @@ public:
     // True when the menu or one of its submenus changed; false for null.
     bool clean(QMenu* menu);
 
-    // The command id of an action (its "commandId" property; 0 for none).
+    // The command id of an action, as the menus keep it (0 for none).
     static unsigned commandIdOf(const QAction* action);
 };

@@ -1,3 +1,4 @@
+#include "ui/CCoolMenu.h"
 #include "ui/MenuCleaner.h"
 
 #include <QAction>
@@ -22,7 +23,7 @@ private:
 QAction* command(QMenu& menu, const char* text, unsigned id)
 {
     QAction* action = menu.addAction(QString::fromUtf8(text));
-    action->setProperty("commandId", id);
+    CCoolMenu::setCommandId(action, static_cast<int>(id));
     return action;
 }
 
