@@ -1,5 +1,7 @@
 #include "settings/IniFileManager.h"
 
+#include "server/db/DBException.h"
+#include "server/db/DBManager.h"
 #include "util/CodePage.h"
 #include "util/FileUtil.h"
 #include "util/Logger.h"
@@ -341,24 +343,181 @@ void IniFileManager::clear()
 
 // Settings tables ---------------------------------------------------------------------
 
-bool IniFileManager::open(DBManager* db, const char* table, int retries, int waitMs)
+namespace {
+
+// Column sizes of a settings table, in bytes. Longer names and values are
+// refused rather than cut, since cut names collide and cut values are lost.
+constexpr std::size_t kMaxSectionBytes = 512;
+constexpr std::size_t kMaxKeyBytes = 256;
+constexpr std::size_t kMaxValueBytes = 4096;
+
+void logTableError(const std::string& text)
 {
-    // Settings tables come with the database layer.
-    (void)db;
-    (void)table;
-    (void)retries;
-    (void)waitMs;
+    if (Logger* log = IniFile::logger())
+        log->write(Logger::kWarning, "IniFileManager: " + text, "");
+}
+
+// The table name goes into the statements as it stands: only plain
+// identifiers are accepted.
+bool checkTableName(const char* table)
+{
+    if (table && DBManager::isValidIdentifier(table))
+        return true;
+    logTableError("invalid settings table name (table=" + std::string(table ? table : "") + ")");
     return false;
+}
+
+std::string createTableStatement(DBDialect::Kind kind, const std::string& table)
+{
+    const std::string columns = "(iniSection varchar(512) NOT NULL, iniKey varchar(256) NOT NULL, "
+                                "iniValue varchar(4096) NOT NULL,CONSTRAINT PK_" +
+                                table + " PRIMARY KEY CLUSTERED (iniSection ASC, iniKey ASC)) ON [PRIMARY]";
+    if (kind == DBDialect::Kind::SqlServer)
+        return "IF OBJECT_ID(N'" + table + "', N'U') IS NULL CREATE TABLE " + table + columns;
+    return "CREATE TABLE IF NOT EXISTS " + table + columns;
+}
+
+// The reason a text does not fit its column, or empty.
+std::string tooLong(const char* what, const std::string& text, std::size_t limit)
+{
+    if (text.size() <= limit)
+        return {};
+    return std::string(what) + " of " + std::to_string(text.size()) + " bytes is longer than " +
+           std::to_string(limit);
+}
+
+} // namespace
+
+// Receives the rows of a settings table: section, key, value.
+class IniFileManager::IniRecordReader : public DBResultReader {
+public:
+    explicit IniRecordReader(IniFileManager& target) : target_(target) {}
+
+    void onBegin() override {}
+    void onEnd() override { pending_.reset(); }
+    void onRowBegin(int) override {}
+    void onRowEnd() override {}
+    void onValue(int index, const std::string& value) override
+    {
+        switch (index) {
+        case 0:
+            if (!current_ || current_->name != value)
+                current_ = sectionNamed(value);
+            break;
+        case 1:
+            pending_ = std::make_unique<KeyData>();
+            pending_->key = value;
+            break;
+        case 2:
+            if (pending_ && current_) {
+                pending_->value = value;
+                // Like a file read into a filled object: a key it already
+                // holds keeps its value.
+                if (!findKey(*current_, pending_->key))
+                    current_->keys.push_back(std::move(pending_));
+                pending_.reset();
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+private:
+    // A section the object already holds is filled, never doubled.
+    SectionData* sectionNamed(const std::string& name)
+    {
+        if (SectionData* s = target_.findSection(name))
+            return s;
+        auto created = std::make_unique<SectionData>();
+        created->name = name;
+        target_.sections.push_back(std::move(created));
+        return target_.sections.back().get();
+    }
+
+    IniFileManager& target_;
+    SectionData* current_ = nullptr;
+    std::unique_ptr<KeyData> pending_;
+};
+
+bool IniFileManager::open(DBManager* db, const char* table, int /*retries*/, int /*waitMs*/)
+{
+    if (!db || !checkTableName(table))
+        return false;
+    IniRecordReader reader(*this);
+    try {
+        db->select("SELECT iniSection, iniKey, iniValue FROM " + std::string(table) + " ORDER BY iniSection ASC",
+                   reader);
+    } catch (const DBException& e) {
+        logTableError("settings table not read (table=" + std::string(table) + "): " + e.what());
+        return false;
+    }
+    loadedFromTable = true;
+    return true;
+}
+
+std::vector<const IniFileManager::SectionData*> IniFileManager::sectionsToStore() const
+{
+    std::vector<const SectionData*> out;
+    for (const auto& s : sections)
+        if (!loadedFromTable || s->modified)
+            out.push_back(s.get());
+    return out;
 }
 
 bool IniFileManager::saveTable(DBManager* db, const char* table, int retries, int waitMs)
 {
-    // Settings tables come with the database layer.
-    (void)db;
-    (void)table;
-    (void)retries;
-    (void)waitMs;
-    return false;
+    if (!db)
+        return false;
+    if (!modified)
+        return true;
+    if (!checkTableName(table))
+        return false;
+    const std::string name = table;
+    const std::vector<const SectionData*> stored = sectionsToStore();
+    for (const SectionData* s : stored) {
+        std::string where = "section=" + s->name;
+        std::string why = tooLong("section name", s->name, kMaxSectionBytes);
+        for (std::size_t i = 0; why.empty() && i < s->keys.size(); ++i) {
+            const KeyData& k = *s->keys[i];
+            why = tooLong("key name", k.key, kMaxKeyBytes);
+            if (why.empty())
+                why = tooLong("value", k.value, kMaxValueBytes);
+            if (!why.empty())
+                where += ", key=" + k.key;
+        }
+        if (!why.empty()) {
+            logTableError("settings not stored (table=" + name + ", " + where + "): the " + why);
+            return false;
+        }
+    }
+
+    const std::string deleteSection = "DELETE FROM " + name + " WHERE iniSection=?";
+    const std::string insertKey = "INSERT INTO " + name + "(iniSection, iniKey, iniValue) VALUES (?, ?, ?)";
+    try {
+        if (!loadedFromTable)
+            db->execute(createTableStatement(db->dialect(), name), retries, waitMs);
+        if (!db->beginTrans())
+            throw DBException("no transaction");
+        for (const std::string& removed : removedSections)
+            db->execute(deleteSection, {removed}, retries, waitMs);
+        // Each stored section replaces its rows, so a store never meets the
+        // rows of an earlier one.
+        for (const SectionData* s : stored) {
+            db->execute(deleteSection, {s->name}, retries, waitMs);
+            for (const auto& k : s->keys)
+                db->execute(insertKey, {s->name, k->key, k->value}, retries, waitMs);
+        }
+        if (!db->commitTrans())
+            throw DBException("commit failed");
+    } catch (const DBException& e) {
+        db->rollbackTrans();
+        logTableError("settings not stored (table=" + name + "): " + e.what());
+        return false;
+    }
+    removedSections.clear();
+    modified = false;
+    return true;
 }
 
 // Text layout ---------------------------------------------------------------------------

@@ -11,6 +11,12 @@
 // file that was read (CR LF for a new file). Every write goes to a temporary
 // file in the same folder, which is flushed to disk and renamed over the old
 // file, so a failed write leaves the old file as it was.
+//
+// A settings table holds one row per key (iniSection, iniKey, iniValue). An
+// object loaded from a table stores only the sections that changed and
+// deletes the rows of removed sections; any other object writes all its
+// sections. Each store is one transaction, and the table is created when it
+// is missing.
 
 #include "settings/IniFile.h"
 
@@ -102,6 +108,7 @@ protected:
 
 private:
     struct ParseState;
+    class IniRecordReader;
 
     SectionData* findSection(const std::string& name) const;
     static KeyData* findKey(const SectionData& section, const std::string& key);
@@ -113,11 +120,14 @@ private:
     // call ends there, else the folders of the path exist.
     std::optional<bool> beforeWriting(const char* filePath);
     void parseLine(ParseState& state, const std::string& line, bool fileRule);
+    // The sections a store writes: the changed ones of an object loaded from
+    // the table, else all.
+    std::vector<const SectionData*> sectionsToStore() const;
 
     std::string path;
     std::string trailingText;
     std::vector<std::unique_ptr<SectionData>> sections;
-    std::vector<std::string> removedSections;  // sorted by byte value, no duplicates
+    std::vector<std::string> removedSections;  // sorted by byte value, no duplicates; kept until a store commits
     bool modified = false;
     bool loadedFromTable = false;
     bool save2Target = false;

@@ -15,20 +15,14 @@
 
 namespace {
 
-enum class Backend { SQLite, PostgreSQL };
-
 class DBManagerLive : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override
     {
-        if (GetParam() == Backend::PostgreSQL) {
-            PostgresServer* server = PostgresServer::shared();
-            if (!server) {
-                GTEST_SKIP() << PostgresServer::why();
-            }
-            connectString_ = server->connectString();
-        } else {
-            connectString_ = sqliteConnectString(tmp.path() / "test.db");
+        std::string why;
+        connectString_ = liveConnectString(GetParam(), tmp.path() / "test.db", why);
+        if (connectString_.empty()) {
+            GTEST_SKIP() << why;
         }
         db = makeManager();
         db->open();
@@ -331,6 +325,6 @@ TEST_P(DBManagerLive, ReconnectsAfterTheServerRestarts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, DBManagerLive, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
-                         [](const auto& info) { return info.param == Backend::SQLite ? "SQLite" : "PostgreSQL"; });
+                         [](const auto& info) { return backendName(info.param); });
 
 } // namespace

@@ -96,6 +96,21 @@ std::string sqliteConnectString(const std::filesystem::path& file)
     return "DRIVER=" + (kOdbcDir / "libsqlite3odbc.so").string() + ";Database=" + file.string() + ";";
 }
 
+std::string liveConnectString(Backend backend, const std::filesystem::path& sqliteFile, std::string& why)
+{
+    if (backend == Backend::SQLite) {
+        return sqliteConnectString(sqliteFile);
+    }
+    PostgresServer* server = PostgresServer::shared();
+    if (!server) {
+        why = PostgresServer::why();
+        return {};
+    }
+    return server->connectString();
+}
+
+const char* backendName(Backend backend) { return backend == Backend::SQLite ? "SQLite" : "PostgreSQL"; }
+
 PostgresServer* PostgresServer::shared()
 {
     static std::unique_ptr<PostgresServer> server = [] {

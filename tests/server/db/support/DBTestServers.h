@@ -35,3 +35,12 @@ private:
 
 // The connection string of an SQLite database file.
 std::string sqliteConnectString(const std::filesystem::path& file);
+
+// The live servers a parameterised suite runs against.
+enum class Backend { SQLite, PostgreSQL };
+
+// The connection string of the backend (SQLite: a database in sqliteFile);
+// empty when that server is not available, and why says why.
+std::string liveConnectString(Backend backend, const std::filesystem::path& sqliteFile, std::string& why);
+// The suffix of a test name for the backend.
+const char* backendName(Backend backend);
