@@ -116,38 +116,6 @@ bool startsWith(const std::string& name, const std::string& prefix)
     return name.size() >= prefix.size() && name.compare(0, prefix.size(), prefix) == 0;
 }
 
-enum class ReadResult { ok, missing, failed };
-
-ReadResult readWholeFile(const std::string& path, std::string& bytes)
-{
-    // Non-blocking, so that a FIFO at the path cannot stall the reader.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? ReadResult::missing : ReadResult::failed;
-    ReadResult result = ReadResult::ok;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) > kMaxFileSize) {
-        result = ReadResult::failed;
-    } else {
-        bytes.clear();
-        char buffer[65536];
-        for (;;) {
-            ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0 || bytes.size() + static_cast<std::size_t>(n) > kMaxFileSize) {
-                result = ReadResult::failed;
-                break;
-            }
-            if (n == 0)
-                break;
-            bytes.append(buffer, static_cast<std::size_t>(n));
-        }
-    }
-    ::close(fd);
-    return result;
-}
-
 bool writeAll(int fd, const std::string& content)
 {
     std::size_t done = 0;
@@ -686,15 +654,15 @@ bool IniFileManager::openFile(const char* filePath, int retries)
     }
     for (int attempt = 0;; ++attempt) {
         std::string bytes;
-        ReadResult r = readWholeFile(path, bytes);
-        if (r == ReadResult::ok) {
+        FileUtil::ReadResult r = FileUtil::readSmallFile(path, bytes, kMaxFileSize);
+        if (r == FileUtil::ReadResult::ok) {
             std::istringstream in(bytes);
             parseFile(in);
             if (samePath(unreadPath, path))
                 unreadPath.clear();
             return true;
         }
-        if (r == ReadResult::missing)
+        if (r == FileUtil::ReadResult::missing)
             return false;
         if (attempt >= allowed)
             break;

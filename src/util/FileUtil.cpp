@@ -540,6 +540,35 @@ bool writeAll(int fd, const void* data, std::size_t size)
     return true;
 }
 
+ReadResult readSmallFile(const std::string& path, std::string& bytes, std::size_t maxSize)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? ReadResult::missing : ReadResult::failed;
+    ReadResult result = ReadResult::ok;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > maxSize) {
+        result = ReadResult::failed;
+    } else {
+        bytes.clear();
+        char buffer[65536];
+        for (;;) {
+            ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 || bytes.size() + static_cast<std::size_t>(n) > maxSize) {
+                result = ReadResult::failed;
+                break;
+            }
+            if (n == 0)
+                break;
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
 void reloadMessages()
 {
     // The texts are read from the active table when they are needed.

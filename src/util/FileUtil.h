@@ -5,6 +5,7 @@
 // valid file names. Paths are UTF-8 texts with "/" between folders. Failures
 // are told by the result; only copyFileViaWorkFile throws.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -109,6 +110,11 @@ std::string makeValidFileName(std::string_view text, char replacement);
 // Writes all bytes to a file descriptor, resuming after interruptions and
 // partial writes; false on an error.
 bool writeAll(int fd, const void* data, std::size_t size);
+
+// Reads a whole regular file of at most maxSize bytes into bytes. The file is
+// opened without blocking, so a FIFO at the path cannot stall the reader.
+enum class ReadResult { ok, missing, failed };
+ReadResult readSmallFile(const std::string& path, std::string& bytes, std::size_t maxSize);
 
 // Re-reads the cached message texts after the language changed.
 void reloadMessages();
