@@ -1,14 +1,17 @@
 #include "settings/IniFile.h"
 
 #include "util/CReplacement.h"
+#include "util/FileUtil.h"
 #include "util/Logger.h"
 #include "util/TextUtil.h"
 
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <initializer_list>
 #include <iostream>
 #include <system_error>
+#include <thread>
 
 namespace {
 
@@ -388,4 +391,24 @@ void IniFile::copySection(const IniFile& source, const std::string& section)
     source.getKeyNames(keys, section, kEmpty);
     for (const auto& key : keys)
         setValue(section, key, source.getValue(section, key, kEmpty));
+}
+
+IniFile::ReadOutcome IniFile::readFileWithRetries(const std::string& path, int retries, std::string& bytes)
+{
+    // A settings file larger than this is not read (and so never written over).
+    constexpr std::size_t kMaxFileSize = 64u << 20;
+    int allowed = retries == -1 ? retryCount() : retries;
+    if (allowed < 0)
+        allowed = 0;
+    for (int attempt = 0;; ++attempt) {
+        FileUtil::ReadResult r = FileUtil::readSmallFile(path, bytes, kMaxFileSize);
+        if (r == FileUtil::ReadResult::ok)
+            return ReadOutcome::ok;
+        if (r == FileUtil::ReadResult::missing)
+            return ReadOutcome::missing;
+        if (attempt >= allowed)
+            return ReadOutcome::failed;
+        if (retryWaitMs() > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(retryWaitMs()));
+    }
 }

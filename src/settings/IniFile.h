@@ -136,6 +136,12 @@ public:
     void copySection(const IniFile& source, const std::string& section);
 
 protected:
+    // Reads a whole settings file for openFile: a missing file answers
+    // missing at once; a file that cannot be read is tried again after the
+    // process-wide wait, retries times (-1: the process-wide count).
+    enum class ReadOutcome { ok, missing, failed };
+    static ReadOutcome readFileWithRetries(const std::string& path, int retries, std::string& bytes);
+
     // The log line and the message box of the settings layer.
     static void writeLog(Logger* logger, int level, const std::string& text);
     static void showMessageBox(const std::string& text);

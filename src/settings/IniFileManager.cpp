@@ -26,9 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A settings file larger than this is not read (and so never written over).
-constexpr std::size_t kMaxFileSize = 64u << 20;
-
 // A message text with its "%s" and "%d" filled in order by the given texts.
 std::string formatMessage(std::uint32_t number, std::initializer_list<std::string> args)
 {
@@ -643,31 +640,23 @@ bool IniFileManager::parseText(const char* text, int length)
 bool IniFileManager::openFile(const char* filePath, int retries)
 {
     path = filePath ? filePath : "";
-    int allowed = retries == -1 ? retryCount() : retries;
-    if (allowed < 0)
-        allowed = 0;
     std::error_code ec;
     if (path.empty() || !fs::exists(path, ec)) {
         if (samePath(unreadPath, path))
             unreadPath.clear();
         return false;
     }
-    for (int attempt = 0;; ++attempt) {
-        std::string bytes;
-        FileUtil::ReadResult r = FileUtil::readSmallFile(path, bytes, kMaxFileSize);
-        if (r == FileUtil::ReadResult::ok) {
-            std::istringstream in(bytes);
-            parseFile(in);
-            if (samePath(unreadPath, path))
-                unreadPath.clear();
-            return true;
-        }
-        if (r == FileUtil::ReadResult::missing)
-            return false;
-        if (attempt >= allowed)
-            break;
-        sleepMs(retryWaitMs());
+    std::string bytes;
+    ReadOutcome r = readFileWithRetries(path, retries, bytes);
+    if (r == ReadOutcome::ok) {
+        std::istringstream in(bytes);
+        parseFile(in);
+        if (samePath(unreadPath, path))
+            unreadPath.clear();
+        return true;
     }
+    if (r == ReadOutcome::missing)
+        return false;
     // The file is there but unreadable: writing it would lose what it holds.
     unreadPath = path;
     return false;
