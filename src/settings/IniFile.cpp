@@ -127,13 +127,12 @@ bool parseColor(const std::string& text, COLORREF& color)
 
 std::string formatReal(double value)
 {
-    std::array<char, 64> buffer{};
     // "%g" first: its text wherever it reads back exactly.
-    auto g = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general, 6);
-    std::string text(buffer.data(), g.ptr);
+    std::string text = util::formatG(value);
     double back = 0;
     if (util::parseDouble(text, back) && (back == value || (back != back && value != value)))
         return text;
+    std::array<char, 64> buffer{};
     auto s = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
     return std::string(buffer.data(), s.ptr);
 }

@@ -154,6 +154,13 @@ bool parseDouble(std::string_view text, double& value)
     return parseWhole(text, value);
 }
 
+std::string formatG(double value)
+{
+    char buffer[64];
+    auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+    return std::string(buffer, r.ptr);
+}
+
 bool splitIntPair(std::int32_t& first, std::int32_t& second, std::string_view text, std::string_view separator)
 {
     return splitPair(first, second, text, separator);

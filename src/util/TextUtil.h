@@ -89,6 +89,8 @@ double dicomTimeToSeconds(double hhmmss);
 // Whole-text conversions in the C locale (optional sign; nothing else allowed).
 bool parseInt32(std::string_view text, std::int32_t& value);
 bool parseDouble(std::string_view text, double& value);
+// The text of printf's "%g" in the C locale (six significant digits).
+std::string formatG(double value);
 
 // UTF-8 ------------------------------------------------------------------------
 
