@@ -69,7 +69,8 @@ public:
     void writeXmlColor(const char* name, std::uint32_t colorRef);
     void writeXmlPoint3D(const char* name, double x, double y, double z);
 
-    const bool bigEndian;
+    // The DICOM parser switches it for an item written in the other order.
+    bool bigEndian;
 
 private:
     void writeElement(const char* name, std::string_view value);

@@ -1,0 +1,112 @@
+#pragma once
+
+// A DICOM data set in memory: the elements of one object, or of one item of
+// a sequence, grouped by group number. It reads itself from a stream (the
+// parse loop) and writes itself in any of the VR forms and byte orders.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CTagDic;
+class Logger;
+class MultibyteCtrl;
+class SFElementBase;
+class SFElementGroup;
+class SFElementSQ;
+class SFErrorList;
+class VMkStream;
+
+class SFElementSet {
+public:
+    SFElementSet();
+    virtual ~SFElementSet();
+    SFElementSet(const SFElementSet&) = delete;
+    SFElementSet& operator=(const SFElementSet&) = delete;
+
+    void clear();
+    void assign(const SFElementSet& other, bool withoutPixelBytes);
+    void copyElement(std::uint16_t group, std::uint16_t element, const SFElementSet& source);
+    std::size_t getGroupCount() const { return groups.size(); }
+    bool isEmpty() const { return groups.empty(); }
+    SFElementGroup* findGroup(std::uint16_t group) const;
+    SFElementBase* find(std::uint16_t group, std::uint16_t element) const;
+    SFElementSQ* getSequence(std::uint16_t group, std::uint16_t element) const;
+    SFElementSet* getItem(std::uint16_t group, std::uint16_t element, int index) const;
+    bool containsPixelData() const;
+    std::uint64_t getEncodedLength(int explicitVR, bool groupLengths, bool encapsulate) const;
+    void write(VMkStream* stream, int explicitVR, bool groupLengths, bool encapsulate) const;
+    // Reads elements until length bytes are used (0xFFFFFFFF: until an item
+    // delimiter, or the end of the stream at the top level). The stream's
+    // byte order is the caller's choice.
+    bool parse(CTagDic* dictionary, VMkStream* stream, int explicitVR, std::uint32_t length,
+               bool deferPixelData, Logger* logger, SFErrorList* errors);
+    void sort();
+
+    // Typed reading; a missing element gives the empty text or 0.
+    void getString(std::string& out, std::uint16_t group, std::uint16_t element,
+                   MultibyteCtrl* converter = nullptr) const;
+    void getStringTrim(std::string& out, std::uint16_t group, std::uint16_t element,
+                       MultibyteCtrl* converter = nullptr) const;
+    std::string getString(std::uint16_t group, std::uint16_t element, MultibyteCtrl* converter = nullptr) const;
+    std::uint16_t getUShort(std::uint16_t group, std::uint16_t element, int index = 0) const;
+    int getInt(std::uint16_t group, std::uint16_t element, int index = 0) const;
+    double getDouble(std::uint16_t group, std::uint16_t element, int index = 0) const;
+
+    // Storing.
+    SFElementBase* newElement(std::uint16_t group, std::uint16_t element, std::uint16_t vr);
+    SFElementBase* newElementVR(std::uint16_t group, std::uint16_t element, const char* vrLetters);
+    void putValue(std::uint16_t group, std::uint16_t element, std::uint16_t vr, const void* data,
+                  std::uint32_t length);
+    void putValueVR(std::uint16_t group, std::uint16_t element, const char* vrLetters, const void* data,
+                    std::uint32_t length);
+    void putUInt32(std::uint16_t group, std::uint16_t element, const char* vrLetters, std::uint32_t value);
+    void putUInt16(std::uint16_t group, std::uint16_t element, const char* vrLetters, std::uint16_t value);
+    void setStringU16(std::uint16_t group, std::uint16_t element, std::uint16_t vr, const std::string& text);
+    void setString(std::uint16_t group, std::uint16_t element, const char* vrLetters, const std::string& text);
+    void setInt(std::uint16_t group, std::uint16_t element, const char* vrLetters, int value);
+    void setDouble(std::uint16_t group, std::uint16_t element, const char* vrLetters, double value);
+    void updateString(std::uint16_t group, std::uint16_t element, const char* vrLetters, const std::string& text);
+    bool setValueFromText(std::uint16_t group, std::uint16_t element, std::uint16_t vr, const std::string& text);
+    SFElementSQ* putSequence(std::uint16_t group, std::uint16_t element);
+    SFElementSet* findOrAddItem(std::uint16_t group, std::uint16_t element, std::uint16_t keyGroup,
+                                std::uint16_t keyElement, const std::string& keyText);
+
+    // Removing.
+    bool remove(std::uint16_t group, std::uint16_t element);
+    bool removeGroup(std::uint16_t group);
+    void removeGroups(const std::vector<std::uint16_t>& numbers);
+    bool removeGroupLengths();
+    bool removePrivateGroups();
+
+    // Walks over every element.
+    void noteCharsetUsage(MultibyteCtrl* ctrl);
+    bool prepareForSave(MultibyteCtrl* converter);
+    bool stripMultibyteText(bool keepA, bool keepB);
+    void changeVR(std::uint16_t group, std::uint16_t element, std::uint16_t vr);
+    void releasePixelBytes();
+    bool validate(SFErrorList* errors, CTagDic* dictionary, MultibyteCtrl* converter);
+
+    std::vector<SFElementGroup*> groups;
+    bool modified = false;
+
+private:
+    SFElementGroup* findOrCreateGroup(std::uint16_t group);
+    std::size_t groupIndex(std::uint16_t group) const;
+};
+
+// The items of a sequence; an owning list deletes its sets.
+class SFElementSetList {
+public:
+    explicit SFElementSetList(bool owning) : owning(owning) {}
+    ~SFElementSetList();
+    SFElementSetList(const SFElementSetList&) = delete;
+    SFElementSetList& operator=(const SFElementSetList&) = delete;
+
+    void clear();
+    std::size_t size() const { return sets.size(); }
+    SFElementSet* operator[](std::size_t i) const { return sets[i]; }
+
+    std::vector<SFElementSet*> sets;
+    const bool owning;
+};
