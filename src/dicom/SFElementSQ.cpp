@@ -135,7 +135,11 @@ bool SFElementSQ::read(CTagDic* dictionary, VMkStream* stream, int explicitVR, s
             continue;
         if (undefined && tag == 0xE0DD)
             return true;
-        if (itemLength != kUndefined && !SFReadSupport::has(stream, itemLength)) {
+        // An item written in the other byte order shows a length that only
+        // fits when reversed; its second try reads it that way.
+        const bool otherOrder = explicitVR && !stream->bigEndian && SFReadSupport::retriesAllowed() &&
+                                SFReadSupport::has(stream, reverseBytes(itemLength));
+        if (itemLength != kUndefined && !SFReadSupport::has(stream, itemLength) && !otherOrder) {
             SFReadSupport::reportLength(logger, errors, stream, Logger::kError, 0xFFFE, tag, 407, 408);
             return false;
         }
@@ -193,7 +197,10 @@ void SFElementSQ::write(VMkStream* stream, int explicitVR, bool groupLengths, bo
 {
     stream->writeTag(group, element);
     if (explicitVR) {
-        stream->writeU16Native(vr);
+        // A sequence found inside an unknown-VR value is written as what it
+        // is: a UN value of defined length must hold implicit-VR bytes, and
+        // readers would take explicit-VR items in it for plain bytes.
+        stream->writeU16Native(SFVR::SQ);
         stream->writeU16(0);
     }
     if (items->size() == 0) {
