@@ -143,15 +143,6 @@ bool isMultibyteTextVR(std::uint16_t vr)
     return vr == SFVR::SH || vr == SFVR::PN || vr == SFVR::LO || vr == SFVR::LT || vr == SFVR::ST;
 }
 
-void swapUnits(std::uint8_t* bytes, std::size_t length, unsigned unit)
-{
-    if (unit < 2)
-        return;
-    for (std::size_t i = 0; i + unit <= length; i += unit)
-        for (unsigned a = 0, b = unit - 1; a < b; ++a, --b)
-            std::swap(bytes[i + a], bytes[i + b]);
-}
-
 template <typename T>
 T load(const std::uint8_t* p)
 {
@@ -396,7 +387,7 @@ bool SFElement::read(CTagDic*, VMkStream* stream, int explicitVR, std::uint64_t,
     }
     bytes[n] = 0;
     if (stream->bigEndian)
-        swapUnits(bytes, n, SFVR::swapUnit(vr));
+        SFVR::swapUnits(bytes, n, SFVR::swapUnit(vr));
     value = bytes;
     length = n;
     return true;
@@ -423,7 +414,7 @@ void SFElement::write(VMkStream* stream, int explicitVR, bool, bool) const
         return;
     }
     std::vector<std::uint8_t> swapped(value, value + length);
-    swapUnits(swapped.data(), swapped.size(), unit);
+    SFVR::swapUnits(swapped.data(), swapped.size(), unit);
     stream->write(swapped.data(), swapped.size());
 }
 

@@ -17,15 +17,6 @@ namespace {
 
 constexpr std::uint32_t kUndefined = 0xFFFFFFFF;
 
-void swapUnits(std::uint8_t* bytes, std::uint64_t length, unsigned unit)
-{
-    if (unit < 2)
-        return;
-    for (std::uint64_t i = 0; i + unit <= length; i += unit)
-        for (unsigned a = 0, b = unit - 1; a < b; ++a, --b)
-            std::swap(bytes[i + a], bytes[i + b]);
-}
-
 std::uint64_t even(std::uint64_t n)
 {
     return n + (n & 1);
@@ -94,7 +85,7 @@ bool SFElementOBOW::FrameData::read(VMkStream* stream, std::uint32_t n, bool def
         return false;
     }
     if (swapBytes)
-        swapUnits(data, n, swapUnit);
+        SFVR::swapUnits(data, n, swapUnit);
     return true;
 }
 
@@ -511,7 +502,7 @@ void SFElementOBOW::write(VMkStream* stream, int explicitVR, bool, bool encapsul
             return;
         }
         std::vector<std::uint8_t> swapped(f->data, f->data + f->length);
-        swapUnits(swapped.data(), swapped.size(), unit);
+        SFVR::swapUnits(swapped.data(), swapped.size(), unit);
         stream->write(swapped.data(), swapped.size());
     };
     if (explicitVR && encapsulated(encapsulate)) {
@@ -606,6 +597,6 @@ bool SFElementOBOW::readFrame(int index, util::NamedBuffer& buffer, VMkStream* s
         out += piece.length;
     }
     if (f->swapBytes)
-        swapUnits(buffer.data(), f->length, f->swapUnit);
+        SFVR::swapUnits(buffer.data(), f->length, f->swapUnit);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "dicom/SFVR.h"
 
+#include <utility>
+
 bool SFVR::isShortForm(std::uint16_t vr)
 {
     switch (vr) {
@@ -35,4 +37,13 @@ unsigned SFVR::swapUnit(std::uint16_t vr)
     default:
         return 0;
     }
+}
+
+void SFVR::swapUnits(std::uint8_t* bytes, std::uint64_t length, unsigned unit)
+{
+    if (unit < 2)
+        return;
+    for (std::uint64_t i = 0; i + unit <= length; i += unit)
+        for (unsigned a = 0, b = unit - 1; a < b; ++a, --b)
+            std::swap(bytes[i + a], bytes[i + b]);
 }

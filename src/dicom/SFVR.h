@@ -67,4 +67,6 @@ struct SFVR {
     static bool isLongBytes(std::uint16_t vr);
     // Size of the numbers that a big-endian stream swaps (0: never swapped).
     static unsigned swapUnit(std::uint16_t vr);
+    // Reverses the bytes of each whole number of unit bytes (unit < 2: nothing).
+    static void swapUnits(std::uint8_t* bytes, std::uint64_t length, unsigned unit);
 };

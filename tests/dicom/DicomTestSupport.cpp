@@ -199,8 +199,7 @@ std::string runCommand(const std::string& command, int* status)
 
 std::filesystem::path scriptPath(const char* name)
 {
-    const char* root = std::getenv("QX_TEST_SOURCE_DIR");
-    return std::filesystem::path(root ? root : ".") / "tests" / "dicom" / "scripts" / name;
+    return std::filesystem::path(QX_DICOM_TEST_SCRIPTS) / name;
 }
 
 bool readPart10(const std::filesystem::path& path, SFElementSet& meta, SFElementSet& dataSet, bool deferPixelData)
