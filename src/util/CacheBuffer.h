@@ -23,6 +23,8 @@ public:
     bool allocate(std::size_t size);
     // The same, for a caller that holds mutex().
     bool allocateLocked(std::size_t size);
+    // Like allocate, but a block that grows keeps its old bytes in front.
+    bool resize(std::size_t size);
 
     // The fields; callers that share the block take mutex() around them.
     std::uint32_t flag() const { return flag_; }
