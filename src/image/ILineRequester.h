@@ -16,11 +16,3 @@ public:
     virtual void requestLines(const std::string& command, const std::string& params, std::vector<std::string>& lines,
                               bool skipEmpty) = 0;
 };
-
-namespace util {
-
-// A value for a request's parameter text: letters, digits and "@-_*." stay,
-// a blank becomes "+", every other byte "%XX".
-std::string encodeRequestValue(const std::string& text);
-
-} // namespace util

@@ -2,6 +2,7 @@
 
 #include "image/ILineRequester.h"
 #include "image/ProfileFiles.h"
+#include "settings/UrlEncode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,8 +89,8 @@ void LUTData::load(ILineRequester* requester)
         if (!file_.empty())
             util::readTextLines(file_, lines);
     } else if (requester) {
-        const std::string params = "TYPE=" + util::encodeRequestValue("ColorMap") + "&NAME="
-                                   + util::encodeRequestValue(name_ + "." + "lut");
+        const std::string params = "TYPE=" + util::urlEncode("ColorMap") + "&NAME="
+                                   + util::urlEncode(name_ + "." + "lut");
         try {
             requester->requestLines("getProfile", params, lines, false);
         } catch (const std::exception&) {
