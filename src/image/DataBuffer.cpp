@@ -55,20 +55,15 @@ void* DataBufferBase::data() const
 
 bool DataBufferBase::allocate(std::size_t count)
 {
-    if (count == 0) {
-        releaseStorage();
-        return true;
-    }
-    std::size_t bytes = 0;
-    if (!checkedBufferBytes(count, elementSize_, bytes)) {
-        releaseStorage();
-        return false;
-    }
-    obtainStorage();
-    return storage_->allocate(bytes);
+    return sizeStorage(count, false);
 }
 
 bool DataBufferBase::resize(std::size_t count)
+{
+    return sizeStorage(count, true);
+}
+
+bool DataBufferBase::sizeStorage(std::size_t count, bool keepContent)
 {
     if (count == 0) {
         releaseStorage();
@@ -80,7 +75,7 @@ bool DataBufferBase::resize(std::size_t count)
         return false;
     }
     obtainStorage();
-    return storage_->resize(bytes);
+    return keepContent ? storage_->resize(bytes) : storage_->allocate(bytes);
 }
 
 bool DataBufferBase::copyFrom(IBufferObject& other)

@@ -39,6 +39,7 @@ protected:
     DataBufferBase(std::string name, std::size_t elementSize, std::size_t count);
 
 private:
+    bool sizeStorage(std::size_t count, bool keepContent);
     void obtainStorage();
     void releaseStorage();
 

@@ -1,5 +1,7 @@
 #include "image/IBufferObject.h"
 
+#include "settings/IniFile.h"
+#include "util/FileUtil.h"
 #include "util/SystemUtil.h"
 
 #include <atomic>
@@ -43,5 +45,17 @@ void setBufferMode(int mode) { setTempFileMode(mode); }
 int getBufferMode() { return getTempFileMode(); }
 void setTempFolder(const std::string& folder) { setCacheFolder(folder.c_str()); }
 std::string getTempFolder() { return getCacheFolder(); }
+
+bool setupBufferStorage(const std::string& workFolder, const IniFile* startupSettings)
+{
+    const std::string cache = FileUtil::addBackslash(workFolder) + "Cache";
+    if (FileUtil::getPathType(cache) != 2)
+        FileUtil::removeFolder(cache.c_str());
+    const bool made = FileUtil::makeFolder(cache, 0700);
+    setTempFolder(made ? cache : std::string());
+    const bool mapped = !startupSettings || startupSettings->getBool("CACHE", "TEMPFILE_EXIST32", true);
+    setBufferMode(mapped && made ? 2 : 1);
+    return made;
+}
 
 } // namespace util

@@ -9,6 +9,8 @@
 #include <initializer_list>
 #include <string>
 
+class IniFile;
+
 namespace util {
 
 class IBufferObject {
@@ -65,5 +67,10 @@ int getBufferMode();
 // folder.
 void setTempFolder(const std::string& folder);
 std::string getTempFolder();
+// The start-up's part: the work folder's "Cache" sub-folder is emptied and
+// becomes the temporary folder; [CACHE] "TEMPFILE_EXIST32" of the start-up
+// settings (default true) selects mapped files (2), else memory (1). False
+// when the folder cannot be made (the buffers then stay in memory).
+bool setupBufferStorage(const std::string& workFolder, const IniFile* startupSettings);
 
 } // namespace util

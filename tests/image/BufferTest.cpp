@@ -3,6 +3,7 @@
 #include "image/MapBuffer.h"
 #include "util/CacheBuffer.h"
 #include "util/CacheBufferMap.h"
+#include "settings/IniFileManager.h"
 
 #include "TempDir.h"
 
@@ -13,6 +14,7 @@
 #include <limits>
 #include <memory>
 #include <numeric>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -263,6 +265,29 @@ TEST_F(MapBufferTest, FailsWithoutAFolder)
     EXPECT_FALSE(buffer.allocate(16));
     util::BufferPtr<unsigned char> p(&buffer);
     EXPECT_EQ(p.get(), nullptr);
+}
+
+TEST_F(MapBufferTest, StartUpEmptiesTheCacheAndReadsTheMode)
+{
+    const int savedMode = util::getBufferMode();
+    tmp.write("Cache/old.tmp", "stale");
+    IniFileManager settings;
+    std::istringstream off("[CACHE]\nTEMPFILE_EXIST32=false\n");
+    settings.parseFile(off);
+    ASSERT_TRUE(util::setupBufferStorage(tmp.path().string(), &settings));
+    EXPECT_EQ(util::getTempFolder(), (tmp / "Cache").string());
+    EXPECT_TRUE(std::filesystem::is_empty(tmp / "Cache"));
+    std::unique_ptr<IBufferObject> memory(util::createBuffer<short>({}, 4));
+    EXPECT_EQ(memory->kind(), IBufferObject::Kind::Memory);
+
+    IniFileManager missing;
+    ASSERT_TRUE(util::setupBufferStorage(tmp.path().string(), &missing));
+    std::unique_ptr<IBufferObject> mapped(util::createBuffer<short>({}, 4));
+    EXPECT_EQ(mapped->kind(), IBufferObject::Kind::MappedFile);
+    EXPECT_EQ(mapped->size(), 8u);
+    // Buffers of both kinds live side by side.
+    EXPECT_EQ(memory->size(), 8u);
+    util::setBufferMode(savedMode);
 }
 
 TEST(AutoDeleteBufferPtrTest, DeletesTheBufferItHolds)
