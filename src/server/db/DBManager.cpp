@@ -374,7 +374,8 @@ DBValue fetchValue(const Statement& st, SQLUSMALLINT n, const Column& col)
         return {};
     }
     std::vector<SQLWCHAR> w(bytes.size() / sizeof(SQLWCHAR));
-    std::memcpy(w.data(), bytes.data(), w.size() * sizeof(SQLWCHAR));
+    if (!w.empty())
+        std::memcpy(w.data(), bytes.data(), w.size() * sizeof(SQLWCHAR));
     return fromWide(w.data(), w.size());
 }
 
