@@ -210,28 +210,57 @@ bool regexMatchWhole(std::string_view text, std::string_view expression)
     return regexTest(text, expression, true);
 }
 
-std::int32_t leadingInt(std::string_view text)
+bool leadingInt(std::string_view text, int base, std::int32_t& value)
 {
     bool negative = false;
     std::size_t i = skipBlanksAndSign(text, negative);
+    if (base == 16 && i + 2 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')
+        && std::isxdigit(static_cast<unsigned char>(text[i + 2])))
+        i += 2;
     constexpr std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
     std::int64_t v = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        v = std::min(v * 10 + (text[i] - '0'), limit);
-    if (negative)
-        return static_cast<std::int32_t>(-v);
-    return static_cast<std::int32_t>(std::min(v, limit - 1));
+    const std::size_t first = i;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        int digit = c >= '0' && c <= '9' ? c - '0'
+                    : c >= 'a' && c <= 'z' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'Z' ? c - 'A' + 10
+                                           : base;
+        if (digit >= base)
+            break;
+        v = std::min(v * base + digit, limit);
+    }
+    value = negative ? static_cast<std::int32_t>(-v) : static_cast<std::int32_t>(std::min(v, limit - 1));
+    return i > first;
+}
+
+std::int32_t leadingInt(std::string_view text)
+{
+    std::int32_t v = 0;
+    leadingInt(text, 10, v);
+    return v;
+}
+
+bool leadingDouble(std::string_view text, double& value)
+{
+    value = 0;
+    bool negative = false;
+    std::size_t i = skipBlanksAndSign(text, negative);
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        return false;  // from_chars would take a second sign
+    double v = 0;
+    auto r = std::from_chars(text.data() + i, text.data() + text.size(), v, std::chars_format::general);
+    if (r.ec != std::errc())
+        return false;
+    value = negative ? -v : v;
+    return true;
 }
 
 double leadingDouble(std::string_view text)
 {
-    bool negative = false;
-    std::size_t i = skipBlanksAndSign(text, negative);
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        return 0;  // from_chars would take a second sign
     double v = 0;
-    std::from_chars(text.data() + i, text.data() + text.size(), v, std::chars_format::general);
-    return negative ? -v : v;
+    leadingDouble(text, v);
+    return v;
 }
 
 std::string escapeSql(std::string_view text)

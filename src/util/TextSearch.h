@@ -51,6 +51,10 @@ std::int32_t leadingInt(std::string_view text);
 // The leading real number of text in the C locale (leading white space, a
 // sign, digits, point, exponent); 0 when there is none.
 double leadingDouble(std::string_view text);
+// The same readers telling whether a number was there; base 16 also takes a
+// "0x" prefix, as the C library's "%X" does.
+bool leadingInt(std::string_view text, int base, std::int32_t& value);
+bool leadingDouble(std::string_view text, double& value);
 
 // Every single quote doubled, for text between single quotes in SQL.
 std::string escapeSql(std::string_view text);
