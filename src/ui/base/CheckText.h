@@ -55,7 +55,7 @@ public:
 
     int numberKind() const { return kind_; }
     int letterCase() const { return case_; }
-    int maxLength() const { return maxLength_; }
+    int maxTextLength() const { return maxLength_; }
     int decimals() const { return decimals_; }
     bool showPlus() const { return showPlus_; }
     const std::string& acceptedChars() const { return accepted_; }

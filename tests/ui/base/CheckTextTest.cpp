@@ -138,7 +138,7 @@ TEST(CheckText, FormatOptionsAndReset)
     EXPECT_EQ(t.decimals(), 0);
     EXPECT_EQ(t.rejectedChars(), "");
     EXPECT_FALSE(t.hasUpperLimit());
-    EXPECT_EQ(t.maxLength(), 5);
+    EXPECT_EQ(t.maxTextLength(), 5);
 }
 
 TEST(CheckText, ParseAndFormat)

@@ -1,0 +1,70 @@
+#pragma once
+
+// Window chores of the whole user interface: the clipboard, fonts made from
+// their settings text, saved window positions that must still be on a
+// screen, suspended drawing and bringing a window to the front.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QFont;
+class QImage;
+class QRect;
+class QWidget;
+
+namespace MFCUtil {
+
+// Puts the image (and, when not empty, the text) on the clipboard; false
+// for a missing or empty image.
+bool copyBitmapToClipboard(const QImage* image, const std::string& text);
+// A non-empty text replaces the clipboard; an empty one only empties it.
+bool copyTextToClipboard(const std::string& text);
+
+// Makes font from a font text (the height in tenths of a point); false, with
+// font unchanged, when the text does not parse.
+bool createFontFromText(QFont& font, std::string_view text);
+// A font of size (tenths of a point) x scale, rounded half up.
+bool createFont(QFont& font, double scale, int size, std::string_view faceName, bool bold, std::uint8_t italic,
+                std::uint8_t charSet, std::uint8_t pitchAndFamily);
+// The font text of a font. With height 0 its own height in pixels (negative,
+// as the character height); callers that read the text back with
+// createFontFromText pass the height in tenths of a point.
+std::string fontToText(const QFont& font, int height);
+
+// False when the rectangle lies wholly outside the bounding box of the
+// monitors or touches none of them.
+bool isRectOnScreen(const QRect& rect, const std::vector<QRect>& monitors);
+// The same for the screens of the desktop.
+bool isRectOnScreen(const QRect& rect);
+
+// Restores a minimised window, raises and activates it; nothing for null.
+void bringWindowToFront(QWidget* window);
+// bringWindowToFront, then shows and repaints the frame with its children
+// and gives it the keyboard focus.
+void activateFrame(QWidget* frame);
+
+} // namespace MFCUtil
+
+// Suspends a window's drawing around a burst of changes. One lock at a time
+// is held in the program, as the system allowed one; a guard that does not
+// hold does nothing.
+class WindowUpdateLock {
+public:
+    explicit WindowUpdateLock(QWidget* window) : window_(window) {}
+    ~WindowUpdateLock();
+    WindowUpdateLock(const WindowUpdateLock&) = delete;
+    WindowUpdateLock& operator=(const WindowUpdateLock&) = delete;
+
+    // True when this call took the lock; false when it was held already,
+    // by this guard or another, or there is no window.
+    bool lock();
+    // Releases a held lock and repaints the whole window.
+    void unlock();
+    bool isHeld() const { return held_; }
+
+private:
+    QWidget* window_;
+    bool held_ = false;
+};
