@@ -27,7 +27,7 @@ bool CEditEx::setCheckedText(const std::string& text, bool asSaved)
         modified_ = false;
     else
         updateModified();
-    applyColors();
+    colors_.apply(this, modified_, false);
     return true;
 }
 
@@ -92,23 +92,13 @@ bool CEditEx::hasText(bool trim) const
 void CEditEx::setColors(bool on, const QColor& text, const QColor& background, const QColor& modifiedText,
                         const QColor& modifiedBackground)
 {
-    colorsOn_ = on;
-    textColor_ = text;
-    backColor_ = background;
-    modifiedTextColor_ = modifiedText;
-    modifiedBackColor_ = modifiedBackground;
-    applyColors();
+    colors_.on = on;
+    colors_.text = text;
+    colors_.background = background;
+    colors_.modifiedText = modifiedText;
+    colors_.modifiedBackground = modifiedBackground;
+    colors_.apply(this, modified_, false);
     update();
-}
-
-void CEditEx::applyColors()
-{
-    if (!colorsOn_)
-        MFCUtil::setFieldColors(this, QColor(), QColor());
-    else if (modified_)
-        MFCUtil::setFieldColors(this, modifiedTextColor_, modifiedBackColor_);
-    else
-        MFCUtil::setFieldColors(this, textColor_, backColor_);
 }
 
 void CEditEx::setEnterCommand(int commandId, QObject* target)
@@ -129,7 +119,7 @@ void CEditEx::updateModified()
     if (modified == modified_)
         return;
     modified_ = modified;
-    applyColors();
+    colors_.apply(this, modified_, false);
     repaint();
 }
 

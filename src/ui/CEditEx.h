@@ -6,6 +6,7 @@
 // field, paints itself in one of two colour pairs (unchanged or changed),
 // can post a command on Enter and can move the focus on Enter.
 
+#include "ui/CheckedField.h"
 #include "ui/base/CheckText.h"
 
 #include <QColor>
@@ -72,7 +73,6 @@ protected:
 
 private:
     bool setCheckedText(const std::string& text, bool asSaved);
-    void applyColors();
 
     bool selectAllOnFocus_ = false;
     int enterCommand_ = 0;
@@ -81,6 +81,5 @@ private:
     bool redrawOnFocus_ = false;
     std::string saved_;
     bool modified_ = false;
-    bool colorsOn_ = false;
-    QColor textColor_, backColor_, modifiedTextColor_, modifiedBackColor_;
+    MFCUtil::FieldColors colors_;
 };

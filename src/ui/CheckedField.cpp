@@ -29,6 +29,18 @@ void setFieldColors(QWidget* field, const QColor& text, const QColor& background
     field->setPalette(p);
 }
 
+void FieldColors::apply(QWidget* field, bool modified, bool focused) const
+{
+    if (!on)
+        setFieldColors(field, QColor(), QColor());
+    else if (focusOn && focused)
+        setFieldColors(field, text, focusBackground);
+    else if (modified)
+        setFieldColors(field, modifiedText, modifiedBackground);
+    else
+        setFieldColors(field, text, background);
+}
+
 std::string trimTrailingSpace(std::string_view text)
 {
     const std::size_t end = text.find_last_not_of(" \t\r\n\f\v");

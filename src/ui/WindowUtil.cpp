@@ -115,6 +115,14 @@ bool isRectOnScreen(const QRect& rect)
     return monitors.empty() || isRectOnScreen(rect, monitors);
 }
 
+int controlId(const QWidget* control)
+{
+    const QString name = control ? control->objectName() : QString();
+    bool ok = false;
+    const int id = name.startsWith(QLatin1Char('c')) ? name.mid(1).toInt(&ok) : 0;
+    return ok ? id : 0;
+}
+
 void bringWindowToFront(QWidget* window)
 {
     if (!window)

@@ -39,6 +39,9 @@ bool isRectOnScreen(const QRect& rect, const std::vector<QRect>& monitors);
 // The same for the screens of the desktop.
 bool isRectOnScreen(const QRect& rect);
 
+// The control id in a control's object name "c<id>"; 0 for none.
+int controlId(const QWidget* control);
+
 // Restores a minimised window, raises and activates it; nothing for null.
 void bringWindowToFront(QWidget* window);
 // bringWindowToFront, then shows and repaints the frame with its children

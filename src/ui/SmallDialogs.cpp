@@ -1,0 +1,109 @@
+#include "ui/SmallDialogs.h"
+
+#include "ui/SysDraw.h"
+
+#include <QCursor>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QToolButton>
+
+SelfDestructDlg::SelfDestructDlg(int dialogId, QWidget* parent) : QDialog(parent), dialogId_(dialogId)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+}
+
+PictureDlg::PictureDlg(QWidget* parent)
+    : QDialog(parent, Qt::Popup | Qt::FramelessWindowHint), closeButton_(new QToolButton(this))
+{
+    setObjectName(QStringLiteral("d%1").arg(kDialogId));
+    closeButton_->setObjectName(QStringLiteral("c%1").arg(kCloseButtonId));
+    closeButton_->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, this));
+    closeButton_->setAutoRaise(true);
+    connect(closeButton_, &QToolButton::clicked, this, &QDialog::reject);
+}
+
+const QImage* PictureDlg::setBitmap(const QImage* bitmap)
+{
+    const QImage* previous = bitmap_;
+    bitmap_ = bitmap;
+    if (isVisible() && bitmap != previous)
+        layout();
+    return previous;
+}
+
+void PictureDlg::layout()
+{
+    const QSize client = bitmap_ && !bitmap_->isNull() ? bitmap_->size() : kEmptySize;
+    const QPoint centre = geometry().center();
+    const int border = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    setContentsMargins(border, border, border, border);
+    resize(client.width() + 2 * border, client.height() + 2 * border);
+    move(centre - QPoint(width() / 2, height() / 2));
+    update();
+}
+
+int PictureDlg::exec()
+{
+    layout();
+    move(QCursor::pos() - QPoint(width() / 2, height() / 2));
+    return QDialog::exec();
+}
+
+void PictureDlg::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QRect client = contentsRect();
+    if (bitmap_ && !bitmap_->isNull())
+        p.drawImage(client.topLeft(), *bitmap_, QRect(QPoint(0, 0), client.size()));
+    else
+        p.fillRect(client, palette().color(QPalette::Window));
+    MFCUtil::drawEdge(p, rect(), MFCUtil::Edge::RaisedInner);
+}
+
+void PictureDlg::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    // The close box moves with the right edge.
+    const int side = 14;
+    const QRect client = contentsRect();
+    closeButton_->setGeometry(client.right() - side - 2, client.top() + 2, side, side);
+}
+
+void PictureDlg::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton)
+        dragOffset_ = e->globalPosition().toPoint() - frameGeometry().topLeft();
+    QDialog::mousePressEvent(e);
+}
+
+void PictureDlg::mouseMoveEvent(QMouseEvent* e)
+{
+    if (e->buttons() & Qt::LeftButton)
+        move(e->globalPosition().toPoint() - dragOffset_);
+    QDialog::mouseMoveEvent(e);
+}
+
+namespace MFCUtil {
+
+ClipRectUtil::ClipRectUtil(QPainter* painter, const QRect& logicalRect) : painter_(painter)
+{
+    if (!painter_)
+        return;
+    const QTransform toDevice = painter_->transform();
+    const QPoint topLeft = toDevice.map(logicalRect.topLeft());
+    const QPoint bottomRight = toDevice.map(QPoint(logicalRect.left() + logicalRect.width(),
+                                                   logicalRect.top() + logicalRect.height()));
+    painter_->setTransform(QTransform());
+    painter_->setClipRect(QRect(topLeft, bottomRight));  // corners included
+    painter_->setTransform(toDevice);
+}
+
+ClipRectUtil::~ClipRectUtil()
+{
+    if (painter_)
+        painter_->setClipping(false);
+}
+
+} // namespace MFCUtil
