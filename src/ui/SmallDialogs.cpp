@@ -22,6 +22,7 @@ PictureDlg::PictureDlg(QWidget* parent)
     closeButton_->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, this));
     closeButton_->setAutoRaise(true);
     connect(closeButton_, &QToolButton::clicked, this, &QDialog::reject);
+    MFCUtil::dragByAnyPoint(this);
 }
 
 const QImage* PictureDlg::setBitmap(const QImage* bitmap)
@@ -71,21 +72,38 @@ void PictureDlg::resizeEvent(QResizeEvent* event)
     closeButton_->setGeometry(client.right() - side - 2, client.top() + 2, side, side);
 }
 
-void PictureDlg::mousePressEvent(QMouseEvent* e)
-{
-    if (e->button() == Qt::LeftButton)
-        dragOffset_ = e->globalPosition().toPoint() - frameGeometry().topLeft();
-    QDialog::mousePressEvent(e);
-}
-
-void PictureDlg::mouseMoveEvent(QMouseEvent* e)
-{
-    if (e->buttons() & Qt::LeftButton)
-        move(e->globalPosition().toPoint() - dragOffset_);
-    QDialog::mouseMoveEvent(e);
-}
-
 namespace MFCUtil {
+namespace {
+
+// Moves its window while the left button drags on it.
+class DragFilter : public QObject {
+public:
+    explicit DragFilter(QWidget* window) : QObject(window), window_(window) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != window_)
+            return false;
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton)
+            offset_ = mouse->globalPosition().toPoint() - window_->frameGeometry().topLeft();
+        else if (event->type() == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton))
+            window_->move(mouse->globalPosition().toPoint() - offset_);
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    QPoint offset_;
+};
+
+} // namespace
+
+void dragByAnyPoint(QWidget* window)
+{
+    if (window)
+        window->installEventFilter(new DragFilter(window));
+}
 
 ClipRectUtil::ClipRectUtil(QPainter* painter, const QRect& logicalRect) : painter_(painter)
 {

@@ -47,16 +47,17 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     const QImage* bitmap_ = nullptr;
     QToolButton* closeButton_;
-    QPoint dragOffset_;
 };
 
 namespace MFCUtil {
+
+// Lets a caption-less window be dragged by any point of its client area
+// with the left button.
+void dragByAnyPoint(QWidget* window);
 
 // Limits the painter to a rectangle with its far edges included: a rectangle
 // at 10,10 of width and height 10 lets column 20 and row 20 through. The

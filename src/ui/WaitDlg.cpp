@@ -1,5 +1,6 @@
 #include "ui/WaitDlg.h"
 
+#include "ui/SmallDialogs.h"
 #include "ui/SysDraw.h"
 #include "ui/WindowMessageEvent.h"
 #include "ui/base/IInvoker.h"
@@ -8,9 +9,7 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 
 #include <condition_variable>
@@ -69,6 +68,7 @@ WaitDlg::WaitDlg(QWidget* parent)
     setFixedSize(dialogUnits(this, 151, 42));
     cancelButton_->resize(dialogUnits(this, 50, 14));
     connect(cancelButton_, &QPushButton::clicked, this, &WaitDlg::onCancelJob);
+    MFCUtil::dragByAnyPoint(this);
 }
 
 WaitDlg::~WaitDlg()
@@ -213,19 +213,4 @@ void WaitDlg::paintEvent(QPaintEvent*)
     p.fillRect(rect(), MFCUtil::sysColor(MFCUtil::SysColor::ButtonFace));
     p.setPen(MFCUtil::sysColor(MFCUtil::SysColor::ButtonText));
     p.drawText(textRect_, Qt::AlignCenter | Qt::TextSingleLine, QString::fromStdString(text_));
-}
-
-void WaitDlg::mousePressEvent(QMouseEvent* e)
-{
-    if (e->button() == Qt::LeftButton)
-        dragOffset_ = e->globalPosition().toPoint() - frameGeometry().topLeft();
-    QDialog::mousePressEvent(e);
-}
-
-void WaitDlg::mouseMoveEvent(QMouseEvent* e)
-{
-    // The box is dragged by any point.
-    if (e->buttons() & Qt::LeftButton)
-        move(e->globalPosition().toPoint() - dragOffset_);
-    QDialog::mouseMoveEvent(e);
 }

@@ -64,8 +64,6 @@ public:
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     struct Worker;
@@ -80,6 +78,5 @@ private:
     std::string text_;
     QRect textRect_;
     QPushButton* cancelButton_;
-    QPoint dragOffset_;
     bool running_ = false;
 };

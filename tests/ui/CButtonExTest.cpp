@@ -41,18 +41,6 @@ QRgb shownCentre(CButtonEx& b)
     return img.pixel(img.width() / 2, img.height() / 2);
 }
 
-struct CommandSink : QObject {
-    std::vector<int> ids;
-    bool event(QEvent* e) override
-    {
-        if (e->type() == CommandEvent::eventType()) {
-            ids.push_back(static_cast<CommandEvent*>(e)->commandId());
-            return true;
-        }
-        return QObject::event(e);
-    }
-};
-
 } // namespace
 
 TEST(CButtonEx, StateIndexAndFaceFrame)
@@ -151,7 +139,7 @@ TEST(CButtonEx, StickyClickStaysDownAndCommandsGoToTheTarget)
     QWidget parent;
     CButtonEx b;
     b.create(&parent, 7, QRect(0, 0, 40, 20), "");
-    CommandSink sink;
+    uitest::CommandSink sink;
     int clicks = 0;
     QObject::connect(&b, &QAbstractButton::clicked, [&] { ++clicks; });
     b.setSticky(true);

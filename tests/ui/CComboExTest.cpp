@@ -4,6 +4,7 @@
 #include "ui/WindowMessageEvent.h"
 
 #include "TempDir.h"
+#include "UiTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -133,23 +134,14 @@ TEST_F(ComboFixture, FocusColoursAndEnterCommand)
     other->setFocus();
     EXPECT_EQ(combo->lineEdit()->palette().color(QPalette::Base), QColor(Qt::white));
 
-    struct Sink : QObject {
-        std::vector<int> seen;
-        bool event(QEvent* e) override
-        {
-            if (e->type() != CommandEvent::eventType())
-                return QObject::event(e);
-            seen.push_back(static_cast<CommandEvent*>(e)->commandId());
-            return true;
-        }
-    } sink;
+    uitest::CommandSink sink;
     combo->enterCommand = 555;
     combo->commandTarget = &sink;
     combo->enterMovesFocus = true;
     combo->lineEdit()->setFocus();
     QTest::keyClick(combo, Qt::Key_Return);
     QCoreApplication::sendPostedEvents(&sink);
-    EXPECT_EQ(sink.seen, std::vector<int>{555});
+    EXPECT_EQ(sink.ids, std::vector<int>{555});
     EXPECT_TRUE(other->hasFocus());
 }
 

@@ -1,6 +1,8 @@
 #include "ui/CEditEx.h"
 #include "ui/CommandEvent.h"
 
+#include "UiTestUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,19 +14,6 @@
 #include <vector>
 
 namespace {
-
-// Records the commands posted to it.
-struct CommandSink : QObject {
-    std::vector<int> commands;
-    bool event(QEvent* e) override
-    {
-        if (e->type() == CommandEvent::eventType()) {
-            commands.push_back(static_cast<CommandEvent*>(e)->commandId());
-            return true;
-        }
-        return QObject::event(e);
-    }
-};
 
 // Types the text key by key; characters outside ASCII arrive as key events
 // that carry their text, as an input method delivers them.
@@ -208,37 +197,26 @@ TEST_F(EditFixture, SettersAndGetters)
 
 TEST_F(EditFixture, EnterCommandAndFocus)
 {
-    CommandSink sink;
+    uitest::CommandSink sink;
     edit->setEnterCommand(33010, &sink);
     QTest::keyClick(edit, Qt::Key_Return);
     QCoreApplication::sendPostedEvents(&sink);
-    EXPECT_EQ(sink.commands, std::vector<int>{33010});
+    EXPECT_EQ(sink.ids, std::vector<int>{33010});
     EXPECT_TRUE(edit->hasFocus());
 
     edit->setEnterMovesFocus(true);
     QTest::keyClick(edit, Qt::Key_Enter);
     QCoreApplication::sendPostedEvents(&sink);
-    EXPECT_EQ(sink.commands, (std::vector<int>{33010, 33010}));
+    EXPECT_EQ(sink.ids, (std::vector<int>{33010, 33010}));
     EXPECT_TRUE(next->hasFocus());
 
     // Without a target the command goes to the field's window.
-    CEditEx* lone = new CEditEx(&window);
-    lone->setEnterCommand(7, nullptr);
-    CommandSink windowSink;
+    next->setEnterCommand(7, nullptr);
+    uitest::CommandSink windowSink;
     window.installEventFilter(&windowSink);
-    struct Filter : QObject {
-        std::vector<int> seen;
-        bool eventFilter(QObject*, QEvent* e) override
-        {
-            if (e->type() == CommandEvent::eventType())
-                seen.push_back(static_cast<CommandEvent*>(e)->commandId());
-            return false;
-        }
-    } filter;
-    window.installEventFilter(&filter);
-    QTest::keyClick(lone, Qt::Key_Return);
+    QTest::keyClick(next, Qt::Key_Return);
     QCoreApplication::sendPostedEvents(&window);
-    EXPECT_EQ(filter.seen, std::vector<int>{7});
+    EXPECT_EQ(windowSink.ids, std::vector<int>{7});
 }
 
 TEST_F(EditFixture, SelectAllOnFocus)

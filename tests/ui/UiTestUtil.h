@@ -7,7 +7,10 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include "ui/CommandEvent.h"
+
 #include <functional>
+#include <vector>
 
 namespace uitest {
 
@@ -37,5 +40,24 @@ inline QImage solidImage(int w, int h, QRgb c)
     img.fill(c);
     return img;
 }
+
+// Records the commands posted to it, or, as an event filter, to the object
+// it watches.
+struct CommandSink : QObject {
+    std::vector<int> ids;
+    bool event(QEvent* e) override
+    {
+        if (e->type() != CommandEvent::eventType())
+            return QObject::event(e);
+        ids.push_back(static_cast<CommandEvent*>(e)->commandId());
+        return true;
+    }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == CommandEvent::eventType())
+            ids.push_back(static_cast<CommandEvent*>(e)->commandId());
+        return false;
+    }
+};
 
 } // namespace uitest

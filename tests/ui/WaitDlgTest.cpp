@@ -229,3 +229,19 @@ TEST(SmallDialogs, ClipRectIncludesTheFarEdges)
     EXPECT_EQ(img.pixel(9, 15), qRgb(255, 255, 255));
     EXPECT_EQ(img.pixel(0, 35), qRgb(0, 0, 255));
 }
+
+TEST(SmallDialogs, DraggedByAnyPoint)
+{
+    PictureDlg dlg;
+    dlg.layout();
+    dlg.move(100, 100);
+    dlg.show();
+    const QPoint start = dlg.pos();
+    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(at), QPointF(dlg.mapToGlobal(at)), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(&dlg, &e);
+    };
+    send(QEvent::MouseButtonPress, QPoint(50, 50), Qt::LeftButton);
+    send(QEvent::MouseMove, QPoint(80, 70), Qt::LeftButton);
+    EXPECT_EQ(dlg.pos(), start + QPoint(30, 20));
+}
