@@ -15,7 +15,7 @@ SelfDestructDlg::SelfDestructDlg(int dialogId, QWidget* parent) : QDialog(parent
 }
 
 PictureDlg::PictureDlg(QWidget* parent)
-    : QDialog(parent, Qt::Popup | Qt::FramelessWindowHint), closeButton_(new QToolButton(this))
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), closeButton_(new QToolButton(this))
 {
     setObjectName(QStringLiteral("d%1").arg(kDialogId));
     closeButton_->setObjectName(QStringLiteral("c%1").arg(kCloseButtonId));
@@ -82,12 +82,13 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != window_)
+        const QEvent::Type type = event->type();
+        if (watched != window_ || (type != QEvent::MouseButtonPress && type != QEvent::MouseMove))
             return false;
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton)
+        if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton)
             offset_ = mouse->globalPosition().toPoint() - window_->frameGeometry().topLeft();
-        else if (event->type() == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton))
+        else if (type == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton))
             window_->move(mouse->globalPosition().toPoint() - offset_);
         return false;
     }

@@ -61,7 +61,8 @@ TEST(CheckText, FormatCodesAcceptAndRefuse)
         {"V:IS", 0, "1234567890", false},  // decimal: nine digits before the maximum of 12
         {"V:CS", 0, "ORIGINAL_1", true},
         {"V:CS", 0, "abc", false},
-        {"V:LO", 0, std::string(64, 'x').c_str(), true},
+        {"V:LO", 0, "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", true},  // 64
+        {"V:LO", 0, "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", false},  // 65
         {"V:PN:KANJI", 0, "山田^太郎", true},
         {"V:PN:KANJI", 0, "山田=太郎", false},
         {"V:PN:ALPHABET", 0, "Yamada^Taro", true},
