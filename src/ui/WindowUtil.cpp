@@ -1,5 +1,6 @@
 #include "ui/WindowUtil.h"
 
+#include "settings/IniFile.h"
 #include "ui/base/FontText.h"
 
 #include <QApplication>
@@ -21,6 +22,9 @@ namespace MFCUtil {
 namespace {
 
 constexpr std::uint8_t kFixedPitch = 1;
+
+// Written once at start-up, read afterwards.
+bool foregroundFlag = true;
 
 void applyDesc(QFont& font, const FontDesc& d)
 {
@@ -113,6 +117,16 @@ bool isRectOnScreen(const QRect& rect)
     for (const QScreen* s : QGuiApplication::screens())
         monitors.push_back(s->geometry());
     return monitors.empty() || isRectOnScreen(rect, monitors);
+}
+
+void loadForegroundSetting(const IniFile& settings)
+{
+    foregroundFlag = settings.getBool("MONITOR", "CHANGE_LOCKTIMEOUT", true);
+}
+
+bool foregroundSetting()
+{
+    return foregroundFlag;
 }
 
 int controlId(const QWidget* control)

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+class IniFile;
 class QFont;
 class QImage;
 class QRect;
@@ -41,6 +42,12 @@ bool isRectOnScreen(const QRect& rect);
 
 // The control id in a control's object name "c<id>"; 0 for none.
 int controlId(const QWidget* control);
+
+// Reads [MONITOR] CHANGE_LOCKTIMEOUT (default true) into the process-wide
+// foreground flag; called once at start-up. The desktop keeps no foreground
+// lock of its own here, so the flag is kept for the settings' sake only.
+void loadForegroundSetting(const IniFile& settings);
+bool foregroundSetting();
 
 // Restores a minimised window, raises and activates it; nothing for null.
 void bringWindowToFront(QWidget* window);

@@ -1,4 +1,5 @@
-#include "ui/CursorStack.h"
+#include "settings/IniFileMap.h"
+#include "ui/ScopedCursor.h"
 #include "ui/WindowUtil.h"
 
 #include <gtest/gtest.h>
@@ -84,34 +85,35 @@ TEST(WindowUtil, UpdateLockIsHeldOnce)
     EXPECT_FALSE(none.lock());
 }
 
-TEST(WindowUtil, CursorStack)
+TEST(WindowUtil, ScopedCursor)
 {
     CursorStack& stack = CursorStack::instance();
-    stack.addCursor(CursorStack::kWait, QCursor(Qt::CrossCursor));
+    stack.registerCursor(CursorStack::kWait, QCursor(Qt::CrossCursor));
     {
         ScopedCursor wait(CursorStack::kWait);
         ASSERT_NE(QApplication::overrideCursor(), nullptr);
         EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);  // the system's, not ours
-        ASSERT_TRUE(stack.pushCursor(CursorStack::kArrow));
-        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);
-        EXPECT_TRUE(stack.pop());
-        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_FALSE(stack.pushCursor(4711));
-    stack.addCursor(4711, QCursor(Qt::SizeAllCursor));
-    stack.setSuspended(true);
     {
-        ScopedCursor suspended(4711);
+        ScopedCursor unknown(4711);
+        EXPECT_FALSE(unknown.pushed());
+    }
+    stack.registerCursor(4711, QCursor(Qt::SizeAllCursor));
+    stack.locked = true;
+    {
+        ScopedCursor whileLocked(4711);
+        EXPECT_FALSE(whileLocked.pushed());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
-    stack.setSuspended(false);
+    stack.locked = false;
     {
         ScopedCursor own(4711);
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
         EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::SizeAllCursor);
     }
-    EXPECT_EQ(stack.depth(), 0);
-    EXPECT_FALSE(stack.pop());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(stack.savedCount(), 0u);
 }
 
 TEST(WindowUtil, BringToFront)
@@ -123,4 +125,17 @@ TEST(WindowUtil, BringToFront)
     MFCUtil::bringWindowToFront(nullptr);
     MFCUtil::activateFrame(&w);
     EXPECT_TRUE(w.isVisible());
+}
+
+TEST(WindowUtil, ForegroundSetting)
+{
+    IniFileMap settings;
+    MFCUtil::loadForegroundSetting(settings);
+    EXPECT_TRUE(MFCUtil::foregroundSetting());
+    settings.setValue("MONITOR", "CHANGE_LOCKTIMEOUT", "false");
+    MFCUtil::loadForegroundSetting(settings);
+    EXPECT_FALSE(MFCUtil::foregroundSetting());
+    settings.setValue("MONITOR", "CHANGE_LOCKTIMEOUT", "true");
+    MFCUtil::loadForegroundSetting(settings);
+    EXPECT_TRUE(MFCUtil::foregroundSetting());
 }
