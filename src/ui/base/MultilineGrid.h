@@ -46,6 +46,9 @@ public:
     // False when the width is already set; otherwise every row height is
     // forgotten.
     bool setColumnWidth(int column, int width);
+    // The width while a header divider is dragged: the cached row heights
+    // stay until the drag ends.
+    void trackColumnWidth(int column, int width) { columns_[column].width = width; }
     // The stored width, 0 without a record.
     int getColumnWidth(int column) const;
     // The width used for layout: 100 without a record.
