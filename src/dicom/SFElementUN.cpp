@@ -208,7 +208,9 @@ bool SFElementUN::validate(SFErrorList* errors, CTagDic* dictionary, MultibyteCt
     const auto start = static_cast<std::int64_t>(offset);
     const auto end = static_cast<std::int64_t>(endOffset);
     if (group % 2 != 0) {
-        const CTagDicItem* item = dictionary ? dictionary->findTag(group, element) : nullptr;
+        // Private creators (elements up to 00FF) are known to every
+        // dictionary by rule; kept as UN they lose nothing.
+        const CTagDicItem* item = dictionary && element > 0x00FF ? dictionary->findTag(group, element) : nullptr;
         if (!item)
             return true;
         if (errors)
