@@ -1,0 +1,146 @@
+#pragma once
+
+// One DICOM object in memory: its data set, the file meta information, the
+// transfer syntax in force and the converter of its text values. It reads
+// Part-10 files and streams (with or without the preamble and meta group)
+// and answers the frame, window, spacing and palette questions of the image
+// code.
+//
+// Sharing follows one rule: the object is counted (addRef / release) and
+// the last release deletes it. It is made with create(), whose holder takes
+// the first count; it is never deleted directly, nor held on the stack.
+
+#include "dicom/SFElementSet.h"
+
+#include <boost/intrusive_ptr.hpp>
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+class CTagDic;
+class Logger;
+class MultibyteCtrl;
+class SFElementSet;
+class SFErrorList;
+class SyntaxInfo;
+class VMkStream;
+
+namespace util {
+class NamedBuffer;
+}
+
+class SFDicomFile : public SFElementSet {
+public:
+    using Ptr = boost::intrusive_ptr<SFDicomFile>;
+
+    // Files on network or optical storage read without deferred pixel data
+    // are copied into memory first, up to this size; larger ones are read
+    // in place.
+    static constexpr std::uint64_t kMaxMemoryCopy = 1ull << 30;
+
+    static Ptr create(CTagDic* dictionary);
+
+    void addRef();
+    void release();
+    int getUseCount() const { return useCount.load(); }
+
+    // Reading --------------------------------------------------------------
+
+    // Reads one object from length bytes at the stream's position. Without
+    // "DICM" after a 128-byte preamble the stream is a bare data set in
+    // defaultTransferSyntax (implicit VR little endian when empty, retried
+    // once as explicit VR little endian). With errors, the object is also
+    // checked against the dictionary and its SOP class's rules.
+    bool parse(VMkStream* stream, std::uint64_t length, bool deferPixelData, const std::string& defaultTransferSyntax,
+               Logger* logger, SFErrorList* errors);
+    bool parseStream(Logger* logger, VMkStream* stream, bool deferPixelData, const std::string& defaultTransferSyntax);
+    bool loadFile(const std::filesystem::path& path, bool deferPixelData, const std::string& defaultTransferSyntax,
+                  Logger* logger, SFErrorList* errors);
+    bool load(Logger* logger, const std::filesystem::path& path, bool deferPixelData,
+              const std::string& defaultTransferSyntax);
+    // Loads a frame of Pixel Data left in the stream by a deferred read.
+    bool readPixelData(util::NamedBuffer& buffer, VMkStream* stream, int frameIndex);
+
+    const std::string& getLastError() const { return lastError; }
+    CTagDic* getDictionary() const { return dictionary; }
+    // Group 0002 as read; null without "DICM" or for an object made in memory.
+    const SFElementGroup* getMetaGroup() const { return metaGroup.get(); }
+    const std::string& getTransferSyntaxUID() const { return transferSyntaxUID; }
+    const SyntaxInfo* getSyntaxInfo() const { return syntaxInfo; }
+    const std::string& getMediaStorageSOPClassUID() const { return mediaStorageSOPClassUID; }
+    const std::string& getMediaStorageSOPInstanceUID() const { return mediaStorageSOPInstanceUID; }
+    const std::string& getImplementationClassUID() const { return implementationClassUID; }
+    const std::string& getImplementationVersionName() const { return implementationVersionName; }
+
+    // Transfer syntax ------------------------------------------------------
+
+    // The syntax of a byte-order kind (0 implicit, 1 explicit little, 2
+    // explicit big; another kind keeps the current one) and a compression
+    // code; combinations without a syntax leave the UID empty.
+    void setTransferSyntax(int byteOrderKind, int compression);
+    void getTransferSyntaxName(std::string& out) const;
+    // The compression code of the syntax, -1 without one.
+    int getSyntaxFlags() const;
+
+    // Character set --------------------------------------------------------
+
+    void resetCharset();
+    MultibyteCtrl* getCharsetConverter();
+    void getCharsetName(std::string& out, const std::string& newTerms);
+    void updateSpecificCharacterSet(bool resetUsage);
+    void setSpecificCharset(std::string& terms);
+    bool usesUnicodeCharset() const;
+
+    // Copies ---------------------------------------------------------------
+
+    Ptr clone(bool copyOption) const;
+    void assign(const SFDicomFile& other, bool copyOption);
+
+    // Frames and display attributes ----------------------------------------
+
+    SFElementSet* getPerFrameItem(int frameIndex, std::uint16_t group, std::uint16_t element) const;
+    SFElementSet* getSharedItem(std::uint16_t group, std::uint16_t element) const;
+    bool getFrameData(const std::uint8_t*& bytes, std::uint64_t& length, int frameIndex) const;
+    bool getOverlayData(const std::uint8_t*& bytes, std::uint64_t& length, std::uint16_t group) const;
+    bool getDefaultWindow(double& centre, double& width, int frameIndex, int windowIndex) const;
+    bool getWindowFromPixelRange(double& centre, double& width) const;
+    void setPixelSpacingMode(int mode);
+    int getPixelSpacingMode() const { return pixelSpacingMode; }
+    bool getPixelSpacing(double& columnSpacing, double& rowSpacing, int frameIndex) const;
+    // One colour channel (0 red, 1 green, 2 blue) of the palette as 2^bits
+    // bytes (bits 1 to 16).
+    bool getPaletteLUT(std::uint8_t* table, int bits, int channel) const;
+
+    bool setStringByDictionary(std::uint16_t group, std::uint16_t element, const std::string& text);
+
+protected:
+    explicit SFDicomFile(CTagDic* dictionary);
+    ~SFDicomFile() override;
+
+private:
+    friend void intrusive_ptr_add_ref(SFDicomFile* file) { file->addRef(); }
+    friend void intrusive_ptr_release(SFDicomFile* file) { file->release(); }
+
+    bool parseOnce(VMkStream* stream, std::uint64_t length, bool deferPixelData,
+                   const std::string& defaultTransferSyntax, Logger* logger, SFErrorList* errors, bool& retry);
+    bool readMetaGroup(VMkStream* stream, Logger* logger);
+    void checkClassRules(SFErrorList* errors);
+    bool fail(Logger* logger, std::string message);
+    void setSyntax(std::string uid);
+
+    CTagDic* dictionary;
+    std::unique_ptr<MultibyteCtrl> charsetConverter;
+    std::unique_ptr<SFElementGroup> metaGroup;
+    std::string transferSyntaxUID;
+    const SyntaxInfo* syntaxInfo = nullptr;
+    std::string mediaStorageSOPClassUID;
+    std::string mediaStorageSOPInstanceUID;
+    std::string implementationClassUID;
+    std::string implementationVersionName;
+    std::string lastError;
+    std::atomic<int> useCount{0};
+    int pixelSpacingMode = -1;
+};
