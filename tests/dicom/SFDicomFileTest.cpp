@@ -505,13 +505,13 @@ TEST(SFDicomFileDisplayTest, DefaultWindowAndPixelRange)
     EXPECT_EQ(c, 400);
     EXPECT_EQ(w, 2000);
     EXPECT_FALSE(mono->getDefaultWindow(c, w, 0, 2));
-    for (const auto& [width, accepted] : {std::pair{"0.5", false}, std::pair{"1", true}}) {
+    for (const auto& minimum : {std::pair{"0.5", false}, std::pair{"1", true}}) {
         auto f = dataSetOf([&](SFDicomFile& d) {
             d.setString(0x0028, 0x0004, "CS", "MONOCHROME1");
             d.setString(0x0028, 0x1050, "DS", "10");
-            d.setString(0x0028, 0x1051, "DS", width);
+            d.setString(0x0028, 0x1051, "DS", minimum.first);
         });
-        EXPECT_EQ(f->getDefaultWindow(c, w, 0, 0), accepted) << width;
+        EXPECT_EQ(f->getDefaultWindow(c, w, 0, 0), minimum.second) << minimum.first;
     }
     struct Range {
         const char *low, *high;
