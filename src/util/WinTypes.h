@@ -1,8 +1,8 @@
 #pragma once
 
 // Plain value types that settings, drawing and windows share: a colour packed
-// as the stored settings and drawing code expect it, a point, and a rectangle
-// by its edges.
+// as the stored settings and drawing code expect it, a point, a size, and a
+// rectangle by its edges.
 
 #include <cstdint>
 
@@ -22,6 +22,13 @@ struct POINT {
     int x = 0;
     int y = 0;
     friend bool operator==(const POINT&, const POINT&) = default;
+};
+
+// A size in whole pixels.
+struct SIZE {
+    int cx = 0;
+    int cy = 0;
+    friend bool operator==(const SIZE&, const SIZE&) = default;
 };
 
 // A rectangle by its edges; right and bottom lie just outside the area it
