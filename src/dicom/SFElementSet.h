@@ -16,6 +16,15 @@ class SFElementGroup;
 class SFElementSQ;
 class SFErrorList;
 class VMkStream;
+struct GeneralImageModuleInfo;
+struct GeneralSeriesModuleInfo;
+struct GeneralStudyModuleInfo;
+struct ImagePlaneModuleInfo;
+struct PatientModuleInfo;
+struct SCEquipmentModuleInfo;
+struct SCImageModuleInfo;
+struct SOPCommonModuleInfo;
+struct ShutterModuleInfo;
 
 class SFElementSet {
 public:
@@ -71,6 +80,18 @@ public:
     SFElementSQ* putSequence(std::uint16_t group, std::uint16_t element);
     SFElementSet* findOrAddItem(std::uint16_t group, std::uint16_t element, std::uint16_t keyGroup,
                                 std::uint16_t keyElement, const std::string& keyText);
+
+    // Module writers: the attributes of a module record whose mask bits are
+    // set, stored as texts with setString; the others are left as they are.
+    void putShutterModule(const ShutterModuleInfo& info);
+    void putGeneralImageModule(const GeneralImageModuleInfo& info);
+    void putGeneralSeriesModule(const GeneralSeriesModuleInfo& info);
+    void putGeneralStudyModule(const GeneralStudyModuleInfo& info);
+    void putImagePlaneModule(const ImagePlaneModuleInfo& info);
+    void putPatientModule(const PatientModuleInfo& info);
+    void putSCEquipmentModule(const SCEquipmentModuleInfo& info);
+    void putSCImageModule(const SCImageModuleInfo& info);
+    void putSOPCommonModule(const SOPCommonModuleInfo& info);
 
     // Removing.
     bool remove(std::uint16_t group, std::uint16_t element);
