@@ -183,6 +183,21 @@ bool hasNonAscii(const std::string& text)
     return false;
 }
 
+// The texts of the values, separated by backslashes.
+template <typename TextOf>
+std::string joinValues(const pt::ptree& values, TextOf textOf)
+{
+    std::string text;
+    bool first = true;
+    for (const auto& child : values) {
+        if (!first)
+            text += '\\';
+        first = false;
+        text += textOf(child.second);
+    }
+    return text;
+}
+
 class Reader {
 public:
     Reader(SFElementSet& dataSet, DicomJsonReader::Meta& meta) : dataSet(dataSet), meta(meta) {}
@@ -252,15 +267,8 @@ private:
             target.putValue(group, element, vr, bytes->data(), static_cast<std::uint32_t>(bytes->size()));
             return;
         }
-        std::string text;
-        bool first = true;
-        for (const auto& child : values) {
-            if (!first)
-                text += '\\';
-            first = false;
-            if (!isNull(child.second))
-                text += child.second.data();
-        }
+        const std::string text =
+            joinValues(values, [](const pt::ptree& v) { return isNull(v) ? std::string() : v.data(); });
         if (topLevel && group == 0x0002) {
             std::string* meta = metaString(element);
             if (meta)
@@ -272,25 +280,22 @@ private:
 
     void readPersonName(SFElementSet& target, std::uint16_t group, std::uint16_t element, const pt::ptree& values)
     {
-        std::string text;
-        bool first = true;
-        for (const auto& child : values) {
-            if (!first)
-                text += '\\';
-            first = false;
-            std::string groups[3];
+        const std::string text = joinValues(values, [](const pt::ptree& name) {
             static const char* const kGroups[3] = {"Alphabetic", "Ideographic", "Phonetic"};
+            std::string groups[3];
             int used = 0;
             for (int i = 0; i < 3; ++i) {
-                if (auto g = child.second.get_child_optional(kGroups[i])) {
+                if (auto g = name.get_child_optional(kGroups[i])) {
                     groups[i] = g->data();
                     if (!groups[i].empty())
                         used = i + 1;
                 }
             }
+            std::string out;
             for (int i = 0; i < used; ++i)
-                text += (i ? "=" : "") + groups[i];
-        }
+                out += (i ? "=" : "") + groups[i];
+            return out;
+        });
         storeText(target, group, element, SFVR::PN, text);
     }
 
