@@ -26,6 +26,7 @@ class MultibyteCtrl;
 class SFElementSet;
 class SFErrorList;
 class SyntaxInfo;
+struct ImagePixelModuleInfo;
 class VMkStream;
 
 namespace util {
@@ -93,6 +94,18 @@ public:
     void updateSpecificCharacterSet(bool resetUsage);
     void setSpecificCharset(std::string& terms);
     bool usesUnicodeCharset() const;
+
+    // Objects of the program's own ------------------------------------------
+
+    // Replaces the content by the attributes of DICOM JSON text (an array of
+    // objects; see DicomJsonReader); defaultTransferSyntax stands in for a
+    // missing (0002,0010). Malformed or over-limit text leaves the object as
+    // it was; a missing, unknown or unsupported syntax gives false.
+    bool readJson(const std::string& jsonText, Logger* logger, const std::string& defaultTransferSyntax);
+    // The image pixel attributes whose mask bits are set; Pixel Data (bit 9)
+    // becomes one OB frame holding a copy of the bytes, and the object's
+    // syntax implicit VR little endian.
+    void putImagePixelModule(const ImagePixelModuleInfo& info);
 
     // Copies ---------------------------------------------------------------
 

@@ -1,0 +1,75 @@
+// The DICOM file's operations for objects the program builds itself: the
+// JSON model reader and the image pixel module writer.
+
+#include "dicom/DicomJsonReader.h"
+#include "dicom/ModuleRecords.h"
+#include "dicom/SFDicomFile.h"
+#include "dicom/SFElementGroup.h"
+#include "dicom/SFElementOBOW.h"
+#include "dicom/SFReadSupport.h"
+#include "dicom/SyntaxInfo.h"
+#include "util/Logger.h"
+#include "util/StopWatch.h"
+
+#include <utility>
+
+bool SFDicomFile::readJson(const std::string& jsonText, Logger* logger, const std::string& defaultTransferSyntax)
+{
+    util::StopWatch watch;
+    SFElementSet read;
+    DicomJsonReader::Meta meta;
+    std::string error;
+    if (!DicomJsonReader::read(jsonText, read, meta, error)) {
+        if (logger)
+            logger->writeFormat(Logger::kError, "analysis error: %s", error.c_str());
+        return false;
+    }
+    clear();
+    metaGroup.reset();
+    syntaxInfo = nullptr;
+    std::swap(groups, read.groups);
+    mediaStorageSOPClassUID = std::move(meta.mediaStorageSOPClassUID);
+    mediaStorageSOPInstanceUID = std::move(meta.mediaStorageSOPInstanceUID);
+    implementationClassUID = std::move(meta.implementationClassUID);
+    implementationVersionName = std::move(meta.implementationVersionName);
+    transferSyntaxUID = meta.transferSyntaxUID.empty() ? defaultTransferSyntax : meta.transferSyntaxUID;
+    if (transferSyntaxUID.empty())
+        return fail(logger, SFReadSupport::message(371));
+    setSyntax(transferSyntaxUID);
+    if (!syntaxInfo)
+        return fail(logger, SFReadSupport::message(372, transferSyntaxUID.c_str()));
+    if (!syntaxInfo->supported)
+        return fail(logger, SFReadSupport::message(373, transferSyntaxUID.c_str(), syntaxInfo->name.c_str()));
+    resetCharset();
+    if (logger)
+        logger->writeFormat(Logger::kDebug, "analysis elapsed=%9.4f[msec]", watch.elapsedMs());
+    return true;
+}
+
+void SFDicomFile::putImagePixelModule(const ImagePixelModuleInfo& info)
+{
+    struct Number {
+        std::uint16_t element;
+        std::uint16_t value;
+    };
+    const Number numbers[] = {{0x0002, info.samplesPerPixel}, {0, 0}, {0x0010, info.rows},
+                              {0x0011, info.columns}, {0x0100, info.bitsAllocated}, {0x0101, info.bitsStored},
+                              {0x0102, info.highBit}, {0x0103, info.pixelRepresentation},
+                              {0x0006, info.planarConfiguration}};
+    for (unsigned bit = 0; bit < 9; ++bit) {
+        if (!(info.mask & (1u << bit)))
+            continue;
+        if (bit == 1)
+            setString(0x0028, 0x0004, "CS", info.photometricInterpretation);
+        else
+            putUInt16(0x0028, numbers[bit].element, "US", numbers[bit].value);
+    }
+    if (info.mask & (1u << 9)) {
+        remove(0x7FE0, 0x0010);
+        auto* pixels = static_cast<SFElementOBOW*>(newElementVR(0x7FE0, 0x0010, "OB"));
+        pixels->clearFrames();
+        pixels->setValue(info.pixelData, info.pixelData ? info.pixelDataLength : 0);
+        modified = true;
+        setTransferSyntax(SyntaxInfo::kImplicitLittle, SyntaxInfo::kNone);
+    }
+}
