@@ -1,0 +1,22 @@
+#include "image/ImageOptions.h"
+
+#include "settings/IniFile.h"
+
+ImageOptions& ImageOptions::current()
+{
+    static ImageOptions options;
+    return options;
+}
+
+void ImageOptions::read(const IniFile* settings)
+{
+    if (!settings)
+        return;
+    ImageOptions& o = current();
+    o.tryJpeg = settings->getBool("MELT", "TRYAL_JPEG", false);
+    o.tryJpegLossless = settings->getBool("MELT", "TRYAL_JPEGLL", false);
+    o.tryJpeg2000 = settings->getBool("MELT", "TRYAL_JPEG2K", false);
+    o.tryRle = settings->getBool("MELT", "TRYAL_RLE", false);
+    o.overlayColorTag = settings->getBool("OPTION", "OVERLAY_COLOR_TAG", true);
+    o.useRealWorldValueMapping = settings->getBool("OPTION", "USE_RealWorldValueMappingSequence", true);
+}

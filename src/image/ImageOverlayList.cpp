@@ -1,0 +1,53 @@
+#include "image/ImageOverlayList.h"
+
+#include "dicom/SFElementBase.h"
+#include "dicom/SFElementSet.h"
+#include "image/ImageOverlay.h"
+
+ImageOverlayList::~ImageOverlayList()
+{
+    for (ImageOverlay* o : overlays)
+        delete o;
+}
+
+ImageOverlayList* ImageOverlayList::clone() const
+{
+    auto* copy = new ImageOverlayList();
+    for (const ImageOverlay* o : overlays)
+        copy->add(o->clone());
+    return copy;
+}
+
+void ImageOverlayList::add(ImageOverlay* overlay)
+{
+    if (overlay)
+        overlays.push_back(overlay);
+}
+
+void ImageOverlayList::load(const SFElementSet& dataSet)
+{
+    for (unsigned k = 0; k <= 254; k += 2) {
+        const auto g = static_cast<std::uint16_t>(0x6000 + k);
+        const SFElementBase* data = dataSet.find(g, 0x3000);
+        if (!data || data->getLength(0) == 0 || !*data->getValuePointer(0))
+            continue;
+        const int rows = dataSet.getUShort(g, 0x0010);
+        const int columns = dataSet.getUShort(g, 0x0011);
+        const int originRow = static_cast<std::int16_t>(dataSet.getUShort(g, 0x0050, 0));
+        const int originColumn = static_cast<std::int16_t>(dataSet.getUShort(g, 0x0050, 1));
+        std::string typeText;
+        dataSet.getStringTrim(typeText, g, 0x0040);
+        auto* overlay = new ImageOverlay();
+        overlay->setData(typeText, originColumn, originRow, columns, rows, *data->getValuePointer(0),
+                         static_cast<std::size_t>(data->getLength(0)));
+        dataSet.getStringTrim(overlay->activationLayer, g, 0x1001);
+        dataSet.getStringTrim(overlay->description, g, 0x0022);
+        if (dataSet.find(g, 0x1200))
+            overlay->setGray(static_cast<std::int16_t>(dataSet.getUShort(g, 0x1200)));
+        if (dataSet.find(g, 0x1201) && dataSet.find(g, 0x1202) && dataSet.find(g, 0x1203))
+            overlay->setColor(static_cast<std::uint8_t>(dataSet.getUShort(g, 0x1201) >> 8),
+                              static_cast<std::uint8_t>(dataSet.getUShort(g, 0x1202) >> 8),
+                              static_cast<std::uint8_t>(dataSet.getUShort(g, 0x1203) >> 8));
+        add(overlay);
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+// The overlay planes of an image, in reading order; owns them.
+
+#include <vector>
+
+class ImageOverlay;
+class SFElementSet;
+
+class ImageOverlayList {
+public:
+    ImageOverlayList() = default;
+    virtual ~ImageOverlayList();
+    ImageOverlayList(const ImageOverlayList&) = delete;
+    ImageOverlayList& operator=(const ImageOverlayList&) = delete;
+
+    ImageOverlayList* clone() const;
+    // Takes ownership.
+    void add(ImageOverlay* overlay);
+    std::size_t size() const { return overlays.size(); }
+    ImageOverlay* operator[](std::size_t i) const { return overlays[i]; }
+
+    // Appends the overlays of the groups 6000 to 60FE of the data set that
+    // hold Overlay Data (60xx,3000); groups without it are passed over.
+    void load(const SFElementSet& dataSet);
+
+private:
+    std::vector<ImageOverlay*> overlays;
+};

@@ -1,0 +1,252 @@
+#pragma once
+
+// One decoded image frame in memory: geometry and sample format, the stored
+// values, the display state that decides how they are shown (window,
+// rescale, LUTs, colour map, inversion, padding, overlays, filter) and the
+// image's lock. VMkImage8, VMkImage16 and VMkImage16u differ only in the
+// element type of the stored values; VMkImage::create picks one and fills it
+// from the pixel data of a frame.
+//
+// Stored values are held in rows of rowStride() = (samples × width + 3) / 4
+// × 4 elements; colour pixels as blue, green, red.
+
+#include "image/RealWorldValueMapping.h"
+#include "util/WinTypes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class ColorMapData;
+class ImageOverlay;
+class ImageOverlayList;
+class LUTData;
+class OpacityData;
+
+namespace util {
+class IBufferObject;
+class NamedBuffer;
+} // namespace util
+
+class VMkImage {
+public:
+    // How the samples of the pixel data are encoded, as image loading tells
+    // the fill operations.
+    enum PhotometricKind {
+        Monochrome = 1,      // MONOCHROME1, MONOCHROME2 (and an empty value)
+        Rgb = 2,             // RGB; PALETTE COLOR once its tables are read
+        Hsv = 3,
+        Argb = 4,
+        Cmyk = 5,
+        YbrFull = 6,
+        YbrFull422 = 7,
+        YbrPartial422 = 8,
+        YbrRcp = 9,
+        YbrIct = 10,
+        YbrRct = 11,
+    };
+    // The kind of a Photometric Interpretation (0028,0004) text; 0 for a
+    // text none of the kinds names.
+    static int photometricKindOf(const std::string& text);
+
+    // Compression kinds of the factory (the pixel compression of a transfer
+    // syntax).
+    enum CompressionKind {
+        Native = 0,
+        JpegBaseline = 1,
+        JpegExtended = 2,
+        JpegLossless = 3,
+        JpegLS = 5,
+        Jpeg2000 = 6,
+        Mpeg2 = 7,
+        Rle = 8,
+    };
+
+    struct Size {
+        int width = 0;
+        int height = 0;
+    };
+
+    VMkImage(std::string name, int id);
+    virtual ~VMkImage();
+    VMkImage(const VMkImage&) = delete;
+    VMkImage& operator=(const VMkImage&) = delete;
+
+    // A new image filled from one frame's pixel data; null for MPEG-2, for
+    // native data shorter than the frame and for a frame that cannot be
+    // held. data may be null (an image of zeros); palette holds the red,
+    // green and blue tables of a palette-colour image, else null. overlay is
+    // a plane held in the bits above the stored ones (or null), bitPosition
+    // its bit, and maskHighBits asks to clear the bits above the stored ones.
+    // Decoder failures throw JPEGConvertException; formats the image classes
+    // cannot take throw VMkReadException.
+    static VMkImage* create(int id, Size size, int samplesPerPixel, int bitsStored, int bitsAllocated, bool isSigned,
+                            bool isMonochrome1, int planar, int compression, int photometric,
+                            const std::uint8_t* data, std::size_t length, const std::uint8_t* palette,
+                            int paletteBits, const ImageOverlay* overlay, int bitPosition, bool maskHighBits);
+
+    // Pixel operations of the concrete classes ----------------------------------
+
+    virtual bool hasPixels() const = 0;
+    virtual util::IBufferObject* getPixelBuffer() const { return pixelBuffer; }
+    // Bytes of the pixel buffer.
+    virtual std::size_t pixelDataSize() const = 0;
+    // Size, format and display state from the source; pixel bytes (and the
+    // optional value bytes, as many as the pixels) copied from the buffers.
+    virtual void assignPixels(Size size, const VMkImage& source, const util::NamedBuffer* pixels,
+                              const util::NamedBuffer* values);
+    // Geometry and format; the concrete classes allocate zeroed pixels.
+    virtual void setFormat(Size size, int samples, int bitsStored, int bitsAllocated, bool isSigned,
+                           bool isMonochrome1);
+    // Fills the pixels from a compressed frame through the codec access
+    // (codecKind of Raw2Jpg).
+    virtual void decodeCompressed(unsigned codecKind, const std::uint8_t* data, std::size_t length, int photometric,
+                                  const std::uint8_t* palette, int paletteBits, const ImageOverlay* overlay,
+                                  int bitPosition, bool maskHighBits) = 0;
+    virtual void decodeRLE(const std::uint8_t* data, std::size_t length, int photometric,
+                           const std::uint8_t* palette, int paletteBits, const ImageOverlay* overlay,
+                           int bitPosition, bool maskHighBits) = 0;
+    // Native data of at least the frame's length (checked by the caller).
+    virtual void setRawPixels(const std::uint8_t* data, int planar, int photometric, const std::uint8_t* palette,
+                              int paletteBits, const ImageOverlay* overlay, int bitPosition) = 0;
+    // Every stored value through the LUT; real-world mappings no longer
+    // apply afterwards.
+    virtual void applyLUT(const OpacityData* lut) = 0;
+    int rowStride() const { return (samplesPerPixel * width + 3) / 4 * 4; }
+    // The stored value, or 0 (-32766 for signed 16-bit images) outside.
+    virtual int getStoredValue(int x, int y, int sample) const = 0;
+    // The value at a point through the first real-world mapping whose range
+    // holds the stored value; false when none does or the values are mapped.
+    bool getRealWorldValue(double* out, int x, int y, int sample, RealWorldValueMapping::Texts* texts) const;
+
+    // State moved between images ------------------------------------------------
+
+    void copy(const VMkImage& other);
+    void copyAttributes(const VMkImage& other);
+    bool sameFormat(const VMkImage& other) const;
+    void addOverlay(ImageOverlay* overlay, bool forceWhite);
+    void removeOverlays();
+    const ImageOverlayList* getOverlays() const { return overlays; }
+    void enableHistogram();
+    void disableHistogram();
+    bool hasHistogram() const { return histogram != nullptr; }
+
+    // Burns the set bits of the overlays into a rendering following
+    // overlayMode, the rotation (0, 90, 180, 270) and the mirror; output
+    // rows stride elements apart, valuesPerPixel 1 (grey) or 3 (blue, green,
+    // red); positions outside the clip rectangle are left. The output is as
+    // large as the rotated image.
+    void drawOverlays(std::uint8_t* output, std::size_t stride, int valuesPerPixel, const RECT& clip, int rotation,
+                      bool mirror) const;
+    void drawOverlays(std::uint16_t* output, std::size_t stride, int valuesPerPixel, const RECT& clip, int rotation,
+                      bool mirror) const;
+
+    // Display state -------------------------------------------------------------
+
+    bool setWindow(double width, double center);
+    bool setRescaleSlope(double slope);
+    bool setValueFactor(double factor);
+    bool setValueOffset(double offset);
+    bool setVoiFunction(int function);
+    bool setInverted(bool value);
+    bool setPaddingValue(bool enabled, int value);
+    bool setPaddingLimit(bool enabled, double limit);
+    bool setColorLut(LUTData* lut);
+    bool setColorMap(ColorMapData* map);
+    bool setOpacityCurve(OpacityData* curve);
+    bool setDisplayLut(OpacityData* lut);
+    bool setFilterKind(int kind);
+    bool setOverlayMode(int mode);
+    void setRegion(bool enabled, const RECT& rect);
+    void setDirectRender(bool enabled) { directRender = enabled; }
+    // Stored only while the image option "USE_RealWorldValueMappingSequence"
+    // is on.
+    void setRealWorldMappings(const std::vector<RealWorldValueMapping>& mappings);
+
+    bool isRenderBypassed() const { return regionMode || directRender; }
+    bool isDisplayInverted() const;
+    // The colour LUT's table for the current inversion; null without a
+    // colour LUT or with a colour map.
+    const std::uint8_t* getColorLutTable() const;
+    bool getValuesMapped() const { return valuesMapped; }
+    void clearRenderFlags() { renderValid = scaledRenderValid = fullRenderValid = false; }
+    void invalidateRender();
+    bool isRenderValid() const { return renderValid; }
+    bool isScaledRenderValid() const { return scaledRenderValid; }
+    bool isFullRenderValid() const { return fullRenderValid; }
+    // Marks the renderings as made (the renderer's part).
+    void markRendered() { renderValid = scaledRenderValid = fullRenderValid = true; }
+
+    // Fields (read by the renderer, the value read-out and the tests).
+    const std::string& getName() const { return name; }
+    int getId() const { return id; }
+    int getWidth() const { return width; }
+    int getHeight() const { return height; }
+    int getSamplesPerPixel() const { return samplesPerPixel; }
+    int getBitsStored() const { return bitsStored; }
+    int getBitsAllocated() const { return bitsAllocated; }
+    bool getIsSigned() const { return isSigned; }
+    bool getIsMonochrome1() const { return isMonochrome1; }
+    double getWindowWidth() const { return windowWidth; }
+    double getWindowCenter() const { return windowCenter; }
+    double getRescaleSlope() const { return rescaleSlope; }
+    double getValueFactor() const { return valueFactor; }
+    double getPreviousValueFactor() const { return previousValueFactor; }
+    double getValueOffset() const { return valueOffset; }
+    int getOverlayMode() const { return overlayMode; }
+    bool getInverted() const { return inverted; }
+    const std::vector<RealWorldValueMapping>& getRealWorldMappings() const { return realWorldMappings; }
+    std::recursive_mutex& getLock() const { return lock; }
+
+protected:
+    // Copies n bytes into a new zero-filled buffer of the image's name of the
+    // given element size holding at least n bytes; null when it cannot be had.
+    util::IBufferObject* newBufferWithBytes(std::size_t elementSize, const util::NamedBuffer& bytes) const;
+
+    const std::string name;
+    int id = 0;
+    int width = 0;
+    int height = 0;
+    int samplesPerPixel = 0;
+    int bitsStored = 0;
+    int bitsAllocated = 0;
+    bool isSigned = false;
+    bool isMonochrome1 = false;
+    int renderBytesPerPixel = 0;
+    ImageOverlayList* overlays = nullptr;
+    double windowWidth = 0;
+    double windowCenter = 0;
+    double rescaleSlope = 1.0;
+    double valueFactor = 1.0;
+    double previousValueFactor = 1.0;
+    double valueOffset = 0;
+    int voiFunction = 0;
+    bool inverted = false;
+    bool hasPaddingValue = false;
+    int paddingValue = 0;
+    bool hasPaddingLimit = false;
+    double paddingLimit = 0;
+    bool stretched = false;
+    OpacityData* opacityCurve = nullptr;
+    OpacityData* displayLut = nullptr;
+    LUTData* colorLut = nullptr;
+    ColorMapData* colorMap = nullptr;
+    int filterKind = 0;
+    int overlayMode = 3;
+    bool regionMode = false;
+    RECT region;
+    std::uint8_t regionChanged = 1;
+    bool directRender = false;
+    util::IBufferObject* pixelBuffer = nullptr;
+    util::IBufferObject* valueBuffer = nullptr;
+    bool renderValid = false;
+    bool scaledRenderValid = false;
+    bool fullRenderValid = false;
+    std::vector<int>* histogram = nullptr;
+    int histogramCount = 0;
+    std::vector<RealWorldValueMapping> realWorldMappings;
+    bool valuesMapped = false;
+    mutable std::recursive_mutex lock;
+};

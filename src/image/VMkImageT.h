@@ -1,0 +1,49 @@
+#pragma once
+
+// The part of the concrete image classes that depends only on the element
+// type T of the stored values: the pixel buffer, its format and the plain
+// value operations.
+
+#include "image/VMkImage.h"
+
+template<typename T>
+class VMkImageT : public VMkImage {
+public:
+    using Element = T;
+
+    VMkImageT(std::string name, int id) : VMkImage(std::move(name), id) {}
+    ~VMkImageT() override;
+
+    bool hasPixels() const override { return pixelBuffer != nullptr; }
+    std::size_t pixelDataSize() const override;
+    void assignPixels(Size size, const VMkImage& source, const util::NamedBuffer* pixels,
+                      const util::NamedBuffer* values) override;
+    // Allocates height rows of rowStride() zeroed elements; without storage
+    // (a size past the buffer limit) the image has no pixels.
+    void setFormat(Size size, int samples, int bitsStored, int bitsAllocated, bool isSigned,
+                   bool isMonochrome1) override;
+    void applyLUT(const OpacityData* lut) override;
+    int getStoredValue(int x, int y, int sample) const override;
+
+protected:
+    // The pixel buffer's elements with their count, for the fill operations;
+    // null when there is no buffer.
+    struct Pixels;
+    void replacePixelBuffer(util::IBufferObject* buffer);
+};
+
+// The image's pixel buffer locked for the life of the holder.
+template<typename T>
+struct VMkImageT<T>::Pixels {
+    explicit Pixels(util::IBufferObject* buffer);
+    ~Pixels();
+    Pixels(const Pixels&) = delete;
+    Pixels& operator=(const Pixels&) = delete;
+    util::IBufferObject* buffer;
+    T* data = nullptr;
+    std::size_t bytes = 0;
+};
+
+extern template class VMkImageT<std::uint8_t>;
+extern template class VMkImageT<std::int16_t>;
+extern template class VMkImageT<std::uint16_t>;
