@@ -35,6 +35,14 @@ void interleave(const std::uint8_t* planes, int width, int height, int component
 int codec::decodeCharLS(const std::uint8_t* data, std::size_t length, const StreamHeader& header,
                         const DecodeTarget& target)
 {
+    // A stream cut short lacks its end marker (DICOM pads odd lengths with
+    // one zero byte). It is refused here, before the decoder spends long on
+    // scans that never end.
+    std::size_t end = length;
+    if (end > 0 && data[end - 1] == 0)
+        --end;
+    if (end < 2 || data[end - 2] != 0xFF || data[end - 1] != 0xD9)
+        return kStatusTruncated;
     std::unique_ptr<charls_jpegls_decoder, DecoderDeleter> decoder(charls_jpegls_decoder_create());
     if (!decoder)
         return kStatusNoMemory;

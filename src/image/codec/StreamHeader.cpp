@@ -79,7 +79,7 @@ bool scanCodestream(const std::uint8_t* data, std::size_t length, StreamHeader& 
     const std::uint8_t* p = data + 4;
     const unsigned segment = be16(p);
     const std::uint32_t xsiz = be32(p + 4), ysiz = be32(p + 8), xo = be32(p + 12), yo = be32(p + 16);
-    const unsigned csiz = be16(p + 34);
+    const unsigned csiz = be16(p + 36);
     if (xsiz <= xo || ysiz <= yo || csiz == 0 || segment < 38 + 3 * csiz || 4 + std::size_t(segment) > length)
         return false;
     if (xsiz - xo > 0xFFFF || ysiz - yo > 0xFFFF)
@@ -88,10 +88,10 @@ bool scanCodestream(const std::uint8_t* data, std::size_t length, StreamHeader& 
     out.width = int(xsiz - xo);
     out.height = int(ysiz - yo);
     out.components = int(csiz);
-    out.precision = (p[36] & 0x7F) + 1;
-    out.isSigned = (p[36] & 0x80) != 0;
+    out.precision = (p[38] & 0x7F) + 1;
+    out.isSigned = (p[38] & 0x80) != 0;
     for (unsigned c = 0; c < csiz; ++c) {
-        const std::uint8_t* comp = p + 36 + 3 * c;
+        const std::uint8_t* comp = p + 38 + 3 * c;
         if ((comp[0] & 0x7F) + 1 != out.precision || comp[1] != 1 || comp[2] != 1)
             out.subsampled = true;
     }

@@ -1,0 +1,178 @@
+// Decoding of every transfer syntax against the peer decoders: the fixture
+// script writes small images with pydicom, compresses them with DCMTK's and
+// GDCM's tools and decodes them again with dcmdjpeg, dcmdjpls, dcmdrle and
+// gdcmconv --raw; each frame decoded here must give the peer's values.
+
+#include "image/VMkImage.h"
+#include "image/codec/JPEGConvertException.h"
+
+#include "TempDir.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Fixture {
+    std::string name;
+    int compression = 0, width = 0, height = 0, samples = 0, bitsStored = 0, bitsAllocated = 0;
+    int isSigned = 0, photometric = 0, planar = 0, frames = 0;
+};
+
+std::vector<std::uint8_t> readBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class PixelDecodePeerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        folder = new TempDir();
+        QProcess python;
+        python.start("/usr/bin/python3", {QString(QX_TEST_SOURCE_DIR) + "/tests/image/scripts/make_codec_fixtures.py",
+                                          QString::fromStdString(folder->path().string())});
+        ASSERT_TRUE(python.waitForFinished(240000));
+        ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+        std::ifstream manifest(folder->path() / "manifest.tsv");
+        std::string line;
+        while (std::getline(manifest, line)) {
+            std::istringstream fields(line);
+            Fixture f;
+            fields >> f.name >> f.compression >> f.width >> f.height >> f.samples >> f.bitsStored >>
+                f.bitsAllocated >> f.isSigned >> f.photometric >> f.planar >> f.frames;
+            if (fields)
+                fixtures.push_back(f);
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete folder;
+        folder = nullptr;
+        fixtures.clear();
+    }
+
+    static std::vector<std::uint8_t> frame(const Fixture& f, int k)
+    {
+        return readBytes(folder->path() / (f.name + ".frame" + std::to_string(k)));
+    }
+    static std::vector<std::uint8_t> reference(const Fixture& f, int k)
+    {
+        return readBytes(folder->path() / (f.name + ".ref" + std::to_string(k)));
+    }
+    static VMkImage* decode(const Fixture& f, const std::vector<std::uint8_t>& data, int width, int height,
+                            int samples, int bitsAllocated)
+    {
+        return VMkImage::create(1, {width, height}, samples, std::min(f.bitsStored, bitsAllocated), bitsAllocated,
+                                f.isSigned != 0, false, f.planar, f.compression, f.photometric, data.data(),
+                                data.size(), nullptr, 0, nullptr, 0, false);
+    }
+
+    static TempDir* folder;
+    static std::vector<Fixture> fixtures;
+};
+
+TempDir* PixelDecodePeerTest::folder = nullptr;
+std::vector<Fixture> PixelDecodePeerTest::fixtures;
+
+TEST_F(PixelDecodePeerTest, EveryTransferSyntaxGivesThePeersValues)
+{
+    ASSERT_GE(fixtures.size(), 21u);
+    for (const Fixture& f : fixtures) {
+        for (int k = 0; k < f.frames; ++k) {
+            SCOPED_TRACE(f.name + " frame " + std::to_string(k));
+            const std::vector<std::uint8_t> data = frame(f, k);
+            const std::vector<std::uint8_t> ref = reference(f, k);
+            std::unique_ptr<VMkImage> image;
+            ASSERT_NO_THROW(image.reset(decode(f, data, f.width, f.height, f.samples, f.bitsAllocated)));
+            ASSERT_TRUE(image);
+            const std::size_t bytes = f.bitsAllocated > 8 ? 2 : 1;
+            ASSERT_EQ(ref.size(), std::size_t(f.width) * f.height * f.samples * bytes);
+            int mismatches = 0;
+            for (int y = 0; y < f.height; ++y)
+                for (int x = 0; x < f.width; ++x)
+                    for (int s = 0; s < f.samples; ++s) {
+                        // The reference is red, green, blue; the image holds blue, green, red.
+                        const int ours = image->getStoredValue(x, y, f.samples == 3 ? 2 - s : s);
+                        const std::size_t at = (std::size_t(y) * f.width + x) * f.samples + s;
+                        int expected = ref[at * bytes];
+                        if (bytes == 2) {
+                            expected |= ref[at * bytes + 1] << 8;
+                            if (f.isSigned)
+                                expected = static_cast<std::int16_t>(expected);
+                        }
+                        if (ours != expected && mismatches++ < 5)
+                            ADD_FAILURE() << "at " << x << "," << y << " sample " << s << ": " << ours
+                                          << " != " << expected;
+                    }
+            EXPECT_EQ(mismatches, 0);
+        }
+    }
+}
+
+TEST_F(PixelDecodePeerTest, TruncatedStreamsAreRefused)
+{
+    for (const Fixture& f : fixtures) {
+        if (f.compression == VMkImage::Native)
+            continue;
+        SCOPED_TRACE(f.name);
+        std::vector<std::uint8_t> data = frame(f, 0);
+        for (const std::size_t keep : {data.size() / 2, data.size() * 9 / 10}) {
+            const std::vector<std::uint8_t> cut(data.begin(), data.begin() + std::ptrdiff_t(keep));
+            if (f.compression == VMkImage::Rle) {
+                std::unique_ptr<VMkImage> image(decode(f, cut, f.width, f.height, f.samples, f.bitsAllocated));
+                EXPECT_FALSE(image) << keep;
+            } else {
+                EXPECT_THROW(delete decode(f, cut, f.width, f.height, f.samples, f.bitsAllocated),
+                             JPEGConvertException)
+                    << keep;
+            }
+        }
+    }
+}
+
+TEST_F(PixelDecodePeerTest, StreamsThatDisagreeWithTheAttributesAreRefused)
+{
+    for (const Fixture& f : fixtures) {
+        if (f.compression == VMkImage::Native)
+            continue;
+        SCOPED_TRACE(f.name);
+        const std::vector<std::uint8_t> data = frame(f, 0);
+        struct Lie {
+            int width, height, samples, bitsAllocated;
+        };
+        std::vector<Lie> lies = {{f.width - 1, f.height, f.samples, f.bitsAllocated},
+                                 {f.width, f.height - 1, f.samples, f.bitsAllocated},
+                                 {f.width + 3, f.height + 2, f.samples, f.bitsAllocated}};
+        if (f.samples == 3 && f.compression != VMkImage::Rle)
+            lies.push_back({f.width, f.height, 1, f.bitsAllocated});
+        if (f.bitsStored > 8)
+            lies.push_back({f.width, f.height, f.samples, 8});
+        for (const Lie& lie : lies) {
+            SCOPED_TRACE(std::to_string(lie.width) + "x" + std::to_string(lie.height) + "x" +
+                         std::to_string(lie.samples) + " bits " + std::to_string(lie.bitsAllocated));
+            if (f.compression == VMkImage::Rle) {
+                std::unique_ptr<VMkImage> image(decode(f, data, lie.width, lie.height, lie.samples,
+                                                       lie.bitsAllocated));
+                // RLE has no header of its own: only a frame larger than the
+                // stream can tell is refused; a smaller one may still fill.
+                if (lie.width * lie.height > f.width * f.height || lie.bitsAllocated != f.bitsAllocated) {
+                    EXPECT_FALSE(image);
+                }
+            } else {
+                EXPECT_THROW(delete decode(f, data, lie.width, lie.height, lie.samples, lie.bitsAllocated),
+                             JPEGConvertException);
+            }
+        }
+    }
+}
+
+} // namespace
