@@ -12,6 +12,7 @@
 
 class ILineRequester;
 class QPainter;
+class SFElementSet;
 struct RECT;
 
 class OpacityData {
@@ -41,6 +42,12 @@ public:
     // too little data.
     bool buildFromLut(std::uint32_t count, std::int32_t firstMapped, std::uint32_t bits, const std::uint8_t* lutData,
                       std::size_t length, const std::string& explanation);
+    // A DICOM LUT from an item of the Modality or VOI LUT Sequence: LUT
+    // Descriptor (0028,3002), LUT Data (0028,3006) and LUT Explanation
+    // (0028,3003); the first mapped value is signed for signed pixels. Null
+    // for a null item, a descriptor of fewer than 6 bytes, no data, or a LUT
+    // buildFromLut refuses.
+    static OpacityData* createFromLutItem(const SFElementSet* item, bool signedPixels = false);
     // A LUT of 256 entries of 8 bits from table data; null on failure.
     static OpacityData* createFromTable(const std::uint8_t* table, std::size_t length);
 

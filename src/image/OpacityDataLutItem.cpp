@@ -1,0 +1,28 @@
+// OpacityData::createFromLutItem: a LUT item of a data set into the LUT
+// table code.
+#include "dicom/SFElementBase.h"
+#include "dicom/SFElementSet.h"
+#include "image/OpacityData.h"
+
+OpacityData* OpacityData::createFromLutItem(const SFElementSet* item, bool signedPixels)
+{
+    if (!item)
+        return nullptr;
+    const SFElementBase* descriptor = item->find(0x0028, 0x3002);
+    if (!descriptor || descriptor->getLength(0) < 6)
+        return nullptr;
+    const SFElementBase* data = item->find(0x0028, 0x3006);
+    if (!data || !*data->getValuePointer(0))
+        return nullptr;
+    const std::string explanation = item->getString(0x0028, 0x3003);
+    const std::uint32_t count = descriptorCount(descriptor->getUShort(0));
+    const std::int32_t firstMapped = descriptorFirstMapped(descriptor->getUShort(1), signedPixels);
+    const std::uint32_t bits = descriptor->getUShort(2);
+    auto* lut = new OpacityData();
+    if (!lut->buildFromLut(count, firstMapped, bits, *data->getValuePointer(0),
+                           static_cast<std::size_t>(data->getLength(0)), explanation)) {
+        delete lut;
+        return nullptr;
+    }
+    return lut;
+}
