@@ -5,7 +5,7 @@ write, and for each one the frames as they lie in the file and the reference
 pixels as the peer decoders (dcmdjpeg, dcmdjpls, dcmdrle, gdcmconv --raw)
 give them.
 
-usage: make_codec_fixtures.py OUTDIR
+usage: make_codec_fixtures.py OUTDIR [SIZE]  (SIZE: square images of that side)
 
 OUTDIR/manifest.tsv has one line per fixture:
 name compression width height samples bitsStored bitsAllocated signed
@@ -147,7 +147,10 @@ def add(out, manifest, name, compressed, reference_file):
 
 
 def main():
+    global W, H
     out = sys.argv[1]
+    if len(sys.argv) > 2:
+        W = H = int(sys.argv[2])
     work = os.path.join(out, "work")
     os.makedirs(work, exist_ok=True)
     bases = {
