@@ -83,9 +83,8 @@ namespace {
 } // namespace
 
 template<typename T>
-void VMkImageWide<T>::decodeCompressed(unsigned codecKind, const std::uint8_t* data, std::size_t length, int,
-                                       const std::uint8_t*, int, const ImageOverlay* overlay, int bitPosition,
-                                       bool maskHighBits)
+template<typename Fill>
+void VMkImageWide<T>::fillValues(Fill fill, const ImageOverlay* overlay, int bitPosition, bool mask)
 {
     if (!this->pixelBuffer)
         return;
@@ -94,45 +93,51 @@ void VMkImageWide<T>::decodeCompressed(unsigned codecKind, const std::uint8_t* d
     typename VMkImageT<T>::Pixels p(this->pixelBuffer);
     if (!p.data)
         return;
-    Raw2Jpg::instance()->decode(codecKind, data, length, this->width, this->height, this->bitsStored,
-                                this->bitsAllocated, 1, p.data, p.bytes, true, this->isSigned);
-    finishValues(p.data, p.bytes / sizeof(T), overlay, bitPosition, maskHighBits);
+    fill(p.data, p.bytes);
+    finishValues(p.data, p.bytes / sizeof(T), overlay, bitPosition, mask);
+}
+
+template<typename T>
+void VMkImageWide<T>::decodeCompressed(unsigned codecKind, const std::uint8_t* data, std::size_t length, int,
+                                       const std::uint8_t*, int, const ImageOverlay* overlay, int bitPosition,
+                                       bool maskHighBits)
+{
+    fillValues(
+        [&](T* values, std::size_t bytes) {
+            Raw2Jpg::instance()->decode(codecKind, data, length, this->width, this->height, this->bitsStored,
+                                        this->bitsAllocated, 1, values, bytes, true, this->isSigned);
+        },
+        overlay, bitPosition, maskHighBits);
 }
 
 template<typename T>
 void VMkImageWide<T>::decodeRLE(const std::uint8_t* data, std::size_t length, int, const std::uint8_t*, int,
                                 const ImageOverlay* overlay, int bitPosition, bool maskHighBits)
 {
-    if (!this->pixelBuffer)
-        return;
-    if (this->samplesPerPixel != 1)
-        refuseColour();
-    typename VMkImageT<T>::Pixels p(this->pixelBuffer);
-    if (!p.data)
-        return;
-    Raw2Jpg::instance()->decodeRLE(data, length, this->width, this->height, this->bitsStored, this->bitsAllocated, 1,
-                                   p.data, p.bytes, true);
-    finishValues(p.data, p.bytes / sizeof(T), overlay, bitPosition, maskHighBits);
+    fillValues(
+        [&](T* values, std::size_t bytes) {
+            Raw2Jpg::instance()->decodeRLE(data, length, this->width, this->height, this->bitsStored,
+                                           this->bitsAllocated, 1, values, bytes, true);
+        },
+        overlay, bitPosition, maskHighBits);
 }
 
 template<typename T>
 void VMkImageWide<T>::setRawPixels(const std::uint8_t* data, int, int, const std::uint8_t*, int,
                                    const ImageOverlay* overlay, int bitPosition)
 {
-    if (!this->pixelBuffer || !data)
+    if (!data)
         return;
-    if (this->samplesPerPixel != 1)
-        refuseColour();
-    typename VMkImageT<T>::Pixels p(this->pixelBuffer);
-    if (!p.data)
-        return;
-    const std::size_t stride = std::size_t(this->rowStride());
-    const std::size_t rowBytes = std::size_t(this->width) * sizeof(T);
-    for (int y = 0; y < this->height; ++y)
-        std::memcpy(p.data + std::size_t(y) * stride, data + std::size_t(y) * rowBytes, rowBytes);
     // Bits above the stored ones are no part of the value (an overlay, or
     // nothing defined): they are never shown.
-    finishValues(p.data, p.bytes / sizeof(T), overlay, bitPosition, true);
+    fillValues(
+        [&](T* values, std::size_t) {
+            const std::size_t stride = std::size_t(this->rowStride());
+            const std::size_t rowBytes = std::size_t(this->width) * sizeof(T);
+            for (int y = 0; y < this->height; ++y)
+                std::memcpy(values + std::size_t(y) * stride, data + std::size_t(y) * rowBytes, rowBytes);
+        },
+        overlay, bitPosition, true);
 }
 
 template class VMkImageWide<std::int16_t>;

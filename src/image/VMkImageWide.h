@@ -30,6 +30,10 @@ private:
     // brought to their stored bits.
     void finishValues(T* values, std::size_t count, const ImageOverlay* overlay, int bitPosition, bool mask);
     void extractOverlay(const T* values, const ImageOverlay& overlay, int bitPosition);
+    // Locks the pixels of a one-sample image, lets fill write them, then
+    // finishes the values.
+    template<typename Fill>
+    void fillValues(Fill fill, const ImageOverlay* overlay, int bitPosition, bool mask);
 };
 
 extern template class VMkImageWide<std::int16_t>;
