@@ -5,6 +5,7 @@
 #include <vector>
 
 class ImageOverlay;
+class SFDicomFile;
 class SFElementSet;
 
 class ImageOverlayList {
@@ -23,7 +24,13 @@ public:
     // Appends the overlays of the groups 6000 to 60FE of the data set that
     // hold Overlay Data (60xx,3000); groups without it are passed over.
     void load(const SFElementSet& dataSet);
+    // The same for a file, whose overlay data may lie apart from its data
+    // set.
+    void load(const SFDicomFile& file);
 
 private:
+    template<typename OverlayData>
+    void loadGroups(const SFElementSet& dataSet, OverlayData overlayData);
+
     std::vector<ImageOverlay*> overlays;
 };

@@ -20,6 +20,7 @@
 #include <vector>
 
 class ColorMapData;
+class SFDicomFile;
 class ImageOverlay;
 class ImageOverlayList;
 class LUTData;
@@ -86,6 +87,12 @@ public:
                             bool isMonochrome1, int planar, int compression, int photometric,
                             const std::uint8_t* data, std::size_t length, const std::uint8_t* palette,
                             int paletteBits, const ImageOverlay* overlay, int bitPosition, bool maskHighBits);
+
+    // The image of one frame of a loaded file: its pixel attributes,
+    // compression, photometric interpretation, palette and an overlay held
+    // in the bits above the stored ones. Null when the frame's bytes are
+    // not in memory or create gives none; throws as create does.
+    static VMkImage* createFromFile(const SFDicomFile& file, int frameIndex, int id);
 
     // Pixel operations of the concrete classes ----------------------------------
 

@@ -3,6 +3,8 @@
 // GDCM's tools and decodes them again with dcmdjpeg, dcmdjpls, dcmdrle and
 // gdcmconv --raw; each frame decoded here must give the peer's values.
 
+#include "dicom/CTagDic.h"
+#include "dicom/SFDicomFile.h"
 #include "image/VMkImage.h"
 #include "image/codec/JPEGConvertException.h"
 
@@ -30,6 +32,30 @@ std::vector<std::uint8_t> readBytes(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Every stored value of the image equals the peer's.
+void expectReferenceValues(const VMkImage& image, const Fixture& f, const std::vector<std::uint8_t>& ref)
+{
+    const std::size_t bytes = f.bitsAllocated > 8 ? 2 : 1;
+    ASSERT_EQ(ref.size(), std::size_t(f.width) * f.height * f.samples * bytes);
+    int mismatches = 0;
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x)
+            for (int s = 0; s < f.samples; ++s) {
+                // The reference is red, green, blue; the image holds blue, green, red.
+                const int ours = image.getStoredValue(x, y, f.samples == 3 ? 2 - s : s);
+                const std::size_t at = (std::size_t(y) * f.width + x) * f.samples + s;
+                int expected = ref[at * bytes];
+                if (bytes == 2) {
+                    expected |= ref[at * bytes + 1] << 8;
+                    if (f.isSigned)
+                        expected = static_cast<std::int16_t>(expected);
+                }
+                if (ours != expected && mismatches++ < 5)
+                    ADD_FAILURE() << "at " << x << "," << y << " sample " << s << ": " << ours << " != " << expected;
+            }
+    EXPECT_EQ(mismatches, 0);
 }
 
 class PixelDecodePeerTest : public ::testing::Test {
@@ -94,26 +120,32 @@ TEST_F(PixelDecodePeerTest, EveryTransferSyntaxGivesThePeersValues)
             std::unique_ptr<VMkImage> image;
             ASSERT_NO_THROW(image.reset(decode(f, data, f.width, f.height, f.samples, f.bitsAllocated)));
             ASSERT_TRUE(image);
-            const std::size_t bytes = f.bitsAllocated > 8 ? 2 : 1;
-            ASSERT_EQ(ref.size(), std::size_t(f.width) * f.height * f.samples * bytes);
-            int mismatches = 0;
-            for (int y = 0; y < f.height; ++y)
-                for (int x = 0; x < f.width; ++x)
-                    for (int s = 0; s < f.samples; ++s) {
-                        // The reference is red, green, blue; the image holds blue, green, red.
-                        const int ours = image->getStoredValue(x, y, f.samples == 3 ? 2 - s : s);
-                        const std::size_t at = (std::size_t(y) * f.width + x) * f.samples + s;
-                        int expected = ref[at * bytes];
-                        if (bytes == 2) {
-                            expected |= ref[at * bytes + 1] << 8;
-                            if (f.isSigned)
-                                expected = static_cast<std::int16_t>(expected);
-                        }
-                        if (ours != expected && mismatches++ < 5)
-                            ADD_FAILURE() << "at " << x << "," << y << " sample " << s << ": " << ours
-                                          << " != " << expected;
-                    }
-            EXPECT_EQ(mismatches, 0);
+            expectReferenceValues(*image, f, ref);
+        }
+    }
+}
+
+TEST_F(PixelDecodePeerTest, FilesDecodeThroughTheirOwnAttributes)
+{
+    static CTagDic* dictionary = [] {
+        auto* d = new CTagDic;
+        d->loadResource(CTagDic::kTextResourceId);
+        return d;
+    }();
+    for (const Fixture& f : fixtures) {
+        // The file reading does not inflate deflated data sets yet; its
+        // frames are checked through the data set above.
+        if (f.name == "deflate")
+            continue;
+        SFDicomFile::Ptr file = SFDicomFile::create(dictionary);
+        ASSERT_TRUE(file->loadFile(folder->path() / "work" / (f.name + ".dcm"), false, {}, nullptr, nullptr))
+            << f.name << ": " << file->getLastError();
+        for (int k = 0; k < f.frames; ++k) {
+            SCOPED_TRACE(f.name + " frame " + std::to_string(k));
+            std::unique_ptr<VMkImage> image;
+            ASSERT_NO_THROW(image.reset(VMkImage::createFromFile(*file, k, 1)));
+            ASSERT_TRUE(image);
+            expectReferenceValues(*image, f, reference(f, k));
         }
     }
 }

@@ -1,0 +1,78 @@
+// VMkImage::createFromFile: the factory's inputs read from a loaded file.
+#include "dicom/SFDicomFile.h"
+#include "image/ImageOverlay.h"
+#include "image/VMkImage.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// An overlay plane held in the pixel data: its group gives the image's bits
+// allocated and a bit position, and has no overlay data of its own.
+std::unique_ptr<ImageOverlay> embeddedOverlay(const SFDicomFile& file, int bitsAllocated, int& bitPosition)
+{
+    for (unsigned k = 0; k <= 254; k += 2) {
+        const auto g = static_cast<std::uint16_t>(0x6000 + k);
+        const std::uint8_t* bytes = nullptr;
+        std::uint64_t length = 0;
+        if (!file.find(g, 0x0102) || file.getUShort(g, 0x0100) != bitsAllocated ||
+            file.getOverlayData(bytes, length, g))
+            continue;
+        const int bit = file.getUShort(g, 0x0102);
+        if (bit <= 0 || bit > 15)
+            continue;
+        std::string type;
+        file.getStringTrim(type, g, 0x0040);
+        auto overlay = std::make_unique<ImageOverlay>();
+        if (!overlay->setData(type, static_cast<std::int16_t>(file.getUShort(g, 0x0050, 1)),
+                              static_cast<std::int16_t>(file.getUShort(g, 0x0050, 0)), file.getUShort(g, 0x0011),
+                              file.getUShort(g, 0x0010), nullptr, 0))
+            continue;
+        bitPosition = bit;
+        return overlay;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+VMkImage* VMkImage::createFromFile(const SFDicomFile& file, int frameIndex, int id)
+{
+    const std::uint8_t* bytes = nullptr;
+    std::uint64_t length = 0;
+    if (!file.getFrameData(bytes, length, frameIndex))
+        return nullptr;
+    const int width = file.getUShort(0x0028, 0x0011);
+    const int height = file.getUShort(0x0028, 0x0010);
+    int samples = file.find(0x0028, 0x0002) ? file.getUShort(0x0028, 0x0002) : 1;
+    int bitsAllocated = file.getUShort(0x0028, 0x0100);
+    int bitsStored = file.find(0x0028, 0x0101) ? file.getUShort(0x0028, 0x0101) : bitsAllocated;
+    const bool isSigned = file.getUShort(0x0028, 0x0103) != 0;
+    const int planar = file.getUShort(0x0028, 0x0006);
+    std::string photometricText;
+    file.getStringTrim(photometricText, 0x0028, 0x0004);
+    const int photometric = photometricKindOf(photometricText);
+    const int compression = std::max(0, file.getSyntaxFlags());
+
+    // Palette colour: indices of bits allocated, expanded into 8-bit
+    // blue-green-red pixels.
+    std::vector<std::uint8_t> palette;
+    int paletteBits = 0;
+    if (photometricText == "PALETTE COLOR" && samples == 1) {
+        paletteBits = bitsAllocated > 8 ? 16 : 8;
+        const std::size_t entries = std::size_t(1) << paletteBits;
+        palette.resize(3 * entries);
+        for (int channel = 0; channel < 3; ++channel)
+            if (!file.getPaletteLUT(palette.data() + std::size_t(channel) * entries, paletteBits, channel))
+                return nullptr;
+        samples = 3;
+        bitsAllocated = bitsStored = 8;
+    }
+    int bitPosition = 0;
+    const std::unique_ptr<ImageOverlay> overlay =
+        palette.empty() && bitsAllocated > 8 ? embeddedOverlay(file, bitsAllocated, bitPosition) : nullptr;
+    return create(id, {width, height}, samples, bitsStored, bitsAllocated, isSigned, photometricText == "MONOCHROME1",
+                  planar, compression, photometric, bytes, static_cast<std::size_t>(length),
+                  palette.empty() ? nullptr : palette.data(), paletteBits, overlay.get(), bitPosition, !isSigned);
+}
