@@ -12,13 +12,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size < 2)
+    if (size < 4)
         return 0;
     const unsigned kind = data[0] % 7 + 1;  // 7: RLE
     const bool bitmap = data[1] & 1;
     data += 2;
     size -= 2;
-    int width = 1 + (data[0] % 64), height = 1 + (size > 1 ? data[1] % 64 : 0), samples = 1, bits = 8;
+    int width = 1 + (data[0] % 64), height = 1 + (data[1] % 64), samples = 1, bits = 8;
     StreamHeader header;
     // Take the attributes from a readable header (if small), so that the
     // decoders themselves are reached.
