@@ -1,0 +1,117 @@
+#include "image/BicubicCache.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr float sixth = 0.166667f;
+constexpr float minusThird = -0.333333f;
+constexpr float half = 0.5f;
+
+inline void cubicCoefficients(float* a, float p0, float p1, float p2, float p3)
+{
+    a[3] = (p3 - p0) * sixth + (p1 - p2) * half;
+    a[2] = (p0 + p2) * half - p1;
+    a[1] = p0 * minusThird - p1 * half + p2 - p3 * sixth;
+    a[0] = p1;
+}
+
+inline float cubicValue(const float* a, float f, float f2, float f3)
+{
+    return a[3] * f3 + a[2] * f2 + a[1] * f + a[0];
+}
+
+} // namespace
+
+template<typename T>
+void BicubicCache::sample(T* out, const T* source, int sourceWidth, int sourceHeight, int sourceStride, int channels,
+                          int x, int y, double zoom, bool borderHigh, int lowest, int highest)
+{
+    if (channels < 1 || channels > maxChannels)
+        return;
+    const double sx = x / zoom;
+    const double sy = y / zoom;
+    const int ix = static_cast<int>(sx);
+    const int iy = static_cast<int>(sy);
+    const float fx = static_cast<float>(sx - ix);
+    const float fy = static_cast<float>(sy - iy);
+    const float fx2 = fx * fx;
+    const float fx3 = fx2 * fx;
+
+    if (!filled_ || ix != keyX_ || iy != keyY_) {
+        const float border = static_cast<float>(borderHigh ? highest : lowest);
+        const bool inside = ix >= 1 && ix <= sourceWidth - 3 && iy >= 1 && iy <= sourceHeight - 3;
+        for (int c = 0; c < channels; ++c) {
+            for (int r = 0; r < 4; ++r) {
+                const int row = iy - 1 + r;
+                float p[4];
+                if (inside) {
+                    const T* s = source + static_cast<std::ptrdiff_t>(row) * sourceStride +
+                                 static_cast<std::ptrdiff_t>(ix - 1) * channels + c;
+                    for (int k = 0; k < 4; ++k)
+                        p[k] = static_cast<float>(s[k * channels]);
+                } else {
+                    const bool rowInside = row >= 0 && row < sourceHeight;
+                    for (int k = 0; k < 4; ++k) {
+                        const int column = ix - 1 + k;
+                        p[k] = rowInside && column >= 0 && column < sourceWidth
+                                   ? static_cast<float>(source[static_cast<std::ptrdiff_t>(row) * sourceStride +
+                                                               static_cast<std::ptrdiff_t>(column) * channels + c])
+                                   : border;
+                    }
+                }
+                cubicCoefficients(coefficients_[c][r], p[0], p[1], p[2], p[3]);
+            }
+        }
+        keyX_ = ix;
+        keyY_ = iy;
+        filled_ = true;
+    }
+
+    const float fy2 = fy * fy;
+    const float fy3 = fy2 * fy;
+    for (int c = 0; c < channels; ++c) {
+        for (int r = 0; r < 4; ++r)
+            rowValues_[r] = cubicValue(coefficients_[c][r], fx, fx2, fx3);
+        float a[4];
+        cubicCoefficients(a, rowValues_[0], rowValues_[1], rowValues_[2], rowValues_[3]);
+        const float v = cubicValue(a, fy, fy2, fy3) + half;
+        if (v < static_cast<float>(lowest))
+            out[c] = static_cast<T>(lowest);
+        else if (v > static_cast<float>(highest))
+            out[c] = static_cast<T>(highest);
+        else
+            out[c] = static_cast<T>(static_cast<int>(v));
+    }
+}
+
+template void BicubicCache::sample<std::uint8_t>(std::uint8_t*, const std::uint8_t*, int, int, int, int, int, int,
+                                                 double, bool, int, int);
+template void BicubicCache::sample<std::int16_t>(std::int16_t*, const std::int16_t*, int, int, int, int, int, int,
+                                                 double, bool, int, int);
+template void BicubicCache::sample<std::uint16_t>(std::uint16_t*, const std::uint16_t*, int, int, int, int, int, int,
+                                                  double, bool, int, int);
+
+void BicubicCache::sample16(std::int16_t* out, const std::int16_t* source, int sourceWidth, int sourceHeight,
+                            int sourceStride, int channels, int x, int y, double zoom, bool borderHigh)
+{
+    sample(out, source, sourceWidth, sourceHeight, sourceStride, channels, x, y, zoom, borderHigh, -32766, 32767);
+}
+
+void BicubicCache::sample16u(std::uint16_t* out, const std::uint16_t* source, int sourceWidth, int sourceHeight,
+                             int sourceStride, int channels, int x, int y, double zoom, bool borderHigh)
+{
+    sample(out, source, sourceWidth, sourceHeight, sourceStride, channels, x, y, zoom, borderHigh, 0, 65535);
+}
+
+void BicubicCache::sample12(std::uint16_t* out, const std::uint16_t* source, int sourceWidth, int sourceHeight,
+                            int sourceStride, int channels, int x, int y, double zoom, bool borderHigh)
+{
+    sample(out, source, sourceWidth, sourceHeight, sourceStride, channels, x, y, zoom, borderHigh, 0, 4095);
+}
+
+void BicubicCache::sample8(std::uint8_t* out, const std::uint8_t* source, int sourceWidth, int sourceHeight,
+                           int sourceStride, int channels, int x, int y, double zoom, bool borderHigh)
+{
+    sample(out, source, sourceWidth, sourceHeight, sourceStride, channels, x, y, zoom, borderHigh, 0, 255);
+}

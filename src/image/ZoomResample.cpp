@@ -1,0 +1,633 @@
+#include "image/ZoomResample.h"
+
+#include "image/BicubicCache.h"
+#include "image/IBufferObject.h"
+#include "image/ParallelRows.h"
+#include "util/NamedBuffer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+template<typename T>
+struct Range {
+    int lowest;
+    int highest;
+    T background;
+};
+
+constexpr Range<std::int16_t> signedRange{-32766, 32767, -32766};
+constexpr Range<std::uint16_t> unsignedRange{0, 65535, 0};
+constexpr Range<std::uint16_t> twelveBitRange{0, 4095, 0};
+constexpr Range<std::uint8_t> byteRange{0, 255, 0};
+
+// One pass over a block: the call's arguments and the part of the block
+// that is written (rows [rowBegin, rowEnd), columns [columnBegin, columnEnd)).
+template<typename T>
+struct Block {
+    const T* source;
+    int sourceWidth;
+    int sourceHeight;
+    std::ptrdiff_t sourceStride;
+    T* destination;
+    int offsetX;
+    int offsetY;
+    int width;
+    int height;
+    std::ptrdiff_t destinationStride;
+    int channels;
+    int rowBegin = 0;
+    int rowEnd = 0;
+    int columnBegin = 0;
+    int columnEnd = 0;
+
+    const T* sourcePixel(int row, int column) const
+    {
+        return source + row * sourceStride + static_cast<std::ptrdiff_t>(column) * channels;
+    }
+    T* destinationPixel(int row, int column) const
+    {
+        return destination + row * destinationStride + static_cast<std::ptrdiff_t>(column) * channels;
+    }
+    std::size_t work() const
+    {
+        return static_cast<std::size_t>(rowEnd - rowBegin) * static_cast<std::size_t>(columnEnd - columnBegin) *
+               static_cast<std::size_t>(channels);
+    }
+};
+
+// A position truncated to a source index and held inside 0..last.
+inline int clampIndex(float position, int last)
+{
+    if (!(position > 0.0f))
+        return 0;
+    if (position >= static_cast<float>(last))
+        return last;
+    return static_cast<int>(position);
+}
+
+// Scratch tables of one thread, kept between calls.
+struct Scratch {
+    std::vector<int> first;
+    std::vector<int> count;
+    std::vector<int> weightStart;
+    std::vector<float> weights;
+    std::vector<float> fractions;
+    std::vector<float> rowWeights;
+    std::vector<float> sums;
+};
+
+Scratch& scratch()
+{
+    static thread_local Scratch instance;
+    return instance;
+}
+
+template<typename T>
+thread_local std::vector<T> resampleBlock;
+
+// --- zoom 1: the window copied -----------------------------------------------
+
+template<typename T>
+void copyWindow(const Block<T>& b)
+{
+    // Only the part of the window that lies in the source is read.
+    const int columnBegin = std::max(0, -b.offsetX);
+    const int columnEnd = std::min(b.width, b.sourceWidth - b.offsetX);
+    const int rowBegin = std::max(0, -b.offsetY);
+    const int rowEnd = std::min(b.height, b.sourceHeight - b.offsetY);
+    if (columnBegin >= columnEnd || rowBegin >= rowEnd)
+        return;
+    const std::size_t bytes = static_cast<std::size_t>(columnEnd - columnBegin) * b.channels * sizeof(T);
+    for (int i = rowBegin; i < rowEnd; ++i)
+        std::memcpy(b.destinationPixel(i, columnBegin), b.sourcePixel(b.offsetY + i, b.offsetX + columnBegin), bytes);
+}
+
+// --- area average ------------------------------------------------------------
+
+// The span [start, end) of one destination pixel, cut to 0..limit, as the
+// first source index, the count and the overlap weight of each index.
+inline int spanWeights(float start, float end, float limit, float* weights, int& first)
+{
+    start = std::max(start, 0.0f);
+    end = std::min(end, limit);
+    if (!(end > start)) {
+        first = 0;
+        return 0;
+    }
+    first = static_cast<int>(std::floor(start));
+    const int last = static_cast<int>(std::ceil(end));
+    for (int k = first; k < last; ++k)
+        weights[k - first] = std::min(end, static_cast<float>(k + 1)) - std::max(start, static_cast<float>(k));
+    return last - first;
+}
+
+template<typename T>
+void areaAverage(const Block<T>& b, float z, int lowest, int highest)
+{
+    const int sx0 = static_cast<int>(std::floor(static_cast<float>(b.offsetX) / z + 0.5f));
+    const int sy0 = static_cast<int>(std::floor(static_cast<float>(b.offsetY) / z + 0.5f));
+    const float sourceWidth = static_cast<float>(b.sourceWidth);
+    const float sourceHeight = static_cast<float>(b.sourceHeight);
+    // The most source indices one span touches.
+    const double spanLength = std::ceil(1.0 / static_cast<double>(z)) + 2.0;
+    const int spanMax = static_cast<int>(std::min(spanLength, static_cast<double>(b.sourceWidth) + 1.0));
+    const int rowSpanMax = static_cast<int>(std::min(spanLength, static_cast<double>(b.sourceHeight) + 1.0));
+
+    Scratch& s = scratch();
+    const int columns = b.columnEnd - b.columnBegin;
+    s.first.resize(columns);
+    s.count.resize(columns);
+    s.weightStart.resize(columns);
+    s.weights.resize(static_cast<std::size_t>(columns) * spanMax);
+    for (int j = 0; j < columns; ++j) {
+        const int column = b.columnBegin + j;
+        const float start = static_cast<float>(sx0) + static_cast<float>(column) / z;
+        const float end = static_cast<float>(sx0) + static_cast<float>(column + 1) / z;
+        s.weightStart[j] = j * spanMax;
+        s.count[j] = spanWeights(start, end, sourceWidth, &s.weights[s.weightStart[j]], s.first[j]);
+    }
+
+    struct Context {
+        const Block<T>& b;
+        const Scratch& columnsTable;
+        float z;
+        int sy0;
+        float sourceHeight;
+        int rowSpanMax;
+        int lowest;
+        int highest;
+    } context{b, s, z, sy0, sourceHeight, rowSpanMax, lowest, highest};
+
+    util::parallelRows(b.rowEnd - b.rowBegin, b.work() * static_cast<std::size_t>(spanMax), [&context](int begin,
+                                                                                                       int end) {
+        const Block<T>& b = context.b;
+        const Scratch& table = context.columnsTable;
+        Scratch& own = scratch();
+        own.sums.resize(static_cast<std::size_t>(b.channels));
+        own.rowWeights.resize(static_cast<std::size_t>(context.rowSpanMax));
+        float* sums = own.sums.data();
+        float* rowWeights = own.rowWeights.data();
+        for (int i = b.rowBegin + begin; i < b.rowBegin + end; ++i) {
+            const float start = static_cast<float>(context.sy0) + static_cast<float>(i) / context.z;
+            const float stop = static_cast<float>(context.sy0) + static_cast<float>(i + 1) / context.z;
+            int firstRow = 0;
+            const int rows = spanWeights(start, stop, context.sourceHeight, rowWeights, firstRow);
+            if (rows == 0)
+                continue;
+            for (int j = 0; j < b.columnEnd - b.columnBegin; ++j) {
+                const int columnCount = table.count[j];
+                if (columnCount == 0)
+                    continue;
+                const float* columnWeights = &table.weights[table.weightStart[j]];
+                std::fill(sums, sums + b.channels, 0.0f);
+                float total = 0.0f;
+                for (int r = 0; r < rows; ++r) {
+                    const T* p = b.sourcePixel(firstRow + r, table.first[j]);
+                    for (int c = 0; c < columnCount; ++c, p += b.channels) {
+                        const float w = columnWeights[c] * rowWeights[r];
+                        for (int k = 0; k < b.channels; ++k)
+                            sums[k] += w * static_cast<float>(p[k]);
+                        total += w;
+                    }
+                }
+                if (total == 0.0f)
+                    continue;
+                T* out = b.destinationPixel(i, b.columnBegin + j);
+                for (int k = 0; k < b.channels; ++k) {
+                    const int v = static_cast<int>(sums[k] / total);
+                    out[k] = static_cast<T>(std::clamp(v, context.lowest, context.highest));
+                }
+            }
+        }
+    });
+}
+
+// --- nearest neighbour ---------------------------------------------------------
+
+template<typename T>
+void nearest(const Block<T>& b, float z)
+{
+    if (b.sourceWidth < 2 || b.sourceHeight < 2)
+        return;
+    Scratch& s = scratch();
+    const int columns = b.columnEnd - b.columnBegin;
+    s.first.resize(columns);
+    const float shiftX = static_cast<float>(b.offsetX) / z;
+    for (int j = 0; j < columns; ++j)
+        s.first[j] = clampIndex(static_cast<float>(b.columnBegin + j) / z + shiftX + 0.5f, b.sourceWidth - 1);
+    const int* sourceColumns = s.first.data();
+    const float shiftY = static_cast<float>(b.offsetY) / z;
+    util::parallelRows(b.rowEnd - b.rowBegin, b.work(), [&](int begin, int end) {
+        for (int i = b.rowBegin + begin; i < b.rowBegin + end; ++i) {
+            const int row = clampIndex(static_cast<float>(i) / z + shiftY + 0.5f, b.sourceHeight - 1);
+            const T* sourceRow = b.sourcePixel(row, 0);
+            T* out = b.destinationPixel(i, b.columnBegin);
+            if (b.channels == 1) {
+                for (int j = 0; j < columns; ++j)
+                    out[j] = sourceRow[sourceColumns[j]];
+            } else {
+                for (int j = 0; j < columns; ++j, out += b.channels)
+                    std::memcpy(out, sourceRow + static_cast<std::ptrdiff_t>(sourceColumns[j]) * b.channels,
+                                sizeof(T) * b.channels);
+            }
+        }
+    });
+}
+
+// --- bilinear ------------------------------------------------------------------
+
+// The source index and fraction of a position; the fraction is 0 at the last
+// index and when it is 0.01 or less.
+inline int bilinearIndex(float position, int count, float& fraction)
+{
+    const int index = clampIndex(position, count - 1);
+    fraction = 0.0f;
+    if (index + 1 < count && position > 0.0f) {
+        const float f = position - static_cast<float>(index);
+        if (f > 0.01)
+            fraction = f;
+    }
+    return index;
+}
+
+template<typename T>
+void bilinear(const Block<T>& b, float z)
+{
+    if (b.sourceWidth < 2 || b.sourceHeight < 2)
+        return;
+    Scratch& s = scratch();
+    const int columns = b.columnEnd - b.columnBegin;
+    s.first.resize(columns);
+    s.fractions.resize(columns);
+    const float shiftX = static_cast<float>(b.offsetX) / z;
+    for (int j = 0; j < columns; ++j)
+        s.first[j] = bilinearIndex(static_cast<float>(b.columnBegin + j) / z + shiftX, b.sourceWidth, s.fractions[j]);
+    const int* sourceColumns = s.first.data();
+    const float* columnFractions = s.fractions.data();
+    const float shiftY = static_cast<float>(b.offsetY) / z;
+    const int channels = b.channels;
+    util::parallelRows(b.rowEnd - b.rowBegin, b.work(), [&](int begin, int end) {
+        for (int i = b.rowBegin + begin; i < b.rowBegin + end; ++i) {
+            float fy = 0.0f;
+            const int row = bilinearIndex(static_cast<float>(i) / z + shiftY, b.sourceHeight, fy);
+            const T* top = b.sourcePixel(row, 0);
+            const T* bottom = fy != 0.0f ? top + b.sourceStride : top;
+            T* out = b.destinationPixel(i, b.columnBegin);
+            for (int j = 0; j < columns; ++j) {
+                const float fx = columnFractions[j];
+                const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(sourceColumns[j]) * channels;
+                for (int k = 0; k < channels; ++k, ++out) {
+                    const float s00 = static_cast<float>(top[at + k]);
+                    if (fx != 0.0f) {
+                        const float s01 = static_cast<float>(top[at + channels + k]);
+                        const float upper = s00 + (s01 - s00) * fx;
+                        if (fy != 0.0f) {
+                            const float s10 = static_cast<float>(bottom[at + k]);
+                            const float s11 = static_cast<float>(bottom[at + channels + k]);
+                            const float lower = s10 + (s11 - s10) * fx;
+                            *out = static_cast<T>(static_cast<int>(upper + (lower - upper) * fy + 0.5f));
+                        } else {
+                            *out = static_cast<T>(static_cast<int>(upper + 0.5f));
+                        }
+                    } else if (fy != 0.0f) {
+                        const float s10 = static_cast<float>(bottom[at + k]);
+                        *out = static_cast<T>(static_cast<int>(s00 + (s10 - s00) * fy + 0.5f));
+                    } else {
+                        *out = top[at + k];
+                    }
+                }
+            }
+        }
+    });
+}
+
+// --- bicubic -------------------------------------------------------------------
+
+template<typename T>
+void bicubic(const Block<T>& b, double zoom, bool borderHigh, int lowest, int highest)
+{
+    if (b.channels > BicubicCache::maxChannels)
+        return;
+    util::parallelRows(b.rowEnd - b.rowBegin, b.work() * 8, [&](int begin, int end) {
+        BicubicCache cache;
+        for (int i = b.rowBegin + begin; i < b.rowBegin + end; ++i) {
+            T* out = b.destinationPixel(i, b.columnBegin);
+            for (int j = b.columnBegin; j < b.columnEnd; ++j, out += b.channels)
+                cache.sample(out, b.source, b.sourceWidth, b.sourceHeight, static_cast<int>(b.sourceStride),
+                             b.channels, b.offsetX + j, b.offsetY + i, zoom, borderHigh, lowest, highest);
+        }
+    });
+}
+
+// --- dispatch ------------------------------------------------------------------
+
+template<typename T>
+void runMode(const Block<T>& b, int mode, double zoom, bool borderHigh, const Range<T>& range)
+{
+    if (b.rowBegin >= b.rowEnd || b.columnBegin >= b.columnEnd)
+        return;
+    const float z = static_cast<float>(zoom);
+    switch (mode) {
+    case 0:
+        areaAverage(b, z, range.lowest, range.highest);
+        break;
+    case 1:
+        nearest(b, z);
+        break;
+    case 2:
+    case 3:
+        bilinear(b, z);
+        break;
+    default:
+        bicubic(b, zoom, borderHigh, range.lowest, range.highest);
+        break;
+    }
+}
+
+template<typename T>
+void fitted(Block<T> b, double zoom, bool borderHigh, const util::ZoomFit& fit, const Range<T>& range)
+{
+    const T fill = fit.fillAllBits ? static_cast<T>(~T(0)) : T(0);
+    for (int i = 0; i < b.height; ++i) {
+        T* row = b.destination + i * b.destinationStride;
+        std::fill(row, row + b.destinationStride, fill);
+    }
+    const double sw = std::round(zoom * fit.imageWidth);
+    const double sh = std::round(zoom * fit.imageHeight);
+    const long long scaledWidth = std::isfinite(sw) ? static_cast<long long>(std::clamp(sw, -1e15, 1e15)) : 0;
+    const long long scaledHeight = std::isfinite(sh) ? static_cast<long long>(std::clamp(sh, -1e15, 1e15)) : 0;
+    const long long px = fit.panX < 0 || !std::isfinite(fit.panX) ? 0 : static_cast<long long>(std::min(fit.panX, 1e15));
+    const long long py = fit.panY < 0 || !std::isfinite(fit.panY) ? 0 : static_cast<long long>(std::min(fit.panY, 1e15));
+    const long long vw = fit.view ? fit.view[0] : 0;
+    const long long vh = fit.view ? fit.view[1] : 0;
+    const long long width = b.width;
+    const long long height = b.height;
+    long long skipLeft = 0;
+    long long cutRight = 0;
+    long long skipTop = 0;
+    long long cutBottom = 0;
+    if (static_cast<double>(vw) / static_cast<double>(vh) >= fit.imageWidth / fit.imageHeight) {
+        const long long left = (vw - scaledWidth) / 2;
+        skipLeft = std::max(0LL, left - px);
+        if (left + scaledWidth - px - width >= 1)
+            cutRight = 0;
+        else if (vw - px - width < 1)
+            cutRight = left;
+        else
+            cutRight = left + px + width - vw;
+    } else {
+        const long long top = (vh - scaledHeight) / 2;
+        skipTop = std::max(0LL, top - py);
+        if (top + scaledHeight - py - height > 0)
+            cutBottom = 0;
+        else if (vh - py - height > 0)
+            cutBottom = top + py + height - vh;
+        else
+            cutBottom = top;
+    }
+    b.columnBegin = static_cast<int>(std::clamp(skipLeft, 0LL, width));
+    b.columnEnd = static_cast<int>(std::clamp(width - cutRight, static_cast<long long>(b.columnBegin), width));
+    b.rowBegin = static_cast<int>(std::clamp(skipTop, 0LL, height));
+    b.rowEnd = static_cast<int>(std::clamp(height - cutBottom, static_cast<long long>(b.rowBegin), height));
+    runMode(b, fit.subMode == 5 ? 4 : fit.subMode, zoom, borderHigh, range);
+}
+
+template<typename T>
+bool zoomBlock(const T* source, int sourceWidth, int sourceHeight, int sourceStride, double zoom, T* destination,
+               int offsetX, int offsetY, int width, int height, int destinationStride, int channels, int mode,
+               bool borderHigh, const util::ZoomFit& fit, const Range<T>& range)
+{
+    if (!source || !destination || sourceWidth <= 0 || sourceHeight <= 0 || width <= 0 || height <= 0 ||
+        channels < 1 || !(zoom > 0.0) || !std::isfinite(zoom) || sourceStride < sourceWidth * channels ||
+        destinationStride < width * channels)
+        return false;
+    Block<T> b{source, sourceWidth, sourceHeight, sourceStride, destination, offsetX, offsetY, width, height,
+               destinationStride, channels, 0, height, 0, width};
+    if (zoom == 1.0) {
+        copyWindow(b);
+        return true;
+    }
+    if (mode == 5)
+        fitted(b, zoom, borderHigh, fit, range);
+    else
+        runMode(b, mode, zoom, borderHigh, range);
+    return true;
+}
+
+template<typename T>
+void placeBlock(const T* block, int blockWidth, int blockHeight, T* destination, int destinationWidth,
+                int destinationHeight, int x, int y, int channels, T background)
+{
+    if (!block || !destination || channels < 1 || x < 0 || y < 0 || blockWidth < 0 || blockHeight < 0 ||
+        x + blockWidth > destinationWidth || y + blockHeight > destinationHeight)
+        return;
+    const std::size_t rowSamples = static_cast<std::size_t>(destinationWidth) * channels;
+    const std::size_t left = static_cast<std::size_t>(x) * channels;
+    const std::size_t middle = static_cast<std::size_t>(blockWidth) * channels;
+    util::parallelRows(destinationHeight, rowSamples * destinationHeight, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            T* row = destination + rowSamples * i;
+            if (i < y || i >= y + blockHeight) {
+                std::fill(row, row + rowSamples, background);
+                continue;
+            }
+            std::fill(row, row + left, background);
+            std::memcpy(row + left, block + middle * (i - y), middle * sizeof(T));
+            std::fill(row + left + middle, row + rowSamples, background);
+        }
+    });
+}
+
+template<typename T>
+bool resample(const T* source, int sourceWidth, int sourceHeight, int sourceStride, util::NamedBuffer* target,
+              int targetWidth, int targetHeight, double zoom, double panX, double panY, int channels, int mode,
+              int* origin, const Range<T>& range)
+{
+    if (!source || !target || targetWidth <= 0 || targetHeight <= 0 || channels < 1 || !(zoom > 0.0) ||
+        !std::isfinite(zoom) || !std::isfinite(panX) || !std::isfinite(panY))
+        return false;
+    const double zoomedWidth = sourceWidth * zoom;
+    const double zoomedHeight = sourceHeight * zoom;
+    const double leftEdge = std::round((targetWidth - zoomedWidth) * 0.5 + panX);
+    const double topEdge = std::round((targetHeight - zoomedHeight) * 0.5 + panY);
+    const double rightEdge = leftEdge + std::round(zoomedWidth);
+    const double bottomEdge = topEdge + std::round(zoomedHeight);
+    // Edges far outside the target are held at a distance that keeps the
+    // integer arithmetic exact.
+    constexpr double far = 1 << 30;
+    const int left = static_cast<int>(std::clamp(leftEdge, -far, far));
+    const int top = static_cast<int>(std::clamp(topEdge, -far, far));
+    if (origin) {
+        origin[0] = left;
+        origin[1] = top;
+    }
+    const int visibleLeft = std::max(0, left);
+    const int visibleTop = std::max(0, top);
+    const int visibleRight = static_cast<int>(std::clamp(rightEdge, -far, static_cast<double>(targetWidth)));
+    const int visibleBottom = static_cast<int>(std::clamp(bottomEdge, -far, static_cast<double>(targetHeight)));
+    if (visibleRight <= visibleLeft || visibleBottom <= visibleTop)
+        return false;
+    const int visibleWidth = visibleRight - visibleLeft;
+    const int visibleHeight = visibleBottom - visibleTop;
+
+    std::size_t blockSamples = 0;
+    std::size_t targetBytes = 0;
+    if (!util::checkedProduct({static_cast<std::size_t>(visibleWidth), static_cast<std::size_t>(visibleHeight),
+                                   static_cast<std::size_t>(channels)},
+                                  blockSamples) ||
+        !util::checkedProduct({static_cast<std::size_t>(targetWidth), static_cast<std::size_t>(targetHeight),
+                                   static_cast<std::size_t>(channels), sizeof(T)},
+                                  targetBytes))
+        return false;
+    std::vector<T>& block = resampleBlock<T>;
+    block.resize(blockSamples);
+    zoomBlock(source, sourceWidth, sourceHeight, sourceStride, zoom, block.data(), visibleLeft - left,
+              visibleTop - top, visibleWidth, visibleHeight, visibleWidth * channels, channels, mode, false, {},
+              range);
+    if (!target->allocate(targetBytes, false))
+        return false;
+    placeBlock(block.data(), visibleWidth, visibleHeight, reinterpret_cast<T*>(target->data()), targetWidth,
+               targetHeight, visibleLeft, visibleTop, channels, range.background);
+    return true;
+}
+
+} // namespace
+
+void util::zoom16(const std::int16_t* source, int sourceWidth, int sourceHeight, int sourceStride, double zoom,
+                  std::int16_t* destination, int offsetX, int offsetY, int width, int height, int destinationStride,
+                  int channels, int mode, bool borderHigh, const ZoomFit& fit)
+{
+    zoomBlock(source, sourceWidth, sourceHeight, sourceStride, zoom, destination, offsetX, offsetY, width, height,
+              destinationStride, channels, mode, borderHigh, fit, signedRange);
+}
+
+void util::zoom16u(const std::uint16_t* source, int sourceWidth, int sourceHeight, int sourceStride, double zoom,
+                   std::uint16_t* destination, int offsetX, int offsetY, int width, int height, int destinationStride,
+                   int channels, int mode, bool borderHigh, const ZoomFit& fit)
+{
+    zoomBlock(source, sourceWidth, sourceHeight, sourceStride, zoom, destination, offsetX, offsetY, width, height,
+              destinationStride, channels, mode, borderHigh, fit, unsignedRange);
+}
+
+void util::zoom12(const std::uint16_t* source, int sourceWidth, int sourceHeight, int sourceStride, double zoom,
+                  std::uint16_t* destination, int offsetX, int offsetY, int width, int height, int destinationStride,
+                  int channels, int mode, bool borderHigh, const ZoomFit& fit)
+{
+    zoomBlock(source, sourceWidth, sourceHeight, sourceStride, zoom, destination, offsetX, offsetY, width, height,
+              destinationStride, channels, mode, borderHigh, fit, twelveBitRange);
+}
+
+bool util::zoom8(const std::uint8_t* source, int sourceWidth, int sourceHeight, int sourceStride, double zoom,
+                 std::uint8_t* destination, int offsetX, int offsetY, int width, int height, int destinationStride,
+                 int channels, int mode, bool borderHigh, const ZoomFit& fit)
+{
+    return zoomBlock(source, sourceWidth, sourceHeight, sourceStride, zoom, destination, offsetX, offsetY, width,
+                     height, destinationStride, channels, mode, borderHigh, fit, byteRange);
+}
+
+void util::zoomAreaAverage16(const std::int16_t* source, int sourceWidth, int sourceHeight, int sourceStride,
+                             float zoom, std::int16_t* destination, int offsetX, int offsetY, int width, int height,
+                             int destinationStride, int channels)
+{
+    zoomBlock(source, sourceWidth, sourceHeight, sourceStride, zoom, destination, offsetX, offsetY, width, height,
+              destinationStride, channels, 0, false, {}, signedRange);
+}
+
+void util::zoomAreaAverage16u(const std::uint16_t* source, int sourceWidth, int sourceHeight, int sourceStride,
+                              float zoom, std::uint16_t* destination, int offsetX, int offsetY, int width, int height,
+                              int destinationStride, int channels, int highest)
+{
+    zoomBlock(source, sourceWidth, sourceHeight, sourceStride, zoom, destination, offsetX, offsetY, width, height,
+              destinationStride, channels, 0, false, {},
+              Range<std::uint16_t>{0, std::clamp(highest, 0, 65535), 0});
+}
+
+void util::zoomBilinear16(const std::int16_t* source, int sourceWidth, int sourceHeight, int sourceStride, float zoom,
+                          std::int16_t* destination, int offsetX, int offsetY, int width, int height,
+                          int destinationStride, int channels)
+{
+    zoomBlock(source, sourceWidth, sourceHeight, sourceStride, zoom, destination, offsetX, offsetY, width, height,
+              destinationStride, channels, 2, false, {}, signedRange);
+}
+
+void util::zoomBilinear16u(const std::uint16_t* source, int sourceWidth, int sourceHeight, int sourceStride,
+                           float zoom, std::uint16_t* destination, int offsetX, int offsetY, int width, int height,
+                           int destinationStride, int channels)
+{
+    zoomBlock(source, sourceWidth, sourceHeight, sourceStride, zoom, destination, offsetX, offsetY, width, height,
+              destinationStride, channels, 2, false, {}, unsignedRange);
+}
+
+void util::zoomFitted16(const std::int16_t* source, int sourceWidth, int sourceHeight, int sourceStride, double zoom,
+                        std::int16_t* destination, int offsetX, int offsetY, int width, int height,
+                        int destinationStride, int channels, bool borderHigh, const ZoomFit& fit)
+{
+    zoomBlock(source, sourceWidth, sourceHeight, sourceStride, zoom, destination, offsetX, offsetY, width, height,
+              destinationStride, channels, 5, borderHigh, fit, signedRange);
+}
+
+void util::zoomFitted16u(const std::uint16_t* source, int sourceWidth, int sourceHeight, int sourceStride,
+                         double zoom, std::uint16_t* destination, int offsetX, int offsetY, int width, int height,
+                         int destinationStride, int channels, bool borderHigh, const ZoomFit& fit)
+{
+    zoomBlock(source, sourceWidth, sourceHeight, sourceStride, zoom, destination, offsetX, offsetY, width, height,
+              destinationStride, channels, 5, borderHigh, fit, unsignedRange);
+}
+
+void util::zoomFitted12(const std::uint16_t* source, int sourceWidth, int sourceHeight, int sourceStride, double zoom,
+                        std::uint16_t* destination, int offsetX, int offsetY, int width, int height,
+                        int destinationStride, int channels, bool borderHigh, const ZoomFit& fit)
+{
+    zoomBlock(source, sourceWidth, sourceHeight, sourceStride, zoom, destination, offsetX, offsetY, width, height,
+              destinationStride, channels, 5, borderHigh, fit, twelveBitRange);
+}
+
+bool util::resample8(const std::uint8_t* source, int sourceWidth, int sourceHeight, int sourceStride,
+                     NamedBuffer* target, int targetWidth, int targetHeight, double zoom, double panX, double panY,
+                     int channels, int mode, int* origin)
+{
+    return resample(source, sourceWidth, sourceHeight, sourceStride, target, targetWidth, targetHeight, zoom, panX,
+                    panY, channels, mode, origin, byteRange);
+}
+
+bool util::resample16(const std::int16_t* source, int sourceWidth, int sourceHeight, int sourceStride,
+                      NamedBuffer* target, int targetWidth, int targetHeight, double zoom, double panX, double panY,
+                      int channels, int mode, int* origin)
+{
+    return resample(source, sourceWidth, sourceHeight, sourceStride, target, targetWidth, targetHeight, zoom, panX,
+                    panY, channels, mode, origin, signedRange);
+}
+
+bool util::resample16u(const std::uint16_t* source, int sourceWidth, int sourceHeight, int sourceStride,
+                       NamedBuffer* target, int targetWidth, int targetHeight, double zoom, double panX, double panY,
+                       int channels, int mode, int* origin)
+{
+    return resample(source, sourceWidth, sourceHeight, sourceStride, target, targetWidth, targetHeight, zoom, panX,
+                    panY, channels, mode, origin, unsignedRange);
+}
+
+void util::placeBlock8(const std::uint8_t* block, int blockWidth, int blockHeight, std::uint8_t* destination,
+                       int destinationWidth, int destinationHeight, int x, int y, int channels)
+{
+    placeBlock(block, blockWidth, blockHeight, destination, destinationWidth, destinationHeight, x, y, channels,
+               byteRange.background);
+}
+
+void util::placeBlock16(const std::int16_t* block, int blockWidth, int blockHeight, std::int16_t* destination,
+                        int destinationWidth, int destinationHeight, int x, int y, int channels)
+{
+    placeBlock(block, blockWidth, blockHeight, destination, destinationWidth, destinationHeight, x, y, channels,
+               signedRange.background);
+}
+
+void util::placeBlock16u(const std::uint16_t* block, int blockWidth, int blockHeight, std::uint16_t* destination,
+                         int destinationWidth, int destinationHeight, int x, int y, int channels)
+{
+    placeBlock(block, blockWidth, blockHeight, destination, destinationWidth, destinationHeight, x, y, channels,
+               unsignedRange.background);
+}
