@@ -1,0 +1,140 @@
+#include "image/DrawBitmap.h"
+
+#include "image/BitmapInfo.h"
+#include "image/DIBImage.h"
+#include "image/ParallelRows.h"
+#include "image/draw/DrawUtil.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// An 8-bit grey or colour-table image, or 24-bit colour, written straight
+// into a 32-bit image: one table lookup per pixel, rows on all cores.
+bool blit(QPainter* dc, int left, int top, const std::uint8_t* bits, const BITMAPINFO& info)
+{
+    auto* screen = dynamic_cast<QImage*>(dc->device());
+    if (!screen || (screen->format() != QImage::Format_RGB32 && screen->format() != QImage::Format_ARGB32 &&
+                    screen->format() != QImage::Format_ARGB32_Premultiplied) || !screen->isDetached())
+        return false;
+    const QTransform t = dc->combinedTransform();
+    if (t.type() > QTransform::TxTranslate || dc->hasClipping() || dc->compositionMode() != QPainter::CompositionMode_SourceOver ||
+        dc->opacity() != 1.0)
+        return false;
+    const BITMAPINFOHEADER& h = info.bmiHeader;
+    if (h.biBitCount != 8 && h.biBitCount != 24)
+        return false;
+    left += static_cast<int>(t.dx());
+    top += static_cast<int>(t.dy());
+    const int width = h.biWidth;
+    const int height = std::abs(h.biHeight);
+    const int stride = util::bitmapRowBytes(h);
+    const int x0 = std::max(0, left);
+    const int x1 = std::min(screen->width(), left + width);
+    const int y0 = std::max(0, top);
+    const int y1 = std::min(screen->height(), top + height);
+    if (x0 >= x1 || y0 >= y1)
+        return true;
+    QRgb table[256];
+    for (int i = 0; i < 256; ++i)
+        table[i] = qRgb(info.bmiColors[i].rgbRed, info.bmiColors[i].rgbGreen, info.bmiColors[i].rgbBlue);
+    const bool topDown = h.biHeight < 0;
+    uchar* screenBits = screen->bits();
+    const qsizetype screenStride = screen->bytesPerLine();
+    util::parallelRows(y1 - y0, static_cast<std::size_t>(x1 - x0) * (y1 - y0), [&](int begin, int end) {
+        for (int y = y0 + begin; y < y0 + end; ++y) {
+            const int row = topDown ? y - top : height - 1 - (y - top);
+            const std::uint8_t* s = bits + static_cast<std::ptrdiff_t>(stride) * row;
+            auto* d = reinterpret_cast<QRgb*>(screenBits + screenStride * y);
+            if (h.biBitCount == 8) {
+                s += x0 - left;
+                for (int x = x0; x < x1; ++x)
+                    d[x] = table[*s++];
+            } else {
+                s += static_cast<std::ptrdiff_t>(x0 - left) * 3;
+                for (int x = x0; x < x1; ++x, s += 3)
+                    d[x] = qRgb(s[2], s[1], s[0]);
+            }
+        }
+    });
+    return true;
+}
+
+QImage imageOf(const std::uint8_t* bits, const BITMAPINFO& info)
+{
+    const BITMAPINFOHEADER& h = info.bmiHeader;
+    const int width = h.biWidth;
+    const int height = std::abs(h.biHeight);
+    const int stride = util::bitmapRowBytes(h);
+    QImage image;
+    switch (h.biBitCount) {
+    case 8: {
+        image = QImage(bits, width, height, stride, QImage::Format_Indexed8);
+        QList<QRgb> table;
+        for (int i = 0; i < 256; ++i)
+            table.append(qRgb(info.bmiColors[i].rgbRed, info.bmiColors[i].rgbGreen, info.bmiColors[i].rgbBlue));
+        image.setColorTable(table);
+        break;
+    }
+    case 24:
+        image = QImage(bits, width, height, stride, QImage::Format_BGR888);
+        break;
+    case 16: {
+        image = QImage(bits, width, height, stride, QImage::Format_Grayscale16).copy();
+        const std::uint32_t mask = info.mask(0);
+        for (int y = 0; mask && y < height; ++y) {
+            auto* p = reinterpret_cast<std::uint16_t*>(image.scanLine(y));
+            for (int x = 0; x < width; ++x)
+                p[x] = static_cast<std::uint16_t>(std::min<std::uint32_t>(p[x], mask) * 65535u / mask);
+        }
+        break;
+    }
+    default:
+        return {};
+    }
+    return h.biHeight > 0 ? image.mirrored(false, true) : image;
+}
+
+} // namespace
+
+void DrawUtil::drawBitmap(QPainter* dc, DIBImage* image, const RECT& target, int angle, const POINT* centre,
+                          bool handles, COLORREF handleColour, int quality)
+{
+    if (!dc || !image || !image->getBitmap())
+        return;
+    const QImage shown = image->toImage();
+    const QPoint about = centre ? QPoint(centre->x, centre->y)
+                                : QPoint((target.left + target.right) / 2, (target.top + target.bottom) / 2);
+    dc->save();
+    dc->setRenderHint(QPainter::SmoothPixmapTransform, quality != 6);
+    {
+        GraphicsRotation rotation(dc, angle, about);
+        dc->drawImage(QRect(target.left, target.top, target.right - target.left, target.bottom - target.top), shown,
+                      QRect(0, 0, image->width(), image->height()));
+    }
+    dc->restore();
+    if (handles)
+        drawRectHandles(dc, target, handleColour, angle, about);
+}
+
+void DrawUtil::drawDib(QPainter* dc, POINT origin, const RECT& placement, int angle, const std::uint8_t* bits,
+                       const BITMAPINFO* info, const POINT* centre)
+{
+    if (!dc || !bits || !info)
+        return;
+    const int left = placement.left - origin.x;
+    const int top = placement.top - origin.y;
+    if (angle == 0 && blit(dc, left, top, bits, *info))
+        return;
+    const QImage image = imageOf(bits, *info);
+    if (image.isNull())
+        return;
+    const QPoint about = centre ? QPoint(centre->x, centre->y)
+                                : QPoint((placement.left + placement.right) / 2, (placement.top + placement.bottom) / 2);
+    GraphicsRotation rotation(dc, angle, about);
+    dc->drawImage(QPoint(left, top), image);
+}
