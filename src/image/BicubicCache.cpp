@@ -2,26 +2,6 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr float sixth = 0.166667f;
-constexpr float minusThird = -0.333333f;
-constexpr float half = 0.5f;
-
-inline void cubicCoefficients(float* a, float p0, float p1, float p2, float p3)
-{
-    a[3] = (p3 - p0) * sixth + (p1 - p2) * half;
-    a[2] = (p0 + p2) * half - p1;
-    a[1] = p0 * minusThird - p1 * half + p2 - p3 * sixth;
-    a[0] = p1;
-}
-
-inline float cubicValue(const float* a, float f, float f2, float f3)
-{
-    return a[3] * f3 + a[2] * f2 + a[1] * f + a[0];
-}
-
-} // namespace
 
 template<typename T>
 void BicubicCache::sample(T* out, const T* source, int sourceWidth, int sourceHeight, int sourceStride, int channels,
@@ -75,13 +55,7 @@ void BicubicCache::sample(T* out, const T* source, int sourceWidth, int sourceHe
             rowValues_[r] = cubicValue(coefficients_[c][r], fx, fx2, fx3);
         float a[4];
         cubicCoefficients(a, rowValues_[0], rowValues_[1], rowValues_[2], rowValues_[3]);
-        const float v = cubicValue(a, fy, fy2, fy3) + half;
-        if (v < static_cast<float>(lowest))
-            out[c] = static_cast<T>(lowest);
-        else if (v > static_cast<float>(highest))
-            out[c] = static_cast<T>(highest);
-        else
-            out[c] = static_cast<T>(static_cast<int>(v));
+        out[c] = static_cast<T>(finalValue(cubicValue(a, fy, fy2, fy3), lowest, highest));
     }
 }
 

@@ -35,12 +35,37 @@ public:
     void sample8(std::uint8_t* out, const std::uint8_t* source, int sourceWidth, int sourceHeight, int sourceStride,
                  int channels, int x, int y, double zoom, bool borderHigh);
 
+    // The cubic's coefficients a[0..3] through p0..p3, and its value at f
+    // (f2 = f × f, f3 = f2 × f).
+    static void cubicCoefficients(float* a, float p0, float p1, float p2, float p3)
+    {
+        a[3] = (p3 - p0) * sixth + (p1 - p2) * half;
+        a[2] = (p0 + p2) * half - p1;
+        a[1] = p0 * minusThird - p1 * half + p2 - p3 * sixth;
+        a[0] = p1;
+    }
+    static float cubicValue(const float* a, float f, float f2, float f3) { return a[3] * f3 + a[2] * f2 + a[1] * f + a[0]; }
+    // A final value plus 0.5 held in lowest..highest, else truncated.
+    static int finalValue(float v, int lowest, int highest)
+    {
+        v += half;
+        if (v < static_cast<float>(lowest))
+            return lowest;
+        if (v > static_cast<float>(highest))
+            return highest;
+        return static_cast<int>(v);
+    }
+
     // The general form: samples of type T limited to lowest..highest.
     template<typename T>
     void sample(T* out, const T* source, int sourceWidth, int sourceHeight, int sourceStride, int channels, int x,
                 int y, double zoom, bool borderHigh, int lowest, int highest);
 
 private:
+    static constexpr float sixth = 0.166667f;
+    static constexpr float minusThird = -0.333333f;
+    static constexpr float half = 0.5f;
+
     float coefficients_[maxChannels][4][4] = {};
     int keyX_ = -1;
     int keyY_ = -1;

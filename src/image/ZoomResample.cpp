@@ -79,6 +79,8 @@ struct Scratch {
     std::vector<float> fractions;
     std::vector<float> rowWeights;
     std::vector<float> sums;
+    std::vector<float> coefficients;
+    std::vector<float> rowValues;
 };
 
 Scratch& scratch()
@@ -308,11 +310,92 @@ void bilinear(const Block<T>& b, float z)
 
 // --- bicubic -------------------------------------------------------------------
 
+// One sample per pixel: the same arithmetic as BicubicCache, arranged by
+// rows. Destination rows that fall into the same source row of cells share
+// the four row values of every column, so only the cubic down the column is
+// evaluated again.
+template<typename T>
+void bicubicOneChannel(const Block<T>& b, double zoom, bool borderHigh, int lowest, int highest)
+{
+    Scratch& s = scratch();
+    const int columns = b.columnEnd - b.columnBegin;
+    s.first.resize(columns);
+    s.fractions.resize(columns);
+    for (int j = 0; j < columns; ++j) {
+        const double sx = (b.offsetX + b.columnBegin + j) / zoom;
+        s.first[j] = static_cast<int>(sx);
+        s.fractions[j] = static_cast<float>(sx - s.first[j]);
+    }
+    const int* cellX = s.first.data();
+    const float* fractionX = s.fractions.data();
+    const int firstCell = cellX[0];
+    const int cells = cellX[columns - 1] - firstCell + 1;
+    const float border = static_cast<float>(borderHigh ? highest : lowest);
+
+    util::parallelRows(b.rowEnd - b.rowBegin, b.work() * 8, [&](int begin, int end) {
+        Scratch& own = scratch();
+        own.coefficients.resize(static_cast<std::size_t>(cells) * 16);
+        own.rowValues.resize(static_cast<std::size_t>(columns) * 4);
+        float* coefficients = own.coefficients.data();
+        float* rowValues = own.rowValues.data();
+        bool filled = false;
+        int cachedCellY = 0;
+        for (int i = b.rowBegin + begin; i < b.rowBegin + end; ++i) {
+            const double sy = (b.offsetY + i) / zoom;
+            const int cellY = static_cast<int>(sy);
+            const float fy = static_cast<float>(sy - cellY);
+            if (!filled || cellY != cachedCellY) {
+                for (int c = 0; c < cells; ++c) {
+                    const int ix = firstCell + c;
+                    for (int r = 0; r < 4; ++r) {
+                        const int row = cellY - 1 + r;
+                        const bool rowInside = row >= 0 && row < b.sourceHeight;
+                        float p[4];
+                        for (int k = 0; k < 4; ++k) {
+                            const int column = ix - 1 + k;
+                            p[k] = rowInside && column >= 0 && column < b.sourceWidth
+                                       ? static_cast<float>(b.sourcePixel(row, column)[0])
+                                       : border;
+                        }
+                        BicubicCache::cubicCoefficients(coefficients + c * 16 + r * 4, p[0], p[1], p[2], p[3]);
+                    }
+                }
+                for (int j = 0; j < columns; ++j) {
+                    const float f = fractionX[j];
+                    const float f2 = f * f;
+                    const float f3 = f2 * f;
+                    const float* a = coefficients + (cellX[j] - firstCell) * 16;
+                    for (int r = 0; r < 4; ++r)
+                        rowValues[r * columns + j] = BicubicCache::cubicValue(a + r * 4, f, f2, f3);
+                }
+                filled = true;
+                cachedCellY = cellY;
+            }
+            const float fy2 = fy * fy;
+            const float fy3 = fy2 * fy;
+            const float* q0 = rowValues;
+            const float* q1 = rowValues + columns;
+            const float* q2 = rowValues + 2 * columns;
+            const float* q3 = rowValues + 3 * columns;
+            T* out = b.destinationPixel(i, b.columnBegin);
+            for (int j = 0; j < columns; ++j) {
+                float a[4];
+                BicubicCache::cubicCoefficients(a, q0[j], q1[j], q2[j], q3[j]);
+                out[j] = static_cast<T>(BicubicCache::finalValue(BicubicCache::cubicValue(a, fy, fy2, fy3), lowest, highest));
+            }
+        }
+    });
+}
+
 template<typename T>
 void bicubic(const Block<T>& b, double zoom, bool borderHigh, int lowest, int highest)
 {
     if (b.channels > BicubicCache::maxChannels)
         return;
+    if (b.channels == 1) {
+        bicubicOneChannel(b, zoom, borderHigh, lowest, highest);
+        return;
+    }
     util::parallelRows(b.rowEnd - b.rowBegin, b.work() * 8, [&](int begin, int end) {
         BicubicCache cache;
         for (int i = b.rowBegin + begin; i < b.rowBegin + end; ++i) {

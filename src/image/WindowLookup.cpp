@@ -1,0 +1,83 @@
+#include "image/WindowLookup.h"
+
+#include "image/OpacityData.h"
+#include "image/ParallelRows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace {
+
+template<typename T>
+void lookupRows(const T* source, int width, int height, int sourceStride, const std::uint8_t* table, int tableSize,
+                int indexOffset, std::uint8_t* destination, int destinationStride, bool mirror)
+{
+    if (!source || !destination || !table || tableSize <= 0 || width <= 0 || height <= 0)
+        return;
+    const int last = tableSize - 1;
+    util::parallelRows(height, static_cast<std::size_t>(width) * height, [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
+            const T* s = source + static_cast<std::ptrdiff_t>(sourceStride) * y;
+            std::uint8_t* d = destination + static_cast<std::ptrdiff_t>(destinationStride) * y;
+            if (mirror) {
+                for (int x = 0; x < width; ++x)
+                    d[width - 1 - x] = table[std::clamp(static_cast<int>(s[x]) + indexOffset, 0, last)];
+            } else {
+                for (int x = 0; x < width; ++x)
+                    d[x] = table[std::clamp(static_cast<int>(s[x]) + indexOffset, 0, last)];
+            }
+        }
+    });
+}
+
+} // namespace
+
+void util::lookupRows8(const std::uint8_t* source, int width, int height, int sourceStride,
+                       const std::uint8_t* table, int tableSize, int indexOffset, std::uint8_t* destination,
+                       int destinationStride, bool mirror)
+{
+    lookupRows(source, width, height, sourceStride, table, tableSize, indexOffset, destination, destinationStride,
+               mirror);
+}
+
+void util::lookupRows16(const std::int16_t* source, int width, int height, int sourceStride,
+                        const std::uint8_t* table, int tableSize, int indexOffset, std::uint8_t* destination,
+                        int destinationStride, bool mirror)
+{
+    lookupRows(source, width, height, sourceStride, table, tableSize, indexOffset, destination, destinationStride,
+               mirror);
+}
+
+void util::lookupRows16u(const std::uint16_t* source, int width, int height, int sourceStride,
+                         const std::uint8_t* table, int tableSize, int indexOffset, std::uint8_t* destination,
+                         int destinationStride, bool mirror)
+{
+    lookupRows(source, width, height, sourceStride, table, tableSize, indexOffset, destination, destinationStride,
+               mirror);
+}
+
+void util::fillWindowTable(std::uint8_t* table, int size, double centre, double width, int voiFunction,
+                           const OpacityData* displayLut, bool inverted)
+{
+    if (!table || size <= 0 || width == 0 || !std::isfinite(width) || !std::isfinite(centre))
+        return;
+    const double lowerEdge = std::clamp(centre - width / 2, -2147483647.0, 2147483647.0);
+    const long long lower = static_cast<long long>(lowerEdge);
+    const long long span = static_cast<long long>(std::clamp(width, -2147483647.0, 2147483647.0));
+    for (int j = 0; j < size; ++j) {
+        int e;
+        if (voiFunction == 1) {
+            e = static_cast<int>(255 / (std::exp(-4 * (j - centre) / width) + 1));
+        } else if (j <= lower) {
+            e = 0;
+        } else if (j >= lower + span) {
+            e = 255;
+        } else {
+            e = std::clamp(static_cast<int>(static_cast<double>(255 * (j - lower)) / width), 0, 255);
+        }
+        if (displayLut)
+            e = displayLut->lookup8(static_cast<std::uint8_t>(e));
+        table[j] = static_cast<std::uint8_t>(inverted ? 255 - e : e);
+    }
+}
