@@ -1,0 +1,286 @@
+#include "image/DisplayRender.h"
+
+#include "image/ColorMapData.h"
+#include "image/OpacityData.h"
+#include "image/ParallelRows.h"
+#include "image/WindowLookup.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <type_traits>
+
+namespace {
+
+int toInt(double value)
+{
+    if (!(value == value))
+        return 0;
+    return static_cast<int>(std::clamp(value, -2147483647.0, 2147483647.0));
+}
+
+// The per-value steps of one rendering, full scale 255 or 4095.
+template<typename T>
+struct Pipeline {
+    const util::DisplaySettings& s;
+    int full;
+    long long lower;
+    long long span;
+
+    Pipeline(const util::DisplaySettings& settings, int fullScale)
+        : s(settings), full(fullScale), lower(toInt(settings.centre - settings.width / 2)),
+          span(toInt(settings.width))
+    {
+    }
+
+    int curve(int stored) const
+    {
+        if constexpr (std::is_same_v<T, std::uint8_t>) {
+            return s.opacityCurve->lookup8(static_cast<std::uint8_t>(stored));
+        } else {
+            const std::uint16_t r = s.opacityCurve->lookup16(static_cast<std::uint16_t>(stored), s.bitsStored);
+            return s.isSigned ? static_cast<std::int16_t>(r) : r;
+        }
+    }
+    int linear(int v) const
+    {
+        if (v <= lower)
+            return 0;
+        if (v >= lower + span)
+            return full;
+        return static_cast<int>((v - lower) * full / span);
+    }
+    int sigmoid(int v) const
+    {
+        return static_cast<int>(full / (std::exp(-4 * (v - s.centre) / s.width) + 1));
+    }
+    int finish(int e) const
+    {
+        if (full == 255) {
+            if (s.displayLut)
+                e = s.displayLut->lookup8(static_cast<std::uint8_t>(e));
+            return s.inverted ? 255 - e : e;
+        }
+        if (s.displayLut)
+            e = s.displayLut->lookup16(static_cast<std::uint16_t>(e), 12);
+        return s.inverted ? 4095 - e : e;
+    }
+    bool isBackground(int stored) const
+    {
+        return (s.hasPaddingLimit && stored <= s.paddingLimit) || (s.hasPaddingValue && stored == s.paddingValue);
+    }
+    int tableEntry(int index) const { return s.table[std::clamp(index, 0, s.tableSize - 1)]; }
+    // One value without colour map or background.
+    int value(int stored) const
+    {
+        if (s.opacityCurve)
+            return finish(linear(curve(stored)));
+        if (s.table && full == 255)
+            return tableEntry(stored + s.indexOffset);
+        return finish(s.voiFunction == 1 ? sigmoid(stored) : linear(stored));
+    }
+    // One sample of a several-sample pixel: the 8-bit window without sigmoid.
+    int sample8(int v) const
+    {
+        if (s.opacityCurve)
+            v = curve(v);
+        if (s.table)
+            return tableEntry(v);
+        return finish(linear(v));
+    }
+};
+
+// Adds per-band counts into the caller's histogram.
+class HistogramMerge {
+public:
+    explicit HistogramMerge(int* histogram) : histogram_(histogram) {}
+    void add(const int* counts)
+    {
+        if (!histogram_)
+            return;
+        std::lock_guard guard(mutex_);
+        for (int i = 0; i < 256; ++i)
+            histogram_[i] += counts[i];
+    }
+
+private:
+    int* histogram_;
+    std::mutex mutex_;
+};
+
+template<typename T>
+bool renderDisplay(const T* source, int width, int height, int samples, int sourceStride,
+                   const util::DisplaySettings& settings, const RECT& clip, bool mirror, std::uint8_t* output,
+                   int outputStride, int outputBytes, int* histogram)
+{
+    if (settings.width == 0 || !std::isfinite(settings.width))
+        return false;
+    if (!source || !output || width <= 0 || height <= 0 || samples < 1 || outputBytes < 1)
+        return true;
+    const int left = std::clamp(clip.left, 0, width);
+    const int right = std::clamp(clip.right, left, width);
+    const int top = std::clamp(clip.top, 0, height);
+    const int bottom = std::clamp(clip.bottom, top, height);
+    if (left >= right || top >= bottom)
+        return true;
+    const Pipeline<T> p(settings, 255);
+    const bool plain = !settings.colorMap && !settings.hasPaddingLimit && !settings.hasPaddingValue &&
+                       !settings.opacityCurve && settings.table && samples == 1 && outputBytes == 1;
+    HistogramMerge merge(histogram);
+    const std::size_t work = static_cast<std::size_t>(right - left) * (bottom - top) * samples;
+    util::parallelRows(bottom - top, work, [&](int begin, int end) {
+        int counts[256] = {};
+        for (int y = top + begin; y < top + end; ++y) {
+            const T* row = source + static_cast<std::ptrdiff_t>(sourceStride) * y;
+            std::uint8_t* outRow = output + static_cast<std::ptrdiff_t>(outputStride) * y;
+            if (plain) {
+                const std::uint8_t* table = settings.table;
+                const int last = settings.tableSize - 1;
+                for (int x = left; x < right; ++x) {
+                    const std::uint8_t e = table[std::clamp(static_cast<int>(row[x]) + settings.indexOffset, 0, last)];
+                    outRow[mirror ? width - 1 - x : x] = e;
+                    ++counts[e];
+                }
+                continue;
+            }
+            for (int x = left; x < right; ++x) {
+                std::uint8_t* out = outRow + static_cast<std::ptrdiff_t>(mirror ? width - 1 - x : x) * outputBytes;
+                if (samples == 1) {
+                    const int stored = row[x];
+                    if (settings.colorMap) {
+                        double value = stored * settings.slope - settings.offset;
+                        double mapped = 0;
+                        if (settings.mapValue && settings.mapValue(settings.mapContext, stored, &mapped))
+                            value = mapped;
+                        if (settings.colorMap->apply(out, x, y, width, height, value)) {
+                            ++counts[out[0]];
+                            continue;
+                        }
+                    }
+                    const int e = p.isBackground(stored) ? settings.background : p.value(stored);
+                    std::memset(out, e, static_cast<std::size_t>(outputBytes));
+                } else {
+                    const T* pixel = row + static_cast<std::ptrdiff_t>(x) * samples;
+                    if (!settings.colorLutTable) {
+                        for (int k = 0; k < outputBytes; ++k)
+                            out[k] = static_cast<std::uint8_t>(p.sample8(pixel[std::min(k, samples - 1)]));
+                    } else {
+                        int sum = 0;
+                        for (int k = 0; k < samples; ++k)
+                            sum += p.sample8(pixel[k]);
+                        const std::uint8_t* entry = settings.colorLutTable + 4 * std::clamp(sum / samples, 0, 255);
+                        for (int k = 0; k < std::min(outputBytes, 3); ++k)
+                            out[k] = entry[k];
+                    }
+                }
+                ++counts[out[0]];
+            }
+        }
+        merge.add(counts);
+    });
+    return true;
+}
+
+template<typename T>
+bool renderHighBit(const T* source, int width, int height, int samples, int sourceStride,
+                   const util::DisplaySettings& settings, bool mirror, std::uint16_t* output, int outputStride)
+{
+    if (settings.width == 0 || !std::isfinite(settings.width))
+        return false;
+    if (!source || !output || width <= 0 || height <= 0 || samples < 1)
+        return true;
+    const Pipeline<T> p12(settings, 4095);
+    // The several-sample colour path windows each sample to 8 bits first,
+    // per pixel.
+    util::DisplaySettings perPixel = settings;
+    perPixel.table = nullptr;
+    const Pipeline<T> p8(perPixel, 255);
+    util::parallelRows(height, static_cast<std::size_t>(width) * height * samples, [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
+            const T* row = source + static_cast<std::ptrdiff_t>(sourceStride) * y;
+            std::uint16_t* outRow = output + static_cast<std::ptrdiff_t>(outputStride) * y;
+            for (int x = 0; x < width; ++x) {
+                int e;
+                if (samples == 1) {
+                    const int stored = row[x];
+                    if (p12.isBackground(stored))
+                        e = settings.highBitBackground;
+                    else
+                        e = p12.finish(settings.opacityCurve   ? p12.linear(p12.curve(stored))
+                                       : settings.voiFunction == 1 ? p12.sigmoid(stored)
+                                                                   : p12.linear(stored));
+                } else {
+                    const T* pixel = row + static_cast<std::ptrdiff_t>(x) * samples;
+                    int sum = 0;
+                    if (settings.colorLutTable) {
+                        for (int k = 0; k < samples; ++k)
+                            sum += p8.sample8(pixel[k]);
+                        const std::uint8_t* entry = settings.colorLutTable + 4 * std::clamp(sum / samples, 0, 255);
+                        e = (entry[0] + entry[1] + entry[2]) / 3 * 16;
+                    } else {
+                        for (int k = 0; k < samples; ++k)
+                            sum += pixel[k];
+                        const int mean = sum / samples;
+                        e = p12.finish(settings.opacityCurve   ? p12.linear(p12.curve(mean))
+                                       : settings.voiFunction == 1 ? p12.sigmoid(mean)
+                                                                   : p12.linear(mean));
+                    }
+                }
+                outRow[mirror ? width - 1 - x : x] = static_cast<std::uint16_t>(e);
+            }
+        }
+    });
+    return true;
+}
+
+} // namespace
+
+void util::prepareTable(DisplaySettings& settings, std::uint8_t* table)
+{
+    fillWindowTable(table, settings.tableSize, settings.centre + settings.indexOffset, settings.width,
+                    settings.voiFunction, settings.displayLut, settings.inverted);
+    settings.table = table;
+}
+
+bool util::renderDisplay8(const std::uint8_t* source, int width, int height, int samples, int sourceStride,
+                          const DisplaySettings& settings, const RECT& clip, bool mirror, std::uint8_t* output,
+                          int outputStride, int outputBytes, int* histogram)
+{
+    return renderDisplay(source, width, height, samples, sourceStride, settings, clip, mirror, output, outputStride,
+                         outputBytes, histogram);
+}
+
+bool util::renderDisplay16(const std::int16_t* source, int width, int height, int sourceStride,
+                           const DisplaySettings& settings, const RECT& clip, bool mirror, std::uint8_t* output,
+                           int outputStride, int outputBytes, int* histogram)
+{
+    return renderDisplay(source, width, height, 1, sourceStride, settings, clip, mirror, output, outputStride,
+                         outputBytes, histogram);
+}
+
+bool util::renderDisplay16u(const std::uint16_t* source, int width, int height, int sourceStride,
+                            const DisplaySettings& settings, const RECT& clip, bool mirror, std::uint8_t* output,
+                            int outputStride, int outputBytes, int* histogram)
+{
+    return renderDisplay(source, width, height, 1, sourceStride, settings, clip, mirror, output, outputStride,
+                         outputBytes, histogram);
+}
+
+bool util::renderHighBit8(const std::uint8_t* source, int width, int height, int samples, int sourceStride,
+                          const DisplaySettings& settings, bool mirror, std::uint16_t* output, int outputStride)
+{
+    return renderHighBit(source, width, height, samples, sourceStride, settings, mirror, output, outputStride);
+}
+
+bool util::renderHighBit16(const std::int16_t* source, int width, int height, int sourceStride,
+                           const DisplaySettings& settings, bool mirror, std::uint16_t* output, int outputStride)
+{
+    return renderHighBit(source, width, height, 1, sourceStride, settings, mirror, output, outputStride);
+}
+
+bool util::renderHighBit16u(const std::uint16_t* source, int width, int height, int sourceStride,
+                            const DisplaySettings& settings, bool mirror, std::uint16_t* output, int outputStride)
+{
+    return renderHighBit(source, width, height, 1, sourceStride, settings, mirror, output, outputStride);
+}
