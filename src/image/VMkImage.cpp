@@ -290,6 +290,43 @@ const std::uint8_t* VMkImage::getColorLutTable() const
     return colorLut->getColor(0, isDisplayInverted());
 }
 
+void VMkImage::dropZoomCache(bool release)
+{
+    zoomCacheValid = false;
+    if (release) {
+        delete zoomCache;
+        zoomCache = nullptr;
+        zoomCacheWidth = 0;
+        zoomCacheHeight = 0;
+    }
+}
+
+void VMkImage::dropPreview()
+{
+    delete previewBuffer;
+    previewBuffer = nullptr;
+}
+
+void VMkImage::dropDerivedBuffers()
+{
+    delete filteredBuffer;
+    filteredBuffer = nullptr;
+    filteredKind = 0;
+    dropZoomCache(true);
+    dropPreview();
+}
+
+void VMkImage::releaseBuffers()
+{
+    for (util::IBufferObject** buffer : {&pixelBuffer, &valueBuffer, &filteredBuffer, &zoomCache, &previewBuffer}) {
+        delete *buffer;
+        *buffer = nullptr;
+    }
+    zoomCacheValid = false;
+    zoomCacheWidth = 0;
+    zoomCacheHeight = 0;
+}
+
 void VMkImage::invalidateRender()
 {
     std::lock_guard<std::recursive_mutex> guard(lock);

@@ -98,6 +98,38 @@ public:
 
     virtual bool hasPixels() const = 0;
     virtual util::IBufferObject* getPixelBuffer() const { return pixelBuffer; }
+    // The values the display shows: the filtered copy for the current filter
+    // kind (made on first use) unless unfiltered is asked, else the pixel
+    // buffer; null without pixels.
+    virtual util::IBufferObject* getPixelBuffer(bool unfiltered) = 0;
+
+    // Caches and copies ----------------------------------------------------------
+
+    // Resamples the shown values at zoom into a cache of width × height
+    // pixels (rows of (width × samples + 3) / 4 × 4 elements) with the
+    // interpolation of the zoom routines; a cache already of that size is
+    // kept as it is. False without pixels.
+    virtual bool buildZoomCache(bool unfiltered, double zoom, int width, int height, int interpolation) = 0;
+    void dropZoomCache(bool release);
+    bool hasZoomCache() const { return zoomCacheValid && zoomCache; }
+    // The same for the thumbnail preview, always recomputed.
+    virtual bool buildPreview(double zoom, int width, int height, int interpolation) = 0;
+    void dropPreview();
+    bool hasPreview() const { return previewBuffer != nullptr; }
+    // Deletes the pixel, value, filtered, zoom and preview buffers.
+    void releaseBuffers();
+    // Deletes the filtered copy, the zoom cache and the preview, which no
+    // longer match once the stored values change.
+    void dropDerivedBuffers();
+    // A new image of the same class, name and id, with this image's
+    // attributes and display state; its buffers share this image's storage
+    // (shareBuffers, memory buffers only: the clone must not outlive this
+    // image) or copy it. Caches are not copied.
+    virtual VMkImage* clone(bool shareBuffers) const = 0;
+    util::IBufferObject* getZoomCache() const { return zoomCache; }
+    util::IBufferObject* getPreviewBuffer() const { return previewBuffer; }
+    int getZoomCacheWidth() const { return zoomCacheWidth; }
+    int getZoomCacheHeight() const { return zoomCacheHeight; }
     // Bytes of the pixel buffer.
     virtual std::size_t pixelDataSize() const = 0;
     // Size, format and display state from the source; pixel bytes (and the
@@ -248,6 +280,13 @@ protected:
     bool directRender = false;
     util::IBufferObject* pixelBuffer = nullptr;
     util::IBufferObject* valueBuffer = nullptr;
+    util::IBufferObject* filteredBuffer = nullptr;
+    int filteredKind = 0;
+    util::IBufferObject* zoomCache = nullptr;
+    bool zoomCacheValid = false;
+    int zoomCacheWidth = 0;
+    int zoomCacheHeight = 0;
+    util::IBufferObject* previewBuffer = nullptr;
     bool renderValid = false;
     bool scaledRenderValid = false;
     bool fullRenderValid = false;

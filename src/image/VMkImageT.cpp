@@ -28,8 +28,7 @@ VMkImageT<T>::Pixels::~Pixels()
 template<typename T>
 VMkImageT<T>::~VMkImageT()
 {
-    delete pixelBuffer;
-    delete valueBuffer;
+    releaseBuffers();
 }
 
 template<typename T>
@@ -43,6 +42,7 @@ void VMkImageT<T>::replacePixelBuffer(util::IBufferObject* buffer)
 {
     delete pixelBuffer;
     pixelBuffer = buffer;
+    dropDerivedBuffers();
 }
 
 template<typename T>
@@ -98,6 +98,7 @@ void VMkImageT<T>::applyLUT(const OpacityData* lut)
 {
     if (!lut || !pixelBuffer)
         return;
+    dropDerivedBuffers();
     Pixels p(pixelBuffer);
     if (!p.data)
         return;

@@ -25,11 +25,23 @@ public:
     void applyLUT(const OpacityData* lut) override;
     int getStoredValue(int x, int y, int sample) const override;
 
+    util::IBufferObject* getPixelBuffer(bool unfiltered) override;
+    using VMkImage::getPixelBuffer;
+    bool buildZoomCache(bool unfiltered, double zoom, int width, int height, int interpolation) override;
+    bool buildPreview(double zoom, int width, int height, int interpolation) override;
+    VMkImage* clone(bool shareBuffers) const override;
+
 protected:
     // The pixel buffer's elements with their count, for the fill operations;
     // null when there is no buffer.
     struct Pixels;
     void replacePixelBuffer(util::IBufferObject* buffer);
+
+private:
+    // Resamples the whole source (width × height, rowStride()) at zoom into
+    // target rows of (targetWidth × samples + 3) / 4 × 4 elements.
+    void resampleInto(const T* source, T* target, double zoom, int targetWidth, int targetHeight,
+                      int interpolation) const;
 };
 
 // The image's pixel buffer locked for the life of the holder.

@@ -1,0 +1,183 @@
+// The filtered copy, zoom cache, preview and clones of the concrete image
+// classes.
+
+#include "image/BufferPtr.h"
+#include "image/DisplayFilter.h"
+#include "image/IBufferObject.h"
+#include "image/VMkImage16.h"
+#include "image/VMkImage16u.h"
+#include "image/VMkImage8.h"
+#include "image/VMkImageT.h"
+#include "image/ZoomResample.h"
+
+#include <type_traits>
+
+namespace {
+
+template<typename T>
+bool runFilter(const T* source, T* destination, int width, int height, int samples, int kind)
+{
+    if constexpr (std::is_same_v<T, std::uint8_t>)
+        return util::applyFilter8(source, destination, width, height, samples, kind);
+    else if constexpr (std::is_same_v<T, std::int16_t>)
+        return util::applyFilter16s(source, destination, width, height, samples, kind);
+    else
+        return util::applyFilter16u(source, destination, width, height, samples, kind);
+}
+
+// Rows of width × samples elements padded to 4, height of them; false when
+// the count overflows.
+bool cacheElements(int width, int height, int samples, std::size_t& count)
+{
+    return util::checkedProduct({(std::size_t(std::max(width, 0)) * std::size_t(samples) + 3) / 4 * 4,
+                                 std::size_t(std::max(height, 0))},
+                                count);
+}
+
+} // namespace
+
+template<typename T>
+util::IBufferObject* VMkImageT<T>::getPixelBuffer(bool unfiltered)
+{
+    if (!pixelBuffer || pixelBuffer->size() == 0)
+        return nullptr;
+    if (!unfiltered && filterKind != filteredKind) {
+        if (filterKind != 0) {
+            util::IBufferObject* filtered = filteredBuffer ? filteredBuffer : util::createBuffer<T>({}, 0);
+            filteredBuffer = nullptr;
+            bool done = false;
+            if (filtered && filtered->allocate(pixelBuffer->size() / sizeof(T))) {
+                util::BufferPtr<T> in(pixelBuffer);
+                util::BufferPtr<T> out(filtered);
+                done = in.get() && out.get() &&
+                       runFilter(in.get(), out.get(), width, height, samplesPerPixel, filterKind);
+            }
+            if (done) {
+                filteredBuffer = filtered;
+                filteredKind = filterKind;
+            } else {
+                delete filtered;
+            }
+        } else {
+            filteredKind = 0;
+            delete filteredBuffer;
+            filteredBuffer = nullptr;
+        }
+    }
+    if (!unfiltered && filteredBuffer && filteredKind != 0)
+        return filteredBuffer;
+    return pixelBuffer;
+}
+
+template<typename T>
+void VMkImageT<T>::resampleInto(const T* source, T* target, double zoom, int targetWidth, int targetHeight,
+                                int interpolation) const
+{
+    const int targetStride = (targetWidth * samplesPerPixel + 3) / 4 * 4;
+    if constexpr (std::is_same_v<T, std::uint8_t>)
+        util::zoom8(source, width, height, rowStride(), zoom, target, 0, 0, targetWidth, targetHeight, targetStride,
+                    samplesPerPixel, interpolation, false);
+    else if constexpr (std::is_same_v<T, std::int16_t>)
+        util::zoom16(source, width, height, rowStride(), zoom, target, 0, 0, targetWidth, targetHeight, targetStride,
+                     samplesPerPixel, interpolation, false);
+    else
+        util::zoom16u(source, width, height, rowStride(), zoom, target, 0, 0, targetWidth, targetHeight,
+                      targetStride, samplesPerPixel, interpolation, false);
+}
+
+template<typename T>
+bool VMkImageT<T>::buildZoomCache(bool unfiltered, double zoom, int cacheWidth, int cacheHeight, int interpolation)
+{
+    if (!pixelBuffer)
+        return false;
+    util::BufferPtr<T> source(getPixelBuffer(unfiltered));
+    if (!source.get())
+        return false;
+    if (!zoomCache)
+        zoomCache = util::createBuffer<T>({}, 0);
+    if (!zoomCache)
+        return false;
+    if (cacheWidth != zoomCacheWidth || cacheHeight != zoomCacheHeight) {
+        std::size_t count = 0;
+        if (!cacheElements(cacheWidth, cacheHeight, samplesPerPixel, count) || !zoomCache->allocate(count))
+            return false;
+        zoomCacheWidth = cacheWidth;
+        zoomCacheHeight = cacheHeight;
+        if (count) {
+            util::BufferPtr<T> cache(zoomCache);
+            if (!cache.get())
+                return false;
+            resampleInto(source.get(), cache.get(), zoom, cacheWidth, cacheHeight, interpolation);
+        }
+    }
+    zoomCacheValid = true;
+    return true;
+}
+
+template<typename T>
+bool VMkImageT<T>::buildPreview(double zoom, int previewWidth, int previewHeight, int interpolation)
+{
+    if (!pixelBuffer)
+        return false;
+    // The 8-bit preview shows the stored values, the 16-bit ones the
+    // filtered values when a filter is set.
+    util::BufferPtr<T> source(std::is_same_v<T, std::uint8_t> ? pixelBuffer : getPixelBuffer(false));
+    if (!source.get())
+        return false;
+    std::size_t count = 0;
+    if (!cacheElements(previewWidth, previewHeight, samplesPerPixel, count))
+        return false;
+    if (!previewBuffer)
+        previewBuffer = util::createBuffer<T>({}, 0);
+    if (!previewBuffer || !previewBuffer->allocate(count))
+        return false;
+    previewBuffer->setValid(true);
+    if (count) {
+        util::BufferPtr<T> preview(previewBuffer);
+        if (!preview.get())
+            return false;
+        resampleInto(source.get(), preview.get(), zoom, previewWidth, previewHeight, interpolation);
+    }
+    return true;
+}
+
+template<typename T>
+VMkImage* VMkImageT<T>::clone(bool shareBuffers) const
+{
+    VMkImageT<T>* copy;
+    if constexpr (std::is_same_v<T, std::uint8_t>)
+        copy = new VMkImage8(name, id);
+    else if constexpr (std::is_same_v<T, std::int16_t>)
+        copy = new VMkImage16(name, id);
+    else
+        copy = new VMkImage16u(name, id);
+    copy->copyAttributes(*this);
+    copy->copy(*this);
+    // copyAttributes may have made pixels of its own: they are replaced.
+    copy->releaseBuffers();
+    const auto take = [shareBuffers](util::IBufferObject* from) -> util::IBufferObject* {
+        if (!from)
+            return nullptr;
+        util::IBufferObject* to = util::createBuffer<T>({}, 0);
+        if (to && (shareBuffers ? to->attach(*from) : to->copyFrom(*from)))
+            return to;
+        delete to;
+        return nullptr;
+    };
+    copy->pixelBuffer = take(pixelBuffer);
+    copy->valueBuffer = take(valueBuffer);
+    copy->filteredBuffer = take(filteredBuffer);
+    copy->filteredKind = copy->filteredBuffer ? filteredKind : 0;
+    return copy;
+}
+
+#define QX_CACHE_MEMBERS(T)                                                                                        \
+    template util::IBufferObject* VMkImageT<T>::getPixelBuffer(bool);                                              \
+    template bool VMkImageT<T>::buildZoomCache(bool, double, int, int, int);                                       \
+    template bool VMkImageT<T>::buildPreview(double, int, int, int);                                               \
+    template VMkImage* VMkImageT<T>::clone(bool) const;                                                            \
+    template void VMkImageT<T>::resampleInto(const T*, T*, double, int, int, int) const;
+
+QX_CACHE_MEMBERS(std::uint8_t)
+QX_CACHE_MEMBERS(std::int16_t)
+QX_CACHE_MEMBERS(std::uint16_t)
