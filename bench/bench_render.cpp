@@ -1,14 +1,14 @@
 // One repaint of a 16-bit image, from stored values to the 32-bit screen
-// image: window table (recomputed per frame), lookup into an 8-bit
-// rendering, zoom to the screen size, copy through the colour table into the
-// screen. Each case reports ns per output pixel, the same for a plain memory
+// image: window table (recomputed per frame), the display pipeline into an
+// 8-bit rendering with its histogram, zoom to the screen size, copy through
+// the colour table into the screen. Each case reports ns per output pixel, the same for a plain memory
 // copy of the bytes the frame reads and writes (the machine's limit), their
 // ratio, and the heap allocations per warm frame.
 
 #include "image/BitmapInfo.h"
+#include "image/DisplayRender.h"
 #include "image/DrawBitmap.h"
 #include "image/ParallelRows.h"
-#include "image/WindowLookup.h"
 #include "image/ZoomResample.h"
 #include "util/NamedBuffer.h"
 
@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -45,6 +46,7 @@ struct Frame {
     int side;
     std::vector<std::uint16_t> stored;
     std::vector<std::uint8_t> table = std::vector<std::uint8_t>(4096);
+    int histogram[256] = {};
     util::NamedBuffer rendering;
     util::NamedBuffer zoomed;
     std::unique_ptr<BITMAPINFO> info;
@@ -66,8 +68,15 @@ struct Frame {
     {
         using clock = std::chrono::steady_clock;
         const auto t0 = clock::now();
-        util::fillWindowTable(table.data(), 4096, 2048, 1800, 0, nullptr, false);
-        util::lookupRows16u(stored.data(), side, side, side, table.data(), 4096, 0, rendering.data(), side, false);
+        util::DisplaySettings settings;
+        settings.centre = 2048;
+        settings.width = 1800;
+        settings.tableSize = 4096;
+        settings.bitsStored = 12;
+        util::prepareTable(settings, table.data());
+        std::fill(std::begin(histogram), std::end(histogram), 0);
+        util::renderDisplay16u(stored.data(), side, side, side, settings, RECT{0, 0, side, side}, false,
+                               rendering.data(), side, 1, histogram);
         const auto t1 = clock::now();
         const double zoom = double(screenSide) / side;
         util::zoom8(rendering.data(), side, side, side, zoom, zoomed.data(), 0, 0, screenSide, screenSide, screenSide,

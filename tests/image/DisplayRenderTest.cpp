@@ -11,7 +11,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
+
+#include "PythonPeer.h"
 
 #include <gtest/gtest.h>
 
@@ -204,14 +205,9 @@ TEST(DisplayRenderTest, RenderingsEqualTheReferenceComputation)
         o["curve"] = c.curve ? QJsonValue(toJson(curveValues)) : QJsonValue();
         input.append(o);
     }
-    QProcess python;
-    python.start("/usr/bin/python3", {QString(QX_TEST_SOURCE_DIR) + "/tests/image/render_peer.py"});
-    ASSERT_TRUE(python.waitForStarted());
-    python.write(QJsonDocument(input).toJson(QJsonDocument::Compact));
-    python.closeWriteChannel();
-    ASSERT_TRUE(python.waitForFinished(120000));
-    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    const QJsonArray expected = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    QJsonArray expected;
+    runPythonPeer("render_peer.py", input, expected);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(expected.size(), qsizetype(cases.size()));
     for (std::size_t n = 0; n < cases.size(); ++n) {
         const Case& c = cases[n];

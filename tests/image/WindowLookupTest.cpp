@@ -6,7 +6,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
+
+#include "PythonPeer.h"
 
 #include <gtest/gtest.h>
 
@@ -30,14 +31,9 @@ TEST(WindowLookupTest, TablesEqualTheReferenceComputation)
     for (const Case& c : cases)
         input.append(QJsonObject{{"size", c.size}, {"centre", c.centre}, {"width", c.width}, {"sigmoid", c.sigmoid},
                                  {"inverted", c.inverted}});
-    QProcess python;
-    python.start("/usr/bin/python3", {QString(QX_TEST_SOURCE_DIR) + "/tests/image/window_peer.py"});
-    ASSERT_TRUE(python.waitForStarted());
-    python.write(QJsonDocument(input).toJson(QJsonDocument::Compact));
-    python.closeWriteChannel();
-    ASSERT_TRUE(python.waitForFinished(120000));
-    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    const QJsonArray output = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    QJsonArray output;
+    runPythonPeer("window_peer.py", input, output);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(output.size(), qsizetype(std::size(cases)));
     for (std::size_t n = 0; n < std::size(cases); ++n) {
         const Case& c = cases[n];

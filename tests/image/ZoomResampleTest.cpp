@@ -10,7 +10,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
+
+#include "PythonPeer.h"
 
 #include <gtest/gtest.h>
 
@@ -175,14 +176,9 @@ TEST(ZoomResampleTest, EveryModeEqualsTheReferenceComputation)
                                {"fillAllBits", c.fit.fillAllBits}};
         input.append(o);
     }
-    QProcess python;
-    python.start("/usr/bin/python3", {QString(QX_TEST_SOURCE_DIR) + "/tests/image/zoom_peer.py"});
-    ASSERT_TRUE(python.waitForStarted());
-    python.write(QJsonDocument(input).toJson(QJsonDocument::Compact));
-    python.closeWriteChannel();
-    ASSERT_TRUE(python.waitForFinished(300000));
-    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    const QJsonArray output = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    QJsonArray output;
+    runPythonPeer("zoom_peer.py", input, output);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(output.size(), qsizetype(cases.size()));
     for (std::size_t n = 0; n < cases.size(); ++n) {
         const Case& c = cases[n];

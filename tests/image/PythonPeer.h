@@ -1,0 +1,23 @@
+#pragma once
+
+// Runs a reference script of this folder with the system's python3 (which
+// has numpy): the cases go in as JSON on stdin, the results come back as a
+// JSON array on stdout. Fails the calling test when the script fails.
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+inline void runPythonPeer(const char* script, const QJsonArray& input, QJsonArray& output)
+{
+    QProcess python;
+    python.start("/usr/bin/python3", {QString(QX_TEST_SOURCE_DIR) + "/tests/image/" + script});
+    ASSERT_TRUE(python.waitForStarted());
+    python.write(QJsonDocument(input).toJson(QJsonDocument::Compact));
+    python.closeWriteChannel();
+    ASSERT_TRUE(python.waitForFinished(300000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    output = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+}
