@@ -70,19 +70,6 @@ private:
     int fd;
 };
 
-// Restores a stream's byte order at the end of the scope.
-class ByteOrderGuard {
-public:
-    explicit ByteOrderGuard(VMkStream* stream) : stream(stream), saved(stream->bigEndian) {}
-    ~ByteOrderGuard() { stream->bigEndian = saved; }
-    ByteOrderGuard(const ByteOrderGuard&) = delete;
-    ByteOrderGuard& operator=(const ByteOrderGuard&) = delete;
-
-private:
-    VMkStream* stream;
-    bool saved;
-};
-
 } // namespace
 
 SFDicomFile::SFDicomFile(CTagDic* dictionary_) : dictionary(dictionary_)

@@ -76,6 +76,31 @@ public:
     const std::string& getImplementationClassUID() const { return implementationClassUID; }
     const std::string& getImplementationVersionName() const { return implementationVersionName; }
 
+    // Writing --------------------------------------------------------------
+
+    // Readies the object for writing: the character-set terms (empty: those
+    // the text values use), person names encoded for them, even text
+    // lengths, (0040,0253) as SH, and the SOP class's rules of the
+    // dictionary. A text value the terms cannot hold switches the whole
+    // object to "ISO_IR 192", every text re-encoded as UTF-8. False, with
+    // lastError, when a required element is missing or empty.
+    bool prepareSave(const std::string& charsetTerms);
+    // Preamble, "DICM", the file meta information rebuilt from the object's
+    // strings (little endian, explicit VR, with its group length), then the
+    // data set in the object's transfer syntax. False without a transfer
+    // syntax (nothing written) or when a writer fails.
+    bool writeStream(VMkStream* stream, bool withGroupLengths) const;
+    // Writes a Part-10 file: to a temporary file in the same folder, renamed
+    // over path only when complete, so a failed save leaves the file that was
+    // there untouched. The new file is readable by its owner only.
+    bool save(const std::filesystem::path& path, bool withGroupLengths) const;
+    // The data set alone, without group lengths, in a byte-order kind.
+    bool writeElements(VMkStream* stream, int byteOrderKind) const;
+    // The identification written as (0002,0012) and (0002,0013); an empty
+    // class UID writes the program's own.
+    void setImplementationIdentity(std::string classUID, std::string versionName);
+    void setMediaStorageUIDs(std::string sopClassUID, std::string sopInstanceUID);
+
     // Transfer syntax ------------------------------------------------------
 
     // The syntax of a byte-order kind (0 implicit, 1 explicit little, 2
@@ -143,6 +168,9 @@ private:
     void checkClassRules(SFErrorList* errors);
     bool fail(Logger* logger, std::string message);
     void setSyntax(std::string uid);
+    void switchToUtf8();
+    bool needsUtf8(const std::string& previousTerms);
+    bool applyClassRules();
 
     CTagDic* dictionary;
     std::unique_ptr<MultibyteCtrl> charsetConverter;

@@ -138,10 +138,14 @@ const Rule kRules[] = {
     {SFVR::UI, 0, 64, "01234567890.", 389, 24, false, false},
 };
 
-bool isMultibyteTextVR(std::uint16_t vr)
+} // namespace
+
+bool SFElement::isMultibyteTextVR(std::uint16_t vr)
 {
     return vr == SFVR::SH || vr == SFVR::PN || vr == SFVR::LO || vr == SFVR::LT || vr == SFVR::ST;
 }
+
+namespace {
 
 template <typename T>
 T load(const std::uint8_t* p)
@@ -458,6 +462,30 @@ bool SFElement::validate(SFErrorList* errors, CTagDic*, MultibyteCtrl* converter
     return !invalid;
 }
 
+std::string SFElement::encodePersonNames(MultibyteCtrl& converter, std::string_view stored, bool* usedUtf8)
+{
+    if (usedUtf8)
+        *usedUtf8 = false;
+    const std::string local = converter.decode(stored);
+    const std::string terms = converter.getCharsetString();
+    std::string joined;
+    bool first = true;
+    for (const std::string& name : util::splitString(local, "\\")) {
+        std::string ideographic, alphabetic, phonetic;
+        i18n::splitPersonName(name, ideographic, alphabetic, phonetic, converter.hasThai());
+        std::string encoded;
+        bool fellBack = false;
+        i18n::convertPersonName(encoded, ideographic, alphabetic, phonetic, true, terms, &fellBack);
+        if (fellBack && usedUtf8)
+            *usedUtf8 = true;
+        if (!first)
+            joined += '\\';
+        joined += encoded;
+        first = false;
+    }
+    return joined;
+}
+
 bool SFElement::prepareForSave(MultibyteCtrl* converter)
 {
     if (!converter || !value)
@@ -465,20 +493,7 @@ bool SFElement::prepareForSave(MultibyteCtrl* converter)
     if (vr == SFVR::PN) {
         if (converter->hasController())
             return true;
-        const std::string local = converter->decode(text());
-        const std::string terms = converter->getCharsetString();
-        std::string joined;
-        bool first = true;
-        for (const std::string& name : util::splitString(local, "\\")) {
-            std::string ideographic, alphabetic, phonetic;
-            i18n::splitPersonName(name, ideographic, alphabetic, phonetic, converter->hasThai());
-            std::string encoded;
-            i18n::convertPersonName(encoded, ideographic, alphabetic, phonetic, true, terms);
-            if (!first)
-                joined += '\\';
-            joined += encoded;
-            first = false;
-        }
+        std::string joined = encodePersonNames(*converter, text(), nullptr);
         if (joined.size() % 2 != 0)
             joined += ' ';
         setValue(joined.data(), static_cast<std::uint32_t>(joined.size()));

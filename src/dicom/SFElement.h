@@ -39,6 +39,12 @@ public:
     // Cuts a text to maxChars characters followed by ".." when maxChars > 0
     // and the text is longer.
     static void limitText(std::string& text, int maxChars);
+    // The VRs whose text follows the Specific Character Set: SH PN LO LT ST.
+    static bool isMultibyteTextVR(std::uint16_t vr);
+    // Stored person names (backslash-separated) decoded and encoded again
+    // for the converter's terms; usedUtf8 tells that a name did not fit them
+    // and was written as UTF-8.
+    static std::string encodePersonNames(MultibyteCtrl& converter, std::string_view stored, bool* usedUtf8);
 
     std::uint8_t* value = nullptr;  // length + 1 bytes, or null
     std::uint32_t length = 0;

@@ -78,6 +78,20 @@ private:
     std::uint64_t readOrdered(int bytes, bool reverse);
 };
 
+// Restores a stream's byte order at the end of the scope (the DICOM
+// readers and writers switch it per data set).
+class ByteOrderGuard {
+public:
+    explicit ByteOrderGuard(VMkStream* stream) : stream(stream), saved(stream->bigEndian) {}
+    ~ByteOrderGuard() { stream->bigEndian = saved; }
+    ByteOrderGuard(const ByteOrderGuard&) = delete;
+    ByteOrderGuard& operator=(const ByteOrderGuard&) = delete;
+
+private:
+    VMkStream* stream;
+    bool saved;
+};
+
 // Writes an enclosing element for as long as it lives:
 // "<name attributes>\n" now and "</name>\n" at the end.
 class XMLGroup {
