@@ -7,6 +7,8 @@
 
 #include <QHeaderView>
 
+#include <algorithm>
+
 namespace {
 
 QString q(const std::string& text)
@@ -44,9 +46,20 @@ void TagListCtrl::saveColumnWidths(IniFile& ini, const std::string& section) con
     ini.setInt(section, "WIDTH:VALUE", columnWidth(kColumnValue));
 }
 
+void TagListCtrl::setDataSet(SFDicomFile* shown)
+{
+    const SFDicomFile::Ptr keep(shown);  // the list may hold the only count
+    if (shown)
+        setDataSet(shown->getMetaGroup(), shown, shown->getDictionary(), shown->getCharsetConverter());
+    else
+        setDataSet(nullptr, nullptr, nullptr, nullptr);
+    file = keep;
+}
+
 void TagListCtrl::setDataSet(const SFElementGroup* meta, const SFElementSet* set, const CTagDic* dic,
                              MultibyteCtrl* charset)
 {
+    file.reset();
     metaGroup = meta;
     dataSet = set;
     dictionary = dic;
@@ -86,4 +99,25 @@ bool TagListCtrl::copyToClipboard(int column) const
     if (selected.isEmpty())
         return false;
     return MFCUtil::copyTextToClipboard(selected.front()->text(column).toStdString());
+}
+
+int TagListCtrl::getTopIndex() const
+{
+    if (topLevelItemCount() == 0)
+        return -1;
+    QTreeWidgetItem* top = itemAt(0, 0);
+    return top ? indexOfTopLevelItem(top) : 0;
+}
+
+int TagListCtrl::getCountPerPage() const
+{
+    const QTreeWidgetItem* first = topLevelItem(0);
+    const int rowHeight = first ? visualItemRect(first).height() : 0;
+    return rowHeight > 0 ? std::max(1, viewport()->height() / rowHeight) : 1;
+}
+
+void TagListCtrl::ensureVisible(int row)
+{
+    if (QTreeWidgetItem* item = topLevelItem(row))
+        scrollToItem(item);
 }

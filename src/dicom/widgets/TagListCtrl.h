@@ -6,6 +6,8 @@
 // UserRole of column 0) is the address of the element it shows. A filter
 // text keeps the matching rows only.
 
+#include "dicom/SFDicomFile.h"
+
 #include <QTreeWidget>
 
 #include <string>
@@ -39,6 +41,11 @@ public:
     // refilled and the first three columns sized to their contents.
     void setDataSet(const SFElementGroup* metaGroup, const SFElementSet* dataSet, const CTagDic* dictionary,
                     MultibyteCtrl* converter);
+    // A file with its own meta group, dictionary and converter; the list
+    // holds a count on it while it shows it, so a refill after the image
+    // let the file go never reads a freed object.
+    void setDataSet(SFDicomFile* file);
+    SFDicomFile* getDicomFile() const { return file.get(); }
     // Refills the rows when text differs from the current filter.
     void setFilter(const std::string& text);
     const std::string& getFilter() const { return filter; }
@@ -46,9 +53,15 @@ public:
     // without a selected row.
     bool copyToClipboard(int column) const;
 
+    // The first visible row, -1 without rows; the rows a page shows.
+    int getTopIndex() const;
+    int getCountPerPage() const;
+    void ensureVisible(int row);
+
 private:
     void fill();
 
+    SFDicomFile::Ptr file;
     const SFElementGroup* metaGroup = nullptr;
     const SFElementSet* dataSet = nullptr;
     const CTagDic* dictionary = nullptr;
