@@ -96,6 +96,18 @@ void SFDicomFile::release()
 
 // Reading ---------------------------------------------------------------------
 
+bool SFDicomFile::selectTransferSyntax(Logger* logger)
+{
+    if (transferSyntaxUID.empty())
+        return fail(logger, SFReadSupport::message(371));
+    setSyntax(transferSyntaxUID);
+    if (!syntaxInfo)
+        return fail(logger, SFReadSupport::message(372, transferSyntaxUID.c_str()));
+    if (!syntaxInfo->supported)
+        return fail(logger, SFReadSupport::message(373, transferSyntaxUID.c_str(), syntaxInfo->name.c_str()));
+    return true;
+}
+
 bool SFDicomFile::fail(Logger* logger, std::string message)
 {
     lastError = std::move(message);
@@ -228,13 +240,8 @@ bool SFDicomFile::parseOnce(VMkStream* stream, std::uint64_t length, bool deferP
         if (!stream->seek(static_cast<std::int64_t>(start), 0))
             return fail(logger, SFReadSupport::message(369, lengthField));
     }
-    if (transferSyntaxUID.empty())
-        return fail(logger, SFReadSupport::message(371));
-    setSyntax(transferSyntaxUID);
-    if (!syntaxInfo)
-        return fail(logger, SFReadSupport::message(372, transferSyntaxUID.c_str()));
-    if (!syntaxInfo->supported)
-        return fail(logger, SFReadSupport::message(373, transferSyntaxUID.c_str(), syntaxInfo->name.c_str()));
+    if (!selectTransferSyntax(logger))
+        return false;
 
     const int kind = syntaxInfo->byteOrderKind;
     stream->bigEndian = kind == SyntaxInfo::kExplicitBig;

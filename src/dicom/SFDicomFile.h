@@ -168,6 +168,9 @@ private:
     void checkClassRules(SFErrorList* errors);
     bool fail(Logger* logger, std::string message);
     void setSyntax(std::string uid);
+    // Selects transferSyntaxUID; false (371, 372 or 373) when it is missing,
+    // unknown or not supported.
+    bool selectTransferSyntax(Logger* logger);
     void switchToUtf8();
     bool needsUtf8(const std::string& previousTerms);
     bool applyClassRules();

@@ -33,13 +33,8 @@ bool SFDicomFile::readJson(const std::string& jsonText, Logger* logger, const st
     implementationClassUID = std::move(meta.implementationClassUID);
     implementationVersionName = std::move(meta.implementationVersionName);
     transferSyntaxUID = meta.transferSyntaxUID.empty() ? defaultTransferSyntax : meta.transferSyntaxUID;
-    if (transferSyntaxUID.empty())
-        return fail(logger, SFReadSupport::message(371));
-    setSyntax(transferSyntaxUID);
-    if (!syntaxInfo)
-        return fail(logger, SFReadSupport::message(372, transferSyntaxUID.c_str()));
-    if (!syntaxInfo->supported)
-        return fail(logger, SFReadSupport::message(373, transferSyntaxUID.c_str(), syntaxInfo->name.c_str()));
+    if (!selectTransferSyntax(logger))
+        return false;
     resetCharset();
     if (logger)
         logger->writeFormat(Logger::kDebug, "analysis elapsed=%9.4f[msec]", watch.elapsedMs());

@@ -36,14 +36,6 @@ struct Case {
     RECT clip{0, 0, 9, 5};
 };
 
-QJsonArray toJson(const std::vector<int>& v)
-{
-    QJsonArray a;
-    for (int x : v)
-        a.append(x);
-    return a;
-}
-
 std::vector<Case> makeCases()
 {
     std::vector<Case> cases;

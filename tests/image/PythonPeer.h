@@ -5,10 +5,20 @@
 // JSON array on stdout. Fails the calling test when the script fails.
 
 #include <QJsonArray>
+
+#include <vector>
 #include <QJsonDocument>
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+inline QJsonArray toJson(const std::vector<int>& v)
+{
+    QJsonArray a;
+    for (int x : v)
+        a.append(x);
+    return a;
+}
 
 inline void runPythonPeer(const char* script, const QJsonArray& input, QJsonArray& output)
 {

@@ -91,14 +91,6 @@ void runOne(Case& c)
     c.dst.assign(dst.begin(), dst.end());
 }
 
-QJsonArray toJson(const std::vector<int>& v)
-{
-    QJsonArray a;
-    for (int x : v)
-        a.append(x);
-    return a;
-}
-
 std::vector<Case> makeCases()
 {
     std::vector<Case> cases;
