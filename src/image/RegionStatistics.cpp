@@ -14,7 +14,7 @@ double SampleView<T>::pixelValue(int x, int y) const
 {
     if (!data || !inside(x, y))
         return outside;
-    if (samples == 3)
+    if (samples == 3 && !firstSampleOnly)
         return (at(x, y, 1) + at(x, y, 0) + at(x, y, 2)) * 0.3333333333333333;
     return at(x, y, 0);
 }

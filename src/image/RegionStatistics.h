@@ -26,11 +26,13 @@ struct SampleView {
     int samples = 1;
     std::ptrdiff_t stride = 0;
     double outside = 0;
+    // The pixel value is the first sample also of colour pixels.
+    bool firstSampleOnly = false;
 
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
     double at(int x, int y, int s) const { return double(data[y * stride + std::ptrdiff_t(x) * samples + s]); }
-    // The first sample, or the mean of the three samples of a colour pixel;
-    // the outside value outside.
+    // The first sample, or (unless firstSampleOnly) the mean of the three
+    // samples of a colour pixel; the outside value outside.
     double pixelValue(int x, int y) const;
     // The mean of all samples; the outside value outside.
     double sampleMean(int x, int y) const;

@@ -335,17 +335,6 @@ void VMkImage::invalidateRender()
     fullRenderValid = false;
 }
 
-bool VMkImage::getRealWorldValue(double* out, int x, int y, int sample, RealWorldValueMapping::Texts* texts) const
-{
-    if (valuesMapped || x < 0 || y < 0 || x >= width || y >= height)
-        return false;
-    const int stored = getStoredValue(x, y, sample);
-    for (const RealWorldValueMapping& m : realWorldMappings)
-        if (m.map(out, stored, texts))
-            return true;
-    return false;
-}
-
 util::IBufferObject* VMkImage::newBufferWithBytes(std::size_t elementSize, const util::NamedBuffer& bytes) const
 {
     const std::size_t n = bytes.size();

@@ -15,11 +15,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
 class ColorMapData;
+class HistogramTable;
+class MappedValueCache;
 class SFDicomFile;
 class ImageOverlay;
 class ImageOverlayList;
@@ -29,6 +33,7 @@ class OpacityData;
 namespace util {
 class IBufferObject;
 class NamedBuffer;
+struct RegionStats;
 } // namespace util
 
 class VMkImage {
@@ -154,11 +159,112 @@ public:
     // apply afterwards.
     virtual void applyLUT(const OpacityData* lut) = 0;
     int rowStride() const { return (samplesPerPixel * width + 3) / 4 * 4; }
-    // The stored value, or 0 (-32766 for signed 16-bit images) outside.
+    // The stored value (from the value buffer when there is one), or 0
+    // (-32766 for signed 16-bit images) outside.
     virtual int getStoredValue(int x, int y, int sample) const = 0;
     // The value at a point through the first real-world mapping whose range
     // holds the stored value; false when none does or the values are mapped.
     bool getRealWorldValue(double* out, int x, int y, int sample, RealWorldValueMapping::Texts* texts) const;
+
+    // Stored values, region values and histograms (VMkImageRegion.cpp) ----------
+    // Real values are m × rescaleSlope × f − valueOffset with f the given
+    // factor or valueFactor. Reads prefer the value buffer when there is one;
+    // region walks take the pixels of the region inside the image only.
+
+    // As getStoredValue, for coordinates inside the image.
+    virtual double getStoredValueUnchecked(int x, int y, int sample) const;
+    // The first sample, or the mean of the three samples of a colour pixel
+    // (the value buffer's first sample when there is one).
+    virtual double getPixelValue(int x, int y) const;
+    // getRealWorldValue with the texts wanted given one by one (each may be
+    // null).
+    bool getRealWorldValue(double* out, int x, int y, int sample, std::string* label, std::string* explanation,
+                           std::string* unitsCode, std::string* unitsMeaning) const;
+    // The mean real-world value over the samples; false when one does not map.
+    bool getMappedMean(double& out, int x, int y) const;
+    // Histogram of the stored samples (one column each) of a rectangle (kind
+    // 0), an ellipse (1) or the polygon through points (2, 3), rotated by
+    // angle about centre (null: the rectangle's centre); an empty rectangle
+    // is the whole image.
+    virtual bool collectRegionHistogram(HistogramTable* table, int kind, const RECT* rect,
+                                        const std::vector<POINT>* points, int angle, const POINT* centre) const;
+    virtual bool collectShapeHistogram(HistogramTable* table, bool ellipse, const RECT* rect, int angle,
+                                       const POINT* centre) const;
+
+    // Value collectors: values appended, sums and counts added; false, nothing
+    // changed, without pixels. Every value is the pixel's real-world value
+    // when all pixels of the region map, else its real value. With peakKind 1
+    // the peak is the circle mean (radius, diameter) at the largest value,
+    // with 2 the largest circle mean about any pixel of the region.
+    bool collectEllipseValues(std::vector<double>& values, double& sum, const RECT& rect, int angle,
+                              const POINT& centre) const;
+    bool collectEllipseStats(double x, double y, double width, double height, double angle, const double centre[2],
+                             bool useFactor, double factor, util::RegionStats& stats) const;
+    bool collectEllipseValuesWithPeak(std::vector<double>& values, double& sum, double& peak, const RECT& rect,
+                                      int angle, const POINT& centre, int peakKind, int radius, int diameter,
+                                      bool useFactor, double factor) const;
+    bool collectRectValues(std::vector<double>& values, double& sum, const RECT& rect, int angle,
+                           const POINT& centre) const;
+    bool collectRectValuesWithPeak(std::vector<double>& values, double& sum, double& peak, const RECT& rect,
+                                   int angle, const POINT& centre, int peakKind, int radius, int diameter,
+                                   bool useFactor, double factor) const;
+    // The polygon through the vertices moved by offset; at least 3 vertices.
+    bool collectPolygonValues(std::vector<double>& values, int& count, double& sum,
+                              const std::vector<POINT>& vertices, const POINT& offset) const;
+    bool collectPolygonValuesWithPeak(std::vector<double>& values, int& count, double& sum, double& peak,
+                                      const std::vector<POINT>& vertices, const POINT& offset, int peakKind,
+                                      int radius, int diameter, bool useFactor, double factor) const;
+    // Largest pixel value (ellipse) or sum of stored samples (rectangle,
+    // clamped to the image), not rescaled; first ignores the passed-in max.
+    bool getEllipseMax(double& max, const RECT& rect, int angle, const POINT& centre, bool first) const;
+    bool getRectMax(double& max, const RECT& rect, int angle, const POINT& centre, bool first) const;
+    // Mean real value of the circle (radius, diameter) about (cx, cy); 0 for
+    // an empty circle.
+    double getCircleMean(int cx, int cy, int radius, int diameter, double factor) const;
+    // The same over real-world values read through the cache, the circle
+    // limited to width × height; false at a pixel that does not map.
+    bool getCircleMappedMean(double& out, int cx, int cy, int radius, int diameter, int width, int height,
+                             MappedValueCache& cache) const;
+    // Interpolated sample means at length / scale points from start to end
+    // (each x, y), scaled down by scale; points outside the image skipped.
+    bool collectLineProfile(std::vector<double>& values, double& sum, const double start[2], const double end[2],
+                            double scale) const;
+    // Sets the mask bit (rows rowBytes apart, most significant bit first) of
+    // every ellipse pixel inside the image whose value exceeds threshold and
+    // counts it; false when the mask cannot hold the image.
+    bool makeThresholdMask(const RECT& rect, int angle, const POINT& centre, bool useFactor, double factor,
+                           std::size_t rowBytes, std::span<std::uint8_t> mask, double threshold, int& count) const;
+
+    // Geometry of the stored pixels (VMkImageGeometry.cpp) ------------------------
+    // The value buffer follows the pixels; renderings are invalidated.
+
+    // Stretches one axis so the pixels become square (once per image).
+    virtual void stretchToAspect(double horizontalSize, double verticalSize);
+    // The image or the rectangle, rotated and mirrored, into out: packed rows,
+    // samples in reverse order, inverted with invert.
+    virtual void copyPixelsTo(util::NamedBuffer* out, bool invert, int angle, bool mirror, const RECT* rect) const;
+    // In place by 0, 90, 180 or 270 degrees clockwise, then mirrored.
+    virtual void rotate(int angle, bool mirror);
+    // Cuts the margins off; false when nothing would remain.
+    virtual bool crop(int left, int top, int right, int bottom);
+
+    // Combining images (VMkImageCombine.cpp) --------------------------------------
+    // Results go to the pixels of this image, which has the sources' geometry.
+
+    // Running average (mode 0), maximum (1) or minimum (2) with other at a
+    // column shift.
+    virtual bool accumulate(VMkImage* other, int count, int mode, int shift);
+    // Keeps deep copies of this image and other for synthesizeFromPair.
+    virtual bool setSourcePair(VMkImage* other);
+    // Log-linear value at t of acquisitions a (at ta) and b (at tb); zero
+    // where limit > 0 and the decay coefficient × 1000 is below limit.
+    virtual bool synthesize(VMkImage* a, VMkImage* b, double ta, double tb, double t, double limit);
+    virtual bool synthesizeFromPair(double ta, double tb, double t, double limit);
+    // (a − b) / 2a in hundredths of a percent; signed 16-bit images only.
+    virtual bool computeFatFraction(VMkImage* a, bool aSigned, VMkImage* b, bool bSigned);
+    // Each pixel's mean real value × numerator / denominator as a
+    // percentage; 16-bit images only.
+    virtual bool toPercent(double numerator, double denominator);
 
     // State moved between images ------------------------------------------------
 
@@ -240,6 +346,11 @@ public:
     std::recursive_mutex& getLock() const { return lock; }
 
 protected:
+    // After the stored geometry changed: renderings go stale.
+    void geometryChanged();
+    // A deep copy with unnamed buffers of its own; null when it cannot be had.
+    VMkImage* copyForPair() const;
+
     // Copies n bytes into a new zero-filled buffer of the image's name of the
     // given element size holding at least n bytes; null when it cannot be had.
     util::IBufferObject* newBufferWithBytes(std::size_t elementSize, const util::NamedBuffer& bytes) const;
@@ -294,5 +405,7 @@ protected:
     int histogramCount = 0;
     std::vector<RealWorldValueMapping> realWorldMappings;
     bool valuesMapped = false;
+    std::unique_ptr<VMkImage> pairFirst;
+    std::unique_ptr<VMkImage> pairSecond;
     mutable std::recursive_mutex lock;
 };

@@ -122,7 +122,8 @@ int VMkImageT<T>::getStoredValue(int x, int y, int sample) const
     const int outside = std::is_signed_v<T> ? -32766 : 0;
     if (x < 0 || y < 0 || x >= width || y >= height || sample < 0 || sample >= samplesPerPixel || !pixelBuffer)
         return outside;
-    Pixels p(pixelBuffer);
+    // The values as delivered when the pixels have been mapped since.
+    Pixels p(valueBuffer ? valueBuffer : pixelBuffer);
     const std::size_t at = std::size_t(y) * std::size_t(rowStride()) + std::size_t(x) * std::size_t(samplesPerPixel) +
                            std::size_t(sample);
     if (!p.data || (at + 1) * sizeof(T) > p.bytes)

@@ -1,0 +1,187 @@
+// New stored values of the image classes from one or two other images of the
+// same geometry and element type: projections, log-linear synthesis, fat
+// fraction and percentages. Results go to the pixel buffer only.
+
+#include "image/VMkImage.h"
+
+#include "image/PixelCombine.h"
+#include "image/VMkImage16.h"
+#include "image/VMkImage16u.h"
+#include "image/VMkImage8.h"
+#include "image/VMkImageElements.h"
+#include "util/NamedBuffer.h"
+
+#include <cstring>
+
+namespace {
+
+template<typename T>
+util::SampleRows<T> sampleRows(const util::LockedRows<T>& rows, double scale, double offset)
+{
+    const util::SampleView<T>& v = rows.view;
+    return {rows.data(), v.width, v.height, v.samples, v.stride, scale, offset};
+}
+
+template<typename T>
+util::SampleRows<const T> constRows(const util::LockedRows<T>& rows, double scale, double offset)
+{
+    const util::SampleView<T>& v = rows.view;
+    return {v.data, v.width, v.height, v.samples, v.stride, scale, offset};
+}
+
+// A copy of the buffer's bytes; empty when it has none.
+bool copyBytes(util::IBufferObject* buffer, util::NamedBuffer& out)
+{
+    util::BufferPtr<std::uint8_t> p(buffer);
+    if (!p.get() || p.size() == 0 || !out.allocate(p.size()))
+        return false;
+    std::memcpy(out.data(), p.get(), p.size());
+    return true;
+}
+
+} // namespace
+
+bool VMkImage::accumulate(VMkImage* other, int count, int mode, int shift)
+{
+    if (!other || !sameFormat(*other) || !pixelBuffer || !other->pixelBuffer)
+        return false;
+    const bool done = util::visitElementType(
+        *this,
+        [&](auto type) {
+            using T = typename decltype(type)::type;
+            if (!dynamic_cast<const VMkImageT<T>*>(other))
+                return false;
+            const util::LockedRows<T> source(other->pixelBuffer, other->width, other->height,
+                                             other->samplesPerPixel);
+            const util::LockedRows<T> target(pixelBuffer, width, height, samplesPerPixel);
+            return source && target &&
+                   util::accumulateRows(sampleRows(target, rescaleSlope * valueFactor, valueOffset),
+                                        constRows(source, other->rescaleSlope * other->valueFactor,
+                                                  other->valueOffset),
+                                        count, mode, shift);
+        },
+        false);
+    if (done)
+        invalidateRender();
+    return done;
+}
+
+VMkImage* VMkImage::copyForPair() const
+{
+    util::NamedBuffer pixels, values;
+    if (!copyBytes(pixelBuffer, pixels))
+        return nullptr;
+    const bool withValues = valueBuffer && copyBytes(valueBuffer, values);
+    // Unnamed images: their buffers share no storage with this one's.
+    std::unique_ptr<VMkImage> copy(util::visitElementType(
+        *this,
+        [](auto type) -> VMkImage* {
+            using T = typename decltype(type)::type;
+            if constexpr (std::is_same_v<T, std::uint8_t>)
+                return new VMkImage8();
+            else if constexpr (std::is_same_v<T, std::int16_t>)
+                return new VMkImage16();
+            else
+                return new VMkImage16u();
+        },
+        static_cast<VMkImage*>(nullptr)));
+    if (!copy)
+        return nullptr;
+    copy->assignPixels({width, height}, *this, &pixels, withValues ? &values : nullptr);
+    copy->copyAttributes(*this);
+    return copy->hasPixels() ? copy.release() : nullptr;
+}
+
+bool VMkImage::setSourcePair(VMkImage* other)
+{
+    if (!other || !sameFormat(*other))
+        return false;
+    std::unique_ptr<VMkImage> first(copyForPair()), second(other->copyForPair());
+    if (!first || !second)
+        return false;
+    pairFirst = std::move(first);
+    pairSecond = std::move(second);
+    return true;
+}
+
+bool VMkImage::synthesize(VMkImage* a, VMkImage* b, double ta, double tb, double t, double limit)
+{
+    if (!a || !b || !pixelBuffer || !a->pixelBuffer || !b->pixelBuffer || a->width != b->width ||
+        a->height != b->height || a->samplesPerPixel != b->samplesPerPixel || a->bitsStored != b->bitsStored)
+        return false;
+    const bool done = util::visitElementType(
+        *this,
+        [&](auto type) {
+            using T = typename decltype(type)::type;
+            if (!dynamic_cast<const VMkImageT<T>*>(a) || !dynamic_cast<const VMkImageT<T>*>(b))
+                return false;
+            const util::LockedRows<T> ra(a->pixelBuffer, a->width, a->height, a->samplesPerPixel);
+            const util::LockedRows<T> rb(b->pixelBuffer, b->width, b->height, b->samplesPerPixel);
+            const util::LockedRows<T> target(pixelBuffer, width, height, samplesPerPixel);
+            return ra && rb && target &&
+                   util::synthesizeRows(sampleRows(target, rescaleSlope * valueFactor, valueOffset),
+                                        constRows(ra, a->rescaleSlope * a->valueFactor, a->valueOffset),
+                                        constRows(rb, b->rescaleSlope * b->valueFactor, b->valueOffset), ta, tb, t,
+                                        limit);
+        },
+        false);
+    if (done)
+        invalidateRender();
+    return done;
+}
+
+bool VMkImage::synthesizeFromPair(double ta, double tb, double t, double limit)
+{
+    return pairFirst && pairSecond && synthesize(pairFirst.get(), pairSecond.get(), ta, tb, t, limit);
+}
+
+bool VMkImage::computeFatFraction(VMkImage* a, bool aSigned, VMkImage* b, bool bSigned)
+{
+    // Signed 16-bit images only: the fraction is a signed number.
+    if (!dynamic_cast<const VMkImage16*>(this) || !a || !b || !pixelBuffer || !a->pixelBuffer || !b->pixelBuffer ||
+        a->width != b->width || a->height != b->height || a->samplesPerPixel != b->samplesPerPixel ||
+        a->bitsStored != b->bitsStored || a->width != width || a->height != height ||
+        a->samplesPerPixel != samplesPerPixel)
+        return false;
+    bool done = false;
+    {
+        // 16-bit elements of either kind; the flags tell how to read them.
+        const util::LockedRows<std::int16_t> ra(a->pixelBuffer, width, height, samplesPerPixel);
+        const util::LockedRows<std::int16_t> rb(b->pixelBuffer, width, height, samplesPerPixel);
+        const util::LockedRows<std::int16_t> target(pixelBuffer, width, height, samplesPerPixel);
+        done = ra && rb && target &&
+               util::fatFractionRows(sampleRows(target, 1, 0), ra.view.data, aSigned,
+                                     a->rescaleSlope * a->valueFactor, a->valueOffset, rb.view.data, bSigned,
+                                     b->rescaleSlope * b->valueFactor, b->valueOffset);
+    }
+    if (!done)
+        return false;
+    rescaleSlope = 0.01;
+    valueOffset = 0;
+    invalidateRender();
+    return true;
+}
+
+bool VMkImage::toPercent(double numerator, double denominator)
+{
+    double slope = 0;
+    const bool done = util::visitElementType(
+        *this,
+        [&](auto type) {
+            using T = typename decltype(type)::type;
+            if constexpr (sizeof(T) == 1) {
+                return false;
+            } else {
+                const util::LockedRows<T> target(pixelBuffer, width, height, samplesPerPixel);
+                return target && util::percentRows(sampleRows(target, rescaleSlope * valueFactor, valueOffset),
+                                                   bitsStored, numerator, denominator, slope);
+            }
+        },
+        false);
+    if (!done)
+        return false;
+    rescaleSlope = slope;
+    valueOffset = 0;
+    invalidateRender();
+    return true;
+}
