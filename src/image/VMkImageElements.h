@@ -44,6 +44,7 @@ template<typename T>
 struct LockedRows {
     LockedRows(IBufferObject* buffer, int width, int height, int samples) : ptr(buffer)
     {
+        view.outside = outsideValue<T>();
         std::size_t elements = 0;
         const int stride = (samples * width + 3) / 4 * 4;
         if (!ptr.get() || width <= 0 || height <= 0 || samples <= 0 || buffer->elementSize() != sizeof(T) ||
