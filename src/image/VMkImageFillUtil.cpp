@@ -47,3 +47,11 @@ bool VMkImageFillUtil::isInside(int x, int y)
     ++count;
     return true;
 }
+
+bool VMkImageFillUtil::fill(std::span<std::uint8_t> mask, const POINT& seed, const SIZE& size)
+{
+    if (seed.x < 0 || seed.y < 0 || seed.x >= size.cx || seed.y >= size.cy)
+        return false;
+    isInside(seed.x, seed.y);
+    return floodFill(mask, seed, size);
+}

@@ -18,6 +18,9 @@ public:
     VMkImageFillUtil(const VMkImage* image, double lower, double upper, bool lowerActive, bool upperActive);
 
     bool isInside(int x, int y) override;
+    // floodFill with the seed pixel tested (and counted when accepted) like
+    // the others; the fill itself marks it without asking.
+    bool fill(std::span<std::uint8_t> mask, const POINT& seed, const SIZE& size);
     // The real value the test compares: 0 without pixels.
     double valueAt(int x, int y) const;
 
