@@ -353,6 +353,20 @@ bool collectValues(const VMkImage& image, const Source& source, const RegionUtil
         false);
 }
 
+// collectValues appending to a value list (and a count), with the peak.
+bool collectList(const VMkImage& image, const Source& source, const RegionUtil& region, ValueKind kind, double slope,
+                 double offset, const PeakRequest& request, std::vector<double>& values, double& sum, double& peak,
+                 int* count)
+{
+    return collectValues(image, source, region, kind, slope, request.factor, offset, request, [&](const Collected& c) {
+        c.deliver(values, sum);
+        // Pixels outside the image have no value and are not counted.
+        if (count)
+            *count += int(c.result().values.size());
+        peak = c.result().peak;
+    });
+}
+
 } // namespace
 
 bool VMkImage::collectEllipseValues(std::vector<double>& values, double& sum, const RECT& rect, int angle,
@@ -394,12 +408,8 @@ bool VMkImage::collectEllipseValuesWithPeak(std::vector<double>& values, double&
     RegionUtil region;
     if (!pixelBuffer || !region.addEllipse(rect, angle, centre))
         return false;
-    const double f = useFactor ? factor : valueFactor;
-    return collectValues(*this, QX_IMAGE_SOURCE, region, ValueKind::Pixel, rescaleSlope, f, valueOffset,
-                         {peakKind, radius, diameter, f}, [&](const Collected& c) {
-                             c.deliver(values, sum);
-                             peak = c.result().peak;
-                         });
+    return collectList(*this, QX_IMAGE_SOURCE, region, ValueKind::Pixel, rescaleSlope, valueOffset,
+                       {peakKind, radius, diameter, useFactor ? factor : valueFactor}, values, sum, peak, nullptr);
 }
 
 bool VMkImage::collectRectValues(std::vector<double>& values, double& sum, const RECT& rect, int angle,
@@ -416,12 +426,8 @@ bool VMkImage::collectRectValuesWithPeak(std::vector<double>& values, double& su
     RegionUtil region;
     if (!pixelBuffer || !region.addRect(rect, angle, centre))
         return false;
-    const double f = useFactor ? factor : valueFactor;
-    return collectValues(*this, QX_IMAGE_SOURCE, region, ValueKind::SampleMean, rescaleSlope, f, valueOffset,
-                         {peakKind, radius, diameter, f}, [&](const Collected& c) {
-                             c.deliver(values, sum);
-                             peak = c.result().peak;
-                         });
+    return collectList(*this, QX_IMAGE_SOURCE, region, ValueKind::SampleMean, rescaleSlope, valueOffset,
+                       {peakKind, radius, diameter, useFactor ? factor : valueFactor}, values, sum, peak, nullptr);
 }
 
 bool VMkImage::collectPolygonValues(std::vector<double>& values, int& count, double& sum,
@@ -438,14 +444,8 @@ bool VMkImage::collectPolygonValuesWithPeak(std::vector<double>& values, int& co
     RegionUtil region;
     if (!pixelBuffer || !buildPolygon(region, vertices, offset))
         return false;
-    const double f = useFactor ? factor : valueFactor;
-    return collectValues(*this, QX_IMAGE_SOURCE, region, ValueKind::SampleMean, rescaleSlope, f, valueOffset,
-                         {peakKind, radius, diameter, f}, [&](const Collected& c) {
-                             c.deliver(values, sum);
-                             // Pixels outside the image have no value and are not counted.
-                             count += int(c.result().values.size());
-                             peak = c.result().peak;
-                         });
+    return collectList(*this, QX_IMAGE_SOURCE, region, ValueKind::SampleMean, rescaleSlope, valueOffset,
+                       {peakKind, radius, diameter, useFactor ? factor : valueFactor}, values, sum, peak, &count);
 }
 
 // Maxima, circle means, profiles and masks ------------------------------------------
