@@ -335,12 +335,14 @@ void VMkImage::invalidateRender()
     fullRenderValid = false;
 }
 
-util::IBufferObject* VMkImage::newBufferWithBytes(std::size_t elementSize, const util::NamedBuffer& bytes) const
+util::IBufferObject* VMkImage::newBufferWithBytes(std::size_t elementSize, const util::NamedBuffer& bytes,
+                                                  std::string_view suffix) const
 {
     const std::size_t n = bytes.size();
     const std::size_t count = (n + elementSize - 1) / elementSize;
-    util::IBufferObject* buffer = elementSize == 1 ? util::createBuffer<std::uint8_t>(name, count)
-                                                   : util::createBuffer<std::uint16_t>(name, count);
+    const std::string bufferName = name.empty() ? std::string() : name + std::string(suffix);
+    util::IBufferObject* buffer = elementSize == 1 ? util::createBuffer<std::uint8_t>(bufferName, count)
+                                                   : util::createBuffer<std::uint16_t>(bufferName, count);
     if (!buffer)
         return nullptr;
     util::BufferPtr<std::uint8_t> p(buffer);

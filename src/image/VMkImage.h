@@ -19,6 +19,7 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ColorMapData;
@@ -351,9 +352,13 @@ protected:
     // A deep copy with unnamed buffers of its own; null when it cannot be had.
     VMkImage* copyForPair() const;
 
-    // Copies n bytes into a new zero-filled buffer of the image's name of the
-    // given element size holding at least n bytes; null when it cannot be had.
-    util::IBufferObject* newBufferWithBytes(std::size_t elementSize, const util::NamedBuffer& bytes) const;
+    // Copies the bytes into a new zero-filled buffer of the given element size
+    // holding at least as many bytes, shared under the image's name with
+    // suffix appended (buffers of one name share one block, so every buffer of
+    // an image but its pixels needs a suffix of its own); null when it cannot
+    // be had.
+    util::IBufferObject* newBufferWithBytes(std::size_t elementSize, const util::NamedBuffer& bytes,
+                                            std::string_view suffix = {}) const;
 
     const std::string name;
     int id = 0;

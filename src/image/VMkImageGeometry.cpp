@@ -62,6 +62,8 @@ bool changeInPlace(const VMkImage& image, util::IBufferObject* pixelBuffer, util
 
 void VMkImage::geometryChanged()
 {
+    // The filtered copy, zoom cache and preview were made of the old geometry.
+    dropDerivedBuffers();
     invalidateRender();
 }
 

@@ -87,7 +87,7 @@ void VMkImageT<T>::assignPixels(Size size, const VMkImage& source, const util::N
             util::NamedBuffer first;
             if (first.allocate(pixels->size())) {
                 std::memcpy(first.data(), values->data(), pixels->size());
-                valueBuffer = newBufferWithBytes(sizeof(T), first);
+                valueBuffer = newBufferWithBytes(sizeof(T), first, ":value");
             }
         }
     }

@@ -184,6 +184,22 @@ TEST(VMkImageGeometryTest, CroppingKeepsTheMiddleAndShrinksTheBuffers)
     EXPECT_EQ(reinterpret_cast<const std::uint16_t*>(out.data())[1], 5);
 }
 
+// A zoom cache or preview of the old geometry must not survive a rotation or
+// a crop: it would be drawn at the wrong size.
+TEST(VMkImageGeometryTest, GeometryChangesDropTheZoomCacheAndPreview)
+{
+    const std::vector<std::uint16_t> rows = {1, 2, 3, 4, 5, 6};
+    auto image = makeImage<VMkImage16u>(3, 2, 1, 16, rows);
+    ASSERT_TRUE(image->buildZoomCache(true, 2.0, 6, 4, 1));
+    ASSERT_TRUE(image->buildPreview(1.0, 3, 2, 0));
+    image->rotate(90, false);
+    EXPECT_FALSE(image->hasZoomCache());
+    EXPECT_FALSE(image->hasPreview());
+    ASSERT_TRUE(image->buildZoomCache(true, 2.0, 4, 6, 1));
+    ASSERT_TRUE(image->crop(0, 0, 0, 1));
+    EXPECT_FALSE(image->hasZoomCache());
+}
+
 TEST(VMkImageGeometryTest, CopiesOutInvertAndCutRectangles)
 {
     const std::vector<std::uint8_t> rows = {10, 20, 30, 40, 50, 60};
