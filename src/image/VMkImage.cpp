@@ -51,6 +51,7 @@ VMkImage::~VMkImage()
 {
     delete overlays;
     delete histogram;
+    releaseRenderState();
 }
 
 void VMkImage::copy(const VMkImage& other)
@@ -109,6 +110,7 @@ void VMkImage::assignPixels(Size size, const VMkImage& source, const util::Named
     bitsAllocated = source.bitsAllocated;
     isSigned = source.isSigned;
     isMonochrome1 = source.isMonochrome1;
+    dropWindowingTable();
     copy(source);
 }
 
@@ -122,6 +124,7 @@ void VMkImage::setFormat(Size size, int samples, int stored, int allocated, bool
     isSigned = isSignedValue;
     isMonochrome1 = monochrome1;
     stretched = false;
+    dropWindowingTable();
 }
 
 bool VMkImage::sameFormat(const VMkImage& other) const

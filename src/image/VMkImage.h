@@ -30,11 +30,13 @@ class ImageOverlay;
 class ImageOverlayList;
 class LUTData;
 class OpacityData;
+struct BITMAPINFO;
 
 namespace util {
 class IBufferObject;
 class NamedBuffer;
 struct RegionStats;
+struct DisplaySettings;
 } // namespace util
 
 class VMkImage {
@@ -289,6 +291,36 @@ public:
     void drawOverlays(std::uint16_t* output, std::size_t stride, int valuesPerPixel, const RECT& clip, int rotation,
                       bool mirror) const;
 
+    // Display rendering ---------------------------------------------------------
+
+    // The display byte of every table index (2^bitsStored entries, fixed
+    // when made); the entries are rewritten by every rendering that uses it.
+    struct WindowingTable {
+        explicit WindowingTable(int entries) : size(entries) {}
+        virtual ~WindowingTable() { delete[] data; }
+        WindowingTable(const WindowingTable&) = delete;
+        WindowingTable& operator=(const WindowingTable&) = delete;
+        std::uint8_t* data = nullptr;
+        int size = 0;
+    };
+    // The shown values (or the preview) as top-down rows of 8-bit grey or
+    // blue-green-red bytes padded to 4, into target; only the pixels of rect
+    // (all for an empty rect or a preview) are written. False when nothing
+    // was rendered (no source, zero window, a borrowed target of another
+    // size). rotation only turns the overlays.
+    virtual bool renderToBuffer(util::NamedBuffer* target, bool usePreview, int rotation, bool mirror,
+                                const RECT* rect) = 0;
+    // 12-bit grey words (0..4095) of the whole image, rows of (width + 1) /
+    // 2 × 2 words.
+    virtual bool renderHighBit(util::NamedBuffer* target, int rotation, bool mirror) = 0;
+    // existing resized, or a new header (owned by the caller) for a
+    // rendering of this image: the colour LUT's colours or the grey ramp.
+    BITMAPINFO* makeBitmapInfo(BITMAPINFO* existing, int width, int height, int bitsPerPixel, int samples) const;
+    int getRenderBytesPerPixel() const { return renderBytesPerPixel; }
+    const std::vector<int>* getHistogram() const { return histogram; }
+    int getHistogramCount() const { return histogramCount; }
+    const WindowingTable* getWindowingTable() const { return windowingTable; }
+
     // Display state -------------------------------------------------------------
 
     bool setWindow(double width, double center);
@@ -347,6 +379,17 @@ public:
     std::recursive_mutex& getLock() const { return lock; }
 
 protected:
+    // The display pipeline's settings for this image's state in stored
+    // units (elementKind 0 for 8-bit values, 1 signed and 2 unsigned 16-bit
+    // ones); false for a zero window width or rescale.
+    bool displaySettings(util::DisplaySettings& settings, int elementKind) const;
+    // The windowing table with its entries made for settings, when a table
+    // beats per-pixel work for this image; null otherwise.
+    const std::uint8_t* prepareWindowingTable(util::DisplaySettings& settings);
+    void dropWindowingTable();
+    // Render state freed with the image.
+    void releaseRenderState();
+
     // After the stored geometry changed: renderings go stale.
     void geometryChanged();
     // A deep copy with unnamed buffers of its own; null when it cannot be had.
@@ -413,4 +456,6 @@ protected:
     std::unique_ptr<VMkImage> pairFirst;
     std::unique_ptr<VMkImage> pairSecond;
     mutable std::recursive_mutex lock;
+    WindowingTable* windowingTable = nullptr;
+    BITMAPINFO* previewBitmapInfo = nullptr;
 };

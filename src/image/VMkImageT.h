@@ -30,6 +30,9 @@ public:
     bool buildZoomCache(bool unfiltered, double zoom, int width, int height, int interpolation) override;
     bool buildPreview(double zoom, int width, int height, int interpolation) override;
     VMkImage* clone(bool shareBuffers) const override;
+    bool renderToBuffer(util::NamedBuffer* target, bool usePreview, int rotation, bool mirror,
+                        const RECT* rect) override;
+    bool renderHighBit(util::NamedBuffer* target, int rotation, bool mirror) override;
 
 protected:
     // The pixel buffer's elements with their count, for the fill operations;
