@@ -3,12 +3,15 @@
 // 8-bit rendering with its histogram, zoom to the screen size, copy through
 // the colour table into the screen. Each case reports ns per output pixel, the same for a plain memory
 // copy of the bytes the frame reads and writes (the machine's limit), their
-// ratio, and the heap allocations per warm frame.
+// ratio, and the heap allocations per warm frame. A second case runs the same
+// repaint through the image class's draw.
 
 #include "image/BitmapInfo.h"
 #include "image/DisplayRender.h"
 #include "image/DrawBitmap.h"
+#include "image/BufferPtr.h"
 #include "image/ParallelRows.h"
+#include "image/VMkImage16u.h"
 #include "image/ZoomResample.h"
 #include "util/NamedBuffer.h"
 
@@ -113,23 +116,23 @@ struct Frame {
     }
 };
 
-void BM_Repaint16(benchmark::State& state)
+// Runs repaint warm, counts the heap allocations of warm frames outside the
+// benchmark loop, then times the loop and reports ns per output pixel
+// against the plain copy; returns the frames timed.
+template<typename Repaint>
+long long timeFrames(benchmark::State& state, Frame& frame, Repaint&& repaint)
 {
-    Frame frame(static_cast<int>(state.range(0)));
-    const int mode = static_cast<int>(state.range(1));
-    QPainter painter(&frame.screen);
-    frame.render(painter, mode);
-    // Heap allocations of warm frames, counted outside the benchmark loop.
+    repaint();
     const long long before = allocations.load();
     for (int i = 0; i < 5; ++i)
-        frame.render(painter, mode);
+        repaint();
     const double allocationsPerFrame = double(allocations.load() - before) / 5;
     for (double& ns : frame.stageNs)
         ns = 0;
     const auto start = std::chrono::steady_clock::now();
     long long frames = 0;
     for (auto _ : state) {
-        frame.render(painter, mode);
+        repaint();
         ++frames;
     }
     const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
@@ -139,6 +142,15 @@ void BM_Repaint16(benchmark::State& state)
     state.counters["copy_ns_per_px"] = copy;
     state.counters["ratio_to_copy"] = perPixel / copy;
     state.counters["allocs_per_frame"] = allocationsPerFrame;
+    return frames;
+}
+
+void BM_Repaint16(benchmark::State& state)
+{
+    Frame frame(static_cast<int>(state.range(0)));
+    const int mode = static_cast<int>(state.range(1));
+    QPainter painter(&frame.screen);
+    const long long frames = timeFrames(state, frame, [&] { frame.render(painter, mode); });
     const double pixels = double(frames) * screenSide * screenSide;
     state.counters["window_ns_per_px"] = frame.stageNs[0] / pixels;
     state.counters["zoom_ns_per_px"] = frame.stageNs[1] / pixels;
@@ -146,7 +158,40 @@ void BM_Repaint16(benchmark::State& state)
     state.counters["threads"] = util::parallelThreadCount();
 }
 
+// The same repaint through the image class: a window change per frame, so
+// every frame renders 1:1 through the table, zooms into the scaled copy and
+// draws it.
+void BM_ImageRepaint16(benchmark::State& state)
+{
+    Frame frame(static_cast<int>(state.range(0)));
+    const int mode = static_cast<int>(state.range(1));
+    VMkImage16u image("", 1);
+    image.setFormat({frame.side, frame.side}, 1, 12, 16, false, false);
+    {
+        util::BufferPtr<std::uint16_t> p(image.getPixelBuffer());
+        std::copy(frame.stored.begin(), frame.stored.end(), p.get());
+    }
+    image.enableHistogram();
+    QPainter painter(&frame.screen);
+    util::NamedBuffer target;
+    util::NamedBuffer scratch;
+    const double zoom = double(screenSide) / frame.side;
+    int step = 0;
+    const auto repaint = [&] {
+        image.setWindow(1800, 2048 + (step++ & 1));
+        image.draw(&painter, zoom, 0, false, POINT{}, RECT{0, 0, screenSide, screenSide}, {screenSide, screenSide},
+                   POINT{screenSide / 2, screenSide / 2}, &target, &scratch, mode, -1, util::ZoomFit());
+    };
+    timeFrames(state, frame, repaint);
+}
+
 } // namespace
+
+BENCHMARK(BM_ImageRepaint16)
+    ->Args({512, 2})
+    ->Args({4096, 0})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // 512 × 512 zoomed up (bilinear, bicubic), 4096 × 4096 down (area average,
 // nearest), both to 1024 × 1024.

@@ -138,3 +138,17 @@ void DrawUtil::drawDib(QPainter* dc, POINT origin, const RECT& placement, int an
     GraphicsRotation rotation(dc, angle, about);
     dc->drawImage(QPoint(left, top), image);
 }
+
+void DrawUtil::stretchDib(QPainter* dc, const RECT& target, const std::uint8_t* bits, const BITMAPINFO* info,
+                          bool smooth)
+{
+    if (!dc || !bits || !info)
+        return;
+    const QImage image = imageOf(bits, *info);
+    if (image.isNull())
+        return;
+    const bool wasSmooth = dc->testRenderHint(QPainter::SmoothPixmapTransform);
+    dc->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    dc->drawImage(QRect(target.left, target.top, target.right - target.left, target.bottom - target.top), image);
+    dc->setRenderHint(QPainter::SmoothPixmapTransform, wasSmooth);
+}

@@ -26,4 +26,7 @@ void drawBitmap(QPainter* dc, DIBImage* image, const RECT& target, int angle, co
 void drawDib(QPainter* dc, POINT origin, const RECT& placement, int angle, const std::uint8_t* bits,
              const BITMAPINFO* info, const POINT* centre);
 
+// The rows stretched into target, smoothed when asked.
+void stretchDib(QPainter* dc, const RECT& target, const std::uint8_t* bits, const BITMAPINFO* info, bool smooth);
+
 } // namespace DrawUtil

@@ -30,6 +30,7 @@ class ImageOverlay;
 class ImageOverlayList;
 class LUTData;
 class OpacityData;
+class QPainter;
 struct BITMAPINFO;
 
 namespace util {
@@ -37,6 +38,10 @@ class IBufferObject;
 class NamedBuffer;
 struct RegionStats;
 struct DisplaySettings;
+struct ZoomFit;
+// Each of 256 bytes bitwise inverted, or replaced by the LUT's output.
+void invertTable256(std::uint8_t* table);
+void applyLutToTable256(std::uint8_t* table, const OpacityData& lut);
 } // namespace util
 
 class VMkImage {
@@ -321,6 +326,45 @@ public:
     int getHistogramCount() const { return histogramCount; }
     const WindowingTable* getWindowingTable() const { return windowingTable; }
 
+    // Drawing and value read-out ------------------------------------------------
+
+    // Brings the render caches up to date for a drawing at zoom: the 1:1
+    // rendering into target, a scaled copy when it fits byteLimit (-1 for
+    // none), or nothing beyond the flags for the full-size paths. Callers
+    // hold the lock.
+    bool render(double zoom, int rotation, bool mirror, util::NamedBuffer* target, int interpolation,
+                long long byteLimit);
+    // Draws into dc (or, without dc, fills target with the bits) at zoom;
+    // origin is the view's scroll position, clip the part to paint. Returns
+    // the drawn size; originOut (when given) the origin the bits were drawn
+    // with.
+    Size draw(QPainter* dc, double zoom, int rotation, bool mirror, POINT origin, const RECT& clip, Size viewSize,
+              POINT centre, util::NamedBuffer* target, util::NamedBuffer* scratch, int interpolation,
+              long long byteLimit, const util::ZoomFit& fit, POINT* originOut = nullptr);
+    // The 12-bit grey rendering zoomed into destination, moved by pan.
+    void drawToDC(QPainter* dc, double zoom, int rotation, bool mirror, POINT pan, const RECT& destination);
+    // The preview (a side of maxSide, or the box's larger side for a negative
+    // one) centred in the box, smoothed when halftone.
+    void stretchDraw(QPainter* dc, int x, int y, int w, int h, int maxSide, bool halftone);
+    // The part of a rendering of width × height at zoom that a view of
+    // viewSize rotated about centre shows, in view coordinates; sizeOut its
+    // size, originOut the origin that draws a block of it at its place.
+    static RECT computeVisibleArea(Size* sizeOut, POINT* originOut, POINT origin, const RECT& clip, Size viewSize,
+                                   POINT centre, int rotation, double zoom, int width, int height);
+    // The visible block (offset x0, y0 of the zoomed image) of a full-size
+    // rendering resampled into target.
+    bool scaleFullRender(util::NamedBuffer* target, const std::uint8_t* source, int sourceWidth, int sourceHeight,
+                         double zoom, int x0, int y0, int visibleWidth, int visibleHeight, int interpolation,
+                         bool invert, const util::ZoomFit& fit) const;
+    void flip(bool horizontal, bool vertical);
+    double getMeanValue(int x, int y) const;
+    double getValueAt(int x, int y, bool useFactor, double factor) const;
+    bool getMirroredHorizontally() const { return mirroredHorizontally; }
+    bool getMirroredVertically() const { return mirroredVertically; }
+    int getRenderWidth() const { return renderWidth; }
+    int getRenderHeight() const { return renderHeight; }
+    double getRenderZoom() const { return renderZoom; }
+
     // Display state -------------------------------------------------------------
 
     bool setWindow(double width, double center);
@@ -458,4 +502,15 @@ protected:
     mutable std::recursive_mutex lock;
     WindowingTable* windowingTable = nullptr;
     BITMAPINFO* previewBitmapInfo = nullptr;
+    // Render caches of the drawing.
+    util::IBufferObject* scaledRender = nullptr;
+    util::NamedBuffer* fullRender = nullptr;
+    double renderZoom = 1;
+    int renderWidth = 0;
+    int renderHeight = 0;
+    BITMAPINFO* bitmapInfo = nullptr;
+    int previewSize = 0;
+    util::NamedBuffer* previewBits = nullptr;
+    bool mirroredHorizontally = false;
+    bool mirroredVertically = false;
 };

@@ -126,6 +126,14 @@ void VMkImage::releaseRenderState()
     dropWindowingTable();
     delete previewBitmapInfo;
     previewBitmapInfo = nullptr;
+    delete bitmapInfo;
+    bitmapInfo = nullptr;
+    delete scaledRender;
+    scaledRender = nullptr;
+    delete fullRender;
+    fullRender = nullptr;
+    delete previewBits;
+    previewBits = nullptr;
 }
 
 BITMAPINFO* VMkImage::makeBitmapInfo(BITMAPINFO* existing, int bitmapWidth, int bitmapHeight, int bitsPerPixel,

@@ -1,18 +1,23 @@
 // Display renderings of the image classes: the window in stored units, the
 // table decision, the padding rules of each class, the target, the clip
-// and mirror, and the windowing checked against DCMTK's dcmj2pnm.
+// and mirror, and the windowing checked against DCMTK's dcmj2pnm; drawing
+// through the render caches, previews, flips and the value read-out.
 
 #include "dicom/CTagDic.h"
 #include "dicom/SFDicomFile.h"
 #include "image/BitmapInfo.h"
 #include "image/BufferPtr.h"
+#include "image/OpacityData.h"
 #include "image/VMkImage16.h"
 #include "image/VMkImage16u.h"
 #include "image/VMkImage8.h"
+#include "image/ZoomResample.h"
 #include "util/NamedBuffer.h"
 
 #include "TempDir.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -25,8 +30,8 @@
 namespace {
 
 template<typename Image>
-std::unique_ptr<Image> makeImage(int width, int height, int bits, bool isSigned, const std::function<int(int, int)>& value,
-                                 int samples = 1)
+std::unique_ptr<Image> makeImage(int width, int height, int bits, bool isSigned,
+                                 const std::function<int(int, int)>& value, int samples = 1)
 {
     auto image = std::make_unique<Image>("", 1);
     image->setFormat({width, height}, samples, bits, sizeof(typename Image::Element) * 8, isSigned, false);
@@ -243,4 +248,167 @@ TEST(VMkImageRenderTest, BitmapInfoCarriesTheGreyRampAndIsResizedInPlace)
     EXPECT_EQ(image->makeBitmapInfo(info.get(), 9, 4, 8, 1), info.get());
     EXPECT_EQ(info->bmiHeader.biWidth, 9);
     EXPECT_EQ(info->bmiHeader.biSizeImage, 4u * 12u);
+}
+
+// Drawing ----------------------------------------------------------------------
+
+namespace {
+
+std::unique_ptr<VMkImage8> greyRamp(int width, int height)
+{
+    auto image = makeImage<VMkImage8>(width, height, 8, false, [](int x, int y) { return (x * 10 + y * 40) % 256; });
+    image->setWindow(256, 128);
+    return image;
+}
+
+VMkImage::Size drawInto(VMkImage& image, util::NamedBuffer* target, double zoom, long long byteLimit = -1,
+                        QPainter* dc = nullptr)
+{
+    const RECT clip{0, 0, 100, 100};
+    return image.draw(dc, zoom, 0, false, POINT{}, clip, {100, 100}, POINT{50, 50}, target, nullptr, 1, byteLimit,
+                      util::ZoomFit());
+}
+
+} // namespace
+
+TEST(VMkImageDrawTest, ScaledRenderingIsReusedUntilTheDisplayStateChanges)
+{
+    auto image = greyRamp(4, 3);
+    util::NamedBuffer first;
+    const VMkImage::Size size = drawInto(*image, &first, 2.0);
+    EXPECT_EQ(size.width, 8);
+    EXPECT_EQ(size.height, 6);
+    EXPECT_TRUE(image->isScaledRenderValid());
+    // The 1:1 rendering resampled by the zoom routine (nearest neighbour),
+    // rows of 8 bytes.
+    util::NamedBuffer direct;
+    ASSERT_TRUE(image->renderToBuffer(&direct, false, 0, false, nullptr));
+    std::vector<std::uint8_t> expected(48);
+    ASSERT_TRUE(util::zoom8(direct.data(), 4, 3, 4, 2.0, expected.data(), 0, 0, 8, 6, 8, 1, 1, false));
+    EXPECT_EQ(bytesOf(first), expected);
+
+    // Changing the stored values behind the image's back shows nothing new
+    // at the same zoom: the scaled copy is reused.
+    {
+        util::BufferPtr<std::uint8_t> p(image->getPixelBuffer());
+        p.get()[0] = 255;
+    }
+    util::NamedBuffer second;
+    drawInto(*image, &second, 2.0);
+    EXPECT_EQ(bytesOf(second), bytesOf(first));
+    // A display-state setter makes the next draw render again.
+    image->setWindow(256, 129);
+    EXPECT_FALSE(image->isScaledRenderValid());
+    util::NamedBuffer third;
+    drawInto(*image, &third, 2.0);
+    EXPECT_EQ(third.data()[0], (255 - 1) * 255 / 256); // the new value under the new window
+}
+
+TEST(VMkImageDrawTest, ZoomOneAndByteLimitDrawAtFullSize)
+{
+    auto image = greyRamp(4, 3);
+    util::NamedBuffer one;
+    const VMkImage::Size size = drawInto(*image, &one, 1.0);
+    EXPECT_EQ(size.width, 4);
+    EXPECT_EQ(size.height, 3);
+    EXPECT_FALSE(image->isScaledRenderValid());
+    util::NamedBuffer direct;
+    ASSERT_TRUE(image->renderToBuffer(&direct, false, 0, false, nullptr));
+    EXPECT_EQ(bytesOf(one), bytesOf(direct));
+
+    // 48 bytes of scaled copy do not fit 40: the visible part is resampled
+    // from the full-size rendering instead, with the same bytes.
+    util::NamedBuffer limited;
+    const VMkImage::Size limitedSize = drawInto(*image, &limited, 2.0, 40);
+    EXPECT_FALSE(image->isScaledRenderValid());
+    EXPECT_EQ(limitedSize.width, 8);
+    EXPECT_EQ(limitedSize.height, 6);
+    util::NamedBuffer scaled;
+    drawInto(*image, &scaled, 2.0);
+    EXPECT_EQ(bytesOf(limited), bytesOf(scaled));
+}
+
+TEST(VMkImageDrawTest, VisibleAreaFollowsTheScrollAndTheImageExtent)
+{
+    VMkImage::Size size;
+    POINT shifted;
+    // A 10 × 10 image at zoom 3 scrolled by (5, 8) in a 20 × 20 view.
+    const RECT area = VMkImage::computeVisibleArea(&size, &shifted, POINT{5, 8}, RECT{0, 0, 20, 20}, {20, 20},
+                                                   POINT{10, 10}, 0, 3.0, 10, 10);
+    EXPECT_EQ(area.left, 0);
+    EXPECT_EQ(area.top, 0);
+    EXPECT_EQ(size.width, 20);
+    EXPECT_EQ(size.height, 20);
+    // Scrolled past the image's left edge: the view shows 0..(30 − 25).
+    VMkImage::computeVisibleArea(&size, &shifted, POINT{25, -4}, RECT{0, 0, 20, 20}, {20, 20}, POINT{10, 10}, 0, 3.0,
+                                 10, 10);
+    EXPECT_EQ(size.width, 5);
+    EXPECT_EQ(size.height, 16);
+    EXPECT_EQ(shifted.y, -4);
+}
+
+TEST(VMkImageDrawTest, StretchDrawBuildsAFittedPreviewCentredInTheBox)
+{
+    auto image = makeImage<VMkImage8>(512, 256, 8, false, [](int, int) { return 255; });
+    image->setWindow(256, 128);
+    QImage canvas(200, 200, QImage::Format_RGB32);
+    canvas.fill(qRgb(255, 0, 0));
+    {
+        QPainter painter(&canvas);
+        image->stretchDraw(&painter, 10, 20, 128, 128, -1, false);
+    }
+    ASSERT_TRUE(image->hasPreview());
+    EXPECT_EQ(image->getRenderBytesPerPixel(), 0); // a preview does not count as the display rendering
+    // 128 × 64 painted at (10, 20 + 32).
+    EXPECT_EQ(canvas.pixel(10, 52), qRgb(254, 254, 254));
+    EXPECT_EQ(canvas.pixel(137, 115), qRgb(254, 254, 254));
+    EXPECT_EQ(canvas.pixel(10, 51), qRgb(255, 0, 0));
+    EXPECT_EQ(canvas.pixel(10, 116), qRgb(255, 0, 0));
+    EXPECT_EQ(canvas.pixel(138, 60), qRgb(255, 0, 0));
+}
+
+TEST(VMkImageDrawTest, FlipBothWaysTurnsTheImageHalfRound)
+{
+    auto image = makeImage<VMkImage16>(3, 2, 12, true, [](int x, int y) { return 10 * y + x - 5; });
+    image->flip(true, true);
+    EXPECT_TRUE(image->getMirroredHorizontally());
+    EXPECT_TRUE(image->getMirroredVertically());
+    EXPECT_EQ(image->getStoredValue(0, 0, 0), 10 + 2 - 5);
+    EXPECT_EQ(image->getStoredValue(2, 1, 0), -5);
+    image->flip(true, false);
+    EXPECT_FALSE(image->getMirroredHorizontally());
+    EXPECT_EQ(image->getStoredValue(0, 0, 0), 10 - 5);
+}
+
+TEST(VMkImageDrawTest, ValueReadOut)
+{
+    VMkImage16u empty;
+    EXPECT_EQ(empty.getValueAt(0, 0, false, 1), 0);
+    EXPECT_EQ(empty.getMeanValue(0, 0), 0);
+
+    auto colour = makeImage<VMkImage8>(2, 1, 8, false, [](int x, int) { return 10 * x; }, 3);
+    // Samples 30, 40, 50 of the second pixel.
+    EXPECT_DOUBLE_EQ(colour->getMeanValue(1, 0), 40);
+    auto image = makeImage<VMkImage16>(2, 1, 16, true, [](int x, int) { return x ? -100 : 7; });
+    image->setRescaleSlope(2);
+    image->setValueOffset(1000);
+    EXPECT_DOUBLE_EQ(image->getMeanValue(1, 0), -1200);
+    EXPECT_DOUBLE_EQ(image->getValueAt(1, 0, true, 0.5), -1100);
+}
+
+TEST(VMkImageDrawTest, TablesOf256Bytes)
+{
+    std::uint8_t table[256];
+    for (int i = 0; i < 256; ++i)
+        table[i] = std::uint8_t(i);
+    util::invertTable256(table);
+    EXPECT_EQ(table[0], 255);
+    EXPECT_EQ(table[200], 55);
+    std::vector<std::uint8_t> halves(256);
+    for (int i = 0; i < 256; ++i)
+        halves[i] = std::uint8_t(i / 2);
+    std::unique_ptr<OpacityData> lut(OpacityData::createFromTable(halves.data(), 256));
+    util::applyLutToTable256(table, *lut);
+    EXPECT_EQ(table[0], 127);
+    EXPECT_EQ(table[200], 27);
 }
