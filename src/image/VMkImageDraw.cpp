@@ -8,7 +8,6 @@
 #include "image/IBufferObject.h"
 #include "image/OpacityData.h"
 #include "image/PaletteManager.h"
-#include "image/PixelGeometry.h"
 #include "image/VMkImage.h"
 #include "image/ZoomResample.h"
 #include "util/NamedBuffer.h"
@@ -35,16 +34,6 @@ int cornerCoordinate(double value)
 {
     const double truncated = std::trunc(value);
     return static_cast<int>(truncated) + (truncated != value && truncated >= 0 ? 1 : 0);
-}
-
-template<typename T>
-void flipRows(void* data, int width, int height, int samples, int angle, bool mirror)
-{
-    std::vector<T> out;
-    int w = 0, h = 0;
-    auto* values = static_cast<T*>(data);
-    if (util::rotatePixels(values, width, height, samples, angle, mirror, out, w, h))
-        std::copy(out.begin(), out.end(), values);
 }
 
 // The mean stored value of a pixel's samples × slope × factor − offset.
@@ -326,22 +315,9 @@ void VMkImage::flip(bool horizontal, bool vertical)
         mirroredVertically = !mirroredVertically;
     if (!horizontal && !vertical)
         return;
-    const int angle = horizontal && !vertical ? 0 : 180;
-    const bool mirror = horizontal != vertical;
-    {
-        std::lock_guard<std::recursive_mutex> guard(lock);
-        util::BufferPtr<std::uint8_t> pixels(pixelBuffer);
-        const std::size_t elements = std::size_t(rowStride()) * std::size_t(std::max(height, 0));
-        if (pixels.get() && elements) {
-            // The rotation moves whole elements; their sign does not matter.
-            if (pixels.size() >= elements * 2 && pixelBuffer->elementSize() == 2)
-                flipRows<std::uint16_t>(pixels.get(), width, height, samplesPerPixel, angle, mirror);
-            else if (pixels.size() >= elements && pixelBuffer->elementSize() == 1)
-                flipRows<std::uint8_t>(pixels.get(), width, height, samplesPerPixel, angle, mirror);
-        }
-        dropDerivedBuffers();
-    }
-    invalidateRender();
+    // Horizontal: the mirror alone; both: half a turn; vertical: half a
+    // turn and the mirror.
+    rotate(horizontal && !vertical ? 0 : 180, horizontal != vertical);
 }
 
 double VMkImage::getMeanValue(int x, int y) const
@@ -351,19 +327,8 @@ double VMkImage::getMeanValue(int x, int y) const
 
 double VMkImage::getValueAt(int x, int y, bool useFactor, double factor) const
 {
-    if (samplesPerPixel >= 1) {
-        // The mean of the real-world values, when every sample maps.
-        double sum = 0;
-        int mapped = 0;
-        for (int s = 0; s < samplesPerPixel; ++s) {
-            double value = 0;
-            if (getRealWorldValue(&value, x, y, s, nullptr)) {
-                sum += value;
-                ++mapped;
-            }
-        }
-        if (mapped == samplesPerPixel)
-            return sum / mapped;
-    }
+    double mapped = 0;
+    if (getMappedMean(mapped, x, y))
+        return mapped;
     return meanValue(*this, pixelBuffer, x, y, useFactor ? factor : valueFactor);
 }
