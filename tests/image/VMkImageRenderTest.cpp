@@ -412,3 +412,21 @@ TEST(VMkImageDrawTest, TablesOf256Bytes)
     EXPECT_EQ(table[0], 127);
     EXPECT_EQ(table[200], 27);
 }
+
+TEST(VMkImageDrawTest, HighBitDrawingPaintsTheTwelveBitGreyAtTheDestination)
+{
+    auto image = makeImage<VMkImage8>(4, 2, 8, false, [](int x, int) { return x < 2 ? 0 : 255; });
+    image->setWindow(256, 128);
+    QImage canvas(20, 20, QImage::Format_RGB32);
+    canvas.fill(qRgb(255, 0, 0));
+    {
+        QPainter painter(&canvas);
+        image->drawToDC(&painter, 1.0, 0, false, POINT{}, RECT{5, 6, 9, 8});
+    }
+    // 255 → 255 × 4095 / 256 = 4079 of 4095, shown as 16-bit grey.
+    const int bright = 4079 * 65535 / 4095 / 257;
+    EXPECT_EQ(canvas.pixel(5, 6), qRgb(0, 0, 0));
+    EXPECT_NEAR(qGray(canvas.pixel(8, 7)), bright, 1);
+    EXPECT_EQ(canvas.pixel(4, 6), qRgb(255, 0, 0));
+    EXPECT_EQ(canvas.pixel(5, 8), qRgb(255, 0, 0));
+}
