@@ -5,10 +5,11 @@
 // JSON array on stdout. Fails the calling test when the script fails.
 
 #include <QJsonArray>
-
-#include <vector>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QStringList>
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,17 @@ inline void runPythonPeer(const char* script, const QJsonArray& input, QJsonArra
     ASSERT_TRUE(python.waitForStarted());
     python.write(QJsonDocument(input).toJson(QJsonDocument::Compact));
     python.closeWriteChannel();
+    ASSERT_TRUE(python.waitForFinished(300000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    output = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+}
+
+// The same for a script that reads its cases from the files named by its
+// arguments (e.g. a folder) instead of stdin.
+inline void runPythonPeer(const char* script, const QStringList& arguments, QJsonArray& output)
+{
+    QProcess python;
+    python.start("/usr/bin/python3", QStringList{QString(QX_TEST_SOURCE_DIR) + "/tests/image/" + script} + arguments);
     ASSERT_TRUE(python.waitForFinished(300000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     output = QJsonDocument::fromJson(python.readAllStandardOutput()).array();

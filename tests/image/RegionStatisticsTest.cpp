@@ -12,6 +12,8 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include "PythonPeer.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -143,12 +145,9 @@ TEST(RegionStatisticsTest, StatisticsAndHistogramsEqualNumpy)
     }
     folder.write("cases.json", QJsonDocument(cases).toJson().toStdString());
 
-    QProcess python;
-    python.start("/usr/bin/python3", {QString(QX_TEST_SOURCE_DIR) + "/tests/image/stats_peer.py",
-                                      QString::fromStdString(folder.path().string())});
-    ASSERT_TRUE(python.waitForFinished(120000));
-    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    const QJsonArray expected = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    QJsonArray expected;
+    ASSERT_NO_FATAL_FAILURE(
+        runPythonPeer("stats_peer.py", QStringList{QString::fromStdString(folder.path().string())}, expected));
     ASSERT_EQ(expected.size(), qsizetype(results.size()));
 
     for (std::size_t k = 0; k < results.size(); ++k) {
