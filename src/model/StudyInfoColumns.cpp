@@ -11,6 +11,7 @@
 #include "util/TextSearch.h"
 #include "util/TextUtil.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <ctime>
@@ -372,8 +373,11 @@ std::string& StudyInfo::getDicomPatientName(std::string& out) const
 std::string& StudyInfo::getRelativeStudyText(std::string& out) const
 {
     out.clear();
+    // A whole number (leading white space allowed, as strtol reads it).
+    const std::string& text = col(131);
+    const std::size_t start = std::min(text.size(), text.find_first_not_of(" \t\n\r\f\v"));
     std::int32_t n = 0;
-    if (!util::parseInt32(col(131), n))
+    if (!util::parseInt32(std::string_view(text).substr(start), n))
         return out;
     if (n == 0)
         out = util::getMessage(2223);
