@@ -6,6 +6,7 @@
 #include "model/StudySceneList.h"
 #include "model/StudySources.h"
 #include "server/http/VMkRequester.h"
+#include "util/MultibyteCtrl.h"
 
 #include <set>
 
@@ -324,6 +325,15 @@ TEST_F(StudyInfoTest, DicomPatientName)
     EXPECT_EQ(s.getValue(6, 0), "Yamada^Taro");
     EXPECT_EQ(s.getValue(4, 0), "\xE5\xB1\xB1\xE7\x94\xB0");
     EXPECT_EQ(s.getValue(5, 0), "\xE3\x83\xA4\xE3\x83\x9E\xE3\x83\x80");
+
+    // Stored ISO 2022 bytes through the data set's converter: ESC $ B and the
+    // JIS X 0208 code of 山田 (3B33 4544), back to ASCII with ESC ( B.
+    MultibyteCtrl jis("\\ISO 2022 IR 87");
+    StudyInfo j(3);
+    j.setPatientName(&jis, "Yamada^Taro=\x1b$B;3ED\x1b(B");
+    EXPECT_EQ(j.getValue(6, 0), "Yamada^Taro");
+    EXPECT_EQ(j.getValue(4, 0), "\xE5\xB1\xB1\xE7\x94\xB0");
+    EXPECT_EQ(j.getValue(5, 0), "");
 }
 
 TEST_F(StudyInfoTest, AnonymiseLeavesNoPartOfTheName)
