@@ -161,10 +161,14 @@ void StudyInfo::copyFrom(const StudyInfo& source, bool withSeries)
             if (const auto* series = dynamic_cast<const SeriesInfo*>(source.getChild(unsigned(i))))
                 addChild(series->clone(this));
     }
-    studyUdtInfo_ = copyOf(source.studyUdtInfo_);
+    // Key objects and attachments were dropped above; the update
+    // information and the scenes are replaced only by those of the source.
     attachments_ = copyOf(source.attachments_);
-    scenes_ = copyOf(source.scenes_);
     keyObjects_ = copyOf(source.keyObjects_);
+    if (source.studyUdtInfo_)
+        studyUdtInfo_ = copyOf(source.studyUdtInfo_);
+    if (source.scenes_)
+        scenes_ = copyOf(source.scenes_);
 }
 
 StudyInfo* StudyInfo::clone(bool withSeries) const
