@@ -12,6 +12,8 @@ class BranchTreeItem : public TreeItem {
 public:
     BranchTreeItem(int columnCount, void* owner);
     ~BranchTreeItem() override;
+    BranchTreeItem(const BranchTreeItem&) = delete;
+    BranchTreeItem& operator=(const BranchTreeItem&) = delete;
 
     // Empties the child list; owned children are deleted unless keepObjects.
     virtual void clearChildren(bool keepObjects);

@@ -28,8 +28,9 @@ public:
     // this one) is not owned.
     TreeItem(int columnCount, void* owner);
     virtual ~TreeItem();
-    TreeItem(const TreeItem&) = delete;
-    TreeItem& operator=(const TreeItem&) = delete;
+    // A copy has the same columns and owner.
+    TreeItem(const TreeItem&) = default;
+    TreeItem& operator=(const TreeItem&) = default;
 
     // The record's kind: patient 0, study 1, series 2, fat-analysis record 3,
     // attachment 4, landmark -1. A plain record answers -1.
