@@ -5,7 +5,6 @@
 #include "DicomTestSupport.h"
 #include "TempDir.h"
 
-#include "dicom/CTagDic.h"
 #include "dicom/SFDicomFile.h"
 #include "dicom/TagRowBuilder.h"
 #include "util/CManager.h"
@@ -77,16 +76,6 @@ protected:
         i18n::initEngine(settings);
     }
 
-    static CTagDic& dictionary()
-    {
-        static CTagDic* d = [] {
-            auto* dic = new CTagDic;
-            dic->loadResource(CTagDic::kTextResourceId);
-            return dic;
-        }();
-        return *d;
-    }
-
     static TempDir* folder;
     static bool made;
     static std::vector<NameCase> cases;
@@ -110,7 +99,7 @@ TEST_F(CharsetNamesPeerTest, NamesReadAsPydicomReadsThemInEveryLanguage)
         startUp(language);
         for (const NameCase& c : cases) {
             SCOPED_TRACE(c.name + (language == 0 ? " ja" : " en"));
-            SFDicomFile::Ptr file = SFDicomFile::create(&dictionary());
+            SFDicomFile::Ptr file = SFDicomFile::create(&builtInDictionary());
             ASSERT_TRUE(file->loadFile(c.path, false, {}, nullptr, nullptr)) << file->getLastError();
             MultibyteCtrl* converter = file->getCharsetConverter();
             const std::string name = file->getString(0x0010, 0x0010, converter);
@@ -136,7 +125,8 @@ TEST_F(CharsetNamesPeerTest, NamesReadAsPydicomReadsThemInEveryLanguage)
             }
 
             bool shown = false;
-            for (const TagRow& row : TagRowBuilder(&dictionary(), converter, {}).build(file->getMetaGroup(), *file))
+            const TagRowBuilder rows(&builtInDictionary(), converter, {});
+            for (const TagRow& row : rows.build(file->getMetaGroup(), *file))
                 if (row.tag == "0010,0010") {
                     EXPECT_EQ(withoutTrailingGroups(row.value), c.whole);
                     shown = true;
