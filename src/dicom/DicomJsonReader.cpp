@@ -5,6 +5,7 @@
 #include "dicom/SFElementSet.h"
 #include "dicom/SFElementUN.h"
 #include "dicom/SFVR.h"
+#include "dicom/Tags.h"
 
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -401,7 +402,7 @@ bool DicomJsonReader::read(const std::string& text, SFElementSet& dataSet, Meta&
     for (const auto& object : tree)
         reader.readObject(object.second, nullptr);
     if (reader.nonAsciiText)
-        dataSet.setString(0x0008, 0x0005, "CS", "ISO_IR 192");
+        dataSet.setString(tag::SpecificCharacterSet, "CS", "ISO_IR 192");
     error.clear();
     return true;
 }

@@ -141,6 +141,8 @@ public:
 
     SFElementSet* getPerFrameItem(int frameIndex, std::uint16_t group, std::uint16_t element) const;
     SFElementSet* getSharedItem(std::uint16_t group, std::uint16_t element) const;
+    SFElementSet* getPerFrameItem(int frameIndex, DicomTag t) const { return getPerFrameItem(frameIndex, t.group, t.element); }
+    SFElementSet* getSharedItem(DicomTag t) const { return getSharedItem(t.group, t.element); }
     bool getFrameData(const std::uint8_t*& bytes, std::uint64_t& length, int frameIndex) const;
     bool getOverlayData(const std::uint8_t*& bytes, std::uint64_t& length, std::uint16_t group) const;
     bool getDefaultWindow(double& centre, double& width, int frameIndex, int windowIndex) const;
@@ -153,6 +155,7 @@ public:
     bool getPaletteLUT(std::uint8_t* table, int bits, int channel) const;
 
     bool setStringByDictionary(std::uint16_t group, std::uint16_t element, const std::string& text);
+    bool setStringByDictionary(DicomTag t, const std::string& text) { return setStringByDictionary(t.group, t.element, text); }
 
 protected:
     explicit SFDicomFile(CTagDic* dictionary);

@@ -8,6 +8,7 @@
 #include "dicom/SFReadSupport.h"
 #include "dicom/SFVR.h"
 #include "dicom/SyntaxInfo.h"
+#include "dicom/Tags.h"
 #include "dicom/UIDCreator.h"
 #include "util/FileVMkStream.h"
 #include "util/MultibyteCtrl.h"
@@ -110,7 +111,7 @@ private:
 
 bool SFDicomFile::prepareSave(const std::string& charsetTerms)
 {
-    const std::string previousTerms = withoutPadding(getString(0x0008, 0x0005));
+    const std::string previousTerms = withoutPadding(getString(tag::SpecificCharacterSet));
     MultibyteCtrl* converter = getCharsetConverter();
     if (charsetTerms.empty() && !converter->hasController()) {
         converter->reset();
@@ -121,7 +122,7 @@ bool SFDicomFile::prepareSave(const std::string& charsetTerms)
         switchToUtf8();
     prepareForSave(charsetConverter.get());
 
-    if (SFElementBase* e = find(0x0040, 0x0253); e && e->vr != SFVR::SH)
+    if (SFElementBase* e = find(tag::PerformedProcedureStepID); e && e->vr != SFVR::SH)
         e->setVR(SFVR::SH);
     return applyClassRules();
 }
@@ -161,7 +162,7 @@ void SFDicomFile::switchToUtf8()
     });
     charsetConverter = std::make_unique<MultibyteCtrl>(kUtf8Terms);
     charsetConverter->setCharsetString(kUtf8Terms);
-    setString(0x0008, 0x0005, "CS", kUtf8Terms);
+    setString(tag::SpecificCharacterSet, "CS", kUtf8Terms);
     modified = true;
 }
 
@@ -169,7 +170,7 @@ bool SFDicomFile::applyClassRules()
 {
     if (!dictionary)
         return true;
-    const std::string uid = withoutPadding(util::trim(getString(0x0008, 0x0016)));
+    const std::string uid = withoutPadding(util::trim(getString(tag::SOPClassUID)));
     const SOPClassInfo* info = dictionary->findSOPClass(uid);
     if (!info)
         return true;
@@ -243,14 +244,14 @@ bool SFDicomFile::writeStream(VMkStream* stream, bool withGroupLengths) const
 
         SFElementSet meta;
         const std::uint8_t version[2] = {0x00, 0x01};
-        meta.putValueVR(0x0002, 0x0001, "OB", version, 2);
-        meta.setString(0x0002, 0x0002, "UI",
+        meta.putValueVR(tag::FileMetaInformationVersion, "OB", version, 2);
+        meta.setString(tag::MediaStorageSOPClassUID, "UI",
                        !mediaStorageSOPClassUID.empty() ? mediaStorageSOPClassUID
-                                                        : withoutPadding(getString(0x0008, 0x0016)));
-        meta.setString(0x0002, 0x0003, "UI",
+                                                        : withoutPadding(getString(tag::SOPClassUID)));
+        meta.setString(tag::MediaStorageSOPInstanceUID, "UI",
                        !mediaStorageSOPInstanceUID.empty() ? mediaStorageSOPInstanceUID
-                                                           : withoutPadding(getString(0x0008, 0x0018)));
-        meta.setString(0x0002, 0x0010, "UI", transferSyntaxUID);
+                                                           : withoutPadding(getString(tag::SOPInstanceUID)));
+        meta.setString(tag::TransferSyntaxUID, "UI", transferSyntaxUID);
         // Type 1 in the meta information: without one of its own, the object
         // is written under the program's identification.
         std::string classUID = implementationClassUID, versionName = implementationVersionName;
@@ -262,9 +263,9 @@ bool SFDicomFile::writeStream(VMkStream* stream, bool withGroupLengths) const
             if (versionName.empty())
                 versionName = creator.getImplementationVersionName();
         }
-        meta.setString(0x0002, 0x0012, "UI", classUID);
+        meta.setString(tag::ImplementationClassUID, "UI", classUID);
         if (!versionName.empty())
-            meta.setString(0x0002, 0x0013, "SH", versionName);
+            meta.setString(tag::ImplementationVersionName, "SH", versionName);
         meta.write(stream, 1, true, false);
 
         stream->bigEndian = kind == SyntaxInfo::kExplicitBig;

@@ -4,6 +4,7 @@
 #include "dicom/SFError.h"
 #include "dicom/SFReadSupport.h"
 #include "dicom/SFVR.h"
+#include "dicom/Tags.h"
 #include "util/Logger.h"
 #include "util/MultibyteCtrl.h"
 #include "util/NamedBuffer.h"
@@ -507,7 +508,7 @@ void SFElementOBOW::write(VMkStream* stream, int explicitVR, bool, bool encapsul
     };
     if (explicitVR && encapsulated(encapsulate)) {
         stream->writeU32(kUndefined);
-        stream->writeTag(0xFFFE, 0xE000);
+        SFReadSupport::writeTag(stream, tag::Item);
         if (frames.size() <= 1) {
             stream->writeU32(0);
         } else {
@@ -519,13 +520,13 @@ void SFElementOBOW::write(VMkStream* stream, int explicitVR, bool, bool encapsul
             }
         }
         for (const FrameData* f : frames) {
-            stream->writeTag(0xFFFE, 0xE000);
+            SFReadSupport::writeTag(stream, tag::Item);
             stream->writeU32(static_cast<std::uint32_t>(even(f->length)));
             writeBytes(f);
             if (f->length & 1)
                 stream->writeByte(0);
         }
-        stream->writeTag(0xFFFE, 0xE0DD);
+        SFReadSupport::writeTag(stream, tag::SequenceDelimitationItem);
         stream->writeU32(0);
         return;
     }

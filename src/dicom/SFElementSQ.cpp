@@ -4,6 +4,7 @@
 #include "dicom/SFError.h"
 #include "dicom/SFReadSupport.h"
 #include "dicom/SFVR.h"
+#include "dicom/Tags.h"
 #include "util/Logger.h"
 #include "util/VMkStream.h"
 
@@ -207,7 +208,7 @@ void SFElementSQ::write(VMkStream* stream, int explicitVR, bool groupLengths, bo
         stream->writeU32(0);
         return;
     }
-    if (group == 0x0004 && element == 0x1220) {
+    if (DicomTag{group, element} == tag::DirectoryRecordSequence) {
         writeDirectoryRecords(stream, explicitVR, groupLengths, encapsulate);
         return;
     }
@@ -216,7 +217,7 @@ void SFElementSQ::write(VMkStream* stream, int explicitVR, bool groupLengths, bo
         total += item->getEncodedLength(explicitVR, groupLengths, encapsulate) + 8;
     stream->writeU32(static_cast<std::uint32_t>(total));
     for (const SFElementSet* item : items->sets) {
-        stream->writeTag(0xFFFE, 0xE000);
+        SFReadSupport::writeTag(stream, tag::Item);
         stream->writeU32(static_cast<std::uint32_t>(item->getEncodedLength(explicitVR, groupLengths, encapsulate)));
         item->write(stream, explicitVR, groupLengths, encapsulate);
     }
@@ -232,27 +233,28 @@ void SFElementSQ::writeDirectoryRecords(VMkStream* stream, int explicitVR, bool 
         lengths.push_back(r->getEncodedLength(explicitVR, groupLengths, encapsulate));
     for (std::size_t i = 0; i < records.size(); ++i) {
         SFElementSet* record = records[i];
-        stream->writeTag(0xFFFE, 0xE000);
+        SFReadSupport::writeTag(stream, tag::Item);
         stream->writeU32(static_cast<std::uint32_t>(lengths[i]));
         const std::uint64_t next = std::max(stream->position(), stream->size()) + lengths[i];
-        if (record->getInt(0x0004, 0x1400) != 0) {
-            const std::string type = record->getString(0x0004, 0x1430);
+        if (record->getInt(tag::OffsetOfTheNextDirectoryRecord) != 0) {
+            const std::string type = record->getString(tag::DirectoryRecordType);
             std::uint64_t pos = next;
             std::uint32_t found = 0;
             for (std::size_t k = i + 1; k < records.size(); ++k) {
-                if (records[k]->getString(0x0004, 0x1430) == type) {
+                if (records[k]->getString(tag::DirectoryRecordType) == type) {
                     found = static_cast<std::uint32_t>(pos);
                     break;
                 }
                 pos += lengths[k] + 8;
             }
-            record->putUInt32(0x0004, 0x1400, "UL", found);
+            record->putUInt32(tag::OffsetOfTheNextDirectoryRecord, "UL", found);
         }
-        if (record->getInt(0x0004, 0x1420) != 0)
-            record->putUInt32(0x0004, 0x1420, "UL", i + 1 < records.size() ? static_cast<std::uint32_t>(next) : 0);
+        if (record->getInt(tag::OffsetOfReferencedLowerLevelDirectoryEntity) != 0)
+            record->putUInt32(tag::OffsetOfReferencedLowerLevelDirectoryEntity, "UL",
+                              i + 1 < records.size() ? static_cast<std::uint32_t>(next) : 0);
         record->write(stream, explicitVR, groupLengths, encapsulate);
     }
-    stream->writeTag(0xFFFE, 0xE0DD);
+    SFReadSupport::writeTag(stream, tag::SequenceDelimitationItem);
     stream->writeU32(0);
 }
 
@@ -263,7 +265,7 @@ std::uint64_t SFElementSQ::getEncodedLength(int explicitVR, bool groupLengths, b
         return total;
     for (const SFElementSet* item : items->sets)
         total += item->getEncodedLength(explicitVR, groupLengths, encapsulate) + 8;
-    if (group == 0x0004 && element == 0x1220)
+    if (DicomTag{group, element} == tag::DirectoryRecordSequence)
         total += 8;
     return total;
 }

@@ -9,6 +9,7 @@
 #include "dicom/SFError.h"
 #include "dicom/SFReadSupport.h"
 #include "dicom/SFVR.h"
+#include "dicom/Tags.h"
 #include "util/DateUtil.h"
 #include "util/Logger.h"
 #include "util/MultibyteCtrl.h"
@@ -211,27 +212,27 @@ bool SFElementSet::parse(CTagDic* dictionary, VMkStream* stream, int explicitVR,
             if (left == 0 && topLevel)
                 return true;
             const auto pos = SFReadSupport::position(stream);
-            SFReadSupport::report(logger, errors, Logger::kError, 0xFFFF, 0xFFFF, pos, pos + static_cast<std::int64_t>(left),
+            SFReadSupport::report(logger, errors, Logger::kError, tag::NoTag, pos, pos + static_cast<std::int64_t>(left),
                                   6, SFReadSupport::message(411, length), SFReadSupport::message(412, length));
             return false;
         }
         const auto tagPos = static_cast<std::int64_t>(stream->position());
         const std::uint16_t groupNumber = stream->readU16();
 
-        if (groupNumber == 0xFFFE) {
+        if (groupNumber == tag::Item.group) {
             if (topLevel) {
                 // An item or delimiter tag outside any sequence: reported and
                 // passed over (tag and length), the rest of the data set is read.
                 const std::uint16_t tagElement = stream->readU16();
                 const std::uint32_t itemLength = SFReadSupport::has(stream, 4) ? stream->readU32() : 0;
-                SFReadSupport::report(logger, errors, Logger::kWarning, 0xFFFE, tagElement, tagPos,
+                SFReadSupport::report(logger, errors, Logger::kWarning, DicomTag{tag::Item.group, tagElement}, tagPos,
                                       SFReadSupport::position(stream), 7,
                                       logger ? SFReadSupport::message(411, itemLength) : "",
                                       errors ? SFReadSupport::message(412, itemLength) : "");
                 continue;
             }
             if (defined)
-                SFReadSupport::report(logger, errors, Logger::kWarning, 0xFFFE, 0xFFFF,
+                SFReadSupport::report(logger, errors, Logger::kWarning, tag::wholeGroup(tag::Item.group),
                                       static_cast<std::int64_t>(start) - 4, static_cast<std::int64_t>(start), 7,
                                       logger ? SFReadSupport::message(411, length) : "",
                                       errors ? SFReadSupport::message(412, length) : "");
@@ -241,7 +242,7 @@ bool SFElementSet::parse(CTagDic* dictionary, VMkStream* stream, int explicitVR,
 
         if (!current || current->number != groupNumber) {
             if (current && static_cast<int>(groupNumber) <= greatest) {
-                SFReadSupport::report(logger, errors, Logger::kWarning, groupNumber, 0xFFFF, tagPos, tagPos + 4, 9,
+                SFReadSupport::report(logger, errors, Logger::kWarning, tag::wholeGroup(groupNumber), tagPos, tagPos + 4, 9,
                                       logger ? SFReadSupport::message(413, unsigned{groupNumber}) : "",
                                       errors ? SFReadSupport::message(414) : "");
             }

@@ -3,9 +3,12 @@
 // Problems found while reading or checking a data set: one record per
 // problem, collected in an SFErrorList.
 
+#include "dicom/DicomTag.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class SFError {
@@ -31,6 +34,10 @@ public:
 
     void append(int level, std::uint16_t group, std::uint16_t element, std::int64_t offset, std::int64_t end,
                 int code, std::string message);
+    void append(int level, DicomTag t, std::int64_t offset, std::int64_t end, int code, std::string message)
+    {
+        append(level, t.group, t.element, offset, end, code, std::move(message));
+    }
     std::size_t size() const { return errors.size(); }
     bool empty() const { return errors.empty(); }
     const SFError& operator[](std::size_t i) const { return *errors[i]; }

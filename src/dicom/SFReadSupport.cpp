@@ -114,3 +114,8 @@ bool SFReadSupport::retriesAllowed()
 {
     return retryDepth == 0;
 }
+
+void SFReadSupport::writeTag(VMkStream* stream, DicomTag t)
+{
+    stream->writeTag(t.group, t.element);
+}

@@ -4,6 +4,8 @@
 // reports (log line and error record) and the guards that keep a crafted
 // stream from nesting without end or making the retries of items multiply.
 
+#include "dicom/DicomTag.h"
+
 #include <cstdint>
 #include <string>
 
@@ -29,10 +31,18 @@ public:
     static void report(Logger* logger, SFErrorList* errors, int level, std::uint16_t group,
                        std::uint16_t element, std::int64_t offset, std::int64_t end, int code,
                        const std::string& logText, const std::string& errorText);
+    static void report(Logger* logger, SFErrorList* errors, int level, DicomTag t, std::int64_t offset,
+                       std::int64_t end, int code, const std::string& logText, const std::string& errorText)
+    {
+        report(logger, errors, level, t.group, t.element, offset, end, code, logText, errorText);
+    }
     // The usual "Incorrect tag length" report: logMessage with the tag in its
     // fields, errorMessage as it stands, from position - 4 to position.
     static void reportLength(Logger* logger, SFErrorList* errors, VMkStream* stream, int level,
                              std::uint16_t group, std::uint16_t element, int logMessage, int errorMessage);
+
+    // An item or delimiter tag: group, then element.
+    static void writeTag(VMkStream* stream, DicomTag t);
 
     // Nesting of items for as long as it lives; ok() is false past kMaxDepth.
     class Nesting {
