@@ -158,7 +158,7 @@ bool SFDicomFile::parse(VMkStream* stream, std::uint64_t length, bool deferPixel
     else {
         // The bare data set did not read as implicit VR: once more as explicit.
         if (errors)
-            errors->append(Logger::kWarning, tag::NoTag, 0, 0, 2, SFReadSupport::message(374));
+            errors->append(Logger::kWarning, tag::NoTag, 0, 0, SFErrorCode::ReadAgainExplicit, SFReadSupport::message(374));
         stream->bigEndian = false;
         if (!stream->seek(static_cast<std::int64_t>(start), 0))
             return fail(logger, SFReadSupport::message(369, static_cast<int>(std::min<std::uint64_t>(length, INT32_MAX))));
@@ -237,7 +237,7 @@ bool SFDicomFile::parseOnce(VMkStream* stream, std::uint64_t length, bool deferP
     } else {
         transferSyntaxUID = defaultTransferSyntax.empty() ? kImplicitLittle : defaultTransferSyntax;
         if (errors)
-            errors->append(Logger::kWarning, tag::NoTag, 0, 0, 1, SFReadSupport::message(370));
+            errors->append(Logger::kWarning, tag::NoTag, 0, 0, SFErrorCode::NoMetaHeader, SFReadSupport::message(370));
         if (!stream->seek(static_cast<std::int64_t>(start), 0))
             return fail(logger, SFReadSupport::message(369, lengthField));
     }
@@ -279,14 +279,14 @@ void SFDicomFile::checkClassRules(SFErrorList* errors)
         SFElementBase* e = find(rule->group, rule->element);
         if (rule->type == TagSupportInfo::kRequired) {
             if (!e) {
-                errors->append(Logger::kError, rule->group, rule->element, -1, -1, 3, SFReadSupport::message(376));
+                errors->append(Logger::kError, rule->group, rule->element, -1, -1, SFErrorCode::RequiredMissing, SFReadSupport::message(376));
             } else if (e->isEmpty()) {
                 errors->append(Logger::kError, rule->group, rule->element, static_cast<std::int64_t>(e->offset),
-                               static_cast<std::int64_t>(e->endOffset), 4, SFReadSupport::message(377));
+                               static_cast<std::int64_t>(e->endOffset), SFErrorCode::RequiredEmpty, SFReadSupport::message(377));
                 e->invalid = true;
             }
         } else if (rule->type == TagSupportInfo::kPresent && !e) {
-            errors->append(Logger::kError, rule->group, rule->element, -1, -1, 5, SFReadSupport::message(378));
+            errors->append(Logger::kError, rule->group, rule->element, -1, -1, SFErrorCode::PresentMissing, SFReadSupport::message(378));
         }
     }
 }

@@ -115,27 +115,27 @@ struct Rule {
     std::size_t maxChars;
     const char* allowed;
     int message;
-    int code;
+    SFErrorCode code;
     bool oddCheck;
     bool decodedField;
 };
 
 constexpr const char* kDigitsReal = "-+0123456789eE.";
 const Rule kRules[] = {
-    {SFVR::AE, 0, 16, "", 385, 20, true, false},
-    {SFVR::AS, 1, 0, "", 390, 25, false, false},
-    {SFVR::CS, 0, 16, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 _", 386, 21, true, false},
-    {SFVR::DA, 2, 0, "", 392, 27, false, false},
-    {SFVR::DS, 0, 16, kDigitsReal, 388, 23, true, false},
-    {SFVR::DT, 0, 26, "+-0123456789.", 391, 26, false, false},
-    {SFVR::IS, 0, 12, kDigitsReal, 387, 22, true, false},
-    {SFVR::LO, 0, 64, "", 395, 16, true, true},
-    {SFVR::LT, 0, 10240, "", 383, 18, true, true},
-    {SFVR::PN, 3, 0, "", 384, 19, true, true},
-    {SFVR::SH, 0, 16, "", 394, 15, true, true},
-    {SFVR::ST, 0, 1024, "", 382, 17, true, true},
-    {SFVR::TM, 0, 16, "+-0123456789.", 393, 28, false, false},
-    {SFVR::UI, 0, 64, "01234567890.", 389, 24, false, false},
+    {SFVR::AE, 0, 16, "", 385, SFErrorCode::InvalidAE, true, false},
+    {SFVR::AS, 1, 0, "", 390, SFErrorCode::InvalidAS, false, false},
+    {SFVR::CS, 0, 16, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 _", 386, SFErrorCode::InvalidCS, true, false},
+    {SFVR::DA, 2, 0, "", 392, SFErrorCode::InvalidDA, false, false},
+    {SFVR::DS, 0, 16, kDigitsReal, 388, SFErrorCode::InvalidDS, true, false},
+    {SFVR::DT, 0, 26, "+-0123456789.", 391, SFErrorCode::InvalidDT, false, false},
+    {SFVR::IS, 0, 12, kDigitsReal, 387, SFErrorCode::InvalidIS, true, false},
+    {SFVR::LO, 0, 64, "", 395, SFErrorCode::InvalidLO, true, true},
+    {SFVR::LT, 0, 10240, "", 383, SFErrorCode::InvalidLT, true, true},
+    {SFVR::PN, 3, 0, "", 384, SFErrorCode::InvalidPN, true, true},
+    {SFVR::SH, 0, 16, "", 394, SFErrorCode::InvalidSH, true, true},
+    {SFVR::ST, 0, 1024, "", 382, SFErrorCode::InvalidST, true, true},
+    {SFVR::TM, 0, 16, "+-0123456789.", 393, SFErrorCode::InvalidTM, false, false},
+    {SFVR::UI, 0, 64, "01234567890.", 389, SFErrorCode::InvalidUI, false, false},
 };
 
 } // namespace
@@ -454,7 +454,7 @@ bool SFElement::validate(SFErrorList* errors, CTagDic*, MultibyteCtrl* converter
         if (rule.oddCheck && (length % 2) != 0) {
             if (errors)
                 errors->append(Logger::kWarning, group, element, static_cast<std::int64_t>(offset),
-                               static_cast<std::int64_t>(endOffset), 14, SFReadSupport::message(381));
+                               static_cast<std::int64_t>(endOffset), SFErrorCode::OddLength, SFReadSupport::message(381));
             invalid = true;
         }
         break;

@@ -49,7 +49,7 @@ void SFElementGroup::insert(SFElementBase* element, Logger* logger, SFErrorList*
     const auto start = static_cast<std::int64_t>(element->offset);
     const auto end = static_cast<std::int64_t>(element->endOffset);
     if (it != elements.end() && (*it)->element == element->element) {
-        SFReadSupport::report(logger, errors, Logger::kWarning, number, element->element, start, end, 31,
+        SFReadSupport::report(logger, errors, Logger::kWarning, number, element->element, start, end, SFErrorCode::DuplicateElement,
                               logger ? SFReadSupport::message(398, unsigned{number}, unsigned{element->element}) : "",
                               errors ? SFReadSupport::message(399) : "");
         delete *it;
@@ -61,7 +61,7 @@ void SFElementGroup::insert(SFElementBase* element, Logger* logger, SFErrorList*
         lastElement = element->element;
         return;
     }
-    SFReadSupport::report(logger, errors, Logger::kWarning, number, element->element, start, end, 10,
+    SFReadSupport::report(logger, errors, Logger::kWarning, number, element->element, start, end, SFErrorCode::ElementOrder,
                           logger ? SFReadSupport::message(400, unsigned{number}, unsigned{element->element}) : "",
                           errors ? SFReadSupport::message(401) : "");
     elements.insert(it, element);

@@ -102,7 +102,7 @@ bool SFElementSQ::read(CTagDic* dictionary, VMkStream* stream, int explicitVR, s
     if (!nesting.ok()) {
         const auto pos = SFReadSupport::position(stream);
         const std::string text = SFReadSupport::message(419, unsigned{group}, unsigned{element}, length);
-        SFReadSupport::report(logger, errors, Logger::kError, group, element, p0, pos, 7, text, text);
+        SFReadSupport::report(logger, errors, Logger::kError, group, element, p0, pos, SFErrorCode::StrayItemTag, text, text);
         return false;
     }
     const std::uint64_t start = stream->position();
@@ -112,7 +112,7 @@ bool SFElementSQ::read(CTagDic* dictionary, VMkStream* stream, int explicitVR, s
         if (undefined && stream->remaining() == 0) {
             if (errors)
                 errors->append(Logger::kWarning, group, element, static_cast<std::int64_t>(offset),
-                               static_cast<std::int64_t>(endOffset), 8, SFReadSupport::message(422));
+                               static_cast<std::int64_t>(endOffset), SFErrorCode::SequenceNotEnded, SFReadSupport::message(422));
             return true;
         }
         if (!SFReadSupport::has(stream, 2)) {
@@ -123,7 +123,7 @@ bool SFElementSQ::read(CTagDic* dictionary, VMkStream* stream, int explicitVR, s
             stream->setPosition(stream->position() - 2);
             const auto pos = SFReadSupport::position(stream);
             const std::string text = SFReadSupport::message(419, unsigned{group}, unsigned{element}, length);
-            SFReadSupport::report(logger, errors, Logger::kWarning, group, element, p0, pos, 7, text, text);
+            SFReadSupport::report(logger, errors, Logger::kWarning, group, element, p0, pos, SFErrorCode::StrayItemTag, text, text);
             return true;
         }
         if (!SFReadSupport::has(stream, 6)) {
@@ -168,7 +168,7 @@ bool SFElementSQ::readItem(CTagDic* dictionary, VMkStream* stream, int explicitV
     auto noteImplicitFailure = [&]() {
         if (errors)
             errors->append(Logger::kWarning, group, element, static_cast<std::int64_t>(itemStart),
-                           SFReadSupport::position(stream), 2, SFReadSupport::message(421));
+                           SFReadSupport::position(stream), SFErrorCode::ReadAgainExplicit, SFReadSupport::message(421));
     };
     bool ok;
     if (undefinedSequence && vr == SFVR::UN) {

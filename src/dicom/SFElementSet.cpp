@@ -213,7 +213,7 @@ bool SFElementSet::parse(CTagDic* dictionary, VMkStream* stream, int explicitVR,
                 return true;
             const auto pos = SFReadSupport::position(stream);
             SFReadSupport::report(logger, errors, Logger::kError, tag::NoTag, pos, pos + static_cast<std::int64_t>(left),
-                                  6, SFReadSupport::message(411, length), SFReadSupport::message(412, length));
+                                  SFErrorCode::LengthPastEnd, SFReadSupport::message(411, length), SFReadSupport::message(412, length));
             return false;
         }
         const auto tagPos = static_cast<std::int64_t>(stream->position());
@@ -226,14 +226,14 @@ bool SFElementSet::parse(CTagDic* dictionary, VMkStream* stream, int explicitVR,
                 const std::uint16_t tagElement = stream->readU16();
                 const std::uint32_t itemLength = SFReadSupport::has(stream, 4) ? stream->readU32() : 0;
                 SFReadSupport::report(logger, errors, Logger::kWarning, DicomTag{tag::Item.group, tagElement}, tagPos,
-                                      SFReadSupport::position(stream), 7,
+                                      SFReadSupport::position(stream), SFErrorCode::StrayItemTag,
                                       logger ? SFReadSupport::message(411, itemLength) : "",
                                       errors ? SFReadSupport::message(412, itemLength) : "");
                 continue;
             }
             if (defined)
                 SFReadSupport::report(logger, errors, Logger::kWarning, tag::wholeGroup(tag::Item.group),
-                                      static_cast<std::int64_t>(start) - 4, static_cast<std::int64_t>(start), 7,
+                                      static_cast<std::int64_t>(start) - 4, static_cast<std::int64_t>(start), SFErrorCode::StrayItemTag,
                                       logger ? SFReadSupport::message(411, length) : "",
                                       errors ? SFReadSupport::message(412, length) : "");
             stream->setPosition(static_cast<std::uint64_t>(tagPos));
@@ -242,7 +242,7 @@ bool SFElementSet::parse(CTagDic* dictionary, VMkStream* stream, int explicitVR,
 
         if (!current || current->number != groupNumber) {
             if (current && static_cast<int>(groupNumber) <= greatest) {
-                SFReadSupport::report(logger, errors, Logger::kWarning, tag::wholeGroup(groupNumber), tagPos, tagPos + 4, 9,
+                SFReadSupport::report(logger, errors, Logger::kWarning, tag::wholeGroup(groupNumber), tagPos, tagPos + 4, SFErrorCode::GroupOrder,
                                       logger ? SFReadSupport::message(413, unsigned{groupNumber}) : "",
                                       errors ? SFReadSupport::message(414) : "");
             }
@@ -601,7 +601,7 @@ bool SFElementSet::validate(SFErrorList* errors, CTagDic* dictionary, MultibyteC
                 const auto end = static_cast<std::int64_t>(e->endOffset);
                 if (!item) {
                     if (errors)
-                        errors->append(Logger::kWarning, e->group, e->element, start, end, 11,
+                        errors->append(Logger::kWarning, e->group, e->element, start, end, SFErrorCode::UnknownTag,
                                        SFReadSupport::message(417));
                     e->invalid = true;
                     ok = false;
@@ -613,7 +613,7 @@ bool SFElementSet::validate(SFErrorList* errors, CTagDic* dictionary, MultibyteC
                                       (known == SFVR::OW && e->vr == SFVR::OB);
                     if (!same) {
                         if (errors)
-                            errors->append(Logger::kWarning, e->group, e->element, start, end, 12,
+                            errors->append(Logger::kWarning, e->group, e->element, start, end, SFErrorCode::VRMismatch,
                                            SFReadSupport::message(418, SFVR::first(e->vr), SFVR::second(e->vr),
                                                                   SFVR::first(known), SFVR::second(known)));
                         e->invalid = true;

@@ -214,10 +214,10 @@ bool SFElementUN::validate(SFErrorList* errors, CTagDic* dictionary, MultibyteCt
         if (!item)
             return true;
         if (errors)
-            errors->append(Logger::kWarning, group, element, start, end, 30,
+            errors->append(Logger::kWarning, group, element, start, end, SFErrorCode::UNOfKnownTag,
                            SFReadSupport::message(424, item->name.c_str()));
     } else if (errors) {
-        errors->append(Logger::kWarning, group, element, start, end, 29, SFReadSupport::message(423));
+        errors->append(Logger::kWarning, group, element, start, end, SFErrorCode::UNInEvenGroup, SFReadSupport::message(423));
     }
     invalid = true;
     if (raw)

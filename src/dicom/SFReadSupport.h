@@ -5,12 +5,12 @@
 // stream from nesting without end or making the retries of items multiply.
 
 #include "dicom/DicomTag.h"
+#include "dicom/SFError.h"
 
 #include <cstdint>
 #include <string>
 
 class Logger;
-class SFErrorList;
 class VMkStream;
 
 class SFReadSupport {
@@ -29,10 +29,10 @@ public:
     // Writes logText to the logger (when given) and appends a record with
     // errorText to the list (when given).
     static void report(Logger* logger, SFErrorList* errors, int level, std::uint16_t group,
-                       std::uint16_t element, std::int64_t offset, std::int64_t end, int code,
+                       std::uint16_t element, std::int64_t offset, std::int64_t end, SFErrorCode code,
                        const std::string& logText, const std::string& errorText);
     static void report(Logger* logger, SFErrorList* errors, int level, DicomTag t, std::int64_t offset,
-                       std::int64_t end, int code, const std::string& logText, const std::string& errorText)
+                       std::int64_t end, SFErrorCode code, const std::string& logText, const std::string& errorText)
     {
         report(logger, errors, level, t.group, t.element, offset, end, code, logText, errorText);
     }

@@ -212,19 +212,20 @@ TEST_F(SFDicomFileTest, BareDataSetsWithoutPreambleOrMetaGroup)
     EXPECT_EQ(implicit->getMetaGroup(), nullptr);
     EXPECT_EQ(implicit->getTransferSyntaxUID(), "1.2.840.10008.1.2");
     EXPECT_EQ(info(*implicit), pydicomInfo(file("bare_implicit"), "--bare=1.2.840.10008.1.2"));
-    EXPECT_TRUE(errors.contains(1));
-    EXPECT_FALSE(errors.contains(2));
+    EXPECT_TRUE(errors.contains(SFErrorCode::NoMetaHeader));
+    EXPECT_FALSE(errors.contains(SFErrorCode::ReadAgainExplicit));
 
     // Explicit VR read first as implicit: refused, then read as explicit.
     SFErrorList retried;
     SFDicomFile::Ptr f = load(file("bare_explicit"), false, "", &retried);
     EXPECT_EQ(f->getTransferSyntaxUID(), "1.2.840.10008.1.2.1");
     EXPECT_EQ(info(*f), pydicomInfo(file("bare_explicit"), "--bare=1.2.840.10008.1.2.1"));
-    std::vector<int> codes;
+    std::vector<SFErrorCode> codes;
     for (std::size_t i = 0; i < retried.size(); ++i)
-        if (retried[i].code <= 2)
+        if (retried[i].code == SFErrorCode::NoMetaHeader || retried[i].code == SFErrorCode::ReadAgainExplicit)
             codes.push_back(retried[i].code);
-    EXPECT_EQ(codes, (std::vector<int>{1, 2, 1}));
+    EXPECT_EQ(codes, (std::vector<SFErrorCode>{SFErrorCode::NoMetaHeader, SFErrorCode::ReadAgainExplicit,
+                                                SFErrorCode::NoMetaHeader}));
 
     // With the caller's implicit syntax there is no second try.
     SFDicomFile::Ptr strict = SFDicomFile::create(&dictionary());
@@ -285,7 +286,7 @@ TEST_F(SFDicomFileTest, RefusedStreamsSayWhy)
         SFErrorList errors;
         SFDicomFile::Ptr f = parseBytes(bytes, "", &errors);
         EXPECT_NE(f->getLastError().rfind(SFReadSupport::message(369, static_cast<int>(n)), 0), 0u) << f->getLastError();
-        EXPECT_TRUE(errors.contains(1)) << n;
+        EXPECT_TRUE(errors.contains(SFErrorCode::NoMetaHeader)) << n;
         EXPECT_EQ(f->getMetaGroup(), nullptr);
     }
 
@@ -342,7 +343,7 @@ TEST_F(SFDicomFileTest, SOPClassRulesAreCheckedWithAnErrorList)
     ASSERT_TRUE(ok) << f->getLastError();
     int missing = 0;
     for (std::size_t i = 0; i < errors.size(); ++i)
-        missing += errors[i].code == 5;
+        missing += errors[i].code == SFErrorCode::PresentMissing;
     EXPECT_EQ(missing, 1);
 
     // A type 0 rule: present but empty gives code 4 and marks the element.
@@ -362,8 +363,8 @@ TEST_F(SFDicomFileTest, SOPClassRulesAreCheckedWithAnErrorList)
     SFDicomFile::Ptr g = SFDicomFile::create(&strict);
     SFErrorList more;
     ASSERT_TRUE(g->parse(&second, second.size(), false, "1.2.840.10008.1.2.1", nullptr, &more));
-    EXPECT_TRUE(more.contains(4));
-    EXPECT_FALSE(more.contains(5));
+    EXPECT_TRUE(more.contains(SFErrorCode::RequiredEmpty));
+    EXPECT_FALSE(more.contains(SFErrorCode::PresentMissing));
     EXPECT_TRUE(g->find(0x0018, 0x0022)->invalid);
 }
 
