@@ -160,7 +160,7 @@ bool SFDicomFile::parse(VMkStream* stream, std::uint64_t length, bool deferPixel
         if (errors)
             errors->append(Logger::kWarning, tag::NoTag, 0, 0, SFErrorCode::ReadAgainExplicit, SFReadSupport::message(374));
         stream->bigEndian = false;
-        if (!stream->seek(static_cast<std::int64_t>(start), 0))
+        if (!stream->seek(static_cast<std::int64_t>(start), SeekOrigin::Begin))
             return fail(logger, SFReadSupport::message(369, static_cast<int>(std::min<std::uint64_t>(length, INT32_MAX))));
         if (!parseOnce(stream, length, deferPixelData, kExplicitLittle, logger, errors, retry))
             return false;
@@ -227,7 +227,7 @@ bool SFDicomFile::parseOnce(VMkStream* stream, std::uint64_t length, bool deferP
     syntaxInfo = nullptr;
 
     const std::uint64_t start = stream->position();
-    if (!stream->seek(128, 1))
+    if (!stream->seek(128, SeekOrigin::Current))
         return fail(logger, SFReadSupport::message(369, lengthField));
     char prefix[4] = {};
     const bool dicm = stream->read(prefix, 4) == 4 && std::memcmp(prefix, "DICM", 4) == 0;
@@ -238,7 +238,7 @@ bool SFDicomFile::parseOnce(VMkStream* stream, std::uint64_t length, bool deferP
         transferSyntaxUID = defaultTransferSyntax.empty() ? kImplicitLittle : defaultTransferSyntax;
         if (errors)
             errors->append(Logger::kWarning, tag::NoTag, 0, 0, SFErrorCode::NoMetaHeader, SFReadSupport::message(370));
-        if (!stream->seek(static_cast<std::int64_t>(start), 0))
+        if (!stream->seek(static_cast<std::int64_t>(start), SeekOrigin::Begin))
             return fail(logger, SFReadSupport::message(369, lengthField));
     }
     if (!selectTransferSyntax(logger))
