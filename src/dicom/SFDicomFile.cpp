@@ -14,6 +14,7 @@
 #include "util/FileVMkStream.h"
 #include "util/Logger.h"
 #include "util/MemVMkStream.h"
+#include "util/MessageIds.h"
 #include "util/Messages.h"
 #include "util/MultibyteCtrl.h"
 #include "util/TextUtil.h"
@@ -100,12 +101,12 @@ void SFDicomFile::release()
 bool SFDicomFile::selectTransferSyntax(Logger* logger)
 {
     if (transferSyntaxUID.empty())
-        return fail(logger, SFReadSupport::message(371));
+        return fail(logger, SFReadSupport::message(msg::TransferSyntaxDoesNotExistIn_371));
     setSyntax(transferSyntaxUID);
     if (!syntaxInfo)
-        return fail(logger, SFReadSupport::message(372, transferSyntaxUID.c_str()));
+        return fail(logger, SFReadSupport::message(msg::UnknownTransferSyntax_372, transferSyntaxUID.c_str()));
     if (!syntaxInfo->supported)
-        return fail(logger, SFReadSupport::message(373, transferSyntaxUID.c_str(), syntaxInfo->name.c_str()));
+        return fail(logger, SFReadSupport::message(msg::UnsupportedTransferSyntax_373, transferSyntaxUID.c_str(), syntaxInfo->name.c_str()));
     return true;
 }
 
@@ -127,7 +128,7 @@ bool SFDicomFile::parse(VMkStream* stream, std::uint64_t length, bool deferPixel
                         const std::string& defaultTransferSyntax, Logger* logger, SFErrorList* errors)
 {
     if (length < 128)
-        return fail(logger, SFReadSupport::message(369, static_cast<int>(length)));
+        return fail(logger, SFReadSupport::message(msg::StreamingAbnormalityDataSizeByte_369, static_cast<int>(length)));
     if (!stream->canSeek()) {
         // Taken into memory piece by piece, so a length the stream does not
         // deliver never becomes one large allocation.
@@ -143,7 +144,7 @@ bool SFDicomFile::parse(VMkStream* stream, std::uint64_t length, bool deferPixel
             copied += n;
         }
         if (copied < length)
-            return fail(logger, SFReadSupport::message(369, static_cast<int>(std::min<std::uint64_t>(length, INT32_MAX))));
+            return fail(logger, SFReadSupport::message(msg::StreamingAbnormalityDataSizeByte_369, static_cast<int>(std::min<std::uint64_t>(length, INT32_MAX))));
         return parse(&memory, length, deferPixelData, defaultTransferSyntax, logger, errors);
     }
 
@@ -158,10 +159,10 @@ bool SFDicomFile::parse(VMkStream* stream, std::uint64_t length, bool deferPixel
     else {
         // The bare data set did not read as implicit VR: once more as explicit.
         if (errors)
-            errors->append(Logger::kWarning, tag::NoTag, 0, 0, SFErrorCode::ReadAgainExplicit, SFReadSupport::message(374));
+            errors->append(Logger::kWarning, tag::NoTag, 0, 0, SFErrorCode::ReadAgainExplicit, SFReadSupport::message(msg::ImplicitReadErrorStartTheRead_374));
         stream->bigEndian = false;
         if (!stream->seek(static_cast<std::int64_t>(start), SeekOrigin::Begin))
-            return fail(logger, SFReadSupport::message(369, static_cast<int>(std::min<std::uint64_t>(length, INT32_MAX))));
+            return fail(logger, SFReadSupport::message(msg::StreamingAbnormalityDataSizeByte_369, static_cast<int>(std::min<std::uint64_t>(length, INT32_MAX))));
         if (!parseOnce(stream, length, deferPixelData, kExplicitLittle, logger, errors, retry))
             return false;
     }
@@ -228,18 +229,18 @@ bool SFDicomFile::parseOnce(VMkStream* stream, std::uint64_t length, bool deferP
 
     const std::uint64_t start = stream->position();
     if (!stream->seek(128, SeekOrigin::Current))
-        return fail(logger, SFReadSupport::message(369, lengthField));
+        return fail(logger, SFReadSupport::message(msg::StreamingAbnormalityDataSizeByte_369, lengthField));
     char prefix[4] = {};
     const bool dicm = stream->read(prefix, 4) == 4 && std::memcmp(prefix, "DICM", 4) == 0;
     if (dicm) {
         if (!readMetaGroup(stream, logger))
-            return fail(logger, SFReadSupport::message(375));
+            return fail(logger, SFReadSupport::message(msg::IncorrectStructureOfTheTag_375));
     } else {
         transferSyntaxUID = defaultTransferSyntax.empty() ? kImplicitLittle : defaultTransferSyntax;
         if (errors)
-            errors->append(Logger::kWarning, tag::NoTag, 0, 0, SFErrorCode::NoMetaHeader, SFReadSupport::message(370));
+            errors->append(Logger::kWarning, tag::NoTag, 0, 0, SFErrorCode::NoMetaHeader, SFReadSupport::message(msg::NoMetaHeader_370));
         if (!stream->seek(static_cast<std::int64_t>(start), SeekOrigin::Begin))
-            return fail(logger, SFReadSupport::message(369, lengthField));
+            return fail(logger, SFReadSupport::message(msg::StreamingAbnormalityDataSizeByte_369, lengthField));
     }
     if (!selectTransferSyntax(logger))
         return false;
@@ -254,7 +255,7 @@ bool SFDicomFile::parseOnce(VMkStream* stream, std::uint64_t length, bool deferP
             retry = true;
             return false;
         }
-        return fail(logger, SFReadSupport::message(375));
+        return fail(logger, SFReadSupport::message(msg::IncorrectStructureOfTheTag_375));
     }
 
     resetCharset();
@@ -279,14 +280,14 @@ void SFDicomFile::checkClassRules(SFErrorList* errors)
         SFElementBase* e = find(rule->group, rule->element);
         if (rule->type == TagSupportInfo::kRequired) {
             if (!e) {
-                errors->append(Logger::kError, rule->group, rule->element, -1, -1, SFErrorCode::RequiredMissing, SFReadSupport::message(376));
+                errors->append(Logger::kError, rule->group, rule->element, -1, -1, SFErrorCode::RequiredMissing, SFReadSupport::message(msg::NoExistingRequiredItemType1_376));
             } else if (e->isEmpty()) {
                 errors->append(Logger::kError, rule->group, rule->element, static_cast<std::int64_t>(e->offset),
-                               static_cast<std::int64_t>(e->endOffset), SFErrorCode::RequiredEmpty, SFReadSupport::message(377));
+                               static_cast<std::int64_t>(e->endOffset), SFErrorCode::RequiredEmpty, SFReadSupport::message(msg::TheRequiredItemType1IsEmpty_377));
                 e->invalid = true;
             }
         } else if (rule->type == TagSupportInfo::kPresent && !e) {
-            errors->append(Logger::kError, rule->group, rule->element, -1, -1, SFErrorCode::PresentMissing, SFReadSupport::message(378));
+            errors->append(Logger::kError, rule->group, rule->element, -1, -1, SFErrorCode::PresentMissing, SFReadSupport::message(msg::NoExistingRequiredItemType2_378));
         }
     }
 }
@@ -304,7 +305,7 @@ bool SFDicomFile::loadFile(const std::filesystem::path& path, bool deferPixelDat
         logger->write(Logger::kDebug, "open the file: " + path.string());
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return fail(logger, util::getMessage(367));
+        return fail(logger, util::getMessage(msg::CouldNotOpenTheFile_367));
     FileCloser closer(fd);
     try {
         BufferedFileVMkStream file(fd, false);
@@ -314,7 +315,7 @@ bool SFDicomFile::loadFile(const std::filesystem::path& path, bool deferPixelDat
             // many small reads of the parser go to memory.
             MemVMkStream memory(false);
             if (!memory.resize(file, static_cast<std::size_t>(length))) {
-                lastError = util::getMessage(367);
+                lastError = util::getMessage(msg::CouldNotOpenTheFile_367);
                 if (logger)
                     logger->write(Logger::kError, "DICOM Stream Clone Error!");
                 return false;
@@ -324,9 +325,9 @@ bool SFDicomFile::loadFile(const std::filesystem::path& path, bool deferPixelDat
         }
         return parse(&file, length, deferPixelData, defaultTransferSyntax, logger, errors);
     } catch (const std::system_error& e) {
-        return fail(logger, SFReadSupport::message(3119, e.what()));
+        return fail(logger, SFReadSupport::message(msg::CouldNotOpenTheFile_3119, e.what()));
     } catch (const std::exception& e) {
-        return fail(logger, SFReadSupport::message(368, e.what()));
+        return fail(logger, SFReadSupport::message(msg::FailedToRead_368, e.what()));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "dicom/Tags.h"
 #include "dicom/UIDCreator.h"
 #include "util/FileVMkStream.h"
+#include "util/MessageIds.h"
 #include "util/MultibyteCtrl.h"
 #include "util/TextUtil.h"
 #include "util/VMkStream.h"
@@ -181,9 +182,9 @@ bool SFDicomFile::applyClassRules()
         switch (rule->type) {
         case TagSupportInfo::kRequired:
             if (!e || e->isEmpty()) {
-                lastError = item ? SFReadSupport::message(379, item->name.c_str(), unsigned{rule->group},
+                lastError = item ? SFReadSupport::message(msg::DoesNotExistARequiredTag_379, item->name.c_str(), unsigned{rule->group},
                                                           unsigned{rule->element})
-                                 : SFReadSupport::message(380, unsigned{rule->group}, unsigned{rule->element});
+                                 : SFReadSupport::message(msg::NoExistingType1Tag_380, unsigned{rule->group}, unsigned{rule->element});
                 return false;
             }
             break;

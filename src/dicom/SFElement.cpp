@@ -4,6 +4,7 @@
 #include "dicom/SFReadSupport.h"
 #include "dicom/SFVR.h"
 #include "util/Logger.h"
+#include "util/MessageIds.h"
 #include "util/MultibyteCtrl.h"
 #include "util/TextSearch.h"
 #include "util/TextUtil.h"
@@ -122,20 +123,20 @@ struct Rule {
 
 constexpr const char* kDigitsReal = "-+0123456789eE.";
 const Rule kRules[] = {
-    {SFVR::AE, 0, 16, "", 385, SFErrorCode::InvalidAE, true, false},
-    {SFVR::AS, 1, 0, "", 390, SFErrorCode::InvalidAS, false, false},
-    {SFVR::CS, 0, 16, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 _", 386, SFErrorCode::InvalidCS, true, false},
-    {SFVR::DA, 2, 0, "", 392, SFErrorCode::InvalidDA, false, false},
-    {SFVR::DS, 0, 16, kDigitsReal, 388, SFErrorCode::InvalidDS, true, false},
-    {SFVR::DT, 0, 26, "+-0123456789.", 391, SFErrorCode::InvalidDT, false, false},
-    {SFVR::IS, 0, 12, kDigitsReal, 387, SFErrorCode::InvalidIS, true, false},
-    {SFVR::LO, 0, 64, "", 395, SFErrorCode::InvalidLO, true, true},
-    {SFVR::LT, 0, 10240, "", 383, SFErrorCode::InvalidLT, true, true},
-    {SFVR::PN, 3, 0, "", 384, SFErrorCode::InvalidPN, true, true},
-    {SFVR::SH, 0, 16, "", 394, SFErrorCode::InvalidSH, true, true},
-    {SFVR::ST, 0, 1024, "", 382, SFErrorCode::InvalidST, true, true},
-    {SFVR::TM, 0, 16, "+-0123456789.", 393, SFErrorCode::InvalidTM, false, false},
-    {SFVR::UI, 0, 64, "01234567890.", 389, SFErrorCode::InvalidUI, false, false},
+    {SFVR::AE, 0, 16, "", msg::VRAE16ByteIsExceeded_385, SFErrorCode::InvalidAE, true, false},
+    {SFVR::AS, 1, 0, "", msg::VRASAgeFormatIsNot_390, SFErrorCode::InvalidAS, false, false},
+    {SFVR::CS, 0, 16, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 _", msg::VRCS16ByteIsExceeded_386, SFErrorCode::InvalidCS, true, false},
+    {SFVR::DA, 2, 0, "", msg::VRDADateFormatIsNot_392, SFErrorCode::InvalidDA, false, false},
+    {SFVR::DS, 0, 16, kDigitsReal, msg::VRDS16ByteIsExceeded_388, SFErrorCode::InvalidDS, true, false},
+    {SFVR::DT, 0, 26, "+-0123456789.", msg::VRDTDateAndTimeFormat_391, SFErrorCode::InvalidDT, false, false},
+    {SFVR::IS, 0, 12, kDigitsReal, msg::VRIS12ByteIsExceeded_387, SFErrorCode::InvalidIS, true, false},
+    {SFVR::LO, 0, 64, "", msg::VRLO64ByteIsExceeded_395, SFErrorCode::InvalidLO, true, true},
+    {SFVR::LT, 0, 10240, "", msg::VRLT10240ByteIsExceeded_383, SFErrorCode::InvalidLT, true, true},
+    {SFVR::PN, 3, 0, "", msg::VRPNIndividualNameFormatIs_384, SFErrorCode::InvalidPN, true, true},
+    {SFVR::SH, 0, 16, "", msg::VRSH16ByteIsExceeded_394, SFErrorCode::InvalidSH, true, true},
+    {SFVR::ST, 0, 1024, "", msg::VRST1024ByteIsExceeded_382, SFErrorCode::InvalidST, true, true},
+    {SFVR::TM, 0, 16, "+-0123456789.", msg::VRTMTimeFormatIsNot_393, SFErrorCode::InvalidTM, false, false},
+    {SFVR::UI, 0, 64, "01234567890.", msg::VRUI64ByteIsExceeded_389, SFErrorCode::InvalidUI, false, false},
 };
 
 } // namespace
@@ -373,20 +374,20 @@ bool SFElement::read(CTagDic*, VMkStream* stream, int explicitVR, std::uint64_t,
 {
     setValue(nullptr, 0);
     if (!SFReadSupport::has(stream, explicitVR ? 2 : 4)) {
-        SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, 396, 397);
+        SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_396, msg::IncorrectTagLength_397);
         return false;
     }
     const std::uint32_t n = explicitVR ? stream->readU16() : stream->readU32();
     if (n == 0 || n == 0xFFFFFFFF)
         return true;
     if (!SFReadSupport::has(stream, n)) {
-        SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, 396, 397);
+        SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_396, msg::IncorrectTagLength_397);
         return false;
     }
     auto* bytes = new std::uint8_t[std::size_t{n} + 1];
     if (stream->read(bytes, n) != n) {
         delete[] bytes;
-        SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, 396, 397);
+        SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_396, msg::IncorrectTagLength_397);
         return false;
     }
     bytes[n] = 0;
@@ -454,7 +455,7 @@ bool SFElement::validate(SFErrorList* errors, CTagDic*, MultibyteCtrl* converter
         if (rule.oddCheck && (length % 2) != 0) {
             if (errors)
                 errors->append(Logger::kWarning, group, element, static_cast<std::int64_t>(offset),
-                               static_cast<std::int64_t>(endOffset), SFErrorCode::OddLength, SFReadSupport::message(381));
+                               static_cast<std::int64_t>(endOffset), SFErrorCode::OddLength, SFReadSupport::message(msg::DataLengthIsOddNumber_381));
             invalid = true;
         }
         break;

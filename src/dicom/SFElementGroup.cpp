@@ -8,6 +8,7 @@
 #include "dicom/SFReadSupport.h"
 #include "dicom/SFVR.h"
 #include "util/Logger.h"
+#include "util/MessageIds.h"
 #include "util/VMkStream.h"
 
 #include <algorithm>
@@ -50,8 +51,8 @@ void SFElementGroup::insert(SFElementBase* element, Logger* logger, SFErrorList*
     const auto end = static_cast<std::int64_t>(element->endOffset);
     if (it != elements.end() && (*it)->element == element->element) {
         SFReadSupport::report(logger, errors, Logger::kWarning, number, element->element, start, end, SFErrorCode::DuplicateElement,
-                              logger ? SFReadSupport::message(398, unsigned{number}, unsigned{element->element}) : "",
-                              errors ? SFReadSupport::message(399) : "");
+                              logger ? SFReadSupport::message(msg::ElementHasADuplicate_398, unsigned{number}, unsigned{element->element}) : "",
+                              errors ? SFReadSupport::message(msg::ElementHasADuplicate_399) : "");
         delete *it;
         *it = element;
         return;
@@ -62,8 +63,8 @@ void SFElementGroup::insert(SFElementBase* element, Logger* logger, SFErrorList*
         return;
     }
     SFReadSupport::report(logger, errors, Logger::kWarning, number, element->element, start, end, SFErrorCode::ElementOrder,
-                          logger ? SFReadSupport::message(400, unsigned{number}, unsigned{element->element}) : "",
-                          errors ? SFReadSupport::message(401) : "");
+                          logger ? SFReadSupport::message(msg::IncorrectOrderOfElement_400, unsigned{number}, unsigned{element->element}) : "",
+                          errors ? SFReadSupport::message(msg::IncorrectOrderOfTheElement_401) : "");
     elements.insert(it, element);
 }
 

@@ -6,6 +6,7 @@
 #include "dicom/SFVR.h"
 #include "dicom/Tags.h"
 #include "util/Logger.h"
+#include "util/MessageIds.h"
 #include "util/MultibyteCtrl.h"
 #include "util/NamedBuffer.h"
 #include "util/VMkStream.h"
@@ -284,7 +285,7 @@ bool SFElementOBOW::read(CTagDic*, VMkStream* stream, int explicitVR, std::uint6
     bool longForm = true;
     if (explicitVR) {
         if (!SFReadSupport::has(stream, 2)) {
-            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, 404, 405);
+            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_404, msg::IncorrectTagLength_405);
             return false;
         }
         const std::uint16_t reserved = stream->readU16();
@@ -295,14 +296,14 @@ bool SFElementOBOW::read(CTagDic*, VMkStream* stream, int explicitVR, std::uint6
     }
     if (longForm) {
         if (!SFReadSupport::has(stream, 4)) {
-            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, 404, 405);
+            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_404, msg::IncorrectTagLength_405);
             return false;
         }
         length = stream->readU32();
         if (explicitVR && length != kUndefined && !SFReadSupport::has(stream, length)) {
             // The value cannot be where the header says: the element and the
             // data set end here.
-            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, 402, 403);
+            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_402, msg::IncorrectTagLength_403);
             return false;
         }
     }
@@ -314,7 +315,7 @@ bool SFElementOBOW::read(CTagDic*, VMkStream* stream, int explicitVR, std::uint6
     if (length == kUndefined)
         return readEncapsulated(stream, deferred, swap, logger, errors);
     if (!SFReadSupport::has(stream, length)) {
-        SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, 404, 405);
+        SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_404, msg::IncorrectTagLength_405);
         return false;
     }
     std::uint64_t count = 1;
@@ -330,7 +331,7 @@ bool SFElementOBOW::read(CTagDic*, VMkStream* stream, int explicitVR, std::uint6
         if (rest == 1 && (count * frameLength) % 2 == 1)
             rest = 0;
         else if (rest != 0 && logger)
-            logger->write(Logger::kWarning, SFReadSupport::message(406, unsigned{group}, unsigned{element}));
+            logger->write(Logger::kWarning, SFReadSupport::message(msg::IndivisibleMultiFrame_406, unsigned{group}, unsigned{element}));
     }
     frames.reserve(static_cast<std::size_t>(count + (rest ? 1 : 0)));
     for (std::uint64_t i = 0; i <= count; ++i) {
@@ -340,7 +341,7 @@ bool SFElementOBOW::read(CTagDic*, VMkStream* stream, int explicitVR, std::uint6
         auto* f = new FrameData;
         frames.push_back(f);
         if (!f->read(stream, static_cast<std::uint32_t>(n), deferred, swap, unit)) {
-            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, 404, 405);
+            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_404, msg::IncorrectTagLength_405);
             return false;
         }
     }
@@ -354,7 +355,7 @@ bool SFElementOBOW::readEncapsulated(VMkStream* stream, bool deferred, bool swap
 {
     const unsigned unit = swap ? SFVR::swapUnit(vr) : 0;
     if (!SFReadSupport::has(stream, 8)) {
-        SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, 407, 408);
+        SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_407, msg::IncorrectTagLength_408);
         return false;
     }
     stream->readU16();
@@ -363,7 +364,7 @@ bool SFElementOBOW::readEncapsulated(VMkStream* stream, bool deferred, bool swap
     if (first == 0xE0DD)
         return true;
     if (tableLength == kUndefined || !SFReadSupport::has(stream, tableLength)) {
-        SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, 407, 408);
+        SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_407, msg::IncorrectTagLength_408);
         return false;
     }
     std::vector<std::uint32_t> offsets;
@@ -386,7 +387,7 @@ bool SFElementOBOW::readEncapsulated(VMkStream* stream, bool deferred, bool swap
     for (;;) {
         if (!SFReadSupport::has(stream, 8)) {
             // The stream ends before the sequence delimiter.
-            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, 409, 410);
+            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_409, msg::IncorrectTagLength_410);
             break;
         }
         const std::uint64_t itemStart = stream->position() - firstItem;
@@ -398,7 +399,7 @@ bool SFElementOBOW::readEncapsulated(VMkStream* stream, bool deferred, bool swap
             break;
         }
         if (n == kUndefined || !SFReadSupport::has(stream, n)) {
-            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, 409, 410);
+            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_409, msg::IncorrectTagLength_410);
             break;
         }
         auto* frame = new FrameData;
@@ -413,7 +414,7 @@ bool SFElementOBOW::readEncapsulated(VMkStream* stream, bool deferred, bool swap
             fragments.back().endsImage = endsWithEOI(tail, 3);
         } else {
             if (!frame->read(stream, n, deferred, swap, unit)) {
-                SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, 409, 410);
+                SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_409, msg::IncorrectTagLength_410);
                 break;
             }
             fragments.back().endsImage = frame->data && endsWithEOI(frame->data, n);

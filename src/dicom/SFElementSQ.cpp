@@ -6,6 +6,7 @@
 #include "dicom/SFVR.h"
 #include "dicom/Tags.h"
 #include "util/Logger.h"
+#include "util/MessageIds.h"
 #include "util/VMkStream.h"
 
 #include <algorithm>
@@ -81,13 +82,13 @@ bool SFElementSQ::read(CTagDic* dictionary, VMkStream* stream, int explicitVR, s
     const std::int64_t p0 = SFReadSupport::position(stream) - 4;
     if (explicitVR) {
         if (!SFReadSupport::has(stream, 2)) {
-            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, 396, 397);
+            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_396, msg::IncorrectTagLength_397);
             return false;
         }
         stream->readU16();
     }
     if (!SFReadSupport::has(stream, 4)) {
-        SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, 396, 397);
+        SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_396, msg::IncorrectTagLength_397);
         return false;
     }
     const std::uint32_t length = stream->readU32();
@@ -95,13 +96,13 @@ bool SFElementSQ::read(CTagDic* dictionary, VMkStream* stream, int explicitVR, s
         return true;
     const bool undefined = length == kUndefined;
     if (!undefined && !SFReadSupport::has(stream, length)) {
-        SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, 396, 397);
+        SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_396, msg::IncorrectTagLength_397);
         return false;
     }
     SFReadSupport::Nesting nesting;
     if (!nesting.ok()) {
         const auto pos = SFReadSupport::position(stream);
-        const std::string text = SFReadSupport::message(419, unsigned{group}, unsigned{element}, length);
+        const std::string text = SFReadSupport::message(msg::IncorrectSequenceItemLengthLength_419, unsigned{group}, unsigned{element}, length);
         SFReadSupport::report(logger, errors, Logger::kError, group, element, p0, pos, SFErrorCode::StrayItemTag, text, text);
         return false;
     }
@@ -112,22 +113,22 @@ bool SFElementSQ::read(CTagDic* dictionary, VMkStream* stream, int explicitVR, s
         if (undefined && stream->remaining() == 0) {
             if (errors)
                 errors->append(Logger::kWarning, group, element, static_cast<std::int64_t>(offset),
-                               static_cast<std::int64_t>(endOffset), SFErrorCode::SequenceNotEnded, SFReadSupport::message(422));
+                               static_cast<std::int64_t>(endOffset), SFErrorCode::SequenceNotEnded, SFReadSupport::message(msg::ReachedTheEndOfFileWithout_422));
             return true;
         }
         if (!SFReadSupport::has(stream, 2)) {
-            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, 396, 397);
+            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_396, msg::IncorrectTagLength_397);
             return false;
         }
         if (stream->readU16() != 0xFFFE) {
             stream->setPosition(stream->position() - 2);
             const auto pos = SFReadSupport::position(stream);
-            const std::string text = SFReadSupport::message(419, unsigned{group}, unsigned{element}, length);
+            const std::string text = SFReadSupport::message(msg::IncorrectSequenceItemLengthLength_419, unsigned{group}, unsigned{element}, length);
             SFReadSupport::report(logger, errors, Logger::kWarning, group, element, p0, pos, SFErrorCode::StrayItemTag, text, text);
             return true;
         }
         if (!SFReadSupport::has(stream, 6)) {
-            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, 396, 397);
+            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_396, msg::IncorrectTagLength_397);
             return false;
         }
         const std::uint16_t tag = stream->readU16();
@@ -141,7 +142,7 @@ bool SFElementSQ::read(CTagDic* dictionary, VMkStream* stream, int explicitVR, s
         const bool otherOrder = explicitVR && !stream->bigEndian && SFReadSupport::retriesAllowed() &&
                                 SFReadSupport::has(stream, reverseBytes(itemLength));
         if (itemLength != kUndefined && !SFReadSupport::has(stream, itemLength) && !otherOrder) {
-            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, 0xFFFE, tag, 407, 408);
+            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, 0xFFFE, tag, msg::IncorrectTagLength_407, msg::IncorrectTagLength_408);
             return false;
         }
         if (itemLength == 0) {
@@ -168,7 +169,7 @@ bool SFElementSQ::readItem(CTagDic* dictionary, VMkStream* stream, int explicitV
     auto noteImplicitFailure = [&]() {
         if (errors)
             errors->append(Logger::kWarning, group, element, static_cast<std::int64_t>(itemStart),
-                           SFReadSupport::position(stream), SFErrorCode::ReadAgainExplicit, SFReadSupport::message(421));
+                           SFReadSupport::position(stream), SFErrorCode::ReadAgainExplicit, SFReadSupport::message(msg::ImplicitReadErrorStartTheRead_421));
     };
     bool ok;
     if (undefinedSequence && vr == SFVR::UN) {

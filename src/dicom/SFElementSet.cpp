@@ -12,6 +12,7 @@
 #include "dicom/Tags.h"
 #include "util/DateUtil.h"
 #include "util/Logger.h"
+#include "util/MessageIds.h"
 #include "util/MultibyteCtrl.h"
 #include "util/TextSearch.h"
 #include "util/TextUtil.h"
@@ -213,7 +214,7 @@ bool SFElementSet::parse(CTagDic* dictionary, VMkStream* stream, int explicitVR,
                 return true;
             const auto pos = SFReadSupport::position(stream);
             SFReadSupport::report(logger, errors, Logger::kError, tag::NoTag, pos, pos + static_cast<std::int64_t>(left),
-                                  SFErrorCode::LengthPastEnd, SFReadSupport::message(411, length), SFReadSupport::message(412, length));
+                                  SFErrorCode::LengthPastEnd, SFReadSupport::message(msg::IncorrectItemLengthLength_411, length), SFReadSupport::message(msg::IncorrectItemLengthLength_412, length));
             return false;
         }
         const auto tagPos = static_cast<std::int64_t>(stream->position());
@@ -227,15 +228,15 @@ bool SFElementSet::parse(CTagDic* dictionary, VMkStream* stream, int explicitVR,
                 const std::uint32_t itemLength = SFReadSupport::has(stream, 4) ? stream->readU32() : 0;
                 SFReadSupport::report(logger, errors, Logger::kWarning, DicomTag{tag::Item.group, tagElement}, tagPos,
                                       SFReadSupport::position(stream), SFErrorCode::StrayItemTag,
-                                      logger ? SFReadSupport::message(411, itemLength) : "",
-                                      errors ? SFReadSupport::message(412, itemLength) : "");
+                                      logger ? SFReadSupport::message(msg::IncorrectItemLengthLength_411, itemLength) : "",
+                                      errors ? SFReadSupport::message(msg::IncorrectItemLengthLength_412, itemLength) : "");
                 continue;
             }
             if (defined)
                 SFReadSupport::report(logger, errors, Logger::kWarning, tag::wholeGroup(tag::Item.group),
                                       static_cast<std::int64_t>(start) - 4, static_cast<std::int64_t>(start), SFErrorCode::StrayItemTag,
-                                      logger ? SFReadSupport::message(411, length) : "",
-                                      errors ? SFReadSupport::message(412, length) : "");
+                                      logger ? SFReadSupport::message(msg::IncorrectItemLengthLength_411, length) : "",
+                                      errors ? SFReadSupport::message(msg::IncorrectItemLengthLength_412, length) : "");
             stream->setPosition(static_cast<std::uint64_t>(tagPos));
             return true;
         }
@@ -243,8 +244,8 @@ bool SFElementSet::parse(CTagDic* dictionary, VMkStream* stream, int explicitVR,
         if (!current || current->number != groupNumber) {
             if (current && static_cast<int>(groupNumber) <= greatest) {
                 SFReadSupport::report(logger, errors, Logger::kWarning, tag::wholeGroup(groupNumber), tagPos, tagPos + 4, SFErrorCode::GroupOrder,
-                                      logger ? SFReadSupport::message(413, unsigned{groupNumber}) : "",
-                                      errors ? SFReadSupport::message(414) : "");
+                                      logger ? SFReadSupport::message(msg::IncorrectGroupOrder_413, unsigned{groupNumber}) : "",
+                                      errors ? SFReadSupport::message(msg::IncorrectGroupOrder_414) : "");
             }
             current = findOrCreateGroup(groupNumber);
             greatest = std::max(greatest, static_cast<int>(groupNumber));
@@ -270,7 +271,7 @@ bool SFElementSet::parse(CTagDic* dictionary, VMkStream* stream, int explicitVR,
                 n = stream->readU32();
             }
             if (!ok || n == 0xFFFFFFFF || !SFReadSupport::skip(stream, n)) {
-                SFReadSupport::reportLength(logger, errors, stream, Logger::kError, groupNumber, 0, 396, 397);
+                SFReadSupport::reportLength(logger, errors, stream, Logger::kError, groupNumber, 0, msg::IncorrectTagLength_396, msg::IncorrectTagLength_397);
                 return false;
             }
             continue;
@@ -279,7 +280,7 @@ bool SFElementSet::parse(CTagDic* dictionary, VMkStream* stream, int explicitVR,
         SFElementBase* e = nullptr;
         if (explicitVR) {
             if (!SFReadSupport::has(stream, 2)) {
-                SFReadSupport::reportLength(logger, errors, stream, Logger::kError, groupNumber, elementNumber, 396, 397);
+                SFReadSupport::reportLength(logger, errors, stream, Logger::kError, groupNumber, elementNumber, msg::IncorrectTagLength_396, msg::IncorrectTagLength_397);
                 return false;
             }
             e = current->createElement(elementNumber, stream->readU16Native());
@@ -602,7 +603,7 @@ bool SFElementSet::validate(SFErrorList* errors, CTagDic* dictionary, MultibyteC
                 if (!item) {
                     if (errors)
                         errors->append(Logger::kWarning, e->group, e->element, start, end, SFErrorCode::UnknownTag,
-                                       SFReadSupport::message(417));
+                                       SFReadSupport::message(msg::ItDoesNotExistInThe_417));
                     e->invalid = true;
                     ok = false;
                 } else {
@@ -614,7 +615,7 @@ bool SFElementSet::validate(SFErrorList* errors, CTagDic* dictionary, MultibyteC
                     if (!same) {
                         if (errors)
                             errors->append(Logger::kWarning, e->group, e->element, start, end, SFErrorCode::VRMismatch,
-                                           SFReadSupport::message(418, SFVR::first(e->vr), SFVR::second(e->vr),
+                                           SFReadSupport::message(msg::ItIsDifferentWithTheVR_418, SFVR::first(e->vr), SFVR::second(e->vr),
                                                                   SFVR::first(known), SFVR::second(known)));
                         e->invalid = true;
                         ok = false;

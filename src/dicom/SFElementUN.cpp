@@ -9,6 +9,7 @@
 #include "dicom/SFReadSupport.h"
 #include "dicom/SFVR.h"
 #include "util/Logger.h"
+#include "util/MessageIds.h"
 #include "util/VMkStream.h"
 
 SFElementUN::SFElementUN(std::uint16_t group_, std::uint16_t element_, std::uint16_t givenVR_)
@@ -107,13 +108,13 @@ bool SFElementUN::read(CTagDic* dictionary, VMkStream* stream, int explicitVR, s
     std::uint32_t length = 0;
     if (explicitVR) {
         if (!SFReadSupport::has(stream, 2)) {
-            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, 396, 397);
+            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_396, msg::IncorrectTagLength_397);
             return false;
         }
         length = stream->readU16();
         if (length == 0) {
             if (!SFReadSupport::has(stream, 4)) {
-                SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, 396, 397);
+                SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_396, msg::IncorrectTagLength_397);
                 return false;
             }
             const std::uint32_t longLength = stream->readU32();
@@ -129,7 +130,7 @@ bool SFElementUN::read(CTagDic* dictionary, VMkStream* stream, int explicitVR, s
         }
     } else {
         if (!SFReadSupport::has(stream, 4)) {
-            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, 396, 397);
+            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_396, msg::IncorrectTagLength_397);
             return false;
         }
         length = stream->readU32();
@@ -215,9 +216,9 @@ bool SFElementUN::validate(SFErrorList* errors, CTagDic* dictionary, MultibyteCt
             return true;
         if (errors)
             errors->append(Logger::kWarning, group, element, start, end, SFErrorCode::UNOfKnownTag,
-                           SFReadSupport::message(424, item->name.c_str()));
+                           SFReadSupport::message(msg::UNTagThatExistsInThe_424, item->name.c_str()));
     } else if (errors) {
-        errors->append(Logger::kWarning, group, element, start, end, SFErrorCode::UNInEvenGroup, SFReadSupport::message(423));
+        errors->append(Logger::kWarning, group, element, start, end, SFErrorCode::UNInEvenGroup, SFReadSupport::message(msg::UNTagOfEvenGroup_423));
     }
     invalid = true;
     if (raw)
