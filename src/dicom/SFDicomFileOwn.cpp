@@ -28,7 +28,7 @@ bool SFDicomFile::readJson(const std::string& jsonText, Logger* logger, const st
     clear();
     metaGroup.reset();
     syntaxInfo = nullptr;
-    std::swap(groups, read.groups);
+    takeGroups(read);
     mediaStorageSOPClassUID = std::move(meta.mediaStorageSOPClassUID);
     mediaStorageSOPInstanceUID = std::move(meta.mediaStorageSOPInstanceUID);
     implementationClassUID = std::move(meta.implementationClassUID);

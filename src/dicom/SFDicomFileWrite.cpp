@@ -31,7 +31,7 @@ constexpr const char* kUtf8Terms = "ISO_IR 192";
 // sequences included (their depth was bounded when they were read or built).
 void forEachText(SFElementSet& set, const std::function<void(SFElement&)>& visit)
 {
-    for (SFElementGroup* g : set.groups)
+    for (const auto& g : set.getGroups())
         for (SFElementBase* e : g->elements) {
             if (auto* text = dynamic_cast<SFElement*>(e); text && text->value && SFElement::isMultibyteTextVR(e->vr))
                 visit(*text);
@@ -272,7 +272,7 @@ bool SFDicomFile::writeStream(VMkStream* stream, bool withGroupLengths) const
         stream->bigEndian = kind == SyntaxInfo::kExplicitBig;
         // The meta information is the one just written: a group 0002 kept in
         // the data set (an object read without "DICM") would be a second one.
-        for (const SFElementGroup* g : groups)
+        for (const auto& g : getGroups())
             if (g->number != 0x0002)
                 g->write(stream, kind == SyntaxInfo::kImplicitLittle ? 0 : 1, withGroupLengths, code != 0);
         return true;

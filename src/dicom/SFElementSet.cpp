@@ -86,10 +86,14 @@ SFElementSet::~SFElementSet()
 
 void SFElementSet::clear()
 {
-    for (SFElementGroup* g : groups)
-        delete g;
     groups.clear();
     modified = false;
+}
+
+void SFElementSet::takeGroups(SFElementSet& other)
+{
+    groups = std::move(other.groups);
+    other.groups.clear();
 }
 
 void SFElementSet::assign(const SFElementSet& other, bool withoutPixelBytes)
@@ -98,8 +102,8 @@ void SFElementSet::assign(const SFElementSet& other, bool withoutPixelBytes)
         return;
     clear();
     groups.reserve(other.groups.size());
-    for (const SFElementGroup* g : other.groups)
-        groups.push_back(g->clone(withoutPixelBytes));
+    for (const auto& g : other.groups)
+        groups.emplace_back(g->clone(withoutPixelBytes));
     modified = other.modified;
 }
 
@@ -117,28 +121,26 @@ void SFElementSet::copyElement(std::uint16_t group, std::uint16_t element, const
 std::size_t SFElementSet::groupIndex(std::uint16_t group) const
 {
     auto it = std::lower_bound(groups.begin(), groups.end(), group,
-                               [](const SFElementGroup* g, std::uint16_t n) { return g->number < n; });
+                               [](const std::unique_ptr<SFElementGroup>& g, std::uint16_t n) { return g->number < n; });
     return static_cast<std::size_t>(it - groups.begin());
 }
 
 SFElementGroup* SFElementSet::findGroup(std::uint16_t group) const
 {
     const std::size_t i = groupIndex(group);
-    return i < groups.size() && groups[i]->number == group ? groups[i] : nullptr;
+    return i < groups.size() && groups[i]->number == group ? groups[i].get() : nullptr;
 }
 
 SFElementGroup* SFElementSet::findOrCreateGroup(std::uint16_t group)
 {
     if (groups.empty() || groups.back()->number < group) {
-        groups.push_back(new SFElementGroup(group));
-        return groups.back();
+        groups.push_back(std::make_unique<SFElementGroup>(group));
+        return groups.back().get();
     }
     const std::size_t i = groupIndex(group);
     if (i < groups.size() && groups[i]->number == group)
-        return groups[i];
-    auto* g = new SFElementGroup(group);
-    groups.insert(groups.begin() + static_cast<std::ptrdiff_t>(i), g);
-    return g;
+        return groups[i].get();
+    return groups.insert(groups.begin() + static_cast<std::ptrdiff_t>(i), std::make_unique<SFElementGroup>(group))->get();
 }
 
 SFElementBase* SFElementSet::find(std::uint16_t group, std::uint16_t element) const
@@ -172,14 +174,14 @@ bool SFElementSet::containsPixelData() const
 std::uint64_t SFElementSet::getEncodedLength(int explicitVR, bool groupLengths, bool encapsulate) const
 {
     std::uint64_t total = 0;
-    for (const SFElementGroup* g : groups)
+    for (const auto& g : groups)
         total += g->getEncodedLength(explicitVR, groupLengths, encapsulate);
     return total;
 }
 
 void SFElementSet::write(VMkStream* stream, int explicitVR, bool groupLengths, bool encapsulate) const
 {
-    for (const SFElementGroup* g : groups)
+    for (const auto& g : groups)
         g->write(stream, explicitVR, groupLengths, encapsulate);
 }
 
@@ -306,8 +308,8 @@ bool SFElementSet::parse(CTagDic* dictionary, VMkStream* stream, int explicitVR,
 void SFElementSet::sort()
 {
     std::stable_sort(groups.begin(), groups.end(),
-                     [](const SFElementGroup* a, const SFElementGroup* b) { return a->number < b->number; });
-    for (SFElementGroup* g : groups)
+                     [](const auto& a, const auto& b) { return a->number < b->number; });
+    for (const auto& g : groups)
         g->sort();
 }
 
@@ -484,10 +486,8 @@ bool SFElementSet::remove(std::uint16_t group, std::uint16_t element)
     if (i >= groups.size() || groups[i]->number != group)
         return false;
     groups[i]->remove(element);
-    if (groups[i]->elements.empty()) {
-        delete groups[i];
+    if (groups[i]->elements.empty())
         groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(i));
-    }
     modified = true;
     return true;
 }
@@ -497,7 +497,6 @@ bool SFElementSet::removeGroup(std::uint16_t group)
     const std::size_t i = groupIndex(group);
     if (i >= groups.size() || groups[i]->number != group)
         return false;
-    delete groups[i];
     groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(i));
     modified = true;
     return true;
@@ -513,7 +512,7 @@ bool SFElementSet::removeGroupLengths()
 {
     bool removed = false;
     for (std::size_t i = 0; i < groups.size();) {
-        SFElementGroup* g = groups[i];
+        SFElementGroup* g = groups[i].get();
         if (g->find(0)) {
             g->remove(0);
             removed = true;
@@ -521,7 +520,6 @@ bool SFElementSet::removeGroupLengths()
         for (SFElementBase* e : g->elements)
             removed |= e->removeGroupLengths();
         if (g->elements.empty()) {
-            delete g;
             groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
             ++i;
@@ -537,7 +535,6 @@ bool SFElementSet::removePrivateGroups()
     bool removed = false;
     for (std::size_t i = 0; i < groups.size();) {
         if (groups[i]->number % 2 != 0) {
-            delete groups[i];
             groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(i));
             removed = true;
             modified = true;
@@ -551,7 +548,7 @@ bool SFElementSet::removePrivateGroups()
 
 void SFElementSet::noteCharsetUsage(MultibyteCtrl* ctrl)
 {
-    for (SFElementGroup* g : groups)
+    for (const auto& g : groups)
         for (SFElementBase* e : g->elements)
             e->noteCharsetUsage(ctrl);
 }
@@ -559,7 +556,7 @@ void SFElementSet::noteCharsetUsage(MultibyteCtrl* ctrl)
 bool SFElementSet::prepareForSave(MultibyteCtrl* converter)
 {
     bool any = false;
-    for (SFElementGroup* g : groups)
+    for (const auto& g : groups)
         for (SFElementBase* e : g->elements)
             any |= e->prepareForSave(converter);
     if (any)
@@ -572,7 +569,7 @@ bool SFElementSet::stripMultibyteText(bool keepA, bool keepB)
     if (keepA && keepB)
         return false;
     bool any = false;
-    for (SFElementGroup* g : groups)
+    for (const auto& g : groups)
         for (SFElementBase* e : g->elements)
             any |= e->stripMultibyteText(keepA, keepB);
     return any;
@@ -580,21 +577,21 @@ bool SFElementSet::stripMultibyteText(bool keepA, bool keepB)
 
 void SFElementSet::changeVR(std::uint16_t group, std::uint16_t element, std::uint16_t vr)
 {
-    for (SFElementGroup* g : groups)
+    for (const auto& g : groups)
         for (SFElementBase* e : g->elements)
             e->changeVR(group, element, vr);
 }
 
 void SFElementSet::releasePixelBytes()
 {
-    for (SFElementGroup* g : groups)
+    for (const auto& g : groups)
         g->releasePixelBytes();
 }
 
 bool SFElementSet::validate(SFErrorList* errors, CTagDic* dictionary, MultibyteCtrl* converter)
 {
     bool ok = true;
-    for (SFElementGroup* g : groups) {
+    for (const auto& g : groups) {
         for (SFElementBase* e : g->elements) {
             if (g->number % 2 == 0 && dictionary) {
                 const CTagDicItem* item = dictionary->findTag(e->group, e->element);

@@ -7,6 +7,7 @@
 #include "dicom/DicomTag.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -162,10 +163,18 @@ public:
     void releasePixelBytes();
     bool validate(SFErrorList* errors, CTagDic* dictionary, MultibyteCtrl* converter);
 
-    std::vector<SFElementGroup*> groups;
+    // The groups in ascending number; the set owns them.
+    const std::vector<std::unique_ptr<SFElementGroup>>& getGroups() const { return groups; }
+
     bool modified = false;
 
+protected:
+    // Replaces the groups by other's, leaving other empty.
+    void takeGroups(SFElementSet& other);
+
 private:
+    std::vector<std::unique_ptr<SFElementGroup>> groups;
+
     SFElementGroup* findOrCreateGroup(std::uint16_t group);
     std::size_t groupIndex(std::uint16_t group) const;
 };

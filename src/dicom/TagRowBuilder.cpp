@@ -31,7 +31,7 @@ std::vector<TagRow> TagRowBuilder::build(const SFElementGroup* metaGroup, const 
 
 void TagRowBuilder::addSet(std::vector<TagRow>& rows, const SFElementSet& set, int level) const
 {
-    for (const SFElementGroup* g : set.groups)
+    for (const auto& g : set.getGroups())
         for (const SFElementBase* e : g->elements)
             addElement(rows, e, level);
 }

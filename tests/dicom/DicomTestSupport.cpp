@@ -134,7 +134,7 @@ std::string hex(std::string bytes, std::uint16_t vr)
 
 void dump(const SFElementSet& set, const std::string& prefix, std::ostringstream& out)
 {
-    for (const SFElementGroup* g : set.groups) {
+    for (const auto& g : set.getGroups()) {
         if (g->number == 0x0002)
             continue;
         for (const SFElementBase* e : g->elements) {

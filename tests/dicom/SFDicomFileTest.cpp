@@ -301,9 +301,9 @@ TEST_F(SFDicomFileTest, MetaGroupEndsWhereTheDataSetBegins)
     std::uint64_t metaEnd = 0;
     for (const SFElementBase* e : f->getMetaGroup()->elements)
         metaEnd = std::max(metaEnd, e->endOffset);
-    ASSERT_FALSE(f->groups.empty());
-    EXPECT_EQ(f->groups.front()->number, 0x0008);
-    EXPECT_EQ(f->groups.front()->elements.front()->offset, metaEnd);
+    ASSERT_FALSE(f->getGroups().empty());
+    EXPECT_EQ(f->getGroups().front()->number, 0x0008);
+    EXPECT_EQ(f->getGroups().front()->elements.front()->offset, metaEnd);
 }
 
 TEST_F(SFDicomFileTest, StreamsThatCannotSeekAndTheCallersByteOrder)
