@@ -124,9 +124,10 @@ void SFDicomFile::setSyntax(std::string uid)
     syntaxInfo = dictionary && !transferSyntaxUID.empty() ? dictionary->findSyntax(transferSyntaxUID) : nullptr;
 }
 
-bool SFDicomFile::parse(VMkStream* stream, std::uint64_t length, bool deferPixelData,
-                        const std::string& defaultTransferSyntax, Logger* logger, SFErrorList* errors)
+bool SFDicomFile::read(VMkStream* stream, std::uint64_t length, const ReadOptions& options)
 {
+    Logger* logger = options.logger;
+    SFErrorList* errors = options.errors;
     if (length < 128)
         return fail(logger, SFReadSupport::message(msg::StreamingAbnormalityDataSizeByte_369, static_cast<int>(length)));
     if (!stream->canSeek()) {
@@ -145,14 +146,14 @@ bool SFDicomFile::parse(VMkStream* stream, std::uint64_t length, bool deferPixel
         }
         if (copied < length)
             return fail(logger, SFReadSupport::message(msg::StreamingAbnormalityDataSizeByte_369, static_cast<int>(std::min<std::uint64_t>(length, INT32_MAX))));
-        return parse(&memory, length, deferPixelData, defaultTransferSyntax, logger, errors);
+        return read(&memory, length, options);
     }
 
     ByteOrderGuard order(stream);
     const auto started = std::chrono::steady_clock::now();
     const std::uint64_t start = stream->position();
     bool retry = false;
-    if (parseOnce(stream, length, deferPixelData, defaultTransferSyntax, logger, errors, retry))
+    if (parseOnce(stream, length, options, retry))
         ;
     else if (!retry)
         return false;
@@ -163,7 +164,9 @@ bool SFDicomFile::parse(VMkStream* stream, std::uint64_t length, bool deferPixel
         stream->bigEndian = false;
         if (!stream->seek(static_cast<std::int64_t>(start), SeekOrigin::Begin))
             return fail(logger, SFReadSupport::message(msg::StreamingAbnormalityDataSizeByte_369, static_cast<int>(std::min<std::uint64_t>(length, INT32_MAX))));
-        if (!parseOnce(stream, length, deferPixelData, kExplicitLittle, logger, errors, retry))
+        ReadOptions explicitLittle = options;
+        explicitLittle.defaultTransferSyntax = kExplicitLittle;
+        if (!parseOnce(stream, length, explicitLittle, retry))
             return false;
     }
     if (logger && logger->outputLevel < 1) {
@@ -212,9 +215,11 @@ bool SFDicomFile::readMetaGroup(VMkStream* stream, Logger* logger)
     }
 }
 
-bool SFDicomFile::parseOnce(VMkStream* stream, std::uint64_t length, bool deferPixelData,
-                            const std::string& defaultTransferSyntax, Logger* logger, SFErrorList* errors, bool& retry)
+bool SFDicomFile::parseOnce(VMkStream* stream, std::uint64_t length, const ReadOptions& options, bool& retry)
 {
+    Logger* logger = options.logger;
+    SFErrorList* errors = options.errors;
+    const std::string& defaultTransferSyntax = options.defaultTransferSyntax;
     retry = false;
     const int lengthField = static_cast<int>(std::min<std::uint64_t>(length, INT32_MAX));
     stream->bigEndian = false;
@@ -250,7 +255,7 @@ bool SFDicomFile::parseOnce(VMkStream* stream, std::uint64_t length, bool deferP
     const std::uint64_t left = stream->remaining();
     const auto setLength = static_cast<std::uint32_t>(std::min<std::uint64_t>(left, 0xFFFFFFFEu));
     if (!SFElementSet::parse(dictionary, stream, kind == SyntaxInfo::kImplicitLittle ? 0 : 1, setLength,
-                             deferPixelData, logger, errors)) {
+                             options.deferPixelData, logger, errors)) {
         if (!metaGroup && defaultTransferSyntax.empty()) {
             retry = true;
             return false;
@@ -292,15 +297,9 @@ void SFDicomFile::checkClassRules(SFErrorList* errors)
     }
 }
 
-bool SFDicomFile::parseStream(Logger* logger, VMkStream* stream, bool deferPixelData,
-                              const std::string& defaultTransferSyntax)
+bool SFDicomFile::read(const std::filesystem::path& path, const ReadOptions& options)
 {
-    return parse(stream, stream->size(), deferPixelData, defaultTransferSyntax, logger, nullptr);
-}
-
-bool SFDicomFile::loadFile(const std::filesystem::path& path, bool deferPixelData,
-                           const std::string& defaultTransferSyntax, Logger* logger, SFErrorList* errors)
-{
+    Logger* logger = options.logger;
     if (logger)
         logger->write(Logger::kDebug, "open the file: " + path.string());
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -310,7 +309,7 @@ bool SFDicomFile::loadFile(const std::filesystem::path& path, bool deferPixelDat
     try {
         BufferedFileVMkStream file(fd, false);
         const std::uint64_t length = file.size();
-        if (!deferPixelData && length <= kMaxMemoryCopy && !util::canReadInPlace(path.string())) {
+        if (!options.deferPixelData && length <= kMaxMemoryCopy && !util::canReadInPlace(path.string())) {
             // Slow or removable storage: one read of the whole file, then the
             // many small reads of the parser go to memory.
             MemVMkStream memory(false);
@@ -321,9 +320,9 @@ bool SFDicomFile::loadFile(const std::filesystem::path& path, bool deferPixelDat
                 return false;
             }
             closer.close();
-            return parse(&memory, length, false, defaultTransferSyntax, logger, errors);
+            return read(&memory, length, options);
         }
-        return parse(&file, length, deferPixelData, defaultTransferSyntax, logger, errors);
+        return read(&file, length, options);
     } catch (const std::system_error& e) {
         return fail(logger, SFReadSupport::message(msg::CouldNotOpenTheFile_3119, e.what()));
     } catch (const std::exception& e) {
@@ -331,10 +330,28 @@ bool SFDicomFile::loadFile(const std::filesystem::path& path, bool deferPixelDat
     }
 }
 
+bool SFDicomFile::parse(VMkStream* stream, std::uint64_t length, bool deferPixelData,
+                        const std::string& defaultTransferSyntax, Logger* logger, SFErrorList* errors)
+{
+    return read(stream, length, {deferPixelData, defaultTransferSyntax, logger, errors});
+}
+
+bool SFDicomFile::parseStream(Logger* logger, VMkStream* stream, bool deferPixelData,
+                              const std::string& defaultTransferSyntax)
+{
+    return read(stream, stream->size(), {deferPixelData, defaultTransferSyntax, logger, nullptr});
+}
+
+bool SFDicomFile::loadFile(const std::filesystem::path& path, bool deferPixelData,
+                           const std::string& defaultTransferSyntax, Logger* logger, SFErrorList* errors)
+{
+    return read(path, {deferPixelData, defaultTransferSyntax, logger, errors});
+}
+
 bool SFDicomFile::load(Logger* logger, const std::filesystem::path& path, bool deferPixelData,
                        const std::string& defaultTransferSyntax)
 {
-    return loadFile(path, deferPixelData, defaultTransferSyntax, logger, nullptr);
+    return read(path, {deferPixelData, defaultTransferSyntax, logger, nullptr});
 }
 
 bool SFDicomFile::readPixelData(util::NamedBuffer& buffer, VMkStream* stream, int frameIndex)

@@ -233,6 +233,30 @@ TEST_F(SFDicomFileTest, BareDataSetsWithoutPreambleOrMetaGroup)
     EXPECT_EQ(strict->getLastError(), util::getMessage(375));
 }
 
+TEST_F(SFDicomFileTest, OneReadTakesItsOptionsInOneRecord)
+{
+    // The forms with the options one by one are that read: the same options
+    // give the same object and the same problem records.
+    SFErrorList viaRead;
+    SFErrorList viaLoad;
+    SFDicomFile::Ptr a = SFDicomFile::create(&dictionary());
+    ASSERT_TRUE(a->read(file("bare_explicit"), {.errors = &viaRead})) << a->getLastError();
+    SFDicomFile::Ptr b = load(file("bare_explicit"), false, "", &viaLoad);
+    EXPECT_EQ(info(*a), info(*b));
+    ASSERT_EQ(viaRead.size(), viaLoad.size());
+    for (std::size_t i = 0; i < viaRead.size(); ++i)
+        EXPECT_EQ(viaRead[i].code, viaLoad[i].code) << i;
+    EXPECT_TRUE(viaRead.contains(SFErrorCode::ReadAgainExplicit));
+
+    // From a stream, with the caller's syntax: no second try.
+    const std::string bytes = bytesOf(file("bare_explicit"));
+    MemVMkStream stream(false);
+    attachBytes(stream, bytes);
+    SFDicomFile::Ptr strict = SFDicomFile::create(&dictionary());
+    EXPECT_FALSE(strict->read(&stream, bytes.size(), {.defaultTransferSyntax = "1.2.840.10008.1.2"}));
+    EXPECT_EQ(strict->getLastError(), util::getMessage(375));
+}
+
 TEST_F(SFDicomFileTest, RefusedStreamsSayWhy)
 {
     const std::string good = bytesOf(file("1.2.840.10008.1.2.1"));
