@@ -249,7 +249,7 @@ private:
         if (vr == SFVR::UN) {
             // An unknown VR keeps its bytes as a raw block, as when read.
             auto* un = static_cast<SFElementUN*>(target.newElement(group, element, SFVR::UN));
-            un->raw = new SFElementOBOW(group, element, SFVR::UN);
+            un->raw = std::make_unique<SFElementOBOW>(group, element, SFVR::UN);
             un->raw->setValue(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
             return;
         }

@@ -155,7 +155,7 @@ SFElementSQ* SFElementSet::getSequence(std::uint16_t group, std::uint16_t elemen
     if (auto* sq = dynamic_cast<SFElementSQ*>(e))
         return sq;
     if (auto* un = dynamic_cast<SFElementUN*>(e))
-        return un->sequence;
+        return un->sequence.get();
     return nullptr;
 }
 

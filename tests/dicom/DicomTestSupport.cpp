@@ -146,7 +146,7 @@ void dump(const SFElementSet& set, const std::string& prefix, std::ostringstream
             const SFElementSQ* sq = dynamic_cast<const SFElementSQ*>(e);
             const auto* un = dynamic_cast<const SFElementUN*>(e);
             if (un && un->sequence)
-                sq = un->sequence;
+                sq = un->sequence.get();
             if (sq) {
                 out << path << " SQ " << sq->getItemCount() << "\n";
                 for (int i = 0; i < sq->getItemCount(); ++i)
@@ -155,7 +155,7 @@ void dump(const SFElementSet& set, const std::string& prefix, std::ostringstream
             }
             const SFElementOBOW* bytes = dynamic_cast<const SFElementOBOW*>(e);
             if (un)
-                bytes = un->raw;
+                bytes = un->raw.get();
             std::string value;
             if (bytes) {
                 for (const auto* f : bytes->frames)
