@@ -43,7 +43,7 @@ void forEachText(SFElementSet& set, const std::function<void(SFElement&)>& visit
 
 std::string_view storedText(const SFElement& e)
 {
-    return {reinterpret_cast<const char*>(e.value), e.length};
+    return {reinterpret_cast<const char*>(e.value.get()), e.length};
 }
 
 // Trailing blanks are padding in every text VR: one is kept for an odd length.

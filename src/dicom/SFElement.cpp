@@ -178,10 +178,7 @@ SFElement::SFElement(std::uint16_t group_, std::uint16_t element_, std::uint16_t
 {
 }
 
-SFElement::~SFElement()
-{
-    delete[] value;
-}
+SFElement::~SFElement() = default;
 
 SFElementBase* SFElement::clone(bool) const
 {
@@ -201,7 +198,7 @@ void SFElement::changeVR(std::uint16_t group_, std::uint16_t element_, std::uint
 
 std::uint8_t* const* SFElement::getValuePointer(int) const
 {
-    return &value;
+    return value.address();
 }
 
 std::uint64_t SFElement::getLength(int) const
@@ -216,12 +213,11 @@ bool SFElement::isEmpty() const
 
 void SFElement::setValue(const void* data, std::uint32_t n)
 {
-    delete[] value;
-    value = nullptr;
+    value.reset();
     length = 0;
     if (!data || n == 0)
         return;
-    value = new std::uint8_t[std::size_t{n} + 1];
+    value = OwnedBytes(std::size_t{n} + 1);
     std::memcpy(value, data, n);
     value[n] = 0;
     length = n;
@@ -231,7 +227,7 @@ std::string_view SFElement::text() const
 {
     if (!value)
         return {};
-    const char* p = reinterpret_cast<const char*>(value);
+    const char* p = reinterpret_cast<const char*>(value.get());
     return std::string_view(p, ::strnlen(p, length));
 }
 
@@ -384,16 +380,15 @@ bool SFElement::read(CTagDic*, VMkStream* stream, int explicitVR, std::uint64_t,
         SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_396, msg::IncorrectTagLength_397);
         return false;
     }
-    auto* bytes = new std::uint8_t[std::size_t{n} + 1];
+    OwnedBytes bytes(std::size_t{n} + 1);
     if (stream->read(bytes, n) != n) {
-        delete[] bytes;
         SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_396, msg::IncorrectTagLength_397);
         return false;
     }
     bytes[n] = 0;
     if (stream->bigEndian)
         SFVR::swapUnits(bytes, n, SFVR::swapUnit(vr));
-    value = bytes;
+    value = std::move(bytes);
     length = n;
     return true;
 }
@@ -418,7 +413,7 @@ void SFElement::write(VMkStream* stream, int explicitVR, bool, bool) const
         stream->write(value, length);
         return;
     }
-    std::vector<std::uint8_t> swapped(value, value + length);
+    std::vector<std::uint8_t> swapped(value.get(), value.get() + length);
     SFVR::swapUnits(swapped.data(), swapped.size(), unit);
     stream->write(swapped.data(), swapped.size());
 }
@@ -504,7 +499,7 @@ bool SFElement::prepareForSave(MultibyteCtrl* converter)
     case SFVR::AE: case SFVR::CS: case SFVR::DS: case SFVR::IS: case SFVR::LO: case SFVR::LT:
     case SFVR::SH: case SFVR::ST:
         if (length % 2 != 0 && length < 0xFFFFFFFF) {
-            std::string padded(reinterpret_cast<const char*>(value), length);
+            std::string padded(reinterpret_cast<const char*>(value.get()), length);
             padded += ' ';
             setValue(padded.data(), static_cast<std::uint32_t>(padded.size()));
         }
@@ -517,14 +512,14 @@ bool SFElement::prepareForSave(MultibyteCtrl* converter)
 void SFElement::noteCharsetUsage(MultibyteCtrl* ctrl)
 {
     if (ctrl && value && isMultibyteTextVR(vr))
-        ctrl->scanText(std::string_view(reinterpret_cast<const char*>(value), length));
+        ctrl->scanText(std::string_view(reinterpret_cast<const char*>(value.get()), length));
 }
 
 bool SFElement::stripMultibyteText(bool keepA, bool keepB)
 {
     if (!value || !isMultibyteTextVR(vr))
         return false;
-    const std::string_view current(reinterpret_cast<const char*>(value), length);
+    const std::string_view current(reinterpret_cast<const char*>(value.get()), length);
     const std::string filtered = i18n::filterJapanese(current, keepA, keepB);
     if (filtered == current)
         return false;

@@ -41,15 +41,11 @@ bool endsWithEOI(const std::uint8_t* tail, std::size_t n)
 
 } // namespace
 
-SFElementOBOW::FrameData::~FrameData()
-{
-    delete[] data;
-}
+SFElementOBOW::FrameData::~FrameData() = default;
 
 void SFElementOBOW::FrameData::clearBytes()
 {
-    delete[] data;
-    data = nullptr;
+    data.reset();
 }
 
 void SFElementOBOW::FrameData::setBytes(const void* bytes, std::uint64_t n)
@@ -59,7 +55,7 @@ void SFElementOBOW::FrameData::setBytes(const void* bytes, std::uint64_t n)
     length = n;
     fileOffset = 0;
     if (bytes && n > 0) {
-        data = new std::uint8_t[n];
+        data = OwnedBytes(n);
         std::memcpy(data, bytes, n);
     } else {
         length = 0;
@@ -81,7 +77,7 @@ bool SFElementOBOW::FrameData::read(VMkStream* stream, std::uint32_t n, bool def
         return false;
     if (deferred)
         return SFReadSupport::skip(stream, n);
-    data = new std::uint8_t[n];
+    data = OwnedBytes(n);
     if (stream->read(data, n) != n) {
         clearBytes();
         return false;
@@ -99,7 +95,7 @@ void SFElementOBOW::FrameData::append(FrameData& other)
         fileOffset = other.fileOffset;
     }
     if (data || other.data) {
-        auto* joined = new std::uint8_t[length + other.length];
+        OwnedBytes joined(length + other.length);
         if (data)
             std::memcpy(joined, data, length);
         else
@@ -108,8 +104,7 @@ void SFElementOBOW::FrameData::append(FrameData& other)
             std::memcpy(joined + length, other.data, other.length);
         else
             std::memset(joined + length, 0, other.length);
-        delete[] data;
-        data = joined;
+        data = std::move(joined);
     }
     length += other.length;
     pieces.insert(pieces.end(), other.pieces.begin(), other.pieces.end());
@@ -144,7 +139,7 @@ SFElementBase* SFElementOBOW::clone(bool withoutPixelBytes) const
         c->swapUnit = f->swapUnit;
         c->pieces = f->pieces;
         if (f->data && !noBytes) {
-            c->data = new std::uint8_t[f->length];
+            c->data = OwnedBytes(f->length);
             std::memcpy(c->data, f->data, f->length);
         }
         copy->frames.push_back(c);
@@ -160,7 +155,7 @@ std::uint8_t* const* SFElementOBOW::getValuePointer(int index) const
 {
     if (index < 0 || static_cast<std::size_t>(index) >= frames.size())
         return SFElementBase::getValuePointer(index);
-    return &frames[static_cast<std::size_t>(index)]->data;
+    return frames[static_cast<std::size_t>(index)]->data.address();
 }
 
 std::uint64_t SFElementOBOW::getLength(int index) const
@@ -189,7 +184,7 @@ void SFElementOBOW::getString(std::string& out, MultibyteCtrl* converter, int ma
             out += "(rawdata)";
             continue;
         }
-        const char* p = reinterpret_cast<const char*>(f->data);
+        const char* p = reinterpret_cast<const char*>(f->data.get());
         const std::string_view text(p, ::strnlen(p, f->length));
         out += converter ? converter->decode(text) : std::string(text);
     }
@@ -246,7 +241,7 @@ bool SFElementOBOW::writeValueToFile(const std::filesystem::path& path, int inde
             const FrameData* f = frames[i];
             if (!f->data)
                 continue;
-            file.write(reinterpret_cast<const char*>(f->data), static_cast<std::streamsize>(f->length));
+            file.write(reinterpret_cast<const char*>(f->data.get()), static_cast<std::streamsize>(f->length));
             written = true;
         }
         file.close();
@@ -271,7 +266,7 @@ void SFElementOBOW::addFrame(const void* bytes, std::uint64_t n, bool copy)
     if (copy) {
         f->setBytes(bytes, n);
     } else {
-        f->data = static_cast<std::uint8_t*>(const_cast<void*>(bytes));
+        f->data.adopt(static_cast<std::uint8_t*>(const_cast<void*>(bytes)));
         f->length = f->data ? n : 0;
     }
     frames.push_back(f);
@@ -503,7 +498,7 @@ void SFElementOBOW::write(VMkStream* stream, int explicitVR, bool, bool encapsul
             stream->write(f->data, static_cast<std::size_t>(f->length));
             return;
         }
-        std::vector<std::uint8_t> swapped(f->data, f->data + f->length);
+        std::vector<std::uint8_t> swapped(f->data.get(), f->data.get() + f->length);
         SFVR::swapUnits(swapped.data(), swapped.size(), unit);
         stream->write(swapped.data(), swapped.size());
     };

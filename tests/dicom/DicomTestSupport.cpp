@@ -160,9 +160,9 @@ void dump(const SFElementSet& set, const std::string& prefix, std::ostringstream
             if (bytes) {
                 for (const auto* f : bytes->frames)
                     if (f->data)
-                        value.append(reinterpret_cast<const char*>(f->data), f->length);
+                        value.append(reinterpret_cast<const char*>(f->data.get()), f->length);
             } else if (const auto* v = dynamic_cast<const SFElement*>(e); v && v->value) {
-                value.assign(reinterpret_cast<const char*>(v->value), v->length);
+                value.assign(reinterpret_cast<const char*>(v->value.get()), v->length);
             }
             out << path << " " << SFVR::first(e->vr) << SFVR::second(e->vr) << " " << hex(value, e->vr) << "\n";
         }

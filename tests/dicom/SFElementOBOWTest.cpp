@@ -50,7 +50,7 @@ std::vector<std::string> frameBytes(const SFElementSet& set)
     if (!pixels)
         return out;
     for (const auto* f : pixels->frames)
-        out.emplace_back(reinterpret_cast<const char*>(f->data), f->length);
+        out.emplace_back(reinterpret_cast<const char*>(f->data.get()), f->length);
     return out;
 }
 

@@ -126,7 +126,7 @@ TEST(SFElementTest, PrepareForSavePadsOddTexts)
     auto loPtr = makeElement(SFVR::LO, "ABC");
     SFElement& lo = *loPtr;
     EXPECT_TRUE(lo.prepareForSave(&converter));
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(lo.value), lo.length), "ABC ");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(lo.value.get()), lo.length), "ABC ");
     auto uiPtr = makeElement(SFVR::UI, "1.2.3");
     SFElement& ui = *uiPtr;
     EXPECT_FALSE(ui.prepareForSave(&converter));
