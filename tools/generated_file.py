@@ -6,6 +6,14 @@ import os
 import sys
 
 
+def cpp_header(intro, includes, namespace, rows):
+    """A header of constants in one namespace, after two comment lines."""
+    text = '#pragma once\n\n' + ''.join(f'// {line}\n' for line in intro) + '\n'
+    text += ''.join(f'#include "{name}"\n' for name in includes) + ('\n' if includes else '')
+    return (text + '// NOLINTBEGIN\n' + f'namespace {namespace} {{\n' + '\n'.join(rows)
+            + f'\n}}  // namespace {namespace}\n' + '// NOLINTEND\n')
+
+
 def run(argv, make_text):
     tool = os.path.basename(argv[0])
     check = argv[1:2] == ['--check']
