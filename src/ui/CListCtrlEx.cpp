@@ -258,9 +258,9 @@ bool CListCtrlEx::refreshRow(int row, int image)
     for (int i = 0; i < int(shown.size()); ++i) {
         if (i == 0 && image >= 0)
             records_->setImage(at, image);
-        if (shown[std::size_t(i)]->itemColumn >= 0)
-            records_->setCellText(at, i,
-                                  QString::fromStdString(item->getValue(shown[std::size_t(i)]->itemColumn, maskFlags_)));
+        const int itemColumn = shown[std::size_t(i)]->itemColumn;
+        if (itemColumn >= 0)
+            records_->setCellText(at, i, QString::fromStdString(item->getValue(itemColumn, maskFlags_)));
     }
     return true;
 }
@@ -302,7 +302,8 @@ void CListCtrlEx::updateSortMarks()
 {
     for (int i = 0; i < columnCount(); ++i) {
         const int image = columns_.sortMarkImage(i);
-        records_->setHeaderIcon(i, image >= 0 && image < int(sortImages_.size()) ? sortImages_[std::size_t(image)] : QIcon());
+        const bool marked = image >= 0 && image < int(sortImages_.size());
+        records_->setHeaderIcon(i, marked ? sortImages_[std::size_t(image)] : QIcon());
     }
 }
 
@@ -343,7 +344,8 @@ void CListCtrlEx::drawSubItem(QPainter& painter, int row, int column, const QRec
         box.adjust(0, 0, -2, 0);
     else
         box.adjust(2, 0, 0, 0);
-    const QString text = painter.fontMetrics().elidedText(records_->cellText(recordRow(row), column), Qt::ElideRight, box.width());
+    const QString text =
+        painter.fontMetrics().elidedText(records_->cellText(recordRow(row), column), Qt::ElideRight, box.width());
     painter.drawText(box, int(alignmentOf(alignment)) | Qt::TextSingleLine, text);
 }
 
