@@ -147,7 +147,7 @@ void OverlayData::read(bool isDefault, const IniFile& ini, const std::string& se
 void OverlayData::write(IniFile& ini, const std::string& section) const
 {
     for (int i = 0; i < kTextPositionCount; ++i) {
-        ini.setString(section, kTextKeys[i], positionText(i));
+        ProfileValueForms::writeText(ini, section, kTextKeys[i], positionText(i));
         ini.setBool(section, kLargeFontKeys[i], largeFont[static_cast<std::size_t>(i)]);
     }
     for (int i : kMagnificationOrder)
@@ -162,8 +162,8 @@ void OverlayData::write(IniFile& ini, const std::string& section) const
     ini.setBool(section, kLargeFontKeys[orientationLetters], largeFont[orientationLetters]);
     forEachTag(positions, [&](const OverlayTagPart& part) {
         const std::string key = tagKey(part);
-        ini.setText(section, key + "_FORMAT", part.format.c_str());
-        ini.setText(section, key + "_ARG", storedArgument(part.argument).c_str());
+        ProfileValueForms::writeText(ini, section, key + "_FORMAT", part.format);
+        ProfileValueForms::writeText(ini, section, key + "_ARG", storedArgument(part.argument));
     });
 }
 

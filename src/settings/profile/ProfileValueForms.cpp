@@ -64,6 +64,15 @@ double ProfileValueForms::leadingNumber(std::string_view text)
     return value;
 }
 
+void ProfileValueForms::writeText(IniFile& ini, const std::string& section, const std::string& key,
+                                  const std::string& text)
+{
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+        ini.setString(section, key, '"' + text + '"');
+    else
+        ini.setString(section, key, text);
+}
+
 void ProfileValueForms::copyKeys(IniFile& destination, const IniFile& source, const std::string& section,
                                  std::initializer_list<const char*> keys)
 {

@@ -44,6 +44,11 @@ public:
     // does or it is not finite.
     static double leadingNumber(std::string_view text);
 
+    // Stores the text so that it reads back unchanged: a settings value that
+    // begins and ends with a double quote loses that pair when read, so such a
+    // text gets one more pair.
+    static void writeText(IniFile& ini, const std::string& section, const std::string& key, const std::string& text);
+
     // Copies each listed key's non-empty value of the section from source to
     // destination; an empty or missing value leaves the destination as it is.
     static void copyKeys(IniFile& destination, const IniFile& source, const std::string& section,

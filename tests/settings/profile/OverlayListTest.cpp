@@ -209,3 +209,30 @@ TEST_F(OverlayListTest, CopyKeysTakesOnlyTheTenSlotZeroKeys)
 }
 
 } // namespace
+
+namespace {
+
+// What the fuzz target checks, over a few hostile texts.
+TEST_F(OverlayListTest, ASecondWriteEqualsTheFirst)
+{
+    const char* texts[] = {
+        "[O]\nLeftTop=*0010abcd,,SEX\\\\x>y\nLeftTopMagnification=nan\nUnitNum=-5\n*0010ABCD,_ARG=\"\n",
+        "[O]\nRightTop=,,,,\n[O:3]\nLeftBottom=*00540016>00181072:L,*00100010\n*00100010_ARG=\"\"a\"\"\n",
+        "[O]\nLeftTop=>>>>\\>\n>>>>_FORMAT=%s%s\nRightBottom=AGE,AGE,*00100010,*00100010\n*00100010_ARG=x\n",
+        "[O]\nLeftTop=\\\\\\\nOrientationMagnification=1e999\n",
+    };
+    for (const char* text : texts) {
+        auto input = iniOf(text);
+        IniFileManager once;
+        IniFileManager twice;
+        OverlayList first;
+        first.read(false, *input, "O", 0);
+        first.write(false, once, "O");
+        OverlayList second;
+        second.read(false, once, "O", 0);
+        second.write(false, twice, "O");
+        EXPECT_EQ(once.toText(), twice.toText()) << text;
+    }
+}
+
+} // namespace
