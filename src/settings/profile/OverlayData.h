@@ -6,13 +6,37 @@
 // scale bars. It is stored as the keys of one settings section, with the
 // format and argument of every tag reference under its own key.
 
+#include "util/WinTypes.h"
+
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class IniFile;
+class ImageModel;
+class OverlayImageView;
 class OverlayTagPart;
+class QFont;
+class QPainter;
+
+// The text of one item for an image; model and context come from the caller
+// of the drawing and are handed on untouched.
+using OverlayValueFunction =
+    std::function<std::string(const OverlayImageView* image, ImageModel* model, void* context, const OverlayTagPart& part)>;
+
+// The pane's settings of an overlay drawing.
+struct OverlayDrawSettings {
+    int frameWidth = 4;                 // inset from the area on every side
+    POINT scaleLengthPercent{40, 40};   // x horizontal, y vertical bar, percent of the inset area
+    bool scrollBarRight = false;        // the vertical bar goes to the left edge
+    bool horizontalScaleAllowed = true;
+    bool showQuadrantMarks = false;
+    COLORREF quadrantColor = 0;
+    int fontHeight = 12;                // of the normal font; enlarged fonts are this times the magnification
+    bool reserveBottomRow = false;      // keeps a text row free for the bottom-row texts
+};
 
 class OverlayData {
 public:
@@ -53,6 +77,23 @@ public:
     void setLargeFont(int index, bool on) { largeFont[static_cast<std::size_t>(index)] = on; }
     // The leading number of the text (0 when none), not clamped.
     void setMagnification(int index, const std::string& text);
+
+    // Draws the layout over the image in the area with the painter's pen and
+    // colour: the corner blocks (or the combined blocks of tiled frames), the
+    // quadrant marks, the scale bars, the orientation letters and the bottom
+    // row. Nothing without a painter or an image.
+    void draw(QPainter* painter, const RECT& area, const QFont& normalFont, const QFont& largeBaseFont,
+              const OverlayDrawSettings& settings, const OverlayImageView* image, ImageModel* model, void* context,
+              const OverlayValueFunction& valueOf) const;
+    // The values of a line's parts, empty ones skipped, joined with a space;
+    // in the right positions (2, 3) the first part ends up rightmost.
+    std::string lineText(const OverlayImageView* image, int position, const OverlayTagPart* line,
+                         const OverlayValueFunction& valueOf, ImageModel* model, void* context) const;
+    // The lines of a position (code 0..4) from start on (start < 0: all but
+    // the last -start), joined with line breaks; codes 6 to 9 join the blocks
+    // of the tops, bottoms, lefts and rights.
+    std::string blockText(const OverlayImageView* image, int start, int code, const OverlayValueFunction& valueOf,
+                          ImageModel* model, void* context) const;
 
     std::array<Lines, kPositionCount> positions;
     std::array<bool, kPositionCount> largeFont{};
