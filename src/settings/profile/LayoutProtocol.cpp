@@ -51,9 +51,14 @@ void LayoutProtocol::clear()
 
 int LayoutProtocol::paneCount() const
 {
-    const std::int64_t count =
-        std::int64_t{join ? 1 : monitorCount} * std::int64_t{divideColumns} * std::int64_t{divideRows};
-    return count < 0 || count > kMaxPanes ? -1 : static_cast<int>(count);
+    const std::int64_t factors[] = {join ? 1 : monitorCount, divideColumns, divideRows};
+    std::int64_t count = 1;
+    for (std::int64_t f : factors) {
+        if (f < 0 || f > kMaxPanes)
+            return -1;
+        count *= f;  // at most kMaxPanes cubed: no overflow
+    }
+    return count > kMaxPanes ? -1 : static_cast<int>(count);
 }
 
 bool LayoutProtocol::read(const IniFile& ini, const std::string& section)
