@@ -11,6 +11,7 @@
 // × 4 elements; colour pixels as blue, green, red.
 
 #include "image/RealWorldValueMapping.h"
+#include "image/ZoomParams.h"
 #include "util/WinTypes.h"
 
 #include <cstddef>
@@ -38,7 +39,6 @@ class IBufferObject;
 class NamedBuffer;
 struct RegionStats;
 struct DisplaySettings;
-struct ZoomFit;
 // Each of 256 bytes bitwise inverted, or replaced by the LUT's output.
 void invertTable256(std::uint8_t* table);
 void applyLutToTable256(std::uint8_t* table, const OpacityData& lut);
@@ -122,11 +122,11 @@ public:
     // pixels (rows of (width × samples + 3) / 4 × 4 elements) with the
     // interpolation of the zoom routines; a cache already of that size is
     // kept as it is. False without pixels.
-    virtual bool buildZoomCache(bool unfiltered, double zoom, int width, int height, int interpolation) = 0;
+    virtual bool buildZoomCache(bool unfiltered, double zoom, int width, int height, util::Interpolation interpolation) = 0;
     void dropZoomCache(bool release);
     bool hasZoomCache() const { return zoomCacheValid && zoomCache; }
     // The same for the thumbnail preview, always recomputed.
-    virtual bool buildPreview(double zoom, int width, int height, int interpolation) = 0;
+    virtual bool buildPreview(double zoom, int width, int height, util::Interpolation interpolation) = 0;
     void dropPreview();
     bool hasPreview() const { return previewBuffer != nullptr; }
     // Deletes the pixel, value, filtered, zoom and preview buffers.
@@ -332,14 +332,14 @@ public:
     // rendering into target, a scaled copy when it fits byteLimit (-1 for
     // none), or nothing beyond the flags for the full-size paths. Callers
     // hold the lock.
-    bool render(double zoom, int rotation, bool mirror, util::NamedBuffer* target, int interpolation,
+    bool render(double zoom, int rotation, bool mirror, util::NamedBuffer* target, util::Interpolation interpolation,
                 long long byteLimit);
     // Draws into dc (or, without dc, fills target with the bits) at zoom;
     // origin is the view's scroll position, clip the part to paint. Returns
     // the drawn size; originOut (when given) the origin the bits were drawn
     // with.
     Size draw(QPainter* dc, double zoom, int rotation, bool mirror, POINT origin, const RECT& clip, Size viewSize,
-              POINT centre, util::NamedBuffer* target, util::NamedBuffer* scratch, int interpolation,
+              POINT centre, util::NamedBuffer* target, util::NamedBuffer* scratch, util::Interpolation interpolation,
               long long byteLimit, const util::ZoomFit& fit, POINT* originOut = nullptr);
     // The 12-bit grey rendering zoomed into destination, moved by pan.
     void drawToDC(QPainter* dc, double zoom, int rotation, bool mirror, POINT pan, const RECT& destination);
@@ -354,7 +354,7 @@ public:
     // The visible block (offset x0, y0 of the zoomed image) of a full-size
     // rendering resampled into target.
     bool scaleFullRender(util::NamedBuffer* target, const std::uint8_t* source, int sourceWidth, int sourceHeight,
-                         double zoom, int x0, int y0, int visibleWidth, int visibleHeight, int interpolation,
+                         double zoom, int x0, int y0, int visibleWidth, int visibleHeight, util::Interpolation interpolation,
                          bool invert, const util::ZoomFit& fit) const;
     void flip(bool horizontal, bool vertical);
     double getMeanValue(int x, int y) const;

@@ -71,22 +71,22 @@ util::IBufferObject* VMkImageT<T>::getPixelBuffer(bool unfiltered)
 
 template<typename T>
 void VMkImageT<T>::resampleInto(const T* source, T* target, double zoom, int targetWidth, int targetHeight,
-                                int interpolation) const
+                                util::Interpolation interpolation) const
 {
     const int targetStride = (targetWidth * samplesPerPixel + 3) / 4 * 4;
+    const util::Source<T> from{source, width, height, rowStride(), samplesPerPixel};
+    const util::ZoomWindow<T> to{.data = target, .width = targetWidth, .height = targetHeight, .stride = targetStride};
+    const util::ZoomSettings settings{.zoom = zoom, .mode = interpolation};
     if constexpr (std::is_same_v<T, std::uint8_t>)
-        util::zoom8(source, width, height, rowStride(), zoom, target, 0, 0, targetWidth, targetHeight, targetStride,
-                    samplesPerPixel, interpolation, false);
+        util::zoom8(from, to, settings);
     else if constexpr (std::is_same_v<T, std::int16_t>)
-        util::zoom16(source, width, height, rowStride(), zoom, target, 0, 0, targetWidth, targetHeight, targetStride,
-                     samplesPerPixel, interpolation, false);
+        util::zoom16(from, to, settings);
     else
-        util::zoom16u(source, width, height, rowStride(), zoom, target, 0, 0, targetWidth, targetHeight,
-                      targetStride, samplesPerPixel, interpolation, false);
+        util::zoom16u(from, to, settings);
 }
 
 template<typename T>
-bool VMkImageT<T>::buildZoomCache(bool unfiltered, double zoom, int cacheWidth, int cacheHeight, int interpolation)
+bool VMkImageT<T>::buildZoomCache(bool unfiltered, double zoom, int cacheWidth, int cacheHeight, util::Interpolation interpolation)
 {
     if (!pixelBuffer)
         return false;
@@ -115,7 +115,7 @@ bool VMkImageT<T>::buildZoomCache(bool unfiltered, double zoom, int cacheWidth, 
 }
 
 template<typename T>
-bool VMkImageT<T>::buildPreview(double zoom, int previewWidth, int previewHeight, int interpolation)
+bool VMkImageT<T>::buildPreview(double zoom, int previewWidth, int previewHeight, util::Interpolation interpolation)
 {
     if (!pixelBuffer)
         return false;
@@ -173,10 +173,10 @@ VMkImage* VMkImageT<T>::clone(bool shareBuffers) const
 
 #define QX_CACHE_MEMBERS(T)                                                                                        \
     template util::IBufferObject* VMkImageT<T>::getPixelBuffer(bool);                                              \
-    template bool VMkImageT<T>::buildZoomCache(bool, double, int, int, int);                                       \
-    template bool VMkImageT<T>::buildPreview(double, int, int, int);                                               \
+    template bool VMkImageT<T>::buildZoomCache(bool, double, int, int, util::Interpolation);                       \
+    template bool VMkImageT<T>::buildPreview(double, int, int, util::Interpolation);                               \
     template VMkImage* VMkImageT<T>::clone(bool) const;                                                            \
-    template void VMkImageT<T>::resampleInto(const T*, T*, double, int, int, int) const;
+    template void VMkImageT<T>::resampleInto(const T*, T*, double, int, int, util::Interpolation) const;
 
 QX_CACHE_MEMBERS(std::uint8_t)
 QX_CACHE_MEMBERS(std::int16_t)

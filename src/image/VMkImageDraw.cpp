@@ -63,7 +63,7 @@ void util::applyLutToTable256(std::uint8_t* table, const OpacityData& lut)
         table[i] = lut.bits() <= 8 ? lut.lookup8(table[i]) : static_cast<std::uint8_t>(lut.lookup16(table[i], 8));
 }
 
-bool VMkImage::render(double zoom, int rotation, bool mirror, util::NamedBuffer* target, int interpolation,
+bool VMkImage::render(double zoom, int rotation, bool mirror, util::NamedBuffer* target, util::Interpolation interpolation,
                       long long byteLimit)
 {
     renderValid = true;
@@ -120,8 +120,9 @@ bool VMkImage::render(double zoom, int rotation, bool mirror, util::NamedBuffer*
         if (!out.get() || out.size() < bytes || target->size() < std::size_t(sourceRow) * std::size_t(height))
             return false;
         const bool invert = !PaletteManager::instance().paletteMode() && inverted && !colorLut;
-        util::zoom8(target->data(), width, height, sourceRow, zoom, out.get(), 0, 0, zoomedWidth, zoomedHeight, row,
-                    renderBytesPerPixel, interpolation, invert);
+        util::zoom8({target->data(), width, height, sourceRow, renderBytesPerPixel},
+                    {.data = out.get(), .width = zoomedWidth, .height = zoomedHeight, .stride = row},
+                    {.zoom = zoom, .mode = interpolation, .borderHigh = invert});
     }
     renderWidth = zoomedWidth;
     renderHeight = zoomedHeight;
@@ -168,7 +169,7 @@ RECT VMkImage::computeVisibleArea(Size* sizeOut, POINT* originOut, POINT origin,
 
 bool VMkImage::scaleFullRender(util::NamedBuffer* target, const std::uint8_t* source, int sourceWidth,
                                int sourceHeight, double zoom, int x0, int y0, int visibleWidth, int visibleHeight,
-                               int interpolation, bool invert, const util::ZoomFit& fit) const
+                               util::Interpolation interpolation, bool invert, const util::ZoomFit& fit) const
 {
     const int row = paddedRow(renderBytesPerPixel, visibleWidth);
     std::size_t bytes = 0;
@@ -176,14 +177,15 @@ bool VMkImage::scaleFullRender(util::NamedBuffer* target, const std::uint8_t* so
         !util::checkedProduct({std::size_t(row), std::size_t(visibleHeight)}, bytes) ||
         (target->size() != bytes && !target->allocate(bytes, false)))
         return false;
-    return util::zoom8(source, sourceWidth, sourceHeight, paddedRow(renderBytesPerPixel, sourceWidth), zoom,
-                       target->data(), x0, y0, visibleWidth, visibleHeight, row, renderBytesPerPixel, interpolation,
-                       invert, fit);
+    return util::zoom8({source, sourceWidth, sourceHeight, paddedRow(renderBytesPerPixel, sourceWidth),
+                        renderBytesPerPixel},
+                       {target->data(), x0, y0, visibleWidth, visibleHeight, row},
+                       {.zoom = zoom, .mode = interpolation, .borderHigh = invert, .fit = fit});
 }
 
 VMkImage::Size VMkImage::draw(QPainter* dc, double zoom, int rotation, bool mirror, POINT origin, const RECT& clip,
                               Size viewSize, POINT centre, util::NamedBuffer* target, util::NamedBuffer* scratch,
-                              int interpolation, long long byteLimit, const util::ZoomFit& fit, POINT* originOut)
+                              util::Interpolation interpolation, long long byteLimit, const util::ZoomFit& fit, POINT* originOut)
 {
     std::unique_ptr<util::NamedBuffer> ownTarget;
     if (!target) {
@@ -258,8 +260,11 @@ void VMkImage::drawToDC(QPainter* dc, double zoom, int rotation, bool mirror, PO
     if (outWidth <= 0 || outHeight <= 0)
         return;
     std::vector<std::uint16_t> zoomed(std::size_t(outWidth) * std::size_t(outHeight));
-    util::zoom12(reinterpret_cast<const std::uint16_t*>(grey.data()), width, height, sourceWidth, zoom, zoomed.data(),
-                 pan.x, pan.y, outWidth, outHeight, outWidth, 1, zoom >= 1 ? 4 : 0, inverted);
+    util::zoom12({reinterpret_cast<const std::uint16_t*>(grey.data()), width, height, sourceWidth, 1},
+                 {zoomed.data(), pan.x, pan.y, outWidth, outHeight, outWidth},
+                 {.zoom = zoom,
+                  .mode = zoom >= 1 ? util::Interpolation::Bicubic : util::Interpolation::AreaAverage,
+                  .borderHigh = inverted});
     const std::unique_ptr<BITMAPINFO> info = util::createBitmapInfo(outWidth, outHeight, 12, 1, nullptr, inverted);
     DrawUtil::drawDib(dc, POINT{}, destination, 0, reinterpret_cast<const std::uint8_t*>(zoomed.data()), info.get(),
                       nullptr);
@@ -278,7 +283,8 @@ void VMkImage::stretchDraw(QPainter* dc, int x, int y, int w, int h, int maxSide
             const double scale = double(maxSide) / longer;
             previewWidth = width >= height ? maxSide : std::max(1, int(std::lround(width * scale)));
             previewHeight = width >= height ? std::max(1, int(std::lround(height * scale))) : maxSide;
-            if (!buildPreview(scale, previewWidth, previewHeight, halftone ? 0 : 2)) {
+            if (!buildPreview(scale, previewWidth, previewHeight,
+                              halftone ? util::Interpolation::AreaAverage : util::Interpolation::Bilinear)) {
                 dropPreview();
                 previewWidth = width;
                 previewHeight = height;

@@ -27,8 +27,8 @@ public:
 
     util::IBufferObject* getPixelBuffer(bool unfiltered) override;
     using VMkImage::getPixelBuffer;
-    bool buildZoomCache(bool unfiltered, double zoom, int width, int height, int interpolation) override;
-    bool buildPreview(double zoom, int width, int height, int interpolation) override;
+    bool buildZoomCache(bool unfiltered, double zoom, int width, int height, util::Interpolation interpolation) override;
+    bool buildPreview(double zoom, int width, int height, util::Interpolation interpolation) override;
     VMkImage* clone(bool shareBuffers) const override;
     bool renderToBuffer(util::NamedBuffer* target, bool usePreview, int rotation, bool mirror,
                         const RECT* rect) override;
@@ -44,7 +44,7 @@ private:
     // Resamples the whole source (width × height, rowStride()) at zoom into
     // target rows of (targetWidth × samples + 3) / 4 × 4 elements.
     void resampleInto(const T* source, T* target, double zoom, int targetWidth, int targetHeight,
-                      int interpolation) const;
+                      util::Interpolation interpolation) const;
 };
 
 // The image's pixel buffer locked for the life of the holder.

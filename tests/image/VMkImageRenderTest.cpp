@@ -265,7 +265,7 @@ VMkImage::Size drawInto(VMkImage& image, util::NamedBuffer* target, double zoom,
                         QPainter* dc = nullptr)
 {
     const RECT clip{0, 0, 100, 100};
-    return image.draw(dc, zoom, 0, false, POINT{}, clip, {100, 100}, POINT{50, 50}, target, nullptr, 1, byteLimit,
+    return image.draw(dc, zoom, 0, false, POINT{}, clip, {100, 100}, POINT{50, 50}, target, nullptr, util::Interpolation::Nearest, byteLimit,
                       util::ZoomFit());
 }
 
@@ -284,7 +284,8 @@ TEST(VMkImageDrawTest, ScaledRenderingIsReusedUntilTheDisplayStateChanges)
     util::NamedBuffer direct;
     ASSERT_TRUE(image->renderToBuffer(&direct, false, 0, false, nullptr));
     std::vector<std::uint8_t> expected(48);
-    ASSERT_TRUE(util::zoom8(direct.data(), 4, 3, 4, 2.0, expected.data(), 0, 0, 8, 6, 8, 1, 1, false));
+    ASSERT_TRUE(util::zoom8({direct.data(), 4, 3, 4, 1}, {expected.data(), 0, 0, 8, 6, 8},
+                            {.zoom = 2.0, .mode = util::Interpolation::Nearest}));
     EXPECT_EQ(bytesOf(first), expected);
 
     // Changing the stored values behind the image's back shows nothing new
