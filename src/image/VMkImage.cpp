@@ -127,6 +127,16 @@ void VMkImage::setFormat(Size size, int samples, int stored, int allocated, bool
     dropWindowingTable();
 }
 
+PixelFormat VMkImage::storedFormat() const
+{
+    return {.size = {width, height},
+            .samplesPerPixel = samplesPerPixel,
+            .bitsStored = bitsStored,
+            .bitsAllocated = bitsAllocated,
+            .isSigned = isSigned,
+            .isMonochrome1 = isMonochrome1};
+}
+
 bool VMkImage::sameFormat(const VMkImage& other) const
 {
     return width == other.width && height == other.height && samplesPerPixel == other.samplesPerPixel &&

@@ -10,6 +10,7 @@
 // Stored values are held in rows of rowStride() = (samples × width + 3) / 4
 // × 4 elements; colour pixels as blue, green, red.
 
+#include "image/PixelInput.h"
 #include "image/RealWorldValueMapping.h"
 #include "image/ZoomParams.h"
 #include "util/WinTypes.h"
@@ -25,6 +26,7 @@
 
 class ColorMapData;
 class HistogramTable;
+struct ImageOptions;
 class MappedValueCache;
 class SFDicomFile;
 class ImageOverlay;
@@ -46,66 +48,42 @@ void applyLutToTable256(std::uint8_t* table, const OpacityData& lut);
 
 class VMkImage {
 public:
-    // How the samples of the pixel data are encoded, as image loading tells
-    // the fill operations.
-    enum PhotometricKind {
-        Monochrome = 1,      // MONOCHROME1, MONOCHROME2 (and an empty value)
-        Rgb = 2,             // RGB; PALETTE COLOR once its tables are read
-        Hsv = 3,
-        Argb = 4,
-        Cmyk = 5,
-        YbrFull = 6,
-        YbrFull422 = 7,
-        YbrPartial422 = 8,
-        YbrRcp = 9,
-        YbrIct = 10,
-        YbrRct = 11,
-    };
+    // How the samples of the pixel data are encoded (PixelFormat).
+    using PhotometricKind = PixelFormat::PhotometricKind;
+    using enum PixelFormat::PhotometricKind;
     // The kind of a Photometric Interpretation (0028,0004) text; 0 for a
     // text none of the kinds names.
     static int photometricKindOf(const std::string& text);
 
     // Compression kinds of the factory (the pixel compression of a transfer
     // syntax).
-    enum CompressionKind {
-        Native = 0,
-        JpegBaseline = 1,
-        JpegExtended = 2,
-        JpegLossless = 3,
-        JpegLS = 5,
-        Jpeg2000 = 6,
-        Mpeg2 = 7,
-        Rle = 8,
-    };
+    using CompressionKind = PixelCompression;
+    using enum PixelCompression;
 
-    struct Size {
-        int width = 0;
-        int height = 0;
-    };
+    using Size = ImageSize;
 
     VMkImage(std::string name, int id);
     virtual ~VMkImage();
     VMkImage(const VMkImage&) = delete;
     VMkImage& operator=(const VMkImage&) = delete;
 
-    // A new image filled from one frame's pixel data; null for MPEG-2, for
-    // native data shorter than the frame and for a frame that cannot be
-    // held. data may be null (an image of zeros); palette holds the red,
-    // green and blue tables of a palette-colour image, else null. overlay is
-    // a plane held in the bits above the stored ones (or null), bitPosition
-    // its bit, and maskHighBits asks to clear the bits above the stored ones.
-    // Decoder failures throw JPEGConvertException; formats the image classes
-    // cannot take throw VMkReadException.
-    static VMkImage* create(int id, Size size, int samplesPerPixel, int bitsStored, int bitsAllocated, bool isSigned,
-                            bool isMonochrome1, int planar, int compression, int photometric,
-                            const std::uint8_t* data, std::size_t length, const std::uint8_t* palette,
-                            int paletteBits, const ImageOverlay* overlay, int bitPosition, bool maskHighBits);
+    // A new image of the format filled from one frame's pixel data. Null when
+    // the frame holds no image that can be made: MPEG-2, native data shorter
+    // than the frame (after any trial decoders the options name), an empty
+    // size or a frame too large to hold. Every other failure throws
+    // VMkReadException: sample sizes or photometric interpretations the
+    // image classes cannot take, and decoder failures (JPEGConvertException,
+    // a kind of VMkReadException). options default to the process-wide ones.
+    static std::unique_ptr<VMkImage> create(int id, const PixelFormat& format, PixelCompression compression,
+                                            const PixelInput& input);
+    static std::unique_ptr<VMkImage> create(int id, const PixelFormat& format, PixelCompression compression,
+                                            const PixelInput& input, const ImageOptions& options);
 
     // The image of one frame of a loaded file: its pixel attributes,
     // compression, photometric interpretation, palette and an overlay held
     // in the bits above the stored ones. Null when the frame's bytes are
     // not in memory or create gives none; throws as create does.
-    static VMkImage* createFromFile(const SFDicomFile& file, int frameIndex, int id);
+    static std::unique_ptr<VMkImage> createFromFile(const SFDicomFile& file, int frameIndex, int id);
 
     // Pixel operations of the concrete classes ----------------------------------
 
@@ -154,15 +132,13 @@ public:
                            bool isMonochrome1);
     // Fills the pixels from a compressed frame through the codec access
     // (codecKind of Raw2Jpg).
-    virtual void decodeCompressed(unsigned codecKind, const std::uint8_t* data, std::size_t length, int photometric,
-                                  const std::uint8_t* palette, int paletteBits, const ImageOverlay* overlay,
-                                  int bitPosition, bool maskHighBits) = 0;
-    virtual void decodeRLE(const std::uint8_t* data, std::size_t length, int photometric,
-                           const std::uint8_t* palette, int paletteBits, const ImageOverlay* overlay,
-                           int bitPosition, bool maskHighBits) = 0;
-    // Native data of at least the frame's length (checked by the caller).
-    virtual void setRawPixels(const std::uint8_t* data, int planar, int photometric, const std::uint8_t* palette,
-                              int paletteBits, const ImageOverlay* overlay, int bitPosition) = 0;
+    virtual void decodeCompressed(unsigned codecKind, const PixelInput& input, int photometric) = 0;
+    virtual void decodeRLE(const PixelInput& input, int photometric) = 0;
+    // Native data of at least the frame's length (checked by the caller);
+    // the input's length and mask flag are not used.
+    virtual void setRawPixels(const PixelInput& input, int photometric, PlanarConfiguration planar) = 0;
+    // The image's size, samples and bits as the codec access takes them.
+    PixelFormat storedFormat() const;
     // Every stored value through the LUT; real-world mappings no longer
     // apply afterwards.
     virtual void applyLUT(const OpacityData* lut) = 0;

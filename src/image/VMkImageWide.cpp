@@ -98,34 +98,37 @@ void VMkImageWide<T>::fillValues(Fill fill, const ImageOverlay* overlay, int bit
 }
 
 template<typename T>
-void VMkImageWide<T>::decodeCompressed(unsigned codecKind, const std::uint8_t* data, std::size_t length, int,
-                                       const std::uint8_t*, int, const ImageOverlay* overlay, int bitPosition,
-                                       bool maskHighBits)
+void VMkImageWide<T>::decodeCompressed(unsigned codecKind, const PixelInput& input, int)
 {
     fillValues(
         [&](T* values, std::size_t bytes) {
-            Raw2Jpg::instance()->decode(codecKind, data, length, this->width, this->height, this->bitsStored,
-                                        this->bitsAllocated, 1, values, bytes, true, this->isSigned);
+            PixelFormat format = this->storedFormat();
+            format.samplesPerPixel = 1;
+            Raw2Jpg::instance()->decode(codecKind, input.data, input.length, format,
+                                        {values, bytes, Raw2Jpg::RowLayout::Bitmap});
         },
-        overlay, bitPosition, maskHighBits);
+        input.overlay, input.bitPosition, input.maskHighBits);
 }
 
 template<typename T>
-void VMkImageWide<T>::decodeRLE(const std::uint8_t* data, std::size_t length, int, const std::uint8_t*, int,
-                                const ImageOverlay* overlay, int bitPosition, bool maskHighBits)
+void VMkImageWide<T>::decodeRLE(const PixelInput& input, int)
 {
     fillValues(
         [&](T* values, std::size_t bytes) {
-            Raw2Jpg::instance()->decodeRLE(data, length, this->width, this->height, this->bitsStored,
-                                           this->bitsAllocated, 1, values, bytes, true);
+            PixelFormat format = this->storedFormat();
+            format.samplesPerPixel = 1;
+            Raw2Jpg::instance()->decodeRLE(input.data, input.length, format,
+                                           {values, bytes, Raw2Jpg::RowLayout::Bitmap});
         },
-        overlay, bitPosition, maskHighBits);
+        input.overlay, input.bitPosition, input.maskHighBits);
 }
 
 template<typename T>
-void VMkImageWide<T>::setRawPixels(const std::uint8_t* data, int, int, const std::uint8_t*, int,
-                                   const ImageOverlay* overlay, int bitPosition)
+void VMkImageWide<T>::setRawPixels(const PixelInput& input, int, PlanarConfiguration)
 {
+    const std::uint8_t* data = input.data;
+    const ImageOverlay* overlay = input.overlay;
+    const int bitPosition = input.bitPosition;
     if (!data)
         return;
     // Bits above the stored ones are no part of the value (an overlay, or

@@ -126,7 +126,7 @@ TEST(VMkImageGeometryTest, RotationsAndFlipsEqualDcmj2pnmOnAFileReadHere)
     } cases[] = {{"+Rr", 90, false}, {"+Rl", 270, false}, {"+Rtd", 180, false}, {"+Lh", 0, true}, {"+Lv", 180, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.option);
-        std::unique_ptr<VMkImage> image(VMkImage::createFromFile(*file, 0, 1));
+        std::unique_ptr<VMkImage> image = VMkImage::createFromFile(*file, 0, 1);
         ASSERT_TRUE(image);
         image->rotate(c.angle, c.mirror);
         const QJsonObject e = peer[c.option].toObject();

@@ -101,7 +101,7 @@ TEST(VMkImageRenderTest, WindowedRenderingAgreesWithDcmj2pnm)
 
         SFDicomFile::Ptr file = SFDicomFile::create(dictionary);
         ASSERT_TRUE(file->loadFile(dcm, false, {}, nullptr, nullptr)) << file->getLastError();
-        std::unique_ptr<VMkImage> image(VMkImage::createFromFile(*file, 0, 1));
+        std::unique_ptr<VMkImage> image = VMkImage::createFromFile(*file, 0, 1);
         ASSERT_TRUE(image);
         // Real-world value = stored × slope − offset.
         image->setRescaleSlope(c.slope);
