@@ -179,9 +179,12 @@ void BM_ImageRepaint16(benchmark::State& state)
     int step = 0;
     const auto repaint = [&] {
         image.setWindow(1800, 2048 + (step++ & 1));
-        image.draw(&painter, zoom, 0, false, POINT{}, RECT{0, 0, screenSide, screenSide}, {screenSide, screenSide},
-                   POINT{screenSide / 2, screenSide / 2}, &target, &scratch, static_cast<util::Interpolation>(mode), -1,
-                   util::ZoomFit());
+        const ViewTransform view{.zoom = zoom,
+                                 .clip = {0, 0, screenSide, screenSide},
+                                 .viewSize = {screenSide, screenSide},
+                                 .centre = {screenSide / 2, screenSide / 2}};
+        image.draw(&painter, view,
+                   {.target = &target, .scratch = &scratch, .interpolation = static_cast<util::Interpolation>(mode)});
     };
     timeFrames(state, frame, repaint);
 }

@@ -12,6 +12,7 @@
 
 #include "image/PixelInput.h"
 #include "image/RealWorldValueMapping.h"
+#include "image/ViewTransform.h"
 #include "image/ZoomParams.h"
 #include "util/WinTypes.h"
 
@@ -310,28 +311,24 @@ public:
     // hold the lock.
     bool render(double zoom, int rotation, bool mirror, util::NamedBuffer* target, util::Interpolation interpolation,
                 long long byteLimit);
-    // Draws into dc (or, without dc, fills target with the bits) at zoom;
-    // origin is the view's scroll position, clip the part to paint. Returns
-    // the drawn size; originOut (when given) the origin the bits were drawn
-    // with.
-    Size draw(QPainter* dc, double zoom, int rotation, bool mirror, POINT origin, const RECT& clip, Size viewSize,
-              POINT centre, util::NamedBuffer* target, util::NamedBuffer* scratch, util::Interpolation interpolation,
-              long long byteLimit, const util::ZoomFit& fit, POINT* originOut = nullptr);
+    // Draws into dc (or, without dc, fills the options' target with the
+    // bits) as the view shows it. Returns the drawn size; originOut (when
+    // given) the origin the bits were drawn with.
+    Size draw(QPainter* dc, const ViewTransform& view, const DrawOptions& options = {}, POINT* originOut = nullptr);
     // The 12-bit grey rendering zoomed into destination, moved by pan.
     void drawToDC(QPainter* dc, double zoom, int rotation, bool mirror, POINT pan, const RECT& destination);
     // The preview (a side of maxSide, or the box's larger side for a negative
     // one) centred in the box, smoothed when halftone.
     void stretchDraw(QPainter* dc, int x, int y, int w, int h, int maxSide, bool halftone);
-    // The part of a rendering of width × height at zoom that a view of
-    // viewSize rotated about centre shows, in view coordinates; sizeOut its
-    // size, originOut the origin that draws a block of it at its place.
-    static RECT computeVisibleArea(Size* sizeOut, POINT* originOut, POINT origin, const RECT& clip, Size viewSize,
-                                   POINT centre, int rotation, double zoom, int width, int height);
-    // The visible block (offset x0, y0 of the zoomed image) of a full-size
-    // rendering resampled into target.
-    bool scaleFullRender(util::NamedBuffer* target, const std::uint8_t* source, int sourceWidth, int sourceHeight,
-                         double zoom, int x0, int y0, int visibleWidth, int visibleHeight, util::Interpolation interpolation,
-                         bool invert, const util::ZoomFit& fit) const;
+    // The part of a rendering of width × height at the view's zoom that the
+    // view (rotated about its centre) shows, in view coordinates; sizeOut
+    // its size, originOut the origin that draws a block of it at its place.
+    static RECT computeVisibleArea(Size* sizeOut, POINT* originOut, const ViewTransform& view, int width, int height);
+    // The visible block (a rectangle of the zoomed image) of a full-size
+    // rendering of sourceSize resampled into target; borderHigh of the
+    // settings for an inverted rendering.
+    bool scaleFullRender(util::NamedBuffer* target, const std::uint8_t* source, Size sourceSize, const RECT& visible,
+                         const util::ZoomSettings& settings) const;
     void flip(bool horizontal, bool vertical);
     double getMeanValue(int x, int y) const;
     double getValueAt(int x, int y, bool useFactor, double factor) const;

@@ -132,9 +132,14 @@ bool VMkImage::render(double zoom, int rotation, bool mirror, util::NamedBuffer*
     return true;
 }
 
-RECT VMkImage::computeVisibleArea(Size* sizeOut, POINT* originOut, POINT origin, const RECT& clip, Size viewSize,
-                                  POINT centre, int rotation, double zoom, int renderedWidth, int renderedHeight)
+RECT VMkImage::computeVisibleArea(Size* sizeOut, POINT* originOut, const ViewTransform& view, int renderedWidth,
+                                  int renderedHeight)
 {
+    const POINT origin = view.origin, centre = view.centre;
+    const RECT& clip = view.clip;
+    const Size viewSize = view.viewSize;
+    const int rotation = view.rotation;
+    const double zoom = view.zoom;
     RECT area = clip;
     const double angle = -rotation * M_PI / 180.0;
     const double c = std::cos(angle), s = std::sin(angle);
@@ -167,10 +172,11 @@ RECT VMkImage::computeVisibleArea(Size* sizeOut, POINT* originOut, POINT origin,
     return area;
 }
 
-bool VMkImage::scaleFullRender(util::NamedBuffer* target, const std::uint8_t* source, int sourceWidth,
-                               int sourceHeight, double zoom, int x0, int y0, int visibleWidth, int visibleHeight,
-                               util::Interpolation interpolation, bool invert, const util::ZoomFit& fit) const
+bool VMkImage::scaleFullRender(util::NamedBuffer* target, const std::uint8_t* source, Size sourceSize,
+                               const RECT& visible, const util::ZoomSettings& settings) const
 {
+    const int sourceWidth = sourceSize.width, sourceHeight = sourceSize.height;
+    const int visibleWidth = visible.width(), visibleHeight = visible.height();
     const int row = paddedRow(renderBytesPerPixel, visibleWidth);
     std::size_t bytes = 0;
     if (!target || visibleWidth <= 0 || visibleHeight <= 0 ||
@@ -179,14 +185,18 @@ bool VMkImage::scaleFullRender(util::NamedBuffer* target, const std::uint8_t* so
         return false;
     return util::zoom8({source, sourceWidth, sourceHeight, paddedRow(renderBytesPerPixel, sourceWidth),
                         renderBytesPerPixel},
-                       {target->data(), x0, y0, visibleWidth, visibleHeight, row},
-                       {.zoom = zoom, .mode = interpolation, .borderHigh = invert, .fit = fit});
+                       {target->data(), visible.left, visible.top, visibleWidth, visibleHeight, row}, settings);
 }
 
-VMkImage::Size VMkImage::draw(QPainter* dc, double zoom, int rotation, bool mirror, POINT origin, const RECT& clip,
-                              Size viewSize, POINT centre, util::NamedBuffer* target, util::NamedBuffer* scratch,
-                              util::Interpolation interpolation, long long byteLimit, const util::ZoomFit& fit, POINT* originOut)
+VMkImage::Size VMkImage::draw(QPainter* dc, const ViewTransform& view, const DrawOptions& options, POINT* originOut)
 {
+    const double zoom = view.zoom;
+    const int rotation = view.rotation;
+    const POINT origin = view.origin;
+    const RECT& clip = view.clip;
+    POINT centre = view.centre;
+    util::NamedBuffer* target = options.target;
+    util::NamedBuffer* scratch = options.scratch;
     std::unique_ptr<util::NamedBuffer> ownTarget;
     if (!target) {
         ownTarget = std::make_unique<util::NamedBuffer>();
@@ -196,18 +206,17 @@ VMkImage::Size VMkImage::draw(QPainter* dc, double zoom, int rotation, bool mirr
     Size size;
     if (originOut)
         *originOut = origin;
-    if (!render(zoom, rotation, mirror, target, interpolation, byteLimit))
+    if (!render(zoom, rotation, view.mirror, target, options.interpolation, options.byteLimit))
         return size;
     const bool invert = !PaletteManager::instance().paletteMode() && inverted && !colorLut;
     // Resamples the visible part of a full-size rendering and draws it.
     const auto drawVisible = [&](const std::uint8_t* bits, int bitsWidth, int bitsHeight) {
         POINT shifted;
-        const RECT area = computeVisibleArea(&size, &shifted, origin, clip, viewSize, centre, rotation, zoom,
-                                             bitsWidth, bitsHeight);
+        const RECT area = computeVisibleArea(&size, &shifted, view, bitsWidth, bitsHeight);
         const int x0 = area.left - (clip.left - origin.x);
         const int y0 = area.top - (clip.top - origin.y);
-        if (!scaleFullRender(target, bits, bitsWidth, bitsHeight, zoom, x0, y0, size.width, size.height,
-                             interpolation, invert, fit)) {
+        if (!scaleFullRender(target, bits, {bitsWidth, bitsHeight}, {x0, y0, x0 + size.width, y0 + size.height},
+                             {zoom, options.interpolation, invert, options.fit})) {
             size = Size();
             return;
         }
@@ -239,7 +248,7 @@ VMkImage::Size VMkImage::draw(QPainter* dc, double zoom, int rotation, bool mirr
             scratch = ownScratch.get();
         }
         const RECT part = regionMode && !regionChanged ? region : RECT{};
-        if (renderToBuffer(scratch, false, rotation, mirror, &part))
+        if (renderToBuffer(scratch, false, rotation, view.mirror, &part))
             drawVisible(scratch->data(), width, height);
     }
     regionChanged = 0;

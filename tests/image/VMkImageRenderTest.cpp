@@ -264,9 +264,8 @@ std::unique_ptr<VMkImage8> greyRamp(int width, int height)
 VMkImage::Size drawInto(VMkImage& image, util::NamedBuffer* target, double zoom, long long byteLimit = -1,
                         QPainter* dc = nullptr)
 {
-    const RECT clip{0, 0, 100, 100};
-    return image.draw(dc, zoom, 0, false, POINT{}, clip, {100, 100}, POINT{50, 50}, target, nullptr, util::Interpolation::Nearest, byteLimit,
-                      util::ZoomFit());
+    const ViewTransform view{.zoom = zoom, .clip = {0, 0, 100, 100}, .viewSize = {100, 100}, .centre = {50, 50}};
+    return image.draw(dc, view, {.target = target, .byteLimit = byteLimit});
 }
 
 } // namespace
@@ -334,15 +333,15 @@ TEST(VMkImageDrawTest, VisibleAreaFollowsTheScrollAndTheImageExtent)
     VMkImage::Size size;
     POINT shifted;
     // A 10 × 10 image at zoom 3 scrolled by (5, 8) in a 20 × 20 view.
-    const RECT area = VMkImage::computeVisibleArea(&size, &shifted, POINT{5, 8}, RECT{0, 0, 20, 20}, {20, 20},
-                                                   POINT{10, 10}, 0, 3.0, 10, 10);
+    ViewTransform view{.zoom = 3.0, .origin = {5, 8}, .clip = {0, 0, 20, 20}, .viewSize = {20, 20}, .centre = {10, 10}};
+    const RECT area = VMkImage::computeVisibleArea(&size, &shifted, view, 10, 10);
     EXPECT_EQ(area.left, 0);
     EXPECT_EQ(area.top, 0);
     EXPECT_EQ(size.width, 20);
     EXPECT_EQ(size.height, 20);
     // Scrolled past the image's left edge: the view shows 0..(30 − 25).
-    VMkImage::computeVisibleArea(&size, &shifted, POINT{25, -4}, RECT{0, 0, 20, 20}, {20, 20}, POINT{10, 10}, 0, 3.0,
-                                 10, 10);
+    view.origin = {25, -4};
+    VMkImage::computeVisibleArea(&size, &shifted, view, 10, 10);
     EXPECT_EQ(size.width, 5);
     EXPECT_EQ(size.height, 16);
     EXPECT_EQ(shifted.y, -4);

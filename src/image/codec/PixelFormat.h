@@ -32,7 +32,7 @@ struct PixelFormat {
         YbrRct = 11,
     };
 
-    ImageSize size;
+    ImageSize size{};
     int samplesPerPixel = 1;
     int bitsStored = 8;
     int bitsAllocated = 8;
