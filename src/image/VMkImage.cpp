@@ -144,13 +144,13 @@ bool VMkImage::sameFormat(const VMkImage& other) const
            isMonochrome1 == other.isMonochrome1;
 }
 
-void VMkImage::addOverlay(ImageOverlay* overlay, bool forceWhite)
+void VMkImage::addOverlay(ImageOverlay* overlay, bool forceWhite, const ImageOptions& options)
 {
     if (!overlay)
         return;
     if (!overlays)
         overlays = new ImageOverlayList();
-    if (forceWhite && !ImageOptions::current().overlayColorTag)
+    if (forceWhite && !options.overlayColorTag)
         overlay->setColor(255, 255, 255);
     overlays->add(overlay);
 }
@@ -203,10 +203,10 @@ bool VMkImage::setVoiFunction(int function)
     return changed;
 }
 
-bool VMkImage::setInverted(bool value)
+bool VMkImage::setInverted(bool value, const PaletteManager& palette)
 {
     const bool changed = store(inverted, value);
-    if (changed && !PaletteManager::instance().paletteMode())
+    if (changed && !palette.paletteMode())
         clearRenderFlags();
     return changed;
 }
@@ -227,10 +227,10 @@ bool VMkImage::setPaddingLimit(bool enabled, double limit)
     return changed;
 }
 
-bool VMkImage::setColorLut(LUTData* lut)
+bool VMkImage::setColorLut(LUTData* lut, const PaletteManager& palette)
 {
     colorLut = lut;
-    if ((!PaletteManager::instance().paletteMode() && inverted) || samplesPerPixel == 3)
+    if ((!palette.paletteMode() && inverted) || samplesPerPixel == 3)
         clearRenderFlags();
     return true;
 }
@@ -284,15 +284,16 @@ void VMkImage::setRegion(bool enabled, const RECT& rect)
     clearRenderFlags();
 }
 
-void VMkImage::setRealWorldMappings(const std::vector<RealWorldValueMapping>& mappings)
+void VMkImage::setRealWorldMappings(const std::vector<RealWorldValueMapping>& mappings,
+                                    const ImageOptions& options)
 {
-    if (ImageOptions::current().useRealWorldValueMapping)
+    if (options.useRealWorldValueMapping)
         realWorldMappings = mappings;
 }
 
-bool VMkImage::isDisplayInverted() const
+bool VMkImage::isDisplayInverted(const PaletteManager& palette) const
 {
-    const bool requested = inverted && !PaletteManager::instance().paletteMode() && !colorLut;
+    const bool requested = inverted && !palette.paletteMode() && !colorLut;
     return requested != isMonochrome1;
 }
 

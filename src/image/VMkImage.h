@@ -10,6 +10,8 @@
 // Stored values are held in rows of rowStride() = (samples × width + 3) / 4
 // × 4 elements; colour pixels as blue, green, red.
 
+#include "image/ImageOptions.h"
+#include "image/PaletteManager.h"
 #include "image/PixelInput.h"
 #include "image/RealWorldValueMapping.h"
 #include "image/ViewTransform.h"
@@ -27,7 +29,6 @@
 
 class ColorMapData;
 class HistogramTable;
-struct ImageOptions;
 class MappedValueCache;
 class SFDicomFile;
 class ImageOverlay;
@@ -256,7 +257,9 @@ public:
     void copy(const VMkImage& other);
     void copyAttributes(const VMkImage& other);
     bool sameFormat(const VMkImage& other) const;
-    void addOverlay(ImageOverlay* overlay, bool forceWhite);
+    // Takes the overlay; with forceWhite it turns white unless the options
+    // keep overlays in their own colour.
+    void addOverlay(ImageOverlay* overlay, bool forceWhite, const ImageOptions& options = ImageOptions::current());
     void removeOverlays();
     const ImageOverlayList* getOverlays() const { return overlays; }
     void enableHistogram();
@@ -345,10 +348,11 @@ public:
     bool setValueFactor(double factor);
     bool setValueOffset(double offset);
     bool setVoiFunction(int function);
-    bool setInverted(bool value);
+    // In palette mode the inversion is the palette's: renderings stay.
+    bool setInverted(bool value, const PaletteManager& palette = PaletteManager::instance());
     bool setPaddingValue(bool enabled, int value);
     bool setPaddingLimit(bool enabled, double limit);
-    bool setColorLut(LUTData* lut);
+    bool setColorLut(LUTData* lut, const PaletteManager& palette = PaletteManager::instance());
     bool setColorMap(ColorMapData* map);
     bool setOpacityCurve(OpacityData* curve);
     bool setDisplayLut(OpacityData* lut);
@@ -358,10 +362,11 @@ public:
     void setDirectRender(bool enabled) { directRender = enabled; }
     // Stored only while the image option "USE_RealWorldValueMappingSequence"
     // is on.
-    void setRealWorldMappings(const std::vector<RealWorldValueMapping>& mappings);
+    void setRealWorldMappings(const std::vector<RealWorldValueMapping>& mappings,
+                              const ImageOptions& options = ImageOptions::current());
 
     bool isRenderBypassed() const { return regionMode || directRender; }
-    bool isDisplayInverted() const;
+    bool isDisplayInverted(const PaletteManager& palette = PaletteManager::instance()) const;
     // The colour LUT's table for the current inversion; null without a
     // colour LUT or with a colour map.
     const std::uint8_t* getColorLutTable() const;

@@ -9,11 +9,13 @@
 #include "image/VMkImage16.h"
 #include "image/VMkImage16u.h"
 #include "image/VMkImage8.h"
+#include "settings/IniFileManager.h"
 #include "util/VMkReadException.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -264,16 +266,40 @@ TEST(VMkImageState, CopyAttributesCopiesOverlaysAndHistogram)
     EXPECT_TRUE(b.sameFormat(a));
 }
 
+TEST(VMkImageState, InversionInPaletteModeIsThePalettes)
+{
+    IniFileManager ini;
+    std::istringstream text("[MONITOR]\nMONITOR_TYPE=grayscale\nPALETTEMODE=true\n");
+    ASSERT_TRUE(ini.parseFile(text));
+    PaletteManager paletteMode;
+    paletteMode.setup(&ini, 32);
+    ASSERT_TRUE(paletteMode.paletteMode());
+    const PaletteManager ordinary;
+    VMkImage8 image;
+    image.markRendered();
+    EXPECT_TRUE(image.setInverted(true, paletteMode));
+    EXPECT_TRUE(image.isRenderValid());
+    EXPECT_FALSE(image.isDisplayInverted(paletteMode));
+    EXPECT_TRUE(image.isDisplayInverted(ordinary));
+    EXPECT_TRUE(image.setInverted(false, ordinary));
+    EXPECT_FALSE(image.isRenderValid());
+    image.setInverted(true, ordinary);
+    image.markRendered();
+    image.setColorLut(nullptr, paletteMode);
+    EXPECT_TRUE(image.isRenderValid());
+    image.setColorLut(nullptr, ordinary);
+    EXPECT_FALSE(image.isRenderValid());
+}
+
 TEST(VMkImageState, RealWorldMappingsNeedTheOption)
 {
-    ImageOptions saved = ImageOptions::current();
     VMkImage8 image;
-    ImageOptions::current().useRealWorldValueMapping = false;
-    image.setRealWorldMappings({RealWorldValueMapping()});
+    ImageOptions options;
+    options.useRealWorldValueMapping = false;
+    image.setRealWorldMappings({RealWorldValueMapping()}, options);
     EXPECT_TRUE(image.getRealWorldMappings().empty());
-    ImageOptions::current().useRealWorldValueMapping = true;
-    image.setRealWorldMappings({RealWorldValueMapping()});
-    ImageOptions::current() = saved;
+    options.useRealWorldValueMapping = true;
+    image.setRealWorldMappings({RealWorldValueMapping()}, options);
     EXPECT_EQ(image.getRealWorldMappings().size(), 1u);
 }
 
