@@ -90,7 +90,7 @@ public:
     // Pixel operations of the concrete classes ----------------------------------
 
     virtual bool hasPixels() const = 0;
-    virtual util::IBufferObject* getPixelBuffer() const { return pixelBuffer; }
+    virtual util::IBufferObject* getPixelBuffer() const { return storage.pixels.get(); }
     // The values the display shows: the filtered copy for the current filter
     // kind (made on first use) unless unfiltered is asked, else the pixel
     // buffer; null without pixels.
@@ -104,11 +104,11 @@ public:
     // kept as it is. False without pixels.
     virtual bool buildZoomCache(bool unfiltered, double zoom, int width, int height, util::Interpolation interpolation) = 0;
     void dropZoomCache(bool release);
-    bool hasZoomCache() const { return zoomCacheValid && zoomCache; }
+    bool hasZoomCache() const { return zoomCacheValid && caches.zoomCache; }
     // The same for the thumbnail preview, always recomputed.
     virtual bool buildPreview(double zoom, int width, int height, util::Interpolation interpolation) = 0;
     void dropPreview();
-    bool hasPreview() const { return previewBuffer != nullptr; }
+    bool hasPreview() const { return caches.preview != nullptr; }
     // Deletes the pixel, value, filtered, zoom and preview buffers.
     void releaseBuffers();
     // Deletes the filtered copy, the zoom cache and the preview, which no
@@ -119,8 +119,8 @@ public:
     // (shareBuffers, memory buffers only: the clone must not outlive this
     // image) or copy it. Caches are not copied.
     virtual VMkImage* clone(bool shareBuffers) const = 0;
-    util::IBufferObject* getZoomCache() const { return zoomCache; }
-    util::IBufferObject* getPreviewBuffer() const { return previewBuffer; }
+    util::IBufferObject* getZoomCache() const { return caches.zoomCache.get(); }
+    util::IBufferObject* getPreviewBuffer() const { return caches.preview.get(); }
     int getZoomCacheWidth() const { return zoomCacheWidth; }
     int getZoomCacheHeight() const { return zoomCacheHeight; }
     // Bytes of the pixel buffer.
@@ -261,7 +261,7 @@ public:
     // keep overlays in their own colour.
     void addOverlay(ImageOverlay* overlay, bool forceWhite, const ImageOptions& options = ImageOptions::current());
     void removeOverlays();
-    const ImageOverlayList* getOverlays() const { return overlays; }
+    const ImageOverlayList* getOverlays() const { return overlays.get(); }
     void enableHistogram();
     void disableHistogram();
     bool hasHistogram() const { return histogram != nullptr; }
@@ -282,10 +282,7 @@ public:
     // when made); the entries are rewritten by every rendering that uses it.
     struct WindowingTable {
         explicit WindowingTable(int entries) : size(entries) {}
-        virtual ~WindowingTable() { delete[] data; }
-        WindowingTable(const WindowingTable&) = delete;
-        WindowingTable& operator=(const WindowingTable&) = delete;
-        std::uint8_t* data = nullptr;
+        std::unique_ptr<std::uint8_t[]> data;
         int size = 0;
     };
     // The shown values (or the preview) as top-down rows of 8-bit grey or
@@ -302,9 +299,9 @@ public:
     // rendering of this image: the colour LUT's colours or the grey ramp.
     BITMAPINFO* makeBitmapInfo(BITMAPINFO* existing, int width, int height, int bitsPerPixel, int samples) const;
     int getRenderBytesPerPixel() const { return renderBytesPerPixel; }
-    const std::vector<int>* getHistogram() const { return histogram; }
+    const std::vector<int>* getHistogram() const { return histogram.get(); }
     int getHistogramCount() const { return histogramCount; }
-    const WindowingTable* getWindowingTable() const { return windowingTable; }
+    const WindowingTable* getWindowingTable() const { return caches.windowingTable.get(); }
 
     // Drawing and value read-out ------------------------------------------------
 
@@ -422,7 +419,7 @@ protected:
     // suffix appended (buffers of one name share one block, so every buffer of
     // an image but its pixels needs a suffix of its own); null when it cannot
     // be had.
-    util::IBufferObject* newBufferWithBytes(std::size_t elementSize, const util::NamedBuffer& bytes,
+    std::unique_ptr<util::IBufferObject> newBufferWithBytes(std::size_t elementSize, const util::NamedBuffer& bytes,
                                             std::string_view suffix = {}) const;
 
     const std::string name;
@@ -435,7 +432,7 @@ protected:
     bool isSigned = false;
     bool isMonochrome1 = false;
     int renderBytesPerPixel = 0;
-    ImageOverlayList* overlays = nullptr;
+    std::unique_ptr<ImageOverlayList> overlays;
     double windowWidth = 0;
     double windowCenter = 0;
     double rescaleSlope = 1.0;
@@ -459,36 +456,45 @@ protected:
     RECT region;
     std::uint8_t regionChanged = 1;
     bool directRender = false;
-    util::IBufferObject* pixelBuffer = nullptr;
-    util::IBufferObject* valueBuffer = nullptr;
-    util::IBufferObject* filteredBuffer = nullptr;
-    int filteredKind = 0;
-    util::IBufferObject* zoomCache = nullptr;
+    // The stored values: the pixels, the values read in their place when
+    // there are any, and the filtered copy for filteredKind.
+    struct StoredPixels {
+        std::unique_ptr<util::IBufferObject> pixels;
+        std::unique_ptr<util::IBufferObject> values;
+        std::unique_ptr<util::IBufferObject> filtered;
+        int filteredKind = 0;
+    };
+    // What drawing keeps between calls: the zoom cache and preview of the
+    // stored values, the windowing table, the renderings and their headers.
+    struct RenderCaches {
+        std::unique_ptr<util::IBufferObject> zoomCache;
+        std::unique_ptr<util::IBufferObject> preview;
+        std::unique_ptr<WindowingTable> windowingTable;
+        std::unique_ptr<BITMAPINFO> previewBitmapInfo;
+        std::unique_ptr<util::NamedBuffer> previewBits;
+        std::unique_ptr<util::IBufferObject> scaledRender;
+        std::unique_ptr<util::NamedBuffer> fullRender;
+        std::unique_ptr<BITMAPINFO> bitmapInfo;
+    };
+    StoredPixels storage;
+    RenderCaches caches;
     bool zoomCacheValid = false;
     int zoomCacheWidth = 0;
     int zoomCacheHeight = 0;
-    util::IBufferObject* previewBuffer = nullptr;
     bool renderValid = false;
     bool scaledRenderValid = false;
     bool fullRenderValid = false;
-    std::vector<int>* histogram = nullptr;
+    std::unique_ptr<std::vector<int>> histogram;
     int histogramCount = 0;
     std::vector<RealWorldValueMapping> realWorldMappings;
     bool valuesMapped = false;
     std::unique_ptr<VMkImage> pairFirst;
     std::unique_ptr<VMkImage> pairSecond;
     mutable std::recursive_mutex lock;
-    WindowingTable* windowingTable = nullptr;
-    BITMAPINFO* previewBitmapInfo = nullptr;
-    // Render caches of the drawing.
-    util::IBufferObject* scaledRender = nullptr;
-    util::NamedBuffer* fullRender = nullptr;
     double renderZoom = 1;
     int renderWidth = 0;
     int renderHeight = 0;
-    BITMAPINFO* bitmapInfo = nullptr;
     int previewSize = 0;
-    util::NamedBuffer* previewBits = nullptr;
     bool mirroredHorizontally = false;
     bool mirroredVertically = false;
 };

@@ -131,7 +131,7 @@ void VMkImage8::convertYbrFull422(std::uint8_t* out, const std::uint8_t* in, int
 void VMkImage8::decodePalette(unsigned codecKind, bool rle, const std::uint8_t* data, std::size_t length,
                               const std::uint8_t* palette, int paletteBits)
 {
-    Pixels p(pixelBuffer);
+    Pixels p(storage.pixels.get());
     if (!p.data || samplesPerPixel != 3)
         return;
     const std::size_t indexBytes = paletteBits > 8 ? 2 : 1;
@@ -155,13 +155,13 @@ void VMkImage8::decodePalette(unsigned codecKind, bool rle, const std::uint8_t* 
 
 void VMkImage8::decodeCompressed(unsigned codecKind, const PixelInput& input, int photometric)
 {
-    if (!pixelBuffer)
+    if (!storage.pixels)
         return;
     if (input.palette) {
         decodePalette(codecKind, false, input.data, input.length, input.palette, input.paletteBits);
         return;
     }
-    Pixels p(pixelBuffer);
+    Pixels p(storage.pixels.get());
     if (!p.data)
         return;
     // The JPEG decoders already give red, green, blue for YBR streams; the
@@ -180,7 +180,7 @@ void VMkImage8::decodeCompressed(unsigned codecKind, const PixelInput& input, in
 
 void VMkImage8::decodeRLE(const PixelInput& input, int photometric)
 {
-    if (!pixelBuffer)
+    if (!storage.pixels)
         return;
     if (const std::uint32_t message = unsupportedMessage(photometric, 228))
         refuse(message);
@@ -190,7 +190,7 @@ void VMkImage8::decodeRLE(const PixelInput& input, int photometric)
         decodePalette(0, true, data, length, input.palette, input.paletteBits);
         return;
     }
-    Pixels p(pixelBuffer);
+    Pixels p(storage.pixels.get());
     if (!p.data)
         return;
     const std::size_t pixels = std::size_t(width) * std::size_t(height);
@@ -223,9 +223,9 @@ void VMkImage8::setRawPixels(const PixelInput& input, int photometric, PlanarCon
     const std::uint8_t* data = input.data;
     const std::uint8_t* palette = input.palette;
     const bool planar = planarConfiguration == PlanarConfiguration::Planar;
-    if (!pixelBuffer || !data)
+    if (!storage.pixels || !data)
         return;
-    Pixels p(pixelBuffer);
+    Pixels p(storage.pixels.get());
     if (!p.data)
         return;
     const std::size_t stride = std::size_t(rowStride());

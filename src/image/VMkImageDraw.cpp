@@ -86,9 +86,9 @@ bool VMkImage::render(double zoom, int rotation, bool mirror, util::NamedBuffer*
         dropZoomCache(false);
     if (directRender) {
         if (!fullRenderValid) {
-            if (!fullRender)
-                fullRender = new util::NamedBuffer();
-            if (!renderToBuffer(fullRender, false, rotation, mirror, nullptr))
+            if (!caches.fullRender)
+                caches.fullRender = std::make_unique<util::NamedBuffer>();
+            if (!renderToBuffer(caches.fullRender.get(), false, rotation, mirror, nullptr))
                 return false;
             renderWidth = width;
             renderHeight = height;
@@ -102,21 +102,21 @@ bool VMkImage::render(double zoom, int rotation, bool mirror, util::NamedBuffer*
         return fullSize();
     if (byteLimit >= 0 && byteLimit / zoomedHeight <= paddedRow(samplesPerPixel, zoomedWidth))
         return fullSize();
-    if (zoom == renderZoom && scaledRenderValid && scaledRender)
+    if (zoom == renderZoom && scaledRenderValid && caches.scaledRender.get())
         return true;
     if (!target || !renderToBuffer(target, false, rotation, mirror, nullptr))
         return false;
-    if (!scaledRender)
-        scaledRender = util::createBuffer<std::uint8_t>({}, 0);
+    if (!caches.scaledRender)
+        caches.scaledRender = util::createBuffer<std::uint8_t>({}, 0);
     const int sourceRow = paddedRow(renderBytesPerPixel, width);
     const int row = paddedRow(renderBytesPerPixel, zoomedWidth);
     std::size_t bytes = 0;
-    if (!scaledRender || !util::checkedProduct({std::size_t(row), std::size_t(zoomedHeight)}, bytes) ||
-        !scaledRender->allocate(bytes))
+    if (!caches.scaledRender || !util::checkedProduct({std::size_t(row), std::size_t(zoomedHeight)}, bytes) ||
+        !caches.scaledRender->allocate(bytes))
         return false;
-    scaledRender->setValid(true);
+    caches.scaledRender->setValid(true);
     {
-        util::BufferPtr<std::uint8_t> out(scaledRender);
+        util::BufferPtr<std::uint8_t> out(caches.scaledRender.get());
         if (!out.get() || out.size() < bytes || target->size() < std::size_t(sourceRow) * std::size_t(height))
             return false;
         const bool invert = !PaletteManager::instance().paletteMode() && inverted && !colorLut;
@@ -223,15 +223,17 @@ VMkImage::Size VMkImage::draw(QPainter* dc, const ViewTransform& view, const Dra
         if (originOut)
             *originOut = shifted;
         if (dc) {
-            bitmapInfo = makeBitmapInfo(bitmapInfo, size.width, size.height, 8, renderBytesPerPixel);
-            DrawUtil::drawDib(dc, shifted, clip, rotation, target->data(), bitmapInfo, &centre);
+            caches.bitmapInfo.reset(
+                makeBitmapInfo(caches.bitmapInfo.release(), size.width, size.height, 8, renderBytesPerPixel));
+            DrawUtil::drawDib(dc, shifted, clip, rotation, target->data(), caches.bitmapInfo.get(), &centre);
         }
     };
-    if (scaledRenderValid && scaledRender && scaledRender->size()) {
-        util::BufferPtr<std::uint8_t> bits(scaledRender);
+    if (scaledRenderValid && caches.scaledRender.get() && caches.scaledRender->size()) {
+        util::BufferPtr<std::uint8_t> bits(caches.scaledRender.get());
         if (dc) {
-            bitmapInfo = makeBitmapInfo(bitmapInfo, renderWidth, renderHeight, 8, renderBytesPerPixel);
-            DrawUtil::drawDib(dc, origin, clip, rotation, bits.get(), bitmapInfo, &centre);
+            caches.bitmapInfo.reset(
+                makeBitmapInfo(caches.bitmapInfo.release(), renderWidth, renderHeight, 8, renderBytesPerPixel));
+            DrawUtil::drawDib(dc, origin, clip, rotation, bits.get(), caches.bitmapInfo.get(), &centre);
         } else if (!target->allocate(bits.size(), false)) {
             regionChanged = 0;
             return size;
@@ -239,8 +241,8 @@ VMkImage::Size VMkImage::draw(QPainter* dc, const ViewTransform& view, const Dra
             std::memcpy(target->data(), bits.get(), bits.size());
         }
         size = Size{renderWidth, renderHeight};
-    } else if (fullRenderValid && fullRender && fullRender->size()) {
-        drawVisible(fullRender->data(), renderWidth, renderHeight);
+    } else if (fullRenderValid && caches.fullRender.get() && caches.fullRender->size()) {
+        drawVisible(caches.fullRender->data(), renderWidth, renderHeight);
     } else {
         std::unique_ptr<util::NamedBuffer> ownScratch;
         if (!scratch) {
@@ -284,7 +286,7 @@ void VMkImage::stretchDraw(QPainter* dc, int x, int y, int w, int h, int maxSide
     std::lock_guard<std::recursive_mutex> guard(lock);
     if (maxSide < 0)
         maxSide = std::max(w, h);
-    if (!previewBitmapInfo || !previewBits || maxSide != previewSize) {
+    if (!caches.previewBitmapInfo || !caches.previewBits || maxSide != previewSize) {
         previewSize = maxSide;
         int previewWidth = width, previewHeight = height;
         const int longer = std::max(width, height);
@@ -301,25 +303,24 @@ void VMkImage::stretchDraw(QPainter* dc, int x, int y, int w, int h, int maxSide
         } else {
             dropPreview();
         }
-        delete previewBitmapInfo;
-        previewBitmapInfo = makeBitmapInfo(nullptr, previewWidth, previewHeight, 8, colorMap ? 3 : samplesPerPixel);
-        if (!previewBits)
-            previewBits = new util::NamedBuffer();
-        if (!renderToBuffer(previewBits, true, 0, false, nullptr)) {
-            delete previewBitmapInfo;
-            previewBitmapInfo = nullptr;
+        caches.previewBitmapInfo.reset(
+            makeBitmapInfo(nullptr, previewWidth, previewHeight, 8, colorMap ? 3 : samplesPerPixel));
+        if (!caches.previewBits)
+            caches.previewBits = std::make_unique<util::NamedBuffer>();
+        if (!renderToBuffer(caches.previewBits.get(), true, 0, false, nullptr)) {
+            caches.previewBitmapInfo.reset();
             return;
         }
     }
     if (!dc)
         return;
-    const int bitmapWidth = previewBitmapInfo->bmiHeader.biWidth;
-    const int bitmapHeight = std::abs(previewBitmapInfo->bmiHeader.biHeight);
+    const int bitmapWidth = caches.previewBitmapInfo->bmiHeader.biWidth;
+    const int bitmapHeight = std::abs(caches.previewBitmapInfo->bmiHeader.biHeight);
     const double s = util::getFitRatio(bitmapWidth, bitmapHeight, w, h);
     const int boxWidth = int(bitmapWidth * s), boxHeight = int(bitmapHeight * s);
     const int left = x + (w - boxWidth) / 2, top = y + (h - boxHeight) / 2;
-    DrawUtil::stretchDib(dc, RECT{left, top, left + boxWidth, top + boxHeight}, previewBits->data(),
-                         previewBitmapInfo, halftone && s != 1);
+    DrawUtil::stretchDib(dc, RECT{left, top, left + boxWidth, top + boxHeight}, caches.previewBits->data(),
+                         caches.previewBitmapInfo.get(), halftone && s != 1);
 }
 
 void VMkImage::flip(bool horizontal, bool vertical)
@@ -337,7 +338,7 @@ void VMkImage::flip(bool horizontal, bool vertical)
 
 double VMkImage::getMeanValue(int x, int y) const
 {
-    return meanValue(*this, pixelBuffer, x, y, valueFactor);
+    return meanValue(*this, storage.pixels.get(), x, y, valueFactor);
 }
 
 double VMkImage::getValueAt(int x, int y, bool useFactor, double factor) const
@@ -345,5 +346,5 @@ double VMkImage::getValueAt(int x, int y, bool useFactor, double factor) const
     double mapped = 0;
     if (getMappedMean(mapped, x, y))
         return mapped;
-    return meanValue(*this, pixelBuffer, x, y, useFactor ? factor : valueFactor);
+    return meanValue(*this, storage.pixels.get(), x, y, useFactor ? factor : valueFactor);
 }

@@ -14,7 +14,7 @@ public:
     VMkImageT(std::string name, int id) : VMkImage(std::move(name), id) {}
     ~VMkImageT() override;
 
-    bool hasPixels() const override { return pixelBuffer != nullptr; }
+    bool hasPixels() const override { return storage.pixels.get() != nullptr; }
     std::size_t pixelDataSize() const override;
     void assignPixels(Size size, const VMkImage& source, const util::NamedBuffer* pixels,
                       const util::NamedBuffer* values) override;
@@ -38,7 +38,7 @@ protected:
     // The pixel buffer's elements with their count, for the fill operations;
     // null when there is no buffer.
     struct Pixels;
-    void replacePixelBuffer(util::IBufferObject* buffer);
+    void replacePixelBuffer(std::unique_ptr<util::IBufferObject> buffer);
 
 private:
     // Resamples the whole source (width × height, rowStride()) at zoom into

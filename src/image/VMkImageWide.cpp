@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 
 static_assert(std::endian::native == std::endian::little, "pixel bytes are held little-endian");
@@ -41,11 +42,9 @@ void VMkImageWide<T>::extractOverlay(const T* values, const ImageOverlay& overla
 {
     if (bitPosition < 0 || bitPosition > 15 || !overlay.bits())
         return;
-    ImageOverlay* copy = overlay.clone();
-    if (!copy->bits()) {
-        delete copy;
+    std::unique_ptr<ImageOverlay> copy(overlay.clone());
+    if (!copy->bits())
         return;
-    }
     const int rows = copy->rows(), columns = copy->columns();
     const std::size_t stride = std::size_t(this->rowStride());
     std::memset(copy->bits(), 0, copy->planeBytes());
@@ -61,7 +60,7 @@ void VMkImageWide<T>::extractOverlay(const T* values, const ImageOverlay& overla
                 copy->setBit(std::size_t(r) * std::size_t(columns) + std::size_t(c));
         }
     }
-    this->addOverlay(copy, true);
+    this->addOverlay(copy.release(), true);
 }
 
 template<typename T>
@@ -86,11 +85,11 @@ template<typename T>
 template<typename Fill>
 void VMkImageWide<T>::fillValues(Fill fill, const ImageOverlay* overlay, int bitPosition, bool mask)
 {
-    if (!this->pixelBuffer)
+    if (!this->storage.pixels)
         return;
     if (this->samplesPerPixel != 1)
         refuseColour();
-    typename VMkImageT<T>::Pixels p(this->pixelBuffer);
+    typename VMkImageT<T>::Pixels p(this->storage.pixels.get());
     if (!p.data)
         return;
     fill(p.data, p.bytes);
