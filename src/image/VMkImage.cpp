@@ -92,7 +92,7 @@ void VMkImage::copyAttributes(const VMkImage& other)
         return;
     removeOverlays();
     if (other.overlays)
-        overlays.reset(other.overlays->clone());
+        overlays = other.overlays->clone();
     if (other.histogram)
         enableHistogram();
     else

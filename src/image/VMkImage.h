@@ -14,6 +14,7 @@
 #include "image/PaletteManager.h"
 #include "image/PixelInput.h"
 #include "image/RealWorldValueMapping.h"
+#include "image/RegionPeak.h"
 #include "image/ViewTransform.h"
 #include "image/ZoomParams.h"
 #include "util/WinTypes.h"
@@ -22,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -185,21 +187,19 @@ public:
     bool collectEllipseValues(std::vector<double>& values, double& sum, const RECT& rect, int angle,
                               const POINT& centre) const;
     bool collectEllipseStats(double x, double y, double width, double height, double angle, const double centre[2],
-                             bool useFactor, double factor, util::RegionStats& stats) const;
+                             std::optional<double> factor, util::RegionStats& stats) const;
     bool collectEllipseValuesWithPeak(std::vector<double>& values, double& sum, double& peak, const RECT& rect,
-                                      int angle, const POINT& centre, int peakKind, int radius, int diameter,
-                                      bool useFactor, double factor) const;
+                                      int angle, const POINT& centre, const RegionPeak& peakOptions) const;
     bool collectRectValues(std::vector<double>& values, double& sum, const RECT& rect, int angle,
                            const POINT& centre) const;
     bool collectRectValuesWithPeak(std::vector<double>& values, double& sum, double& peak, const RECT& rect,
-                                   int angle, const POINT& centre, int peakKind, int radius, int diameter,
-                                   bool useFactor, double factor) const;
+                                   int angle, const POINT& centre, const RegionPeak& peakOptions) const;
     // The polygon through the vertices moved by offset; at least 3 vertices.
     bool collectPolygonValues(std::vector<double>& values, int& count, double& sum,
                               const std::vector<POINT>& vertices, const POINT& offset) const;
     bool collectPolygonValuesWithPeak(std::vector<double>& values, int& count, double& sum, double& peak,
-                                      const std::vector<POINT>& vertices, const POINT& offset, int peakKind,
-                                      int radius, int diameter, bool useFactor, double factor) const;
+                                      const std::vector<POINT>& vertices, const POINT& offset,
+                                      const RegionPeak& peakOptions) const;
     // Largest pixel value (ellipse) or sum of stored samples (rectangle,
     // clamped to the image), not rescaled; first ignores the passed-in max.
     bool getEllipseMax(double& max, const RECT& rect, int angle, const POINT& centre, bool first) const;
@@ -218,7 +218,7 @@ public:
     // Sets the mask bit (rows rowBytes apart, most significant bit first) of
     // every ellipse pixel inside the image whose value exceeds threshold and
     // counts it; false when the mask cannot hold the image.
-    bool makeThresholdMask(const RECT& rect, int angle, const POINT& centre, bool useFactor, double factor,
+    bool makeThresholdMask(const RECT& rect, int angle, const POINT& centre, std::optional<double> factor,
                            std::size_t rowBytes, std::span<std::uint8_t> mask, double threshold, int& count) const;
 
     // Geometry of the stored pixels (VMkImageGeometry.cpp) ------------------------

@@ -373,16 +373,16 @@ bool VMkImage::collectEllipseValues(std::vector<double>& values, double& sum, co
                                     const POINT& centre) const
 {
     double peak = 0;
-    return collectEllipseValuesWithPeak(values, sum, peak, rect, angle, centre, 0, 0, 0, false, 0);
+    return collectEllipseValuesWithPeak(values, sum, peak, rect, angle, centre, {});
 }
 
 bool VMkImage::collectEllipseStats(double x, double y, double w, double h, double angle, const double centre[2],
-                                   bool useFactor, double factor, util::RegionStats& stats) const
+                                   std::optional<double> factor, util::RegionStats& stats) const
 {
     RegionUtil region;
     if (!storage.pixels || !region.setEllipse(x, y, w, h, angle, centre))
         return false;
-    const double f = useFactor ? factor : valueFactor;
+    const double f = factor.value_or(valueFactor);
     return collectValues(*this, QX_IMAGE_SOURCE, region, ValueKind::Pixel, rescaleSlope, f, valueOffset, {},
                          [&](const Collected& c) {
                              const Gathered& g = c.result();
@@ -402,50 +402,48 @@ bool VMkImage::collectEllipseStats(double x, double y, double w, double h, doubl
 }
 
 bool VMkImage::collectEllipseValuesWithPeak(std::vector<double>& values, double& sum, double& peak, const RECT& rect,
-                                            int angle, const POINT& centre, int peakKind, int radius, int diameter,
-                                            bool useFactor, double factor) const
+                                            int angle, const POINT& centre, const RegionPeak& p) const
 {
     RegionUtil region;
     if (!storage.pixels || !region.addEllipse(rect, angle, centre))
         return false;
     return collectList(*this, QX_IMAGE_SOURCE, region, ValueKind::Pixel, rescaleSlope, valueOffset,
-                       {peakKind, radius, diameter, useFactor ? factor : valueFactor}, values, sum, peak, nullptr);
+                       {p.kind, p.radius, p.diameter, p.factor.value_or(valueFactor)}, values, sum, peak, nullptr);
 }
 
 bool VMkImage::collectRectValues(std::vector<double>& values, double& sum, const RECT& rect, int angle,
                                  const POINT& centre) const
 {
     double peak = 0;
-    return collectRectValuesWithPeak(values, sum, peak, rect, angle, centre, 0, 0, 0, false, 0);
+    return collectRectValuesWithPeak(values, sum, peak, rect, angle, centre, {});
 }
 
 bool VMkImage::collectRectValuesWithPeak(std::vector<double>& values, double& sum, double& peak, const RECT& rect,
-                                         int angle, const POINT& centre, int peakKind, int radius, int diameter,
-                                         bool useFactor, double factor) const
+                                         int angle, const POINT& centre, const RegionPeak& p) const
 {
     RegionUtil region;
     if (!storage.pixels || !region.addRect(rect, angle, centre))
         return false;
     return collectList(*this, QX_IMAGE_SOURCE, region, ValueKind::SampleMean, rescaleSlope, valueOffset,
-                       {peakKind, radius, diameter, useFactor ? factor : valueFactor}, values, sum, peak, nullptr);
+                       {p.kind, p.radius, p.diameter, p.factor.value_or(valueFactor)}, values, sum, peak, nullptr);
 }
 
 bool VMkImage::collectPolygonValues(std::vector<double>& values, int& count, double& sum,
                                     const std::vector<POINT>& vertices, const POINT& offset) const
 {
     double peak = 0;
-    return collectPolygonValuesWithPeak(values, count, sum, peak, vertices, offset, 0, 0, 0, false, 0);
+    return collectPolygonValuesWithPeak(values, count, sum, peak, vertices, offset, {});
 }
 
 bool VMkImage::collectPolygonValuesWithPeak(std::vector<double>& values, int& count, double& sum, double& peak,
-                                            const std::vector<POINT>& vertices, const POINT& offset, int peakKind,
-                                            int radius, int diameter, bool useFactor, double factor) const
+                                            const std::vector<POINT>& vertices, const POINT& offset,
+                                            const RegionPeak& p) const
 {
     RegionUtil region;
     if (!storage.pixels || !buildPolygon(region, vertices, offset))
         return false;
     return collectList(*this, QX_IMAGE_SOURCE, region, ValueKind::SampleMean, rescaleSlope, valueOffset,
-                       {peakKind, radius, diameter, useFactor ? factor : valueFactor}, values, sum, peak, &count);
+                       {p.kind, p.radius, p.diameter, p.factor.value_or(valueFactor)}, values, sum, peak, &count);
 }
 
 // Maxima, circle means, profiles and masks ------------------------------------------
@@ -595,7 +593,7 @@ bool VMkImage::collectLineProfile(std::vector<double>& values, double& sum, cons
         false);
 }
 
-bool VMkImage::makeThresholdMask(const RECT& rect, int angle, const POINT& centre, bool useFactor, double factor,
+bool VMkImage::makeThresholdMask(const RECT& rect, int angle, const POINT& centre, std::optional<double> factor,
                                  std::size_t rowBytes, std::span<std::uint8_t> mask, double threshold,
                                  int& count) const
 {
@@ -603,7 +601,7 @@ bool VMkImage::makeThresholdMask(const RECT& rect, int angle, const POINT& centr
     if (!storage.pixels || width <= 0 || height <= 0 || rowBytes < (std::size_t(width) + 7) / 8 ||
         mask.size() / rowBytes < std::size_t(height) || !region.addEllipse(rect, angle, centre))
         return false;
-    const double scale = rescaleSlope * (useFactor ? factor : valueFactor);
+    const double scale = rescaleSlope * factor.value_or(valueFactor);
     return util::visitElementType(
         *this,
         [&](auto type) {
