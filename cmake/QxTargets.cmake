@@ -11,7 +11,82 @@
 #   platform; the others do not link Qt Widgets.
 #
 # qx_fuzz_target(<name> SOURCE <file> LIBS <libs...>)
-#   A libFuzzer target, built only with -DQX_FUZZ=ON and clang.
+#   A libFuzzer target, built only with -DQX_FUZZ=ON and clang. In every
+#   other build the same file links into <name>_replay, a program that feeds
+#   each file of the folders it is given to the target once; CTest replays
+#   the checked-in inputs of fuzz/<name>/seeds and fuzz/<name>/regressions
+#   (beside the target's source) through it.
+#
+# With -DQX_UNITY=ON the .cpp files of each library and test are compiled in
+# batches of QX_UNITY_BATCH (one translation unit per batch), so names that
+# are local to a file (anonymous namespaces, static functions, using
+# declarations) must not clash within a folder. A file that cannot share a
+# translation unit sets SKIP_UNITY_BUILD_INCLUSION before qx_library().
+
+option(QX_UNITY "Compile each library and test in batches of sources" OFF)
+set(QX_UNITY_BATCH 8 CACHE STRING "Sources per batch of a unity build")
+
+# The batch files include their sources by paths relative to themselves, so
+# two checkouts of one commit compile the same text (compiler-cache hits
+# across clones). Batches follow the sorted file list.
+function(qx_unity name files)
+  if(NOT QX_UNITY)
+    return()
+  endif()
+  set(batch "")
+  set(batches "")
+  set(n 0)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${name}_unity)
+  list(SORT files)
+  foreach(f ${files})
+    if(NOT f MATCHES "\\.cpp$")
+      continue()
+    endif()
+    get_source_file_property(skip ${f} SKIP_UNITY_BUILD_INCLUSION)
+    if(skip)
+      continue()
+    endif()
+    list(APPEND batch ${f})
+    list(LENGTH batch count)
+    if(count EQUAL QX_UNITY_BATCH)
+      qx_unity_write(${dir}/unity_${n}.cpp "${batch}")
+      list(APPEND batches ${dir}/unity_${n}.cpp)
+      math(EXPR n "${n} + 1")
+      set(batch "")
+    endif()
+  endforeach()
+  list(LENGTH batch count)
+  if(count GREATER 0)
+    qx_unity_write(${dir}/unity_${n}.cpp "${batch}")
+    list(APPEND batches ${dir}/unity_${n}.cpp)
+  endif()
+  if(batches)
+    target_sources(${name} PRIVATE ${batches})
+  endif()
+  # GCC takes a type of an anonymous namespace used by a type outside it (a
+  # test fixture and its TEST classes) for a header fault once the file is
+  # included; within one batch it is none.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
+function(qx_unity_write file sources)
+  get_filename_component(dir ${file} DIRECTORY)
+  set(text "// Generated: one translation unit of several sources.\n")
+  foreach(s ${sources})
+    file(RELATIVE_PATH rel ${dir} ${s})
+    string(APPEND text "#include \"${rel}\"\n")
+    set_source_files_properties(${s} PROPERTIES HEADER_FILE_ONLY ON)
+  endforeach()
+  set(old "")
+  if(EXISTS ${file})
+    file(READ ${file} old)
+  endif()
+  if(NOT old STREQUAL text)
+    file(WRITE ${file} "${text}")
+  endif()
+endfunction()
 
 function(qx_library name)
   cmake_parse_arguments(A "QT" "" "DEPS;SOURCES" ${ARGN})
@@ -22,6 +97,7 @@ function(qx_library name)
   if(A_QT)
     qx_enable_moc(${name} "${srcs}")
   endif()
+  qx_unity(${name} "${srcs}")
 endfunction()
 
 # moc for a target whose sources come from a glob. AUTOMOC alone does not
@@ -50,27 +126,45 @@ function(qx_test name)
   else()
     target_link_libraries(${name} PRIVATE ${A_LIBS} qxtest_core)
   endif()
-  # Tests find their checked-in data through QX_TEST_SOURCE_DIR.
-  target_compile_definitions(${name} PRIVATE QX_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  qx_unity(${name} "${srcs}")
+  # Tests find their checked-in data through QX_TEST_SOURCE_DIR (see
+  # tests/support/TestSource.h), set here rather than compiled in.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QX_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
                TIMEOUT 300)
 endfunction()
 
 function(qx_fuzz_target name)
   cmake_parse_arguments(A "" "SOURCE" "LIBS" ${ARGN})
-  if(NOT QX_FUZZ)
-    return()
+  get_filename_component(here ${A_SOURCE} DIRECTORY)
+  set(inputs "")
+  foreach(kind seeds regressions)
+    if(IS_DIRECTORY ${here}/${name}/${kind})
+      list(APPEND inputs ${here}/${name}/${kind})
+    endif()
+  endforeach()
+  if(NOT inputs)
+    set(inputs ${here}/${name}/seeds)  # the replay then fails, naming it
   endif()
-  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    message(FATAL_ERROR "QX_FUZZ needs clang (CXX=clang++)")
+  if(QX_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      message(FATAL_ERROR "QX_FUZZ needs clang (CXX=clang++)")
+    endif()
+    add_executable(${name} ${A_SOURCE})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${name} PRIVATE ${A_LIBS})
+    if(QX_BUILD_TESTS)
+      add_test(NAME ${name}_replay COMMAND ${name} -runs=0 ${inputs})
+    endif()
+  elseif(QX_BUILD_TESTS)
+    add_executable(${name}_replay ${A_SOURCE})
+    target_link_libraries(${name}_replay PRIVATE ${A_LIBS} qxfuzz_replay)
+    add_test(NAME ${name}_replay COMMAND ${name}_replay ${inputs})
+    set_tests_properties(${name}_replay PROPERTIES TIMEOUT 300)
   endif()
-  add_executable(${name} ${A_SOURCE})
-  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  target_link_libraries(${name} PRIVATE ${A_LIBS})
 endfunction()
 
 # With QX_FUZZ every library is instrumented for coverage.

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::uint32_t kUndefined = 0xFFFFFFFF;
+constexpr std::uint32_t kUndefinedLength = 0xFFFFFFFF;
 
 std::uint32_t reverseBytes(std::uint32_t v)
 {
@@ -94,7 +94,7 @@ bool SFElementSQ::read(CTagDic* dictionary, VMkStream* stream, int explicitVR, s
     const std::uint32_t length = stream->readU32();
     if (length == 0)
         return true;
-    const bool undefined = length == kUndefined;
+    const bool undefined = length == kUndefinedLength;
     if (!undefined && !SFReadSupport::has(stream, length)) {
         SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_396, msg::IncorrectTagLength_397);
         return false;
@@ -141,7 +141,7 @@ bool SFElementSQ::read(CTagDic* dictionary, VMkStream* stream, int explicitVR, s
         // fits when reversed; its second try reads it that way.
         const bool otherOrder = explicitVR && !stream->bigEndian && SFReadSupport::retriesAllowed() &&
                                 SFReadSupport::has(stream, reverseBytes(itemLength));
-        if (itemLength != kUndefined && !SFReadSupport::has(stream, itemLength) && !otherOrder) {
+        if (itemLength != kUndefinedLength && !SFReadSupport::has(stream, itemLength) && !otherOrder) {
             SFReadSupport::reportLength(logger, errors, stream, Logger::kError, 0xFFFE, tag, msg::IncorrectTagLength_407, msg::IncorrectTagLength_408);
             return false;
         }
@@ -183,7 +183,7 @@ bool SFElementSQ::readItem(CTagDic* dictionary, VMkStream* stream, int explicitV
         if (!ok && SFReadSupport::retriesAllowed()) {
             if (explicitVR && !stream->bigEndian) {
                 stream->bigEndian = true;
-                ok = retry(1, itemLength == kUndefined ? itemLength : reverseBytes(itemLength));
+                ok = retry(1, itemLength == kUndefinedLength ? itemLength : reverseBytes(itemLength));
                 stream->bigEndian = false;
             } else if (!explicitVR) {
                 noteImplicitFailure();
@@ -226,7 +226,7 @@ void SFElementSQ::write(VMkStream* stream, int explicitVR, bool groupLengths, bo
 
 void SFElementSQ::writeDirectoryRecords(VMkStream* stream, int explicitVR, bool groupLengths, bool encapsulate) const
 {
-    stream->writeU32(kUndefined);
+    stream->writeU32(kUndefinedLength);
     const auto& records = items->sets;
     std::vector<std::uint64_t> lengths;
     lengths.reserve(records.size());

@@ -25,11 +25,6 @@ std::string trimSpace(std::string_view text)
     return std::string(text.substr(begin, end - begin));
 }
 
-bool startsWith(const std::string& name, const std::string& prefix)
-{
-    return name.size() >= prefix.size() && name.compare(0, prefix.size(), prefix) == 0;
-}
-
 } // namespace
 
 // Rows of a settings table: section, key, value in columns 0 to 2.
@@ -87,7 +82,7 @@ bool IniFileMap::getSectionNames(std::vector<std::string>& out, const std::strin
 {
     out.clear();
     for (const auto& [name, keys] : sections)
-        if (startsWith(name, prefix))
+        if (name.starts_with(prefix))
             out.push_back(name);
     return !out.empty();
 }
@@ -102,7 +97,7 @@ bool IniFileMap::getKeyNames(std::vector<std::string>& out, const std::string& s
     if (s == sections.end())
         return false;
     for (const auto& [key, value] : s->second)
-        if (startsWith(key, prefix))
+        if (key.starts_with(prefix))
             out.push_back(key);
     return !out.empty();
 }

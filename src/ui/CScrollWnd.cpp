@@ -12,7 +12,7 @@ namespace {
 constexpr int kWheelNotch = 120;
 constexpr int kLinesPerNotch = 3;
 
-int codeOfAction(int action)
+int scrollCodeOfAction(int action)
 {
     switch (action) {
     case QAbstractSlider::SliderSingleStepSub: return CScrollWnd::kLineUp;
@@ -38,7 +38,7 @@ CScrollWnd::CScrollWnd(QWidget* parent)
         bar->installEventFilter(this);
         const int which = bar == horzBar_ ? kHorizontal : kVertical;
         connect(bar, &QAbstractSlider::actionTriggered, this,
-                [this, which](int action) { onScroll(which, codeOfAction(action)); });
+                [this, which](int action) { onScroll(which, scrollCodeOfAction(action)); });
     }
 }
 

@@ -11,16 +11,16 @@ namespace {
 
 std::atomic<bool> gOverseas{false};
 
-bool isBlank(char c)
+bool isBlankChar(char c)
 {
     return c == ' ' || c == '\t';
 }
 
 std::string_view trimBlanks(std::string_view s)
 {
-    while (!s.empty() && isBlank(s.front()))
+    while (!s.empty() && isBlankChar(s.front()))
         s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
+    while (!s.empty() && isBlankChar(s.back()))
         s.remove_suffix(1);
     return s;
 }

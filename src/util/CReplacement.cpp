@@ -10,7 +10,7 @@
 namespace i18n {
 namespace {
 
-bool isBlank(char c)
+bool isSpaceOrTab(char c)
 {
     return c == ' ' || c == '\t';
 }
@@ -27,7 +27,7 @@ std::size_t findHeader(std::string_view text, std::string_view header)
         lineStart = lineStart == std::string_view::npos ? 0 : lineStart + 1;
         bool atStart = true;
         for (std::size_t k = lineStart; k < hit; ++k)
-            if (!isBlank(text[k]))
+            if (!isSpaceOrTab(text[k]))
                 atStart = false;
         if (atStart)
             return hit;
@@ -85,7 +85,7 @@ bool CReplacement::loadText(std::string_view text, std::string_view section, con
 bool CReplacement::parseLine(std::string_view line)
 {
     std::size_t p = 0;
-    while (p < line.size() && isBlank(line[p]))
+    while (p < line.size() && isSpaceOrTab(line[p]))
         ++p;
     if (p == line.size())
         return true;
@@ -98,10 +98,10 @@ bool CReplacement::parseLine(std::string_view line)
     if (eq == std::string_view::npos)
         return true;
     std::string_view key = line.substr(p, eq - p);
-    while (!key.empty() && (isBlank(key.back()) || key.back() == '\r' || key.back() == '\n'))
+    while (!key.empty() && (isSpaceOrTab(key.back()) || key.back() == '\r' || key.back() == '\n'))
         key.remove_suffix(1);
     std::size_t v = eq + 1;
-    while (v < line.size() && isBlank(line[v]))
+    while (v < line.size() && isSpaceOrTab(line[v]))
         ++v;
     std::string_view value = line.substr(v);
     std::size_t arrow = value.find("->");

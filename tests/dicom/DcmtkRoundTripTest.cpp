@@ -21,7 +21,7 @@ const Form kForms[] = {
     {"+tb", "1.2.840.10008.1.2.2"},
 };
 
-std::string pydicomDump(const std::filesystem::path& file)
+std::string dumpWithPydicom(const std::filesystem::path& file)
 {
     int status = 0;
     std::string out = runCommand("/usr/bin/python3 " + scriptPath("dump.py").string() + " " + file.string() + " " +
@@ -49,7 +49,7 @@ protected:
 
 TEST_F(DcmtkRoundTripTest, EveryFormReadsAsPydicomReadsIt)
 {
-    const std::string expected = pydicomDump(source);
+    const std::string expected = dumpWithPydicom(source);
     ASSERT_NE(expected.find("0008,1115[0]/0008,1115[0]/0008,1115[0]/0008,1115[0]/0020,000E"), std::string::npos);
     for (const Form& form : kForms) {
         SCOPED_TRACE(form.option);
@@ -59,14 +59,14 @@ TEST_F(DcmtkRoundTripTest, EveryFormReadsAsPydicomReadsIt)
         ASSERT_EQ(status, 0);
         SFElementSet meta, dataSet;
         ASSERT_TRUE(readPart10(converted, meta, dataSet));
-        EXPECT_EQ(dumpDataSet(dataSet), pydicomDump(converted));
-        EXPECT_EQ(pydicomDump(converted), expected);
+        EXPECT_EQ(dumpDataSet(dataSet), dumpWithPydicom(converted));
+        EXPECT_EQ(dumpWithPydicom(converted), expected);
 
         for (const Form& target : kForms) {
             SCOPED_TRACE(target.option);
             const auto written = tmp / (std::string("out") + form.option + target.option + ".dcm");
             writePart10(written, meta, dataSet, target.syntax);
-            EXPECT_EQ(pydicomDump(written), expected);
+            EXPECT_EQ(dumpWithPydicom(written), expected);
             runCommand("dcmdump -q " + written.string() + " >/dev/null", &status);
             EXPECT_EQ(status, 0);
             SFElementSet meta2, again;

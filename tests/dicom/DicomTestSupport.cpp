@@ -10,6 +10,8 @@
 #include "dicom/SFVR.h"
 #include "util/MemVMkStream.h"
 
+#include "TestSource.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -209,7 +211,7 @@ std::string runCommand(const std::string& command, int* status)
 
 std::filesystem::path scriptPath(const char* name)
 {
-    return std::filesystem::path(QX_DICOM_TEST_SCRIPTS) / name;
+    return std::filesystem::path(testSourceDir()) / "tests/dicom/scripts" / name;
 }
 
 bool readPart10(const std::filesystem::path& path, SFElementSet& meta, SFElementSet& dataSet, bool deferPixelData)

@@ -16,7 +16,7 @@
 
 namespace {
 
-bool parse(SFElementSet& set, const std::string& bytes, int explicitVR, SFErrorList* errors = nullptr,
+bool parseBytes(SFElementSet& set, const std::string& bytes, int explicitVR, SFErrorList* errors = nullptr,
            MemVMkStream* keep = nullptr)
 {
     MemVMkStream local(false);
@@ -58,7 +58,7 @@ TEST_F(SFElementSQTest, ItemsAndDelimiters)
         SCOPED_TRACE(c.name);
         SFElementSet set;
         SFErrorList errors;
-        ASSERT_TRUE(parse(set, c.bytes + DicomBytes().shortElement(0x0010, 0x0010, "PN", "X^Y ").str(), 1, &errors));
+        ASSERT_TRUE(parseBytes(set, c.bytes + DicomBytes().shortElement(0x0010, 0x0010, "PN", "X^Y ").str(), 1, &errors));
         EXPECT_TRUE(errors.empty());
         ASSERT_NE(set.getSequence(0x0008, 0x1115), nullptr);
         EXPECT_EQ(set.getSequence(0x0008, 0x1115)->getItemCount(), c.items);
@@ -71,7 +71,7 @@ TEST_F(SFElementSQTest, SequenceWithoutDelimiterAtTheEndIsAWarning)
     const std::string a = DicomBytes().shortElement(0x0008, 0x0100, "SH", "A1").str();
     SFElementSet set;
     SFErrorList errors;
-    EXPECT_TRUE(parse(set, DicomBytes().longHeader(0x0008, 0x1115, "SQ", 0xFFFFFFFF).raw(item(a)).str(), 1, &errors));
+    EXPECT_TRUE(parseBytes(set, DicomBytes().longHeader(0x0008, 0x1115, "SQ", 0xFFFFFFFF).raw(item(a)).str(), 1, &errors));
     EXPECT_EQ(set.getSequence(0x0008, 0x1115)->getItemCount(), 1);
     EXPECT_TRUE(errors.contains(SFErrorCode::SequenceNotEnded));
 }
@@ -86,7 +86,7 @@ TEST_F(SFElementSQTest, BigEndianItemInALittleEndianStreamIsReadOnTheSecondTry)
         .shortElement(0x0010, 0x0020, "LO", "ID");
     MemVMkStream in(false);
     SFElementSet set;
-    ASSERT_TRUE(parse(set, b.str(), 1, nullptr, &in));
+    ASSERT_TRUE(parseBytes(set, b.str(), 1, nullptr, &in));
     EXPECT_EQ(set.getItem(0x0008, 0x1115, 0)->getUShort(0x0028, 0x0010), 512);
     EXPECT_EQ(set.getString(0x0010, 0x0020), "ID");
     EXPECT_FALSE(in.bigEndian);
@@ -99,7 +99,7 @@ TEST_F(SFElementSQTest, UndefinedLengthUNIsReadAsASequence)
     b.tag(0x0009, 0x1010).u32(0xFFFFFFFF).raw(item(inner, true)).tag(0xFFFE, 0xE0DD).u32(0);
     b.implicitElement(0x0010, 0x0020, "ID");
     SFElementSet set;
-    ASSERT_TRUE(parse(set, b.str(), 0));
+    ASSERT_TRUE(parseBytes(set, b.str(), 0));
     auto* un = dynamic_cast<SFElementUN*>(set.find(0x0009, 0x1010));
     ASSERT_NE(un, nullptr);
     ASSERT_NE(un->sequence, nullptr);
@@ -125,7 +125,7 @@ TEST_F(SFElementSQTest, LongHeaderVRsKeepTheirValues)
         DicomBytes b;
         b.longElement(0x0072, 0x0081, vr, "12345678").shortElement(0x0072, 0x0090, "SH", "N1");
         SFElementSet set;
-        ASSERT_TRUE(parse(set, b.str(), 1));
+        ASSERT_TRUE(parseBytes(set, b.str(), 1));
         EXPECT_EQ(set.find(0x0072, 0x0081)->vr, SFVR::fromLetters(vr));
         EXPECT_EQ(set.find(0x0072, 0x0081)->getLength(0), 8u);
         EXPECT_EQ(set.getString(0x0072, 0x0090), "N1");
@@ -141,7 +141,7 @@ TEST_F(SFElementSQTest, UnknownVRCodeWithShortLengthZero)
     DicomBytes b;
     b.tag(0x0011, 0x1010).raw("ZZ").u16(0).shortElement(0x0011, 0x1011, "SH", "NX");
     SFElementSet set;
-    ASSERT_TRUE(parse(set, b.str(), 1));
+    ASSERT_TRUE(parseBytes(set, b.str(), 1));
     EXPECT_TRUE(set.find(0x0011, 0x1010)->isEmpty());
     EXPECT_EQ(set.getString(0x0011, 0x1011), "NX");
 }
@@ -152,7 +152,7 @@ TEST_F(SFElementSQTest, ChangeVRRetypesRawBytes)
     DicomBytes b;
     b.longElement(0x0019, 0x1001, "UN", std::string(reinterpret_cast<char*>(&v), 8));
     SFElementSet set;
-    ASSERT_TRUE(parse(set, b.str(), 1));
+    ASSERT_TRUE(parseBytes(set, b.str(), 1));
     set.changeVR(0x0019, 0x1001, SFVR::OB);
     auto* un = dynamic_cast<SFElementUN*>(set.find(0x0019, 0x1001));
     EXPECT_NE(un->raw, nullptr);
@@ -170,7 +170,7 @@ TEST_F(SFElementSQTest, ChangeVRRetypesRawBytes)
 TEST_F(SFElementSQTest, UNValidation)
 {
     SFElementSet set;
-    ASSERT_TRUE(parse(set, DicomBytes().longElement(0x0009, 0x0010, "UN", "ab").longElement(0x0008, 0x0070, "UN", "ab").str(), 1));
+    ASSERT_TRUE(parseBytes(set, DicomBytes().longElement(0x0009, 0x0010, "UN", "ab").longElement(0x0008, 0x0070, "UN", "ab").str(), 1));
     SFErrorList errors;
     EXPECT_TRUE(set.find(0x0009, 0x0010)->validate(&errors, &dcmtkDictionary(), nullptr));
     EXPECT_FALSE(set.find(0x0008, 0x0070)->validate(&errors, &dcmtkDictionary(), nullptr));
@@ -186,7 +186,7 @@ TEST_F(SFElementSQTest, DepthBombIsRefused)
         bytes += DicomBytes().longHeader(0x0008, 0x1115, "SQ", 0xFFFFFFFF).tag(0xFFFE, 0xE000).u32(0xFFFFFFFF).str();
     SFElementSet set;
     SFErrorList errors;
-    EXPECT_FALSE(parse(set, bytes, 1, &errors));
+    EXPECT_FALSE(parseBytes(set, bytes, 1, &errors));
     EXPECT_TRUE(errors.contains(SFErrorCode::StrayItemTag));
 }
 
@@ -199,7 +199,7 @@ TEST_F(SFElementSQTest, FailingNestedItemsDoNotRetryExponentially)
         inner = DicomBytes().longHeader(0x0008, 0x1115, "SQ", 0xFFFFFFFF).raw(item(inner, true))
                     .tag(0xFFFE, 0xE0DD).u32(0).str();
     SFElementSet set;
-    EXPECT_FALSE(parse(set, inner, 1));
+    EXPECT_FALSE(parseBytes(set, inner, 1));
 }
 
 TEST_F(SFElementSQTest, LengthBombIsRefusedWithoutAllocating)
@@ -208,11 +208,11 @@ TEST_F(SFElementSQTest, LengthBombIsRefusedWithoutAllocating)
         SCOPED_TRACE(vr);
         SFElementSet set;
         SFErrorList errors;
-        EXPECT_FALSE(parse(set, DicomBytes().longHeader(0x0009, 0x1000, vr, 0xFFFFFFF0).raw("abcd").str(), 1, &errors));
+        EXPECT_FALSE(parseBytes(set, DicomBytes().longHeader(0x0009, 0x1000, vr, 0xFFFFFFF0).raw("abcd").str(), 1, &errors));
         EXPECT_TRUE(errors.contains(SFErrorCode::LengthPastEnd));
     }
     SFElementSet set;
-    EXPECT_FALSE(parse(set, DicomBytes().tag(0x0010, 0x0010).u32(0x7FFFFFFF).str(), 0));
+    EXPECT_FALSE(parseBytes(set, DicomBytes().tag(0x0010, 0x0010).u32(0x7FFFFFFF).str(), 0));
 }
 
 } // namespace

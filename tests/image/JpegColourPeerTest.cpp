@@ -5,6 +5,7 @@
 // gdcmconv --raw): each decodes to the peers' values. The stream's own
 // markers decide before the Photometric Interpretation does.
 
+#include "TestSource.h"
 #include "dicom/CTagDic.h"
 #include "dicom/SFDicomFile.h"
 #include "image/VMkImage.h"
@@ -167,7 +168,7 @@ protected:
         writeBytes(folder->path() / "pattern.rgb", pattern());
         QProcess python;
         python.start("/usr/bin/python3",
-                     {QString(QX_TEST_SOURCE_DIR) + "/tests/image/scripts/make_colour_jpeg_fixtures.py",
+                     {QString(testSourceDir()) + "/tests/image/scripts/make_colour_jpeg_fixtures.py",
                       QString::fromStdString(folder->path().string())});
         made = python.waitForFinished(240000) && python.exitCode() == 0;
         error = python.readAllStandardError().toStdString();

@@ -5,6 +5,7 @@
 #include "image/OpacityData.h"
 
 #include "TempDir.h"
+#include "TestSource.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -26,7 +27,7 @@ protected:
     {
         TempDir folder;
         QProcess python;
-        python.start("/usr/bin/python3", {QString(QX_TEST_SOURCE_DIR) + "/tests/image/lut_peer.py",
+        python.start("/usr/bin/python3", {QString(testSourceDir()) + "/tests/image/lut_peer.py",
                                           QString::fromStdString(folder.path().string())});
         ASSERT_TRUE(python.waitForFinished(120000));
         ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();

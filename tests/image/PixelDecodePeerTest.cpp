@@ -9,6 +9,7 @@
 #include "image/codec/JPEGConvertException.h"
 
 #include "TempDir.h"
+#include "TestSource.h"
 
 #include <QProcess>
 
@@ -65,7 +66,7 @@ protected:
     {
         folder = new TempDir();
         QProcess python;
-        python.start("/usr/bin/python3", {QString(QX_TEST_SOURCE_DIR) + "/tests/image/scripts/make_codec_fixtures.py",
+        python.start("/usr/bin/python3", {QString(testSourceDir()) + "/tests/image/scripts/make_codec_fixtures.py",
                                           QString::fromStdString(folder->path().string())});
         ASSERT_TRUE(python.waitForFinished(240000));
         ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();

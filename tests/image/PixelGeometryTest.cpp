@@ -4,6 +4,7 @@
 #include "image/PixelGeometry.h"
 
 #include "TempDir.h"
+#include "TestSource.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -36,7 +37,7 @@ TEST(PixelGeometryTest, RotationsAndMirrorsEqualNumpy)
         const auto file = folder.write("samples", std::string(reinterpret_cast<const char*>(packed.data()),
                                                               packed.size() * 2));
         QProcess python;
-        python.start("/usr/bin/python3", {QString(QX_TEST_SOURCE_DIR) + "/tests/image/geometry_peer.py",
+        python.start("/usr/bin/python3", {QString(testSourceDir()) + "/tests/image/geometry_peer.py",
                                           QString::fromStdString(file.string()), QString::number(height),
                                           QString::number(width), QString::number(samples)});
         ASSERT_TRUE(python.waitForFinished(120000));

@@ -4,6 +4,8 @@
 // has numpy): the cases go in as JSON on stdin, the results come back as a
 // JSON array on stdout. Fails the calling test when the script fails.
 
+#include "TestSource.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -24,7 +26,7 @@ inline QJsonArray toJson(const std::vector<int>& v)
 inline void runPythonPeer(const char* script, const QJsonArray& input, QJsonArray& output)
 {
     QProcess python;
-    python.start("/usr/bin/python3", {QString(QX_TEST_SOURCE_DIR) + "/tests/image/" + script});
+    python.start("/usr/bin/python3", {QString(testSourceDir()) + "/tests/image/" + script});
     ASSERT_TRUE(python.waitForStarted());
     python.write(QJsonDocument(input).toJson(QJsonDocument::Compact));
     python.closeWriteChannel();
@@ -38,7 +40,7 @@ inline void runPythonPeer(const char* script, const QJsonArray& input, QJsonArra
 inline void runPythonPeer(const char* script, const QStringList& arguments, QJsonArray& output)
 {
     QProcess python;
-    python.start("/usr/bin/python3", QStringList{QString(QX_TEST_SOURCE_DIR) + "/tests/image/" + script} + arguments);
+    python.start("/usr/bin/python3", QStringList{QString(testSourceDir()) + "/tests/image/" + script} + arguments);
     ASSERT_TRUE(python.waitForFinished(300000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     output = QJsonDocument::fromJson(python.readAllStandardOutput()).array();

@@ -4,6 +4,8 @@
 
 #include "image/RegionUtil.h"
 
+#include "TestSource.h"
+
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,7 +23,7 @@ namespace {
 QJsonArray runPeer()
 {
     QProcess python;
-    python.start("/usr/bin/python3", {QString(QX_TEST_SOURCE_DIR) + "/tests/image/region_peer.py"});
+    python.start("/usr/bin/python3", {QString(testSourceDir()) + "/tests/image/region_peer.py"});
     if (!python.waitForFinished(120000) || python.exitCode() != 0) {
         ADD_FAILURE() << python.readAllStandardError().toStdString();
         return {};

@@ -9,6 +9,7 @@
 
 #include "ImageSamples.h"
 #include "TempDir.h"
+#include "TestSource.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,7 +23,7 @@ namespace {
 QJsonDocument runPeer(const char* script, const QStringList& arguments)
 {
     QProcess python;
-    python.start("/usr/bin/python3", QStringList{QString(QX_TEST_SOURCE_DIR) + "/tests/image/" + script} + arguments);
+    python.start("/usr/bin/python3", QStringList{QString(testSourceDir()) + "/tests/image/" + script} + arguments);
     EXPECT_TRUE(python.waitForFinished(120000));
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     return QJsonDocument::fromJson(python.readAllStandardOutput());

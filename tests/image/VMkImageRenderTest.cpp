@@ -15,6 +15,7 @@
 #include "util/NamedBuffer.h"
 
 #include "TempDir.h"
+#include "TestSource.h"
 
 #include <QImage>
 #include <QPainter>
@@ -85,7 +86,7 @@ TEST(VMkImageRenderTest, WindowedRenderingAgreesWithDcmj2pnm)
         const auto pgm = folder.path() / "window.pgm";
         QProcess make;
         make.start("/usr/bin/python3",
-                   {QString(QX_TEST_SOURCE_DIR) + "/tests/image/scripts/make_window_fixture.py",
+                   {QString(testSourceDir()) + "/tests/image/scripts/make_window_fixture.py",
                     QString::fromStdString(dcm.string()), "64", "48", QString::number(c.bits),
                     c.isSigned ? "1" : "0", QString::number(c.slope), QString::number(c.intercept)});
         ASSERT_TRUE(make.waitForFinished(60000));

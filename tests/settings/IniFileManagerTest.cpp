@@ -4,6 +4,7 @@
 #include "util/Messages.h"
 
 #include "TempDir.h"
+#include "TestSource.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ namespace {
 
 fs::path dataFile(const char* name)
 {
-    return fs::path(QX_TEST_SOURCE_DIR) / "tests/settings/data" / name;
+    return fs::path(testSourceDir()) / "tests/settings/data" / name;
 }
 
 std::string fromText(IniFileManager& ini, const std::string& text)

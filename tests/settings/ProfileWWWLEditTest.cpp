@@ -10,7 +10,7 @@
 
 namespace {
 
-const std::string S = "PROFILE:Chest:WWWLEDIT";
+const std::string kSection = "PROFILE:Chest:WWWLEDIT";
 
 TEST(WindowingPresetData, PresetTextsParseStrictly)
 {
@@ -112,7 +112,7 @@ protected:
     }
 
     // A profile loaded from a section of ini text.
-    static ProfileWWWLEdit loaded(const std::string& text, bool isDefault, const std::string& section = S)
+    static ProfileWWWLEdit loaded(const std::string& text, bool isDefault, const std::string& section = kSection)
     {
         IniFileManager ini;
         ini.parseText(text.data(), static_cast<int>(text.size()));
@@ -189,7 +189,7 @@ TEST_F(ProfileWWWLEditTest, TheDefaultProfileGetsStandardPresetsOnlyWhenItNamesN
     ProfileWWWLEdit bad = loaded("[D]\nPRESET:2=broken\n", true, "D");
     EXPECT_FALSE(bad.presets[0].valid);
 
-    ProfileWWWLEdit named = loaded("[" + S + "]\nEXIST=true\n", false);
+    ProfileWWWLEdit named = loaded("[" + kSection + "]\nEXIST=true\n", false);
     EXPECT_TRUE(named.exists);
     EXPECT_FALSE(named.presets[0].valid);
 }
@@ -234,14 +234,14 @@ TEST_F(ProfileWWWLEditTest, KeysReadByTheirRules)
         {"WWWLBarPreset:8=Bone,200,2000\n", "", [](auto& p) { return p.barPresets[7].valid && p.barPresets[7].maximum == 2000; }},
     };
     for (const auto& c : cases) {
-        ProfileWWWLEdit p = loaded("[MOUSEWWWL]\n" + std::string(c.mouse) + "[" + S + "]\n" + c.body, false);
+        ProfileWWWLEdit p = loaded("[MOUSEWWWL]\n" + std::string(c.mouse) + "[" + kSection + "]\n" + c.body, false);
         EXPECT_TRUE(c.check(p)) << c.body << "| " << c.mouse;
     }
 }
 
 TEST_F(ProfileWWWLEditTest, ProfilesLoadEditAndSaveRoundTrip)
 {
-    auto path = tmp.write("profiles.ini", "[" + S + "]\n"
+    auto path = tmp.write("profiles.ini", "[" + kSection + "]\n"
                                           "EXIST=true\nPRESET:1=Lung,-700,1000,3,2,gray\nPRESET_PERCENTWWWL:1=true\n"
                                           "PRESET_MINWWWL:1=2.5\nPRESET_MAXWWWL:1=97.5\nPRESET:4=Bone,300,3000\n"
                                           "WWWLTARGET=study\nINVERSIONDIBTARGET=any\nDragWindowingType=low\n"
@@ -251,7 +251,7 @@ TEST_F(ProfileWWWLEditTest, ProfilesLoadEditAndSaveRoundTrip)
     {
         IniFileManager ini;
         ASSERT_TRUE(ini.openFile(path.c_str(), 0));
-        p.load(false, &ini, S);
+        p.load(false, &ini, kSection);
     }
     ASSERT_TRUE(p.presets[0].valid);
     EXPECT_EQ(p.presets[0].opacityText, "gray");
@@ -267,20 +267,20 @@ TEST_F(ProfileWWWLEditTest, ProfilesLoadEditAndSaveRoundTrip)
     {
         IniFileManager ini;
         ASSERT_TRUE(ini.openFile(path.c_str(), 0));
-        edited->save(false, &ini, S);
+        edited->save(false, &ini, kSection);
         ASSERT_TRUE(ini.save(path.c_str(), 0, 0));
     }
     IniFileManager reread;
     ASSERT_TRUE(reread.openFile(path.c_str(), 0));
-    EXPECT_EQ(reread.getValue(S, "PRESET:4", "<none>"), "");
-    EXPECT_EQ(reread.getValue(S, "PRESET:16", ""), "Brain,40,80,2,3,0.75");
-    EXPECT_EQ(reread.getValue(S, "WWWLTARGET", ""), "study");
-    EXPECT_EQ(reread.getValue(S, "DragWindowingType", ""), "low");
-    EXPECT_EQ(reread.getValue(S, "OptimizeParam:Range", ""), "1,99");
-    EXPECT_EQ(reread.getValue(S, "WWWLBarPreset:2", "<none>"), "");
+    EXPECT_EQ(reread.getValue(kSection, "PRESET:4", "<none>"), "");
+    EXPECT_EQ(reread.getValue(kSection, "PRESET:16", ""), "Brain,40,80,2,3,0.75");
+    EXPECT_EQ(reread.getValue(kSection, "WWWLTARGET", ""), "study");
+    EXPECT_EQ(reread.getValue(kSection, "DragWindowingType", ""), "low");
+    EXPECT_EQ(reread.getValue(kSection, "OptimizeParam:Range", ""), "1,99");
+    EXPECT_EQ(reread.getValue(kSection, "WWWLBarPreset:2", "<none>"), "");
 
     ProfileWWWLEdit back;
-    back.load(false, &reread, S);
+    back.load(false, &reread, kSection);
     for (std::size_t i = 0; i < ProfileWWWLEdit::kPresetCount; ++i) {
         const auto& a = edited->presets[i];
         const auto& b = back.presets[i];
@@ -329,22 +329,22 @@ TEST_F(ProfileWWWLEditTest, TheDefaultProfileIsSavedWithoutExist)
 TEST_F(ProfileWWWLEditTest, OnlySomeKeysAreCopied)
 {
     IniFileManager source, target;
-    source.setValue(S, "EXIST", "true");
-    source.setValue(S, "PRESET:3", "A,1,2");
-    source.setValue(S, "PRESET:4", "");
-    source.setValue(S, "KeyWindowing", "2,2");
-    source.setValue(S, "OptimizeParam:Slope", "90");
-    source.setValue(S, "WWWLTARGET", "study");
-    source.setValue(S, "PRESET_APPLYWWWL:3", "false");
-    target.setValue(S, "PRESET:4", "Kept,1,2");
-    ProfileWWWLEdit::copyKeys(&target, &source, S);
-    EXPECT_EQ(target.getValue(S, "EXIST", ""), "true");
-    EXPECT_EQ(target.getValue(S, "PRESET:3", ""), "A,1,2");
-    EXPECT_EQ(target.getValue(S, "PRESET:4", ""), "Kept,1,2");
-    EXPECT_EQ(target.getValue(S, "KeyWindowing", ""), "2,2");
-    EXPECT_EQ(target.getValue(S, "OptimizeParam:Slope", ""), "90");
-    EXPECT_FALSE(target.hasKey(S, "WWWLTARGET"));
-    EXPECT_FALSE(target.hasKey(S, "PRESET_APPLYWWWL:3"));
+    source.setValue(kSection, "EXIST", "true");
+    source.setValue(kSection, "PRESET:3", "A,1,2");
+    source.setValue(kSection, "PRESET:4", "");
+    source.setValue(kSection, "KeyWindowing", "2,2");
+    source.setValue(kSection, "OptimizeParam:Slope", "90");
+    source.setValue(kSection, "WWWLTARGET", "study");
+    source.setValue(kSection, "PRESET_APPLYWWWL:3", "false");
+    target.setValue(kSection, "PRESET:4", "Kept,1,2");
+    ProfileWWWLEdit::copyKeys(&target, &source, kSection);
+    EXPECT_EQ(target.getValue(kSection, "EXIST", ""), "true");
+    EXPECT_EQ(target.getValue(kSection, "PRESET:3", ""), "A,1,2");
+    EXPECT_EQ(target.getValue(kSection, "PRESET:4", ""), "Kept,1,2");
+    EXPECT_EQ(target.getValue(kSection, "KeyWindowing", ""), "2,2");
+    EXPECT_EQ(target.getValue(kSection, "OptimizeParam:Slope", ""), "90");
+    EXPECT_FALSE(target.hasKey(kSection, "WWWLTARGET"));
+    EXPECT_FALSE(target.hasKey(kSection, "PRESET_APPLYWWWL:3"));
 }
 
 } // namespace

@@ -14,7 +14,7 @@ namespace {
 
 using BarInfo = CDockState::BarInfo;
 
-void parse(IniFileManager& ini, const std::string& text)
+void parseIni(IniFileManager& ini, const std::string& text)
 {
     ini.parseText(text.data(), static_cast<int>(text.size()));
 }
@@ -116,7 +116,7 @@ TEST(CDockStateTest, ReadsBackWhatItStored)
 TEST(CDockStateTest, SavingReplacesOnlyTheProfilesOwnSections)
 {
     IniFileManager ini;
-    parse(ini, "[Main-Bar0]\nBarID=1\n[Main-Bar1]\nBarID=2\n[Main-Bar7]\nBarID=3\n[Main-Bar12]\nBarID=4\n"
+    parseIni(ini, "[Main-Bar0]\nBarID=1\n[Main-Bar1]\nBarID=2\n[Main-Bar7]\nBarID=3\n[Main-Bar12]\nBarID=4\n"
                "[Main-Summary]\nBars=4\n[Main-Options]\nX=1\n[Main-Barrel]\nY=2\n"
                "[MainMPR-Bar0]\nBarID=5\n[MainMPR-Summary]\nBars=1\n");
     CDockState state;
@@ -134,7 +134,7 @@ TEST(CDockStateTest, SavingReplacesOnlyTheProfilesOwnSections)
 TEST(CDockStateTest, LoadingDropsBarsTheFrameLacks)
 {
     IniFileManager ini;
-    parse(ini, "[P-Summary]\nBars=5\nScreenCX=1920\nScreenCY=1080\n"
+    parseIni(ini, "[P-Summary]\nBars=5\nScreenCX=1920\nScreenCY=1080\n"
                "[P-Bar0]\nBarID=59419\nBars=9\nBar#0=0\nBar#1=101\nBar#2=999\nBar#3=0\nBar#4=65637\nBar#5=70000\n"
                "Bar#6=-3\nBar#7=0\nBar#8=102\n"
                "[P-Bar1]\nBarID=999\nXPos=10\n"                      // docked, gone: dropped
@@ -157,7 +157,7 @@ TEST(CDockStateTest, LoadingDropsBarsTheFrameLacks)
 TEST(CDockStateTest, PositionsFollowTheScreenSize)
 {
     IniFileManager ini;
-    parse(ini, "[P-Summary]\nBars=2\nScreenCX=1280\nScreenCY=1024\n"
+    parseIni(ini, "[P-Summary]\nBars=2\nScreenCX=1280\nScreenCY=1024\n"
                "[P-Bar0]\nBarID=103\nFloating=1\nXPos=100\nYPos=200\nDocking=1\nMRUDockID=59419\n"
                "MRUDockLeftPos=10\nMRUDockTopPos=20\nMRUDockRightPos=110\nMRUDockBottomPos=70\n"
                "MRUFloatXPos=640\nMRUFloatYPos=512\n"
@@ -191,7 +191,7 @@ TEST(CDockStateTest, FloatingBarsStayOnTheScreen)
     };
     for (const Case& c : cases) {
         IniFileManager ini;
-        parse(ini, "[P-Summary]\nBars=1\nScreenCX=1920\nScreenCY=1080\n[P-Bar0]\nBarID=101\nFloating=1\nXPos="
+        parseIni(ini, "[P-Summary]\nBars=1\nScreenCX=1920\nScreenCY=1080\n[P-Bar0]\nBarID=101\nFloating=1\nXPos="
                        + std::to_string(c.stored.x) + "\nYPos=" + std::to_string(c.stored.y) + "\n");
         CDockState state;
         state.load(ini, "P", screen1920());
@@ -220,7 +220,7 @@ TEST(CDockStateTest, HostileLayoutsLoadSafely)
     };
     for (const std::string& text : cases) {
         IniFileManager ini;
-        parse(ini, text);
+        parseIni(ini, text);
         CDockState state;
         state.load(ini, "P", screen1920());
         EXPECT_LE(state.bars.size(), 1u) << text;

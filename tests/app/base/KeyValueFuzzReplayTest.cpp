@@ -1,6 +1,7 @@
 // Replays the key-value fuzz target over the known blocks, every truncation
 // of them and seeded random mutations, so that its checks run in every build
 // (and under the sanitizers in sanitizer builds).
+#include "TestSource.h"
 #include "../../../src/app/base/fuzz/FuzzKeyValueTable.cpp"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ namespace {
 
 std::vector<std::vector<std::uint8_t>> seedBlocks(const TempDir& tmp)
 {
-    const std::string command = std::string("/usr/bin/python3 ") + QX_TEST_SOURCE_DIR +
+    const std::string command = std::string("/usr/bin/python3 ") + testSourceDir() +
                                 "/tests/app/base/scripts/make_keyvalue_seeds.py " + tmp.path().string();
     EXPECT_EQ(std::system(command.c_str()), 0);
     std::vector<std::vector<std::uint8_t>> seeds;
