@@ -29,30 +29,12 @@ struct PathStep {
     int item = 0;
 };
 
-std::uint16_t hexField(std::string_view text)
-{
-    std::uint32_t value = 0;
-    for (char c : text) {
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            break;
-        value = value * 16 + static_cast<std::uint32_t>(digit);
-    }
-    return static_cast<std::uint16_t>(value);
-}
-
 PathStep parseStep(std::string_view component)
 {
     PathStep step;
-    step.group = hexField(component.substr(0, 4));
+    step.group = CTagDic::parseHex(component.substr(0, 4));
     if (component.size() > 4)
-        step.element = hexField(component.substr(4, 4));
+        step.element = CTagDic::parseHex(component.substr(4, 4));
     if (component.size() >= 10 && component[8] == ':') {
         std::int32_t item = 0;
         step.item = util::leadingInt(component.substr(9), 10, item) && item > 0 ? item : 0;
