@@ -13,6 +13,7 @@
 #include "model/ImageParam.h"
 #include "model/SeriesInfo.h"
 #include "settings/IniFileManager.h"
+#include "settings/MovieSettings.h"
 
 #include <memory>
 
@@ -386,4 +387,29 @@ TEST_F(ImageInfoTest, AnnotationObjectsKeepTheirKeys)
     EXPECT_EQ(out.getValue("ANT1", "POINT1", ""), "10,20");
     EXPECT_EQ(out.getValue("ANT1", "COLOR", ""), "255,0,0");
     EXPECT_EQ(copy->getAnnotation(false)->getAt(0)->getAuthor(), "user1");
+}
+
+TEST_F(ImageInfoTest, MovieFrameCountFromOtherPatientIds)
+{
+    IniFileManager ini;
+    ini.setValue("MOVIE", "Modality", "XA,US");
+    util::readMovieSettings(&ini);
+    ImageInfo r(study.get(), false, false);
+    r.setAttr(ImageAttr::Modality, "XA");
+    const std::pair<const char*, int> rows[] = {{"abc", 1}, {"0", 1}, {"-5", 1}, {"24", 24}, {"+7", 7}, {"", 1}};
+    for (const auto& [text, count] : rows) {
+        SCOPED_TRACE(text);
+        r.setAttr(ImageAttr::OtherPatientIds, text);
+        EXPECT_EQ(r.getMovieFrameCount(), count);
+    }
+    // Not a movie image: always 1.
+    r.setAttr(ImageAttr::OtherPatientIds, "24");
+    r.setAttr(ImageAttr::Modality, "CT");
+    EXPECT_EQ(r.getMovieFrameCount(), 1);
+    EXPECT_EQ(r.modality(), "CT");
+    r.setFrameCount(0);
+    EXPECT_EQ(r.frameCount(), 1);
+    EXPECT_EQ(r.study(), nullptr);
+    IniFileManager defaults;
+    util::readMovieSettings(&defaults);
 }
