@@ -1,0 +1,32 @@
+#include "analysis/PerfusionAnalysisROItation.h"
+
+#include "settings/IniFile.h"
+
+void PerfusionAnalysisROItation::copyFrom(const PerfusionAnalysisROItation& other)
+{
+    if (&other == this)
+        return;
+    rois_ = other.rois_;
+    modified_ = other.modified_;
+}
+
+bool PerfusionAnalysisROItation::loadFromIni(const IniFile& ini, const std::string& section, const ImageInfo*,
+                                             const std::string& userId)
+{
+    if (!ini.hasSection(section))
+        return false;
+    std::vector<std::string> names;
+    ini.getKeyNames(names, section, "");
+    Keys roi;
+    for (const std::string& key : names)
+        roi[key] = ini.getValue(section, key, "");
+    if (!roi.count("USER"))
+        roi["USER"] = userId;
+    rois_.push_back(std::move(roi));
+    return true;
+}
+
+const PerfusionAnalysisROItation::Keys* PerfusionAnalysisROItation::getAt(int index) const
+{
+    return index >= 0 && index < getCount() ? &rois_[static_cast<std::size_t>(index)] : nullptr;
+}

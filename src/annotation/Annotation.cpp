@@ -1,0 +1,44 @@
+#include "annotation/Annotation.h"
+
+#include "annotation/AntObject.h"
+
+Annotation::Annotation() = default;
+Annotation::~Annotation() = default;
+
+void Annotation::copyFrom(const Annotation& other)
+{
+    if (&other == this)
+        return;
+    objects_.clear();
+    for (const auto& object : other.objects_)
+        objects_.push_back(object->clone());
+    modified_ = other.modified_;
+}
+
+void Annotation::detachImage(const ImageInfo* image)
+{
+    if (image_ == image)
+        image_ = nullptr;
+}
+
+AntObject* Annotation::getAt(int index) const
+{
+    return index >= 0 && index < getCount() ? objects_[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+void Annotation::add(std::unique_ptr<AntObject> object)
+{
+    if (object)
+        objects_.push_back(std::move(object));
+}
+
+AntObject* Annotation::loadObject(const IniFile& ini, const std::string& section, const std::string& userId)
+{
+    auto object = std::make_unique<AntObject>();
+    if (!object->load(ini, section))
+        return nullptr;
+    if (object->getAuthor().empty())
+        object->setAuthor(userId);
+    objects_.push_back(std::move(object));
+    return objects_.back().get();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+// The annotation container of one image record: its objects in order, the
+// modified mark and the objects removed since the last store.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class AntObject;
+class ImageInfo;
+class IniFile;
+
+class Annotation {
+public:
+    Annotation();
+    virtual ~Annotation();
+    Annotation(const Annotation&) = delete;
+    Annotation& operator=(const Annotation&) = delete;
+
+    // Replaces the objects by copies of the other container's.
+    void copyFrom(const Annotation& other);
+    // The record goes away: objects forget it.
+    void detachImage(const ImageInfo* image);
+    const ImageInfo* getAttachedImage() const { return image_; }
+    void attachImage(const ImageInfo* image) { image_ = image; }
+
+    int getCount() const { return static_cast<int>(objects_.size()); }
+    AntObject* getAt(int index) const;
+    void add(std::unique_ptr<AntObject> object);
+    // Reads one object from the section (its "TYPE" names the shape) and
+    // appends it; null when the section is missing.
+    AntObject* loadObject(const IniFile& ini, const std::string& section, const std::string& userId);
+
+    bool isModified() const { return modified_; }
+    void setModified(bool on) { modified_ = on; }
+    const std::vector<std::unique_ptr<AntObject>>& removedObjects() const { return removed_; }
+
+private:
+    std::vector<std::unique_ptr<AntObject>> objects_;
+    std::vector<std::unique_ptr<AntObject>> removed_;
+    const ImageInfo* image_ = nullptr;
+    bool modified_ = false;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+// One annotation or measurement object as the image records hold it: its
+// type name, author and the ini keys it was stored with, kept as they were
+// read so that a store writes them back unchanged. The shapes themselves
+// (geometry, drawing, editing) derive from this base as they are built.
+
+#include <map>
+#include <memory>
+#include <string>
+
+class IniFile;
+
+class AntObject {
+public:
+    AntObject() = default;
+    explicit AntObject(std::string typeName) : typeName_(std::move(typeName)) {}
+    virtual ~AntObject() = default;
+    AntObject(const AntObject&) = default;
+    AntObject& operator=(const AntObject&) = delete;
+
+    virtual std::unique_ptr<AntObject> clone() const { return std::make_unique<AntObject>(*this); }
+
+    const std::string& getTypeName() const { return typeName_; }
+    // Shutter objects live in the shutter container of an image record.
+    bool isShutter() const;
+    const std::string& getAuthor() const { return author_; }
+    void setAuthor(std::string author) { author_ = std::move(author); }
+    bool isLoaded() const { return loaded_; }
+
+    // Every key of the section ("TYPE" gives the type name); marks the object
+    // as loaded. False when the section is missing.
+    virtual bool load(const IniFile& ini, const std::string& section);
+    // Writes "TYPE" and the kept keys into the section.
+    virtual bool save(IniFile& ini, const std::string& section) const;
+
+    const std::map<std::string, std::string>& keys() const { return keys_; }
+    void setKey(const std::string& key, std::string value) { keys_[key] = std::move(value); }
+
+private:
+    std::string typeName_;
+    std::string author_;
+    std::map<std::string, std::string> keys_;
+    bool loaded_ = false;
+};

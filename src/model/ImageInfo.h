@@ -1,0 +1,478 @@
+#pragma once
+
+// The record of one image as the viewer knows it: one DICOM image, one frame
+// of a multi-frame object, or one tile shown beside another record. It holds
+// 62 attribute texts addressed by ImageAttr, two parsed parameter records
+// (primary, and the alternate one in force in image mode 2), the DICOM
+// object it was read from (shared by reference count between copies), the
+// decoded pixel image, the whole viewing state, its annotation containers
+// and analysis objects, the records shown with it (paired record, tiled
+// frames) and a recursive, timed mutex that guards loading.
+//
+// The record is not thread-safe: threads that load or draw a record another
+// thread may touch hold its mutex through an ImageInfoLocker. The groups of
+// operations live in source files of their own (ImageInfo*.cpp).
+
+#include "model/EchoRegion.h"
+#include "model/ImageAttr.h"
+#include "model/ImageInfoList.h"
+#include "model/OpaqueOwner.h"
+#include "settings/RecordViews.h"
+#include "ui/base/Subject.h"
+
+#include <boost/intrusive_ptr.hpp>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class Annotation;
+class CBitmapEx;
+class CTagDic;
+class CVoilutCntrl;
+class ColorMapData;
+class FatAnalize;
+class ImageOverlayList;
+class ImageParam;
+class ImageShutter;
+class LUTData;
+class MammoParam;
+class OpacityData;
+class OpacityList;
+class PerfusionAnalysisROItation;
+class ProfileData;
+class SFDicomFile;
+class SeriesInfo;
+class StudyInfo;
+class VMkImage;
+
+class ImageInfo : public Subject, public ImageRecordView {
+public:
+    class IImageModel;
+    class IVolumeModel;
+    class IVoxelData;
+    class AsyncTasks;
+
+    // Tiling modes.
+    enum TilingMode { kSingle = 0, kHorizontalStrip = 1, kVerticalStrip = 2, kCombinedSlab = 3 };
+
+    ImageInfo(StudyInfo* study, bool viaParentServer, bool noProfileLut);
+    // A record equal to the source, with copies of its pixel image (the
+    // variant is handed to the pixel image's copy), tiled frames and paired
+    // record.
+    ImageInfo(const ImageInfo& source, bool pixelCopyVariant, bool noProfileLut);
+    ~ImageInfo() override;
+    ImageInfo(const ImageInfo&) = delete;
+    ImageInfo& operator=(const ImageInfo&) = delete;
+
+    // Copies, clones, frames ---------------------------------------------------
+
+    // Empties this record, then copies the source's slots, parameters, shared
+    // DICOM objects, window and rendering settings; unless attributesOnly
+    // also the annotations, shutter, perfusion ROIs, display state, paired
+    // record and tiled frames.
+    void copyFrom(const ImageInfo& source, bool attributesOnly);
+    void copyAlternateFrom(const ImageInfo& source);
+    void shareDicomFileOf(const ImageInfo& source);
+    void copyPixelsFrom(const ImageInfo& source, bool pixelCopyVariant, bool keepTiles);
+    void copyTiledFramesFrom(const ImageInfo& source, bool pixelCopyVariant);
+    // Takes the record over as a tile: it gets this record's rendering
+    // settings, rotation and profile and is deleted by clear.
+    void addTiledFrame(ImageInfo* record);
+    // Attributes plus a copy of the pixel image; unless withoutRelated also
+    // the tiled frames and the paired record.
+    ImageInfo* clone(bool withoutRelated) const;
+    // Everything but the pixel image; unless withoutRelated also the tiled
+    // frames and the paired record (those with their pixel images).
+    ImageInfo* cloneWithState(bool withoutRelated) const;
+    // The record of frame index of this multi-frame record.
+    ImageInfo* createFrameRecord(int index) const;
+    // Releases everything the record holds; display state, window, paths
+    // and the other plain values stay.
+    void clear();
+    // Deletes the pixel image (and, unless keepFrames, those of the tiled
+    // frames) and the render cache.
+    void releaseImage(bool keepFrames);
+
+    // Attributes ---------------------------------------------------------------
+
+    // The empty text for an unset slot. The slot must be 0 to 61.
+    const std::string& getAttr(int slot) const { return attrs[static_cast<std::size_t>(slot)]; }
+    const std::string& getAttr(ImageAttr slot) const { return getAttr(static_cast<int>(slot)); }
+    // Stores the text without trailing blanks (empty: unset) and hands it to
+    // the primary parameter record; slots 17 and 18 are frozen while the
+    // geometry override is set.
+    void setAttr(int slot, const char* text);
+    void setAttr(ImageAttr slot, const char* text) { setAttr(static_cast<int>(slot), text); }
+    void setAttrString(int slot, const std::string& text) { setAttr(slot, text.c_str()); }
+    void setAttrString(ImageAttr slot, const std::string& text) { setAttr(slot, text.c_str()); }
+    std::int32_t getPositionNo() const { return positionNo; }
+    // Series-level slots from the series record's columns; slots 42 and 43
+    // only withIdentity.
+    void inheritSeriesAttrs(const SeriesInfo& series, bool withIdentity);
+    std::string getSubseriesUid() const;
+    void setSubseriesUid(const char* uid) { subseriesUid = uid ? uid : ""; }
+    std::string getFileBaseName(bool withPosition) const;
+    const std::string& getClassificationText() const { return classificationText; }
+    bool setClassificationText(const std::string& text);
+    bool hasNoClassification() const { return classificationText.empty(); }
+    int getMovieFrameCount() const;
+    int compareInstanceUID(const ImageInfo& other) const;
+    // The teeth of one mask: "1" to "8" and "A" to "E"; masks 1 and 3 in
+    // reverse order.
+    std::string getToothText(int mask) const;
+
+    // Element values by tag path and identity keys ----------------------------
+
+    // The text of an element of the record's data set: at the top level with
+    // an empty path, else along "gggg eeee[:item]>..." components. Dates and
+    // times in display form; with applyFormat the dictionary's display
+    // format, checked before it is used. Empty when anything is missing.
+    std::string& getTagValueByPath(std::string& out, std::uint16_t group, std::uint16_t element,
+                                   const CTagDic* dictionary, bool altDateFormat, bool applyFormat,
+                                   const std::string& path) const;
+    void getSourceImageUIDs(std::vector<std::string>& uids) const;
+    bool refersToImage(const std::string& uid) const;
+    std::string getSeriesNumberKey() const;
+    std::string getListLabel(bool byInstance) const;
+    std::string getWebInstanceUID(bool raw) const;
+    std::string getWebSeriesUID(bool raw) const;
+    bool isSameMrSeries(const ImageInfo* other) const;
+    bool isSecondaryCapture() const;
+    bool isUltrasoundOrSecondaryCapture() const;
+    void setWebInstanceUid(const std::string& uid) { webInstanceUid = uid; }
+    void setWebSeriesUid(const std::string& uid) { webSeriesUid = uid; }
+
+    // Record views of the lower layers ------------------------------------------
+
+    std::string modality() const override { return getAttr(ImageAttr::Modality); }
+    std::string sopClassUid() const override { return getAttr(ImageAttr::SopClassUid); }
+    int frameCount() const override { return frameCount_ > 1 ? frameCount_ : 1; }
+    const ListRecordView* study() const override;
+
+    // DICOM objects and pixels --------------------------------------------------
+
+    SFDicomFile* getDicomFile() const { return dicomFile.get(); }
+    bool isDicomFilePrimary() const { return dicomFileIsPrimary; }
+    // Holds the object (one more count) as the image's own or an alternate.
+    void setDicomFile(SFDicomFile* file, bool primary);
+    SFDicomFile* getSecondaryDicomFile() const { return secondaryDicomFile.get(); }
+    void setSecondaryDicomFile(SFDicomFile* file);
+    // Obtains the image's DICOM object through the image-data service when
+    // none is attached; false when it cannot be had.
+    bool loadDicomFile(CTagDic* dictionary);
+    VMkImage* getPixelImage() const { return pixelImage.get(); }
+    // Takes the pixel image over (the previous one and the render cache go).
+    void setPixelImage(VMkImage* image);
+    bool getFramesPrepared() const { return framesPrepared; }
+    // A prepared bitmap shown instead of pixels; owned ones are deleted with
+    // the record. B must be complete at the call. Clears the image error.
+    template<typename B = CBitmapEx>
+    void setBitmap(B* value, bool owned)
+    {
+        bitmapOwner.reset();
+        bitmap = value;
+        ownsBitmap = owned && value;
+        if (ownsBitmap)
+            bitmapOwner.reset<B>(value);
+        imageError = false;
+        imageErrorText.clear();
+    }
+    CBitmapEx* getBitmap() const { return bitmap; }
+
+    // Parameters -----------------------------------------------------------------
+
+    ImageParam* getPrimaryParam() const { return primaryParam.get(); }
+    ImageParam* getAlternateParam() const { return alternateParam.get(); }
+    // In image mode 2 the alternate record when there is one, else the
+    // primary one; null without.
+    ImageParam* getImageParam() const;
+    ImageParam* getOrCreateAlternateParam();
+    int getCompressionKind() const;
+    double getFrameTimeOffset() const;
+    double getFrameDuration() const;
+    void getDefaultWindowInt(int& width, int& centre) const;
+    bool getValueLimits(double& minimum, double& maximum) const;
+    int getImageMode() const { return imageMode; }
+
+    // Related records ---------------------------------------------------------------
+
+    ImageInfo* getPairedImage() const { return pairedImage; }
+    bool ownsPaired() const { return ownsPairedImage; }
+    // Replaces the paired record (an owned previous one is deleted) and
+    // hands it the display state and profile.
+    void setPairedImage(ImageInfo* record, bool owned);
+    const ImageInfoList& getTiledFrames() const { return tiledFrames; }
+    ImageInfo* getTileParent() const { return tileParent; }
+
+    // Annotations and analysis objects ---------------------------------------------
+
+    Annotation* getAnnotation(bool create);
+    Annotation* getShutterAnnotation(bool create);
+    ImageShutter* getShutter() const { return shutter.get(); }
+    void setShutter(std::unique_ptr<ImageShutter> value);
+    FatAnalize* getFatAnalysis(bool create);
+    PerfusionAnalysisROItation* getPerfusionROI(bool create);
+    void deletePerfusionROI();
+    MammoParam* getMammoParam() const { return mammoParam.get(); }
+    // Takes the mammography parameters over; U must be complete at the call.
+    template<typename U = MammoParam>
+    void setMammoParam(U* value)
+    {
+        mammoParam.reset<U>(value);
+    }
+
+    // Interfaces of the stack model and the volume.
+    bool getMeasureFusionImageContext(void* context, int index) const;
+    void setImageModel(IImageModel* model) { imageModel = model; }
+    IImageModel* getImageModel() const { return imageModel; }
+    void setVolumeModel(IVolumeModel* model) { volumeModel = model; }
+    IVolumeModel* getVolumeModel() const { return volumeModel; }
+    void setVoxelData(IVoxelData* data) { voxelData = data; }
+    IVoxelData* getVoxelData() const { return voxelData; }
+    AsyncTasks* getAsyncTasks() const { return asyncTasks.get(); }
+
+    // Display and rendering settings -------------------------------------------------
+
+    void setProfile(ProfileData* value);
+    ProfileData* getProfile() const { return profile; }
+    void setInvert(bool on);
+    bool getInvert() const { return invert; }
+    void setBackground(bool on, double value);
+    void setColorMap(ColorMapData* map);
+    void setColorLut(LUTData* lut);
+    void setFilter(int code);
+    void setRotation(int degrees, bool mirror);
+    int getRotation() const { return rotation; }
+    bool isFlipped() const { return flipped; }
+    void copyRenderSettingsFrom(const ImageInfo& other);
+    // Hands the display state to the tiles and the paired record.
+    void propagateDisplayState(bool clearPixelCache);
+    void setZoom(int mode, double factor) { zoomMode = mode, zoomFactor = factor; }
+    double getZoomFactor() const { return zoomFactor; }
+    void setPan(double x, double y, double scale) { panX = x, panY = y, panScale = scale; }
+    void setWindow(double width, double centre) { windowWidth = width, windowCenter = centre; }
+    double getWindowWidth() const { return windowWidth; }
+    double getWindowCenter() const { return windowCenter; }
+    bool isDisplayChanged() const { return displayChanged; }
+
+    // Single fields --------------------------------------------------------------------
+
+    StudyInfo* getStudy() const { return study_; }
+    bool isViaParentServer() const { return viaParentServer; }
+    bool isNoProfileLut() const { return noProfileLut; }
+    std::recursive_timed_mutex& getMutex() const { return *mutex; }
+    std::int32_t getFrameCount() const { return frameCount_; }
+    void setFrameCount(std::int32_t count) { frameCount_ = count; }
+    std::int32_t getSubseriesNo() const { return subseriesNo; }
+    void setSubseriesNo(std::int32_t n) { subseriesNo = n; }
+    bool isPositionExcluded() const { return positionExcluded; }
+    void setPositionExcluded(bool on) { positionExcluded = on; }
+    void setFileBaseName(const std::string& name) { fileBaseName = name; }
+    void setDicomPath(const std::string& path) { dicomPath = path; }
+    const std::string& getDicomPath() const { return dicomPath; }
+    void setJpegPath(const std::string& path) { jpegPath = path; }
+    const std::string& getJpegPath() const { return jpegPath; }
+    bool hasJpegPath() const { return !jpegPath.empty(); }
+    void setAnnotationPath(const std::string& path) { annotationPath = path; }
+    const std::string& getAnnotationPath() const { return annotationPath; }
+    void setMoviePath(const std::string& path) { moviePath = path, isMovie = !path.empty(); }
+    const std::string& getMoviePath() const { return moviePath; }
+    bool setMovieFlag(bool on) { return change(isMovie, on); }
+    bool getMovieFlag() const { return isMovie; }
+    bool setUserFlag(bool on) { return change(userFlag, on); }
+    bool getUserFlag() const { return userFlag; }
+    bool setPaneRequested(bool on) { return change(paneRequested, on); }
+    bool isPaneRequested() const { return paneRequested; }
+    void setPerfusionRoisRestored(bool on) { perfusionRoisRestored = on; }
+    void setPerfusionContext(void* context) { perfusionContext = context; }
+    void* getPerfusionContext() const { return perfusionContext; }
+    void setThumbnailFlag(bool on) { thumbnailFlag = on; }
+    bool getThumbnailFlag() const { return thumbnailFlag; }
+    void setFixedInterpolation(bool on) { fixedInterpolation = on; }
+    void setSlab(int kind, double offset) { slabKind = kind, slabOffset = offset; }
+    void getValueRange(double& bottom, double& top) const { bottom = valueRangeBottom, top = valueRangeTop; }
+    double getSuvAcquisitionTime() const { return suvAcquisitionTime; }
+    void setSuvAcquisitionTime(double t) { suvAcquisitionTime = t; }
+    void setMammoViewFlag(int value) { mammoViewFlag = value; }
+    void setStateRestored(bool on) { stateRestored = on; }
+    bool isStateRestored() const { return stateRestored; }
+    void setToothMask(int mask, std::uint16_t bits)
+    {
+        if (mask >= 0 && mask < 4)
+            toothMask[static_cast<std::size_t>(mask)] = bits;
+    }
+    void setGeometryOverride(bool on, double location, double thickness)
+    {
+        geometryOverride = on, overrideSliceLocation = location, overrideSliceThickness = thickness;
+    }
+    bool hasGeometryOverride() const { return geometryOverride; }
+    void setImageError(bool on, const std::string& text) { imageError = on, imageErrorText = text; }
+    bool hasImageError() const { return imageError; }
+    std::vector<EchoRegion>& getEchoRegions() { return echoRegions; }
+    const std::vector<EchoRegion>& getEchoRegions() const { return echoRegions; }
+
+private:
+    friend struct ImageInfoInspector;  // the record tests' view of the fields
+
+    struct RenderCache {
+        std::vector<std::uint8_t> bits;
+        std::vector<std::uint8_t> info;
+        int originX = 0;
+        int originY = 0;
+    };
+
+    static bool change(bool& field, bool value)
+    {
+        bool changed = field != value;
+        field = value;
+        return changed;
+    }
+    void reset();
+    ImageInfo* newRelated(bool withNoProfileLut) const;
+    // A new record copied from the source and owned as the paired record,
+    // with the display state and profile.
+    void adoptPairedCopy(const ImageInfo& source, bool noLut, bool withPixels, bool variant);
+
+    std::unique_ptr<AsyncTasks> asyncTasks;
+    StudyInfo* study_;
+    std::int32_t subseriesNo = 0;
+    bool positionExcluded = false;
+    std::array<std::string, kImageAttrCount> attrs;
+    std::unique_ptr<ImageParam> primaryParam;
+    std::unique_ptr<ImageParam> alternateParam;
+    boost::intrusive_ptr<SFDicomFile> dicomFile;
+    bool dicomFileIsPrimary = false;
+    boost::intrusive_ptr<SFDicomFile> secondaryDicomFile;
+    ProfileData* profile = nullptr;
+    bool viaParentServer;
+    bool noProfileLut;
+    std::string fileBaseName;
+    std::string dicomPath;
+    std::string jpegPath;
+    std::string moviePath;
+    std::string annotationPath;
+    std::int32_t imageMode = 2;
+    std::unique_ptr<VMkImage> pixelImage;
+    bool framesPrepared = false;
+    CBitmapEx* bitmap = nullptr;
+    OpaqueOwner<CBitmapEx> bitmapOwner;
+    bool ownsBitmap = false;
+    bool userFlag = false;
+    bool paneRequested = false;
+    ImageInfo* pairedImage = nullptr;
+    bool ownsPairedImage = false;
+    ImageInfoList tiledFrames{false};
+    ImageInfo* tileParent = nullptr;
+    std::int32_t tilingMode = 0;
+    double tileCrossOffset = 0;
+    double tileAlongOffset = 0;
+    bool mammoOrientationApplied = false;
+    std::int32_t slabKind = 0;
+    double slabOffset = 0;
+    std::unique_ptr<Annotation> annotation;
+    std::unique_ptr<PerfusionAnalysisROItation> perfusionROI;
+    void* perfusionContext = nullptr;
+    std::unique_ptr<Annotation> shutterAnnotation;
+    std::unique_ptr<ImageShutter> shutter;
+    std::unique_ptr<FatAnalize> fatAnalysis;
+    std::int32_t positionNo = 0;
+    std::int32_t frameCount_ = 0;
+    OpaqueOwner<MammoParam> mammoParam;
+    std::int32_t mammoViewFlag = 0;
+    std::int32_t windowKind = 0;
+    std::int32_t initialWindowKind = 0;
+    double windowWidth = 256;
+    double windowCenter = 128;
+    double initialWindowWidth = 256;
+    double initialWindowCenter = 128;
+    bool optimizedValid = false;
+    double optimizedWidth = 0;
+    double optimizedCenter = 0;
+    std::unique_ptr<OpacityData> lutData;
+    bool sigmoid = false;
+    std::unique_ptr<OpacityList> voiLuts;
+    std::int32_t voiLutIndex = -2;
+    std::unique_ptr<CVoilutCntrl> voiLutControl;
+    OpacityData* opacity = nullptr;
+    bool invert = false;
+    bool paddingOn = false;
+    std::int32_t paddingValue = 0;
+    bool backgroundOn = false;
+    double backgroundValue = 0;
+    ColorMapData* colorMap = nullptr;
+    LUTData* colorLut = nullptr;
+    std::unique_ptr<ImageOverlayList> overlays;
+    std::int32_t filter = 0;
+    std::array<std::uint16_t, 4> toothMask{};
+    std::string privateHeaderText;
+    std::int32_t rotation = 0;
+    bool flipped = false;
+    std::int32_t displayValue1 = 0;
+    std::int32_t displayValue2 = 0;
+    std::int32_t centreMode = 0;
+    std::int32_t panRotationMode = 0;
+    std::int32_t zoomMode = 1;
+    std::int32_t fitMode = 0;
+    double zoomFactor = 1.0;
+    std::int32_t initialPaneWidth = 0;
+    std::int32_t initialPaneHeight = 0;
+    std::int32_t profileZoomWidth = 0;
+    std::int32_t profileZoomHeight = 0;
+    double panX = 0;
+    double panY = 0;
+    double panScale = 0;
+    std::int32_t paneWidth = 0;
+    std::int32_t paneHeight = 0;
+    bool suvConvert = false;
+    bool suvRequested = false;
+    bool suvActive = false;
+    std::int32_t resliceKind = -1;
+    std::int32_t resliceNumber = 0;
+    double resliceValue = 0;
+    std::int32_t storedWidth = 0;
+    std::int32_t storedHeight = 0;
+    bool geometryOverride = false;
+    double overrideSliceLocation = 0;
+    double overrideSliceThickness = 0;
+    std::string webInstanceUid;
+    std::string webSeriesUid;
+    bool isMovie = false;
+    bool imageError = false;
+    std::string imageErrorText;
+    std::int32_t interpolationBelowOne = 0;
+    std::int32_t interpolationMiddle = 0;
+    std::int32_t interpolationAbove = 0;
+    double interpolationThreshold = 0;
+    bool fixedInterpolation = false;
+    bool displayChanged = false;
+    std::unique_ptr<RenderCache> renderCache;
+    std::unique_ptr<std::recursive_timed_mutex> mutex;
+    double valueRangeTop = 0;
+    double valueRangeBottom = 0;
+    bool sortsLast = false;
+    std::string subseriesUid;
+    IVoxelData* voxelData = nullptr;
+    bool smoothOverride = false;
+    bool fixedScaleOnResize = true;
+    double focusWidth = 0;
+    double focusHeight = 0;
+    double suvAcquisitionTime = 0;
+    bool pixelSpacingOverrideMatched = false;
+    IImageModel* imageModel = nullptr;
+    IVolumeModel* volumeModel = nullptr;
+    std::vector<EchoRegion> echoRegions;
+    bool qlvPaired = false;
+    bool suppressQlvLink = false;
+    bool thumbnailFlag = false;
+    bool stateRestored = false;
+    bool perfusionRoisRestored = false;
+    bool decodeOption = true;
+    std::string classificationText;
+    std::int32_t rescalePolicy = 0;
+    double fusionDrawScale = 1.0;
+    double geometryTolerance = 0.001;
+};

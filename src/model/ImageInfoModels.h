@@ -1,0 +1,47 @@
+#pragma once
+
+// The interfaces an image record reaches its surroundings through: the
+// stack model that shows it, the stack model's volume side, the volume that
+// produced a reslice, and the record's deferred tasks. They are implemented
+// by the stack model, the volume and the deferred-task runner.
+
+#include "model/ImageInfo.h"
+
+class ImageInfo::IImageModel {
+public:
+    virtual ~IImageModel() = default;
+    // The fused image context of the record for an index (0 or more).
+    virtual bool getMeasureFusionImageContext(ImageInfo* image, void* context, int index) = 0;
+    // The same without an index (a negative index of the record's query).
+    virtual bool getMeasureFusionImageContext(ImageInfo* image, void* context) = 0;
+};
+
+class ImageInfo::IVolumeModel {
+public:
+    virtual ~IVolumeModel() = default;
+};
+
+class ImageInfo::IVoxelData {
+public:
+    virtual ~IVoxelData() = default;
+    // The size of the reslice content as shown at the rotation; false when
+    // there is none.
+    virtual bool getContentSize(int& width, int& height, int rotation) const = 0;
+    // The size of the volume's reslice plane in its current view mode; false
+    // when the volume's stack is not in that mode.
+    virtual bool getViewSize(int& width, int& height, int rotation) const = 0;
+};
+
+// The deferred tasks of one record: requests that wait until its image is
+// loaded. Bound to its record for the record's whole life.
+class ImageInfo::AsyncTasks {
+public:
+    explicit AsyncTasks(ImageInfo* owner) : owner(owner) {}
+    virtual ~AsyncTasks() = default;
+    AsyncTasks(const AsyncTasks&) = delete;
+    AsyncTasks& operator=(const AsyncTasks&) = delete;
+    ImageInfo* getOwner() const { return owner; }
+
+private:
+    ImageInfo* owner;
+};
