@@ -1,6 +1,7 @@
 #include "dicom/SFElementSet.h"
 
 #include "dicom/CTagDic.h"
+#include "dicom/SFAmbiguousVR.h"
 #include "dicom/SFElement.h"
 #include "dicom/SFElementGroup.h"
 #include "dicom/SFElementOBOW.h"
@@ -189,6 +190,10 @@ bool SFElementSet::parse(CTagDic* dictionary, VMkStream* stream, int explicitVR,
     const std::uint64_t start = stream->position();
     const std::uint64_t end = start + length;
     const bool topLevel = SFReadSupport::depth() == 0;
+    // The VR of a "US or SS" attribute read without one follows the data
+    // set's Pixel Representation, wherever that comes: decided once the whole
+    // set is read, on every way out.
+    SFAmbiguousVR::OnRead resolveVRs(*this, topLevel && !explicitVR);
     SFElementGroup* current = nullptr;
     int greatest = -1;
     FrameGeometry geometry;

@@ -78,6 +78,16 @@ std::filesystem::path dcmtkDictionaryPath()
     return {};
 }
 
+CTagDic& builtInDictionary()
+{
+    static CTagDic* dictionary = [] {
+        auto* d = new CTagDic;
+        d->loadResource(CTagDic::kTextResourceId);
+        return d;
+    }();
+    return *dictionary;
+}
+
 CTagDic& dcmtkDictionary()
 {
     static CTagDic* dictionary = [] {
