@@ -8,6 +8,16 @@ namespace FOR_SUBSERIES_STILLIMAGE {
 
 namespace {
 
+// The record columns a series is compared by.
+constexpr int kSeriesBodyPart = 2;
+constexpr int kSeriesModality = 3;
+constexpr int kSeriesProtocol = 4;
+constexpr int kSeriesDescription = 8;
+constexpr int kStudyAeTitle = 39;
+constexpr int kStudyDeviceName = 43;
+// The institution as the institution map shows it.
+constexpr int kStudyInstitution = 125;
+
 void logWarning(const std::string& text)
 {
     if (Logger* logger = IniFile::logger())
@@ -63,17 +73,18 @@ ProfileDataForStillImage* ProfileListForStillImage::findForProbe(const KeyData& 
 
 ProfileDataForStillImage* ProfileListForStillImage::findForSeries(const SubseriesSeriesView& series) const
 {
-    const SubseriesStudyView* study = series.study();
+    const ProfileStudyView* study = series.seriesStudy();
     if (study == nullptr)
         return nullptr;
+    const auto text = [](std::string_view column) { return std::string(column); };
     KeyData probe;
-    probe.setKey(KeyData::kModality, series.modality());
-    probe.setKey(KeyData::kBodyPart, series.bodyPart());
-    probe.setKey(KeyData::kDeviceName, study->deviceName());
-    probe.setKey(KeyData::kAeTitle, study->aeTitle());
-    probe.setKey(KeyData::kProtocolName, series.protocolName());
-    probe.setKey(KeyData::kInstitution, study->institutionName());
-    probe.setKey(KeyData::kSeriesDescription, series.seriesDescription());
+    probe.setKey(KeyData::kModality, text(series.seriesColumn(kSeriesModality)));
+    probe.setKey(KeyData::kBodyPart, text(series.seriesColumn(kSeriesBodyPart)));
+    probe.setKey(KeyData::kDeviceName, text(study->studyColumn(kStudyDeviceName)));
+    probe.setKey(KeyData::kAeTitle, text(study->studyColumn(kStudyAeTitle)));
+    probe.setKey(KeyData::kProtocolName, text(series.seriesColumn(kSeriesProtocol)));
+    probe.setKey(KeyData::kInstitution, text(study->studyColumn(kStudyInstitution)));
+    probe.setKey(KeyData::kSeriesDescription, text(series.seriesColumn(kSeriesDescription)));
     return findForProbe(probe, series.hasSecondaryCaptureImage());
 }
 

@@ -28,7 +28,9 @@ public:
     // profiles without a section (they match every series) are logged.
     void read(IniFile& file);
 
-    // The profile for a series: null when it has no study; with a
+    // The profile for a series, compared by its modality, body part,
+    // protocol and description and its study's device, AE title and shown
+    // institution: null when it has no study; with a
     // secondary-capture image the matching numbered profile with SECONDARY
     // first; then the first matching one without; else the default profile.
     ProfileDataForStillImage* findForSeries(const SubseriesSeriesView& series) const;

@@ -1,6 +1,7 @@
 #include "settings/profile/SubseriesSettings.h"
 
 #include "LogCapture.h"
+#include "ProfileFakes.h"
 #include "ProfileTestSupport.h"
 #include "TempDir.h"
 #include "settings/IniFileManager.h"
@@ -8,7 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <map>
+#include <string_view>
 
 using FOR_SUBSERIES_STILLIMAGE::KeyData;
 using FOR_SUBSERIES_STILLIMAGE::ProfileDataForStillImage;
@@ -206,25 +208,22 @@ TEST(StillImageProfile, RemoveValuesKeepsTheOrderOfTheRest)
     EXPECT_EQ(t, (std::vector<std::string>{"MR", "US"}));
 }
 
-class FakeStudy : public SubseriesStudyView {
+// A series record with its columns (modality 3, body part 2, protocol 4,
+// description 8) under a study with its columns (device 43, AE title 39,
+// shown institution 125).
+class FakeSubseriesSeries : public SubseriesSeriesView {
 public:
-    std::string device, ae, institution;
-    std::string deviceName() const override { return device; }
-    std::string aeTitle() const override { return ae; }
-    std::string institutionName() const override { return institution; }
-};
-
-class FakeSeries : public SubseriesSeriesView {
-public:
-    std::string mod, body, protocol, description;
-    bool secondary = false;
-    const FakeStudy* owner = nullptr;
-    std::string modality() const override { return mod; }
-    std::string bodyPart() const override { return body; }
-    std::string protocolName() const override { return protocol; }
-    std::string seriesDescription() const override { return description; }
+    std::string_view seriesColumn(int column) const override
+    {
+        const auto it = columns.find(column);
+        return it == columns.end() ? std::string_view() : std::string_view(it->second);
+    }
+    const ProfileImageView* firstImage() const override { return nullptr; }
+    const ProfileStudyView* seriesStudy() const override { return study; }
     bool hasSecondaryCaptureImage() const override { return secondary; }
-    const SubseriesStudyView* study() const override { return owner; }
+    std::map<int, std::string> columns;
+    bool secondary = false;
+    const ProfileStudyView* study = nullptr;
 };
 
 // The section number chosen for a series: 0 the default, -1 none.
@@ -281,21 +280,15 @@ TEST(StillImageProfile, TheProfileOfASeriesFollowsSecondaryExactAndPartialMatche
     };
     for (const Case& c : cases) {
         FakeStudy study;
-        study.device = c.device;
-        study.ae = c.ae;
-        study.institution = c.institution;
-        FakeSeries series;
-        series.mod = c.modality;
-        series.body = c.body;
-        series.protocol = c.protocol;
-        series.description = c.description;
+        study.columns = {{43, c.device}, {39, c.ae}, {125, c.institution}, {124, "mapped AE labels are not read"}};
+        FakeSubseriesSeries series;
+        series.columns = {{3, c.modality}, {2, c.body}, {4, c.protocol}, {8, c.description}};
         series.secondary = c.secondary;
-        series.owner = &study;
+        series.study = &study;
         EXPECT_EQ(chosen(list, series), c.profile) << c.what;
     }
-    FakeSeries orphan;
-    orphan.mod = "MR";
-    orphan.protocol = "HEAD";
+    FakeSubseriesSeries orphan;
+    orphan.columns = {{3, "MR"}, {4, "HEAD"}};
     EXPECT_EQ(chosen(list, orphan), -1);
 }
 
@@ -312,12 +305,12 @@ TEST_F(StillImageProfileFile, ATotalBeyondTheSectionsPresentMakesALoggedCatchAll
     EXPECT_NE(log.find("PROFILE_STILLIMAGE:3"), std::string::npos) << log;
     EXPECT_EQ(log.find("PROFILE_STILLIMAGE:2"), std::string::npos) << log;
     FakeStudy study;
-    FakeSeries series;
-    series.owner = &study;
-    series.mod = "US";
+    FakeSubseriesSeries series;
+    series.study = &study;
+    series.columns[3] = "US";
     EXPECT_EQ(chosen(list, series), 3);
     EXPECT_FALSE(list.numberedProfiles()[2]->enableSubseries);
-    series.mod = "CT";
+    series.columns[3] = "CT";
     EXPECT_EQ(chosen(list, series), 1);
 }
 
