@@ -2,7 +2,7 @@
 
 #include "model/BodypartGroup.h"
 #include "dicom/Tags.h"
-#include "model/StudyColumnMap.h"
+#include "settings/profile/StudyColumnMap.h"
 #include "model/StudyInfo.h"
 #include "dicom/SFElementSet.h"
 #include "util/DateUtil.h"

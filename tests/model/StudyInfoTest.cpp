@@ -6,6 +6,8 @@
 #include "model/StudySceneList.h"
 #include "model/StudySources.h"
 #include "server/http/VMkRequester.h"
+#include "settings/IniFileManager.h"
+#include "settings/profile/StudyColumnMap.h"
 #include "util/MultibyteCtrl.h"
 
 #include <set>
@@ -496,4 +498,28 @@ TEST_F(StudyInfoTest, CopiesCloneAndMerge)
     EXPECT_EQ(s->getChildCount(), 0);
     EXPECT_EQ(other->getChildCount(), 0);
     EXPECT_FALSE(s->isSeriesLoaded());
+}
+
+TEST_F(StudyInfoTest, DisplayColumnsGoThroughTheStudyDisplayMaps)
+{
+    IniFileManager ini;
+    ini.setString("AE_MAP", "CT01", "Scanner room");
+    ini.setString("INSTITUTION_MAP", "Hosp", "H");
+    StudyColumnMap::readAeMap(ini);
+    StudyColumnMap::readInstitutionMap(ini);
+    StudyColumnMap::readSearchModalities("[XR|CR,DX]/MR|MR/HEAD CT|CT-HEAD");
+    auto s = makeStudy(1, {{27, "CR,SR"}, {39, "CT01"}, {33, "Hosp"}});
+    EXPECT_EQ(s->getValue(120, 0), "XR,SR");
+    EXPECT_EQ(s->getValue(124, 0), "Scanner room");
+    EXPECT_EQ(s->getValue(125, 0), "H");
+    auto head = makeStudy(2, {{27, "CT"}, {28, "HEAD"}, {39, "ct01"}});
+    EXPECT_EQ(head->getValue(120, 0), "HEAD CT");
+    EXPECT_EQ(head->getValue(124, 0), "ct01");
+    StudyColumnMap::readSearchModalities("");
+    IniFileManager empty;
+    StudyColumnMap::readAeMap(empty);
+    StudyColumnMap::readInstitutionMap(empty);
+    auto plain = makeStudy(3, {{27, "CR,SR"}, {39, "CT01"}});
+    EXPECT_EQ(plain->getValue(120, 0), "CR,SR");
+    EXPECT_EQ(plain->getValue(124, 0), "CT01");
 }

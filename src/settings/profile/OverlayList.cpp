@@ -37,12 +37,15 @@ void OverlayList::read(bool isDefault, const IniFile& ini, const std::string& se
 
 void OverlayList::write(bool isDefault, IniFile& ini, const std::string& section) const
 {
-    ini.removeSection(section, false);
+    // A section that is written again is emptied where it stands, so that a
+    // rewrite keeps it at its place in the file.
+    const auto hasLayout = [&](int n) { return n < getCount() && layouts[static_cast<std::size_t>(n)]; };
+    ini.removeSection(section, hasLayout(0) || !isDefault);
     ProfileValueForms::writePresence(isDefault, ini, section, exist);
     for (int n = 0; n < slotCount; ++n) {
         if (n >= 1)
-            ini.removeSection(slotSection(section, n), false);
-        if (n < getCount() && layouts[static_cast<std::size_t>(n)])
+            ini.removeSection(slotSection(section, n), hasLayout(n));
+        if (hasLayout(n))
             layouts[static_cast<std::size_t>(n)]->write(ini, slotSection(section, n));
     }
 }

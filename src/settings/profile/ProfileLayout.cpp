@@ -54,12 +54,28 @@ bool isProtocolSection(const std::string& name, const std::string& section)
     return r.ec == std::errc() && (r.ptr == last || *r.ptr == ':');
 }
 
-void removeProtocolSections(IniFile& ini, const std::string& section)
+// Empties the protocol sections where they stand, so that a rewrite keeps
+// them at their place in the file; answers their names.
+std::vector<std::string> emptyProtocolSections(IniFile& ini, const std::string& section)
 {
     std::vector<std::string> names;
+    std::vector<std::string> emptied;
     ini.getSectionNames(names, section + ':');
+    for (const std::string& name : names) {
+        if (isProtocolSection(name, section)) {
+            ini.removeSection(name, true);
+            emptied.push_back(name);
+        }
+    }
+    return emptied;
+}
+
+// Removes the sections that the rewrite left empty.
+void removeEmptySections(IniFile& ini, const std::vector<std::string>& names)
+{
+    std::vector<std::string> keys;
     for (const std::string& name : names)
-        if (isProtocolSection(name, section))
+        if (!ini.getKeyNames(keys, name, ""))
             ini.removeSection(name, false);
 }
 
@@ -187,11 +203,12 @@ void ProfileLayout::write(bool isDefault, IniFile& ini, const std::string& secti
     ini.setDouble(s, "BaseOffset:Z", baseOffsetZ);
 
     // Older protocol sections would otherwise outlive a shorter list.
-    removeProtocolSections(ini, s);
+    const std::vector<std::string> emptied = emptyProtocolSections(ini, s);
     int n = 0;
     for (const auto& protocol : protocols)
         if (protocol)
             protocol->write(ini, protocolSection(s, ++n));
+    removeEmptySections(ini, emptied);
 }
 
 void ProfileLayout::copyKeys(IniFile& destination, const IniFile& source, const std::string& section)
