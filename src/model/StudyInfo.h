@@ -7,6 +7,7 @@
 // writes raw columns and then calls completeColumns, which derives the
 // display columns; lists, overlays, search keys and writers read columns.
 
+#include "settings/profile/ProfileRecordViews.h"
 #include "ui/base/BranchTreeItem.h"
 
 #include <array>
@@ -30,7 +31,7 @@ class StudyUdtInfo;
 class VMkRequester;
 struct ColumnKeyEntry;
 
-class StudyInfo : public BranchTreeItem {
+class StudyInfo : public BranchTreeItem, public ProfileStudyView {
 public:
     static constexpr int kColumnCount = 141;
 
@@ -99,6 +100,12 @@ public:
     bool isPetCt() const { return petCt_; }
     void setPetMr(bool on) { petMr_ = on; }
     bool isPetMr() const { return petMr_; }
+
+    // What the display profile lookups read.
+    std::string_view studyColumn(int column) const override { return getValue(column, 0); }
+    int studySeriesCount() const override { return getChildCount(); }
+    bool isPetCtStudy() const override { return petCt_; }
+    bool isPetMrStudy() const override { return petMr_; }
     void setLocalDbFlag(bool on) { localDbFlag_ = on; }
     bool getLocalDbFlag() const { return localDbFlag_; }
     void setPatientAddedFlag(bool on) { patientAdded_ = on; }

@@ -27,28 +27,47 @@ bool everyItem(std::string_view text, F f)
     }
 }
 
-// Calls f(profile, name, position of the first ':' or npos) for each
-// present profile in list order.
+// Calls f(profile, name) for each present profile in list order until f
+// answers false.
 template <class F>
 void forEachName(std::span<ProfileData* const> profiles, F f)
 {
     for (const ProfileData* profile : profiles)
-        if (profile)
-            f(*profile, std::string_view(profile->name), profile->name.find(kNameSeparator));
+        if (profile && !f(*profile, std::string_view(profile->name)))
+            return;
+}
+
+// A modality that holds ':' is never the text before a name's first ':'
+// nor a whole name without one: no profile fits it.
+bool usablePrefix(std::string_view modality)
+{
+    return modality.find(kNameSeparator) == std::string_view::npos;
 }
 
 } // namespace
 
 bool ProfileMatcher::equals(std::string_view a, std::string_view b) const
 {
+    // The texts compared here are short: a plain loop beats a library call.
     if (a.size() != b.size())
         return false;
-    if (!fold_)
-        return a == b;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (upper(a[i]) != upper(b[i]))
+        if (a[i] != b[i] && (!fold_ || upper(a[i]) != upper(b[i])))
             return false;
     return true;
+}
+
+ProfileMatcher::Prefix ProfileMatcher::splitPrefix(std::string_view name, std::string_view prefix,
+                                                   std::string_view& rest) const
+{
+    if (name.size() < prefix.size() || !equals(name.substr(0, prefix.size()), prefix))
+        return Prefix::none;
+    if (name.size() == prefix.size())
+        return Prefix::whole;
+    if (name[prefix.size()] != kNameSeparator)
+        return Prefix::none;
+    rest = name.substr(prefix.size() + 1);
+    return Prefix::keys;
 }
 
 bool ProfileMatcher::contains(std::string_view value, std::string_view key) const
@@ -94,6 +113,17 @@ bool ProfileMatcher::matchKeyList(std::string_view keys, std::span<const std::st
     return everyItem(keys, [&](std::string_view key) { return passesAny(key, values, exact); });
 }
 
+bool ProfileMatcher::matchSubKeys(std::string_view keys, const ProfileMatchValues& values, bool exact) const
+{
+    // Value 7 is empty for sub-key profiles: an empty key passes against it
+    // by either test, a non-empty key by neither.
+    if (keys.find_first_not_of(kKeySeparator) == std::string_view::npos)
+        return false;
+    const std::span<const std::string_view> seven =
+        std::span<const std::string_view>(values.values).first(ProfileMatchValues::anyStudyColumn);
+    return everyItem(keys, [&](std::string_view key) { return key.empty() || passesAny(key, seven, exact); });
+}
+
 bool ProfileMatcher::matchKeys(std::span<const std::string_view> keys, std::span<const std::string_view> values,
                                bool exact) const
 {
@@ -127,11 +157,10 @@ bool ProfileMatcher::matchPositional(std::span<const std::string_view> keys, std
 bool ProfileMatcher::matchRule(const ProfileData& profile, std::string_view subKeyText, bool individual,
                                const ProfileMatchValues& values) const
 {
-    std::array<std::string_view, ProfileMatchValues::kValueCount> v = values.values;
-    v[ProfileMatchValues::anyStudyColumn] =
-        individual ? values.studyColumn(profile.anyStudyInfoIndex) : std::string_view();
     if (!individual)
-        return matchKeyList(subKeyText, v, profile.exactSubKey);
+        return matchSubKeys(subKeyText, values, profile.exactSubKey);
+    std::array<std::string_view, ProfileMatchValues::kValueCount> v = values.values;
+    v[ProfileMatchValues::anyStudyColumn] = values.studyColumn(profile.anyStudyInfoIndex);
     const bool studyLevel = values.studyLevel;
     const std::array<std::string_view, ProfileMatchValues::kValueCount> keys{
         profile.bodySubKey,
@@ -152,29 +181,31 @@ const ProfileData* ProfileMatcher::chooseForStudy(std::span<ProfileData* const> 
 {
     const ProfileData* modalityProfile = nullptr;
     const ProfileData* containsProfile = nullptr;
+    const bool usable = usablePrefix(values.modality);
     for (const ProfileData* profile : profiles) {
         if (!profile)
             continue;
         if (layoutOnly && !(profile->layout && profile->layout->exists))
             continue;
         const std::string_view name = profile->name;
-        const std::size_t colon = name.find(kNameSeparator);
-        if (colon == std::string_view::npos) {
-            if (!modalityProfile && equals(name, values.modality))
+        std::string_view keys;
+        const Prefix form = usable ? splitPrefix(name, values.modality, keys) : Prefix::none;
+        if (form == Prefix::whole) {
+            if (!modalityProfile)
                 modalityProfile = profile;
             continue;
         }
-        if (!equals(name.substr(0, colon), values.modality))
+        // After the first substring match only an exact match can change the answer.
+        if (form == Prefix::none || (containsProfile && !profile->exactSubKey))
             continue;
         // Here the mark is looked for at the end of the whole name.
         std::string_view whole = name;
         const bool individual = stripMark(whole);
-        if (!matchRule(*profile, name.substr(colon + 1), individual, values))
+        if (!matchRule(*profile, keys, individual, values))
             continue;
         if (profile->exactSubKey)
             return profile;
-        if (!containsProfile)
-            containsProfile = profile;
+        containsProfile = profile;
     }
     if (containsProfile)
         return containsProfile;
@@ -199,48 +230,53 @@ void ProfileMatcher::noteMatch(const ProfileData& profile, SeriesMatch& match) c
 void ProfileMatcher::matchSeries(std::span<ProfileData* const> profiles, const ProfileMatchValues& values,
                                  SeriesMatch& match) const
 {
+    // Without lists only the first choice counts: after the first exact
+    // match nothing can change it, after the first substring match only an
+    // exact match can.
+    const bool firstOnly = !match.exactList && !match.containsList;
+    const auto decided = [&] { return firstOnly && match.firstExact; };
     // The sub-key text after the modality prefix: an individual profile when
     // it ends in the mark.
     const auto matchRemainder = [&](const ProfileData& profile, std::string_view remainder) {
+        if (firstOnly && match.firstContains && !profile.exactSubKey)
+            return;
         std::string_view text = remainder;
         const bool individual = stripMark(text);
         if (matchRule(profile, remainder, individual, values))
             noteMatch(profile, match);
     };
 
+    match.modalityIsSc = equals(values.modality, kSc);
+    const bool usable = usablePrefix(values.modality);
     if (values.secondaryCapture) {
-        forEachName(profiles, [&](const ProfileData& profile, std::string_view name, std::size_t colon) {
-            if (colon == std::string_view::npos) {
-                if (!match.scProfile && equals(name, kSc))
-                    match.scProfile = &profile;
-                return;
-            }
-            if (!equals(name.substr(0, colon), kSc))
-                return;
-            const std::string_view rest = name.substr(colon + 1);
-            const std::size_t second = rest.find(kNameSeparator);
-            if (second == std::string_view::npos) {
-                if (!match.scModalityProfile && equals(rest, values.modality))
-                    match.scModalityProfile = &profile;
-            } else if (equals(rest.substr(0, second), values.modality)) {
-                matchRemainder(profile, rest.substr(second + 1));
-            }
+        forEachName(profiles, [&](const ProfileData& profile, std::string_view name) {
+            std::string_view rest;
+            const Prefix sc = splitPrefix(name, kSc, rest);
+            if (sc == Prefix::whole && !match.scProfile)
+                match.scProfile = &profile;
+            if (sc != Prefix::keys)
+                return true;
+            std::string_view keys;
+            const Prefix form = usable ? splitPrefix(rest, values.modality, keys) : Prefix::none;
+            if (form == Prefix::whole && !match.scModalityProfile)
+                match.scModalityProfile = &profile;
+            else if (form == Prefix::keys)
+                matchRemainder(profile, keys);
+            return !decided();
         });
     }
-
-    match.modalityIsSc = equals(values.modality, kSc);
-    if (match.modalityIsSc)
+    if (match.modalityIsSc || !usable || decided())
         return;
 
-    forEachName(profiles, [&](const ProfileData& profile, std::string_view name, std::size_t colon) {
-        if (colon == std::string_view::npos) {
-            if (!match.modalityProfile && !equals(name, kSc) && equals(name, values.modality))
-                match.modalityProfile = &profile;
-            return;
-        }
-        const std::string_view prefix = name.substr(0, colon);
-        if (!equals(prefix, kSc) && equals(prefix, values.modality))
-            matchRemainder(profile, name.substr(colon + 1));
+    // Here the modality is not "SC", so no name that fits it begins with "SC".
+    forEachName(profiles, [&](const ProfileData& profile, std::string_view name) {
+        std::string_view keys;
+        const Prefix form = splitPrefix(name, values.modality, keys);
+        if (form == Prefix::whole && !match.modalityProfile)
+            match.modalityProfile = &profile;
+        else if (form == Prefix::keys)
+            matchRemainder(profile, keys);
+        return !decided();
     });
 }
 

@@ -61,7 +61,8 @@ public:
         const ProfileData* modalityProfile = nullptr;
         // The modality itself is "SC": only the lists and the SC profile count.
         bool modalityIsSc = false;
-        // Filled only when given.
+        // Filled only when given; without them the search stops as soon as
+        // the first choice is certain, and the other members may stay unset.
         std::vector<const ProfileData*>* exactList = nullptr;
         std::vector<const ProfileData*>* containsList = nullptr;
     };
@@ -110,10 +111,16 @@ public:
     static char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 private:
+    // How a name stands to a prefix without ':': unrelated, equal to it, or
+    // the text before its first ':' (rest: the text after that ':').
+    enum class Prefix { none, whole, keys };
+    Prefix splitPrefix(std::string_view name, std::string_view prefix, std::string_view& rest) const;
     bool test(std::string_view value, std::string_view key, bool exact) const
     {
         return exact ? equals(value, key) : contains(value, key);
     }
+    // Sub-key profiles against the seven collected values (value 7 is empty for them).
+    bool matchSubKeys(std::string_view keys, const ProfileMatchValues& values, bool exact) const;
     bool passesAny(std::string_view key, std::span<const std::string_view> values, bool exact) const;
     void noteMatch(const ProfileData& profile, SeriesMatch& match) const;
 

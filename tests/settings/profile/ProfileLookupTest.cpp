@@ -268,6 +268,10 @@ const std::vector<LookupCase>& cases()
         add({"an empty name is the profile of an empty modality", strangers, withModality(body(""), ""), L::image,
              {""}});
 
+        add({"a modality holding a colon fits no profile", {named("CT:X"), named("CT"), named("CT:X:Y")},
+             withModality(body("Y"), "CT:X"), L::series, {"<default>"}});
+        add({"a modality holding a colon fits no study profile", {named("CT:X"), named("CT")},
+             withModality(body("X"), "CT:X"), L::study, {"<default>"}});
         add({"an empty key item passes by substring", {named("CT:HEAD|")}, body("HEAD"), L::series,
              {"CT:HEAD|", "<default>"}});
         add({"only empty key items match nothing", {named("CT:|")}, body("HEAD"), L::series, {"<default>"}});
