@@ -4,6 +4,7 @@
 #include "model/ImageInfo.h"
 
 #include "dicom/SFDicomFile.h"
+#include "dicom/Tags.h"
 #include "image/VMkImage.h"
 #include "model/ImageDataService.h"
 #include "model/ImageInfoModels.h"
@@ -189,9 +190,9 @@ bool ImageInfo::getValueLimits(double& minimum, double& maximum) const
         maximum = 30;
         return true;
     }
-    if (dicomFile && dicomFile->find(0x0028, 0x0107) && dicomFile->find(0x0028, 0x0106)) {
-        const int largest = dicomFile->getInt(0x0028, 0x0107);
-        const int smallest = dicomFile->getInt(0x0028, 0x0106);
+    if (dicomFile && dicomFile->find(tag::LargestImagePixelValue) && dicomFile->find(tag::SmallestImagePixelValue)) {
+        const int largest = dicomFile->getInt(tag::LargestImagePixelValue);
+        const int smallest = dicomFile->getInt(tag::SmallestImagePixelValue);
         if (largest > smallest) {
             minimum = smallest;
             maximum = largest;

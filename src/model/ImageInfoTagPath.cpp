@@ -9,8 +9,10 @@
 #include "dicom/SFElementSQ.h"
 #include "dicom/SFElementUN.h"
 #include "dicom/SFVR.h"
+#include "dicom/Tags.h"
 #include "model/StudyInfo.h"
 #include "util/DateUtil.h"
+#include "util/MessageIds.h"
 #include "util/Messages.h"
 #include "util/TextSearch.h"
 #include "util/TextUtil.h"
@@ -116,9 +118,9 @@ void applyDisplayFormat(std::string& text, const CTagDicItem& entry)
         const long long s = seconds > 2e9 || seconds < -2e9 ? 0 : static_cast<long long>(seconds);
         try {
             if (s < 60)
-                text = (boost::format(util::getMessage(909)) % s).str();
+                text = (boost::format(util::getMessage(msg::Sec_909)) % s).str();
             else
-                text = (boost::format(util::getMessage(908)) % (s / 60) % (s % 60)).str();
+                text = (boost::format(util::getMessage(msg::MinSec_908)) % (s / 60) % (s % 60)).str();
         } catch (const boost::io::format_error&) {
         }
     } else {
@@ -177,7 +179,7 @@ std::string& ImageInfo::getTagValueByPath(std::string& out, std::uint16_t group,
 void ImageInfo::getSourceImageUIDs(std::vector<std::string>& uids) const
 {
     uids.push_back(getAttr(ImageAttr::SopInstanceUid));
-    const SFElementSQ* sequence = dicomFile ? dicomFile->getSequence(0x0008, 0x2112) : nullptr;
+    const SFElementSQ* sequence = dicomFile ? dicomFile->getSequence(tag::SourceImageSequence) : nullptr;
     if (!sequence)
         return;
     for (int i = 0; i < sequence->getItemCount(); ++i) {
@@ -185,7 +187,7 @@ void ImageInfo::getSourceImageUIDs(std::vector<std::string>& uids) const
         if (!item)
             continue;
         std::string uid;
-        item->getStringTrim(uid, 0x0008, 0x1155);
+        item->getStringTrim(uid, tag::ReferencedSOPInstanceUID);
         if (!uid.empty())
             uids.push_back(uid);
     }

@@ -2,6 +2,7 @@
 
 #include "settings/IniFile.h"
 #include "util/Language.h"
+#include "util/MessageIds.h"
 #include "util/Messages.h"
 
 #include <deque>
@@ -43,9 +44,9 @@ void DicomPrintDef::initFilmSizeTable()
         util::addMessageRefresher([] { initFilmSizeTable(); });
     }
     if (!s.labelsKept) {
-        s.label8x10 = keep(s.texts, util::getMessage(210));
-        s.label10x12 = keep(s.texts, util::getMessage(211));
-        s.label14x17 = keep(s.texts, util::getMessage(212));
+        s.label8x10 = keep(s.texts, util::getMessage(msg::M8X10Inch_210));
+        s.label10x12 = keep(s.texts, util::getMessage(msg::M10X12Inch_211));
+        s.label14x17 = keep(s.texts, util::getMessage(msg::M14X17Inch_212));
         s.labelsKept = *s.label8x10 != '\0';
     }
     s.table = FilmSizeTable{{

@@ -1,6 +1,7 @@
 // The profile store: loading, saving and reloading a site's viewer settings,
 // the default profile's sections, the PET layouts, names and the key copy.
 
+#include "TestSource.h"
 #include "settings/profile/OverlayData.h"
 #include "settings/profile/ProfileList.h"
 
@@ -17,7 +18,7 @@
 
 namespace {
 
-const std::string kFixture = std::string(QX_TEST_SOURCE_DIR) + "/tests/settings/profile/data/viewer-profiles.ini";
+const std::string kFixture = std::string(testSourceDir()) + "/tests/settings/profile/data/viewer-profiles.ini";
 const std::vector<std::string> kFixtureNames = {"CT:HEAD", "CT:HEAD|NECK(indiv.)", "SC:CT", "CT", "PT", "",
                                                 "ct:head"};
 
