@@ -207,6 +207,55 @@ void strokeWithPen(QPainter& painter, const QPainterPath& path)
     gdi.gdiStroke(path, DrawUtil::kPenSolid, std::max(1, pen.width()), makeColorRef(c.red(), c.green(), c.blue()));
 }
 
+// The straight lines of a scale bar, stroked in pieces of a few dozen pixels:
+// the painter fills a longer run of single pixels on other threads, and the
+// hand-over costs more than the pixels. Pieces of a line leave the same
+// pixels as the whole, its end pixel being left out either way.
+class BarStroke {
+public:
+    explicit BarStroke(QPainter& painter) : painter_(painter) {}
+    ~BarStroke() { flush(); }
+
+    // A horizontal or vertical line.
+    void line(int x0, int y0, int x1, int y1)
+    {
+        if (painter_.pen().width() > 1) {
+            path_.moveTo(x0, y0);
+            path_.lineTo(x1, y1);
+            return;
+        }
+        const bool vertical = x0 == x1;
+        int from = vertical ? y0 : x0;
+        const int to = vertical ? y1 : x1;
+        const int direction = to >= from ? 1 : -1;
+        while (from != to) {
+            const int n = std::min(std::abs(to - from), kPiece);
+            if (pixels_ + n > kPiece)
+                flush();
+            const int next = from + direction * n;
+            path_.moveTo(vertical ? x0 : from, vertical ? from : y0);
+            path_.lineTo(vertical ? x0 : next, vertical ? next : y0);
+            pixels_ += n;
+            from = next;
+        }
+    }
+
+    void flush()
+    {
+        if (path_.isEmpty())
+            return;
+        strokeWithPen(painter_, path_);
+        path_.clear();
+        pixels_ = 0;
+    }
+
+private:
+    static constexpr int kPiece = 64;
+    QPainter& painter_;
+    QPainterPath path_;
+    int pixels_ = 0;
+};
+
 RECT normalised(RECT r)
 {
     if (r.left > r.right)
@@ -317,41 +366,35 @@ void drawScale(TextPainter& painter, DrawFont& font, const OverlayData& layout, 
     if (!std::isfinite(step) || step < 2 || step > extent)
         return;
 
-    QPainterPath path;
+    BarStroke path(painter.p);
     const int half = (code == 2 ? r.bottom - r.top : r.right - r.left) / 2;
     int last = code == 2 ? r.left : r.top;
     const auto at = [&](int i, int origin) { return origin + static_cast<int>(std::lround(i * step)); };
     if (code == 2) {
-        path.moveTo(r.left, r.top);
-        path.lineTo(r.left, r.bottom);
+        path.line(r.left, r.top, r.left, r.bottom);
         for (int i = 0;; ++i) {
             const int x = at(i, r.left);
             if (x >= r.right)
                 break;
-            path.moveTo(x, i % 5 == 0 ? r.top : r.top + half);
-            path.lineTo(x, r.bottom);
+            path.line(x, i % 5 == 0 ? r.top : r.top + half, x, r.bottom);
             last = x;
         }
-        path.moveTo(r.left, r.bottom);
-        path.lineTo(last + 1, r.bottom);
+        path.line(r.left, r.bottom, last + 1, r.bottom);
     } else {
         const bool right = code == 0;
-        path.moveTo(right ? r.left : r.right, r.top);
-        path.lineTo(right ? r.right : r.left, r.top);
+        path.line(right ? r.left : r.right, r.top, right ? r.right : r.left, r.top);
         for (int i = 0;; ++i) {
             const int y = at(i, r.top);
             if (y >= r.bottom)
                 break;
             const int from = right ? (i % 5 == 0 ? r.left : r.left + half) : (i % 5 == 0 ? r.right : r.right - half);
-            path.moveTo(from, y);
-            path.lineTo(right ? r.right : r.left, y);
+            path.line(from, y, right ? r.right : r.left, y);
             last = y;
         }
         const int spine = right ? r.right : r.left;
-        path.moveTo(spine, r.top);
-        path.lineTo(spine, last + 1);
+        path.line(spine, r.top, spine, last + 1);
     }
-    strokeWithPen(painter.p, path);
+    path.flush();
 
     if (layout.useUnit) {
         const QSize size = std::string(unit) == "(mm)" ? mm : cm;
