@@ -1,5 +1,7 @@
 // Drawing overlay layouts into a 512 x 512 image, against QPainter::drawText
-// of the same final strings at the same places (the time of the text alone).
+// of the same final strings in the same fonts at the same places (the time of
+// the text alone). The draws after the first reuse the fonts and the measured
+// extents of the first.
 #include "settings/IniFileManager.h"
 #include "settings/profile/OverlayData.h"
 #include "settings/profile/OverlayImageView.h"
@@ -9,11 +11,14 @@
 #include <benchmark/benchmark.h>
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -28,11 +33,16 @@ std::map<std::string, double> meanNs;
 template <class Body>
 void timed(benchmark::State& state, const std::string& name, Body body)
 {
-    const auto start = std::chrono::steady_clock::now();
+    // Processor time of this thread: other load on the machine does not count.
+    const auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+    };
+    const double start = now();
     for (auto _ : state)
         body();
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    meanNs[name] = std::chrono::duration<double, std::nano>(elapsed).count() / double(state.iterations());
+    meanNs[name] = (now() - start) / double(state.iterations());
 }
 
 class BenchImage : public OverlayImageView {
@@ -93,25 +103,105 @@ void drawLayout(benchmark::State& state, const std::string& name, const OverlayD
     });
 }
 
-// The same blocks as one drawText each, at the corners: the floor of the
-// overlay's own cost.
+// Takes down the texts a drawing leaves (each line of text with its font and
+// baseline) and nothing else.
+class TextRecorder : public QPaintDevice {
+public:
+    struct Text {
+        QPointF baseline;
+        QString text;
+        QFont font;
+        QRectF rect;  // the text's top left at the same baseline
+    };
+
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    const std::vector<Text>& texts() const { return engine_.texts; }
+
+protected:
+    // The metrics of the image the overlay is drawn into.
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: return reference_.width();
+        case PdmHeight: return reference_.height();
+        case PdmWidthMM: return reference_.widthMM();
+        case PdmHeightMM: return reference_.heightMM();
+        case PdmNumColors: return reference_.colorCount();
+        case PdmDepth: return reference_.depth();
+        case PdmDpiX: return reference_.logicalDpiX();
+        case PdmDpiY: return reference_.logicalDpiY();
+        case PdmPhysicalDpiX: return reference_.physicalDpiX();
+        case PdmPhysicalDpiY: return reference_.physicalDpiY();
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+        void drawPoints(const QPointF*, int) override {}
+        void drawPoints(const QPoint*, int) override {}
+        void drawLines(const QLineF*, int) override {}
+        void drawLines(const QLine*, int) override {}
+        void drawRects(const QRectF*, int) override {}
+        void drawRects(const QRect*, int) override {}
+        void drawTextItem(const QPointF& p, const QTextItem& item) override
+        {
+            texts.push_back({p, item.text(), item.font(), QRectF()});
+        }
+        Type type() const override { return QPaintEngine::User; }
+
+        std::vector<Text> texts;
+    };
+
+    QImage reference_{512, 512, QImage::Format_ARGB32};
+    mutable Engine engine_;
+};
+
+// The texts the overlay leaves, each line with one plain drawText into a
+// rectangle in its font, at its baseline: the floor of the overlay's own cost.
 void drawTextOnly(benchmark::State& state, const std::string& name, const OverlayData& layout)
 {
-    QImage image(512, 512, QImage::Format_ARGB32);
     QFont normal("DejaVu Sans");
     normal.setPixelSize(12);
+    QFont large("DejaVu Sans");
+    large.setPixelSize(18);
     BenchImage view;
-    std::vector<std::pair<QRect, QString>> blocks;
-    for (int position = 0; position < 4; ++position)
-        blocks.push_back({QRect(position >= 2 ? 300 : 20, position % 2 ? 400 : 20, 190, 90),
-                          QString::fromStdString(layout.blockText(&view, 0, position, valueOf, nullptr, nullptr))});
+    const OverlayDrawSettings settings;
+    TextRecorder recorder;
+    {
+        QPainter painter(&recorder);
+        layout.draw(&painter, RECT{0, 0, 512, 512}, normal, large, settings, &view, nullptr, nullptr, valueOf);
+    }
+    std::vector<TextRecorder::Text> texts = recorder.texts();
+    for (TextRecorder::Text& t : texts) {
+        const double ascent = QFontMetricsF(t.font).ascent();
+        t.rect = QRectF(t.baseline.x(), t.baseline.y() - ascent, 1024, 1024);
+    }
+    QImage image(512, 512, QImage::Format_ARGB32);
     timed(state, name, [&] {
         QPainter painter(&image);
         painter.setPen(Qt::white);
-        painter.setFont(normal);
-        for (const auto& [rect, text] : blocks)
-            painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop, text);
+        const QFont* font = nullptr;
+        for (const TextRecorder::Text& t : texts) {
+            if (!font || !(*font == t.font)) {
+                painter.setFont(t.font);
+                font = &t.font;
+            }
+            painter.drawText(t.rect, Qt::AlignLeft | Qt::AlignTop, t.text);
+        }
     });
+    state.counters["texts"] = double(texts.size());
 }
 
 void BM_DefaultLayout(benchmark::State& state) { drawLayout(state, "default", *defaultLayout()); }

@@ -95,6 +95,18 @@ public:
     std::string blockText(const OverlayImageView* image, int start, int code, const OverlayValueFunction& valueOf,
                           ImageModel* model, void* context) const;
 
+    // What the drawing's font cache has done on the calling thread so far.
+    // Each thread that draws keeps the fonts it made from the base fonts (the
+    // base fonts themselves and the enlarged sizes) with the extents of the
+    // texts it measured in them, until other base fonts or a device of
+    // another resolution come: drawing an unchanged layout again makes no
+    // font and measures no text.
+    struct DrawCacheCounts {
+        long long fontsMade = 0;
+        long long textsMeasured = 0;
+    };
+    static DrawCacheCounts drawCacheCounts();
+
     std::array<Lines, kPositionCount> positions;
     std::array<bool, kPositionCount> largeFont{};
     bool orientation = false;

@@ -8,64 +8,195 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
 constexpr int kBigExtent = 1 << 20;
+// Texts kept per font: values change from image to image, so when the table
+// is full it starts afresh.
+constexpr std::size_t kMaxTextsPerFont = 256;
+// Fonts kept between draws: the two base fonts and the enlarged sizes last
+// drawn (a draw uses at most five of them).
+constexpr std::size_t kMaxFonts = 10;
 
-QRect toQRect(const RECT& r)
-{
-    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-}
+// A text as it goes to the painter, with its extent once measured.
+struct FontText {
+    QString text;
+    QSize size;
+    bool measured = false;
+};
 
-// The extent of a (multi-line) text in the painter's current font.
-QSize textSize(const QPainter& painter, const std::string& text)
-{
-    const QRect bounds = QFontMetrics(painter.font())
-                             .boundingRect(QRect(0, 0, kBigExtent, kBigExtent), Qt::AlignLeft | Qt::AlignTop,
-                                           QString::fromStdString(text));
-    return bounds.size();
-}
-
-// A rectangle of the text's size in a corner (0 left top, 1 left bottom, 2
-// right top, 3 right bottom) of the rectangle, dx and dy in from its edges.
-RECT cornerRect(const QPainter& painter, const RECT& r, const std::string& text, int corner, int dx, int dy)
-{
-    const QSize size = textSize(painter, text);
-    const int w = size.width();
-    const int h = size.height();
-    switch (corner) {
-    case 0:
-        return RECT{r.left + dx, r.top + dy, r.left + dx + w, r.top + dy + h};
-    case 1:
-        return RECT{r.left + dx, r.bottom - h - dy, r.left + dx + w, r.bottom - dy};
-    case 2:
-        return RECT{r.right - w - dx, r.top + dy, r.right - dx, r.top + dy + h};
-    case 3:
-        return RECT{r.right - w - dx, r.bottom - h - dy, r.right - dx, r.bottom - dy};
-    default:
-        return RECT{0, 0, w, h};
+// One font of the drawing: as set on the painter, its metrics on the device
+// and the texts drawn in it.
+struct DrawFont {
+    DrawFont(const QFont& font, const QFont& onDevice, int pixelSize)
+        : font(font), metrics(onDevice), pixelSize(pixelSize)
+    {
     }
+    QFont font;
+    QFontMetrics metrics;
+    int pixelSize;  // of an enlarged font; 0 for the base fonts
+    std::unordered_map<std::string, FontText> texts;
+};
+
+bool sameFont(const QFont& a, const QFont& b)
+{
+    return a == b && a.resolveMask() == b.resolveMask();
 }
 
-void drawText(QPainter& painter, const RECT& r, const std::string& text, int flags)
-{
-    if (!text.empty())
-        painter.drawText(toQRect(r), flags, QString::fromStdString(text));
-}
+// The fonts a thread draws overlays with. One painter draws on one thread at
+// a time, so each thread has its own cache and none is shared.
+class DrawFontCache {
+public:
+    // Holds the fonts of these base fonts on the painter's device from now
+    // on; what was made of other base fonts or for another resolution goes.
+    void prepare(const QPainter& painter, const QFont& normal, const QFont& large)
+    {
+        const QPaintDevice* device = painter.device();
+        const int dpiX = device->logicalDpiX();
+        const int dpiY = device->logicalDpiY();
+        if (fonts_.size() >= 2 && dpiX == dpiX_ && dpiY == dpiY_ && sameFont(normal, fonts_[0]->font) &&
+            sameFont(large, fonts_[1]->font)) {
+            // Enlarged fonts are kept in the order of their last use; the
+            // oldest go between draws, so none goes while a draw uses it.
+            if (fonts_.size() > kMaxFonts)
+                fonts_.erase(fonts_.begin() + 2, fonts_.end() - (kMaxFonts - 2));
+            return;
+        }
+        fonts_.clear();
+        dpiX_ = dpiX;
+        dpiY_ = dpiY;
+        fonts_.push_back(make(painter, normal, 0));
+        fonts_.push_back(make(painter, large, 0));
+        row_ = QFontMetrics(normal).height();
+    }
 
-QFont enlargedFont(const QFont& base, int fontHeight, double magnification)
-{
-    QFont font(base);
-    font.setPixelSize(std::max(1, static_cast<int>(fontHeight * magnification)));
-    return font;
-}
+    DrawFont& normal() { return *fonts_[0]; }
+    DrawFont& large() { return *fonts_[1]; }
+    // The height of a text row in the normal font.
+    int row() const { return row_; }
+
+    // The large base font at a pixel size.
+    DrawFont& enlarged(const QPainter& painter, int pixelSize)
+    {
+        for (auto it = fonts_.begin() + 2; it != fonts_.end(); ++it)
+            if ((*it)->pixelSize == pixelSize) {
+                std::rotate(it, it + 1, fonts_.end());
+                return *fonts_.back();
+            }
+        QFont font(large().font);
+        font.setPixelSize(pixelSize);
+        fonts_.push_back(make(painter, font, pixelSize));
+        return *fonts_.back();
+    }
+
+    // A text in a font; measured when measure is set and not done before.
+    // The reference holds until the next call.
+    const FontText& text(DrawFont& font, const std::string& text, bool measure)
+    {
+        auto it = font.texts.find(text);
+        if (it == font.texts.end()) {
+            if (font.texts.size() >= kMaxTextsPerFont)
+                font.texts.clear();
+            it = font.texts.emplace(text, FontText{QString::fromStdString(text), QSize(), false}).first;
+        }
+        FontText& entry = it->second;
+        if (measure && !entry.measured) {
+            entry.size = font.metrics
+                             .boundingRect(QRect(0, 0, kBigExtent, kBigExtent), Qt::AlignLeft | Qt::AlignTop,
+                                           entry.text)
+                             .size();
+            entry.measured = true;
+            ++counts_.textsMeasured;
+        }
+        return entry;
+    }
+
+    OverlayData::DrawCacheCounts counts() const { return counts_; }
+
+private:
+    // The metrics are those of the font as the painter would resolve it.
+    std::unique_ptr<DrawFont> make(const QPainter& painter, const QFont& font, int pixelSize)
+    {
+        ++counts_.fontsMade;
+        return std::make_unique<DrawFont>(font, QFont(font.resolve(painter.font()), painter.device()), pixelSize);
+    }
+
+    std::vector<std::unique_ptr<DrawFont>> fonts_;
+    int dpiX_ = 0;
+    int dpiY_ = 0;
+    int row_ = 0;
+    OverlayData::DrawCacheCounts counts_;
+};
+
+thread_local DrawFontCache drawFonts;
+
+// The painter with the fonts of one draw; a font is set only when it changes.
+class TextPainter {
+public:
+    TextPainter(QPainter& painter, DrawFontCache& cache) : p(painter), cache_(cache) {}
+
+    void use(const DrawFont& font)
+    {
+        if (current_ != &font) {
+            p.setFont(font.font);
+            current_ = &font;
+        }
+    }
+    // After the painter's state was restored to the font last used.
+    void restored(const DrawFont& font) { current_ = &font; }
+
+    QSize size(DrawFont& font, const std::string& text) { return cache_.text(font, text, true).size; }
+
+    void draw(DrawFont& font, const RECT& r, const std::string& text, int flags)
+    {
+        if (text.empty())
+            return;
+        use(font);
+        p.drawText(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), flags, cache_.text(font, text, false).text);
+    }
+
+    // Draws the text at its own size in a corner (0 left top, 1 left bottom, 2
+    // right top, 3 right bottom) of the rectangle, dy in from its top or
+    // bottom edge and moved down by shift; returns where it went.
+    RECT drawInCorner(DrawFont& font, const RECT& r, const std::string& text, int corner, int dy, int shift, int flags)
+    {
+        const FontText& entry = cache_.text(font, text, true);
+        const int w = entry.size.width();
+        const int h = entry.size.height();
+        RECT at;
+        switch (corner) {
+        case 0: at = RECT{r.left, r.top + dy, r.left + w, r.top + dy + h}; break;
+        case 1: at = RECT{r.left, r.bottom - h - dy, r.left + w, r.bottom - dy}; break;
+        case 2: at = RECT{r.right - w, r.top + dy, r.right, r.top + dy + h}; break;
+        case 3: at = RECT{r.right - w, r.bottom - h - dy, r.right, r.bottom - dy}; break;
+        default: at = RECT{0, 0, w, h}; break;
+        }
+        at.top += shift;
+        at.bottom += shift;
+        if (!text.empty()) {
+            use(font);
+            p.drawText(QRect(at.left, at.top, at.right - at.left, at.bottom - at.top), flags, entry.text);
+        }
+        return at;
+    }
+
+    QPainter& p;
+
+private:
+    DrawFontCache& cache_;
+    const DrawFont* current_ = nullptr;
+};
 
 void strokeWithPen(QPainter& painter, const QPainterPath& path)
 {
@@ -75,6 +206,55 @@ void strokeWithPen(QPainter& painter, const QPainterPath& path)
     GdiPainter gdi(painter, GdiPainter::Gdi);
     gdi.gdiStroke(path, DrawUtil::kPenSolid, std::max(1, pen.width()), makeColorRef(c.red(), c.green(), c.blue()));
 }
+
+// The straight lines of a scale bar, stroked in pieces of a few dozen pixels:
+// the painter fills a longer run of single pixels on other threads, and the
+// hand-over costs more than the pixels. Pieces of a line leave the same
+// pixels as the whole, its end pixel being left out either way.
+class BarStroke {
+public:
+    explicit BarStroke(QPainter& painter) : painter_(painter) {}
+    ~BarStroke() { flush(); }
+
+    // A horizontal or vertical line.
+    void line(int x0, int y0, int x1, int y1)
+    {
+        if (painter_.pen().width() > 1) {
+            path_.moveTo(x0, y0);
+            path_.lineTo(x1, y1);
+            return;
+        }
+        const bool vertical = x0 == x1;
+        int from = vertical ? y0 : x0;
+        const int to = vertical ? y1 : x1;
+        const int direction = to >= from ? 1 : -1;
+        while (from != to) {
+            const int n = std::min(std::abs(to - from), kPiece);
+            if (pixels_ + n > kPiece)
+                flush();
+            const int next = from + direction * n;
+            path_.moveTo(vertical ? x0 : from, vertical ? from : y0);
+            path_.lineTo(vertical ? x0 : next, vertical ? next : y0);
+            pixels_ += n;
+            from = next;
+        }
+    }
+
+    void flush()
+    {
+        if (path_.isEmpty())
+            return;
+        strokeWithPen(painter_, path_);
+        path_.clear();
+        pixels_ = 0;
+    }
+
+private:
+    static constexpr int kPiece = 64;
+    QPainter& painter_;
+    QPainterPath path_;
+    int pixels_ = 0;
+};
 
 RECT normalised(RECT r)
 {
@@ -86,6 +266,11 @@ RECT normalised(RECT r)
 }
 
 } // namespace
+
+OverlayData::DrawCacheCounts OverlayData::drawCacheCounts()
+{
+    return drawFonts.counts();
+}
 
 std::string OverlayData::lineText(const OverlayImageView* image, int position, const OverlayTagPart* line,
                                   const OverlayValueFunction& valueOf, ImageModel* model, void* context) const
@@ -144,15 +329,15 @@ namespace {
 
 // One scale bar (code 0 right edge, 1 left edge, 2 bottom), ticks every
 // centimetre, or every millimetre when few centimetres fit and units are shown.
-void drawScale(QPainter& painter, const OverlayData& layout, const OverlayImageView& image, const RECT& passed,
-               int code)
+void drawScale(TextPainter& painter, DrawFont& font, const OverlayData& layout, const OverlayImageView& image,
+               const RECT& passed, int code)
 {
     constexpr double kUnit = 10.0;
     RECT r = normalised(passed);
     QSize cm, mm;
     if (layout.useUnit) {
-        cm = textSize(painter, "(cm)");
-        mm = textSize(painter, "(mm)");
+        cm = painter.size(font, "(cm)");
+        mm = painter.size(font, "(mm)");
         if (code == 2) {
             const int w = std::max(cm.width(), mm.width());
             if (w >= r.right - r.left)
@@ -181,54 +366,48 @@ void drawScale(QPainter& painter, const OverlayData& layout, const OverlayImageV
     if (!std::isfinite(step) || step < 2 || step > extent)
         return;
 
-    QPainterPath path;
+    BarStroke path(painter.p);
     const int half = (code == 2 ? r.bottom - r.top : r.right - r.left) / 2;
     int last = code == 2 ? r.left : r.top;
     const auto at = [&](int i, int origin) { return origin + static_cast<int>(std::lround(i * step)); };
     if (code == 2) {
-        path.moveTo(r.left, r.top);
-        path.lineTo(r.left, r.bottom);
+        path.line(r.left, r.top, r.left, r.bottom);
         for (int i = 0;; ++i) {
             const int x = at(i, r.left);
             if (x >= r.right)
                 break;
-            path.moveTo(x, i % 5 == 0 ? r.top : r.top + half);
-            path.lineTo(x, r.bottom);
+            path.line(x, i % 5 == 0 ? r.top : r.top + half, x, r.bottom);
             last = x;
         }
-        path.moveTo(r.left, r.bottom);
-        path.lineTo(last + 1, r.bottom);
+        path.line(r.left, r.bottom, last + 1, r.bottom);
     } else {
         const bool right = code == 0;
-        path.moveTo(right ? r.left : r.right, r.top);
-        path.lineTo(right ? r.right : r.left, r.top);
+        path.line(right ? r.left : r.right, r.top, right ? r.right : r.left, r.top);
         for (int i = 0;; ++i) {
             const int y = at(i, r.top);
             if (y >= r.bottom)
                 break;
             const int from = right ? (i % 5 == 0 ? r.left : r.left + half) : (i % 5 == 0 ? r.right : r.right - half);
-            path.moveTo(from, y);
-            path.lineTo(right ? r.right : r.left, y);
+            path.line(from, y, right ? r.right : r.left, y);
             last = y;
         }
         const int spine = right ? r.right : r.left;
-        path.moveTo(spine, r.top);
-        path.lineTo(spine, last + 1);
+        path.line(spine, r.top, spine, last + 1);
     }
-    strokeWithPen(painter, path);
+    path.flush();
 
     if (layout.useUnit) {
         const QSize size = std::string(unit) == "(mm)" ? mm : cm;
         const int tw = size.width();
         const int th = size.height();
         if (code == 2)
-            drawText(painter, RECT{last + 5, passed.bottom - th, last + 5 + tw, passed.bottom + 2}, unit,
+            painter.draw(font, RECT{last + 5, passed.bottom - th, last + 5 + tw, passed.bottom + 2}, unit,
                      Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine);
         else if (code == 0)
-            drawText(painter, RECT{passed.right - tw, last + 5, passed.right, last + 5 + th}, unit,
+            painter.draw(font, RECT{passed.right - tw, last + 5, passed.right, last + 5 + th}, unit,
                      Qt::AlignRight | Qt::AlignTop);
         else
-            drawText(painter, RECT{passed.left, last + 5, passed.left + tw, last + 5 + th}, unit,
+            painter.draw(font, RECT{passed.left, last + 5, passed.left + tw, last + 5 + th}, unit,
                      Qt::AlignLeft | Qt::AlignTop);
     }
 }
@@ -241,12 +420,20 @@ void OverlayData::draw(QPainter* painter, const RECT& area, const QFont& normalF
 {
     if (!painter || !image)
         return;
+    painter->save();
+    DrawFontCache& cache = drawFonts;
+    cache.prepare(*painter, normalFont, largeBaseFont);
+    DrawFont& normal = cache.normal();
+    DrawFont& large = cache.large();
+    const auto enlarged = [&](double m) -> DrawFont& {
+        return cache.enlarged(*painter, std::max(1, static_cast<int>(settings.fontHeight * m)));
+    };
+    TextPainter tp(*painter, cache);
     QPainter& p = *painter;
-    p.save();
     const int fw = settings.frameWidth;
     const RECT frame{area.left + fw, area.top + fw, area.right - fw, area.bottom - fw};
-    p.setFont(normalFont);
-    const int row = QFontMetrics(normalFont).height();
+    tp.use(normal);
+    const int row = cache.row();
     RECT inner{frame.left + row, frame.top + row, frame.right - row, frame.bottom - row};
     if (settings.reserveBottomRow)
         inner.bottom -= row;
@@ -254,7 +441,7 @@ void OverlayData::draw(QPainter* painter, const RECT& area, const QFont& normalF
 
     if (settings.showQuadrantMarks && image->hasQuadrantMarks()) {
         p.save();
-        p.setFont(largeBaseFont);
+        tp.use(large);
         const QColor colour(static_cast<int>(colorRed(settings.quadrantColor)),
                             static_cast<int>(colorGreen(settings.quadrantColor)),
                             static_cast<int>(colorBlue(settings.quadrantColor)));
@@ -264,7 +451,7 @@ void OverlayData::draw(QPainter* painter, const RECT& area, const QFont& normalF
         for (int q = 0; q < 4; ++q) {
             labels[q] = image->quadrantLabels(q);
             if (!labels[q].empty()) {
-                const QSize s = textSize(p, labels[q]);
+                const QSize s = tp.size(large, labels[q]);
                 sizes[q] = QSize(s.width() + 6, s.height() + 6);
             }
         }
@@ -276,11 +463,12 @@ void OverlayData::draw(QPainter* painter, const RECT& area, const QFont& normalF
         const int base = inner.bottom - 3;
         const int y = base - rowBottom;
         const int single = Qt::TextSingleLine | Qt::AlignVCenter;
-        drawText(p, RECT{x0 + colL + 3, y - rowTop + 3, x0 + colL + 3 + colR, y + 3}, labels[0], single | Qt::AlignLeft);
-        drawText(p, RECT{x0 - 3, y - rowTop + 3, x0 - 3 + colL, y + 3}, labels[1], single | Qt::AlignRight);
-        drawText(p, RECT{x0 + colL + 3, y + 3, x0 + colL + 3 + colR, y + 3 + rowBottom}, labels[2],
-                 single | Qt::AlignLeft);
-        drawText(p, RECT{x0 - 3, y + 3, x0 - 3 + colL, y + 3 + rowBottom}, labels[3], single | Qt::AlignRight);
+        tp.draw(large, RECT{x0 + colL + 3, y - rowTop + 3, x0 + colL + 3 + colR, y + 3}, labels[0],
+                single | Qt::AlignLeft);
+        tp.draw(large, RECT{x0 - 3, y - rowTop + 3, x0 - 3 + colL, y + 3}, labels[1], single | Qt::AlignRight);
+        tp.draw(large, RECT{x0 + colL + 3, y + 3, x0 + colL + 3 + colR, y + 3 + rowBottom}, labels[2],
+                single | Qt::AlignLeft);
+        tp.draw(large, RECT{x0 - 3, y + 3, x0 - 3 + colL, y + 3 + rowBottom}, labels[3], single | Qt::AlignRight);
         QPainterPath cross;
         if (colL + colR >= 1) {
             cross.moveTo(x0, y);
@@ -293,7 +481,7 @@ void OverlayData::draw(QPainter* painter, const RECT& area, const QFont& normalF
         strokeWithPen(p, cross);
         reserve = rowTop + rowBottom + 6;
         p.restore();
-        p.setFont(normalFont);
+        tp.restored(normal);
     }
 
     const OverlayImageView* tiled = image->tiledFrameCount() > 0 ? image->tiledFrame(0) : nullptr;
@@ -314,7 +502,7 @@ void OverlayData::draw(QPainter* painter, const RECT& area, const QFont& normalF
         for (const Block& b : blocks) {
             const std::string text = blockText(b.image, 0, b.code, valueOf, model, context);
             const int align = b.corner >= 2 ? Qt::AlignRight : Qt::AlignLeft;
-            drawText(p, cornerRect(p, inner, text, b.corner, 0, b.dy), text, align | Qt::AlignTop);
+            tp.drawInCorner(normal, inner, text, b.corner, b.dy, 0, align | Qt::AlignTop);
         }
     } else {
         for (int position = 0; position < kTextPositionCount; ++position) {
@@ -325,7 +513,7 @@ void OverlayData::draw(QPainter* painter, const RECT& area, const QFont& normalF
             const int align = (position >= rightTop ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop;
             if (!largeFont[static_cast<std::size_t>(position)]) {
                 const std::string text = blockText(image, 0, position, valueOf, model, context);
-                drawText(p, cornerRect(p, inner, text, position, 0, dy), text, align);
+                tp.drawInCorner(normal, inner, text, position, dy, 0, align);
                 continue;
             }
             const bool top = position == leftTop || position == rightTop;
@@ -333,20 +521,13 @@ void OverlayData::draw(QPainter* painter, const RECT& area, const QFont& normalF
             const std::string bigText = lineText(image, position, big, valueOf, model, context);
             int shift = 0;
             if (!bigText.empty()) {
-                p.setFont(enlargedFont(largeBaseFont, settings.fontHeight,
-                                       magnification[static_cast<std::size_t>(position)]));
-                const RECT r = cornerRect(p, inner, bigText, position, 0, dy);
-                drawText(p, r, bigText, align);
+                DrawFont& font = enlarged(magnification[static_cast<std::size_t>(position)]);
+                const RECT r = tp.drawInCorner(font, inner, bigText, position, dy, 0, align);
                 shift = r.bottom - r.top;
-                p.setFont(normalFont);
             }
             if (lines.size() >= 2) {
                 const std::string rest = blockText(image, top ? 1 : -1, position, valueOf, model, context);
-                RECT r = cornerRect(p, inner, rest, position, 0, dy);
-                const int move = top ? shift : -shift;
-                r.top += move;
-                r.bottom += move;
-                drawText(p, r, rest, align);
+                tp.drawInCorner(normal, inner, rest, position, dy, top ? shift : -shift, align);
             }
         }
 
@@ -362,9 +543,10 @@ void OverlayData::draw(QPainter* painter, const RECT& area, const QFont& normalF
             const int l = frame.left + (width - hlen) / 2;
             const RECT rh{l, frame.bottom - row + 2, l + hlen, frame.bottom - 2};
             if (scaleV)
-                drawScale(p, *this, *image, settings.scrollBarRight ? rl : rr, settings.scrollBarRight ? 1 : 0);
+                drawScale(tp, normal, *this, *image, settings.scrollBarRight ? rl : rr,
+                          settings.scrollBarRight ? 1 : 0);
             if (scaleH && settings.horizontalScaleAllowed)
-                drawScale(p, *this, *image, rh, 2);
+                drawScale(tp, normal, *this, *image, rh, 2);
             if (orientation) {
                 static const char* const kLetters[] = {"", "A", "P", "R", "L", "H", "F"};
                 const auto letter = [&](int edge) -> std::string {
@@ -372,37 +554,35 @@ void OverlayData::draw(QPainter* painter, const RECT& area, const QFont& normalF
                     return label >= 0 && label < 7 ? kLetters[label] : "";
                 };
                 const double m = magnification[orientationLetters];
-                const bool enlarged = largeFont[orientationLetters];
-                if (enlarged)
-                    p.setFont(enlargedFont(largeBaseFont, settings.fontHeight, m));
+                const bool isEnlarged = largeFont[orientationLetters];
+                DrawFont& font = isEnlarged ? enlarged(m) : normal;
                 const int single = Qt::TextSingleLine;
                 if (!orientLROnly) {
                     if (rh.right <= rh.left) {
-                        drawText(p, frame, letter(0), single | Qt::AlignHCenter | Qt::AlignTop);
-                        drawText(p, frame, letter(1), single | Qt::AlignHCenter | Qt::AlignBottom);
+                        tp.draw(font, frame, letter(0), single | Qt::AlignHCenter | Qt::AlignTop);
+                        tp.draw(font, frame, letter(1), single | Qt::AlignHCenter | Qt::AlignBottom);
                     } else {
                         const RECT side{rh.right + row, frame.top, frame.right, frame.bottom};
-                        drawText(p, side, letter(0), single | Qt::AlignLeft | Qt::AlignTop);
-                        drawText(p, side, letter(1), single | Qt::AlignLeft | Qt::AlignBottom);
+                        tp.draw(font, side, letter(0), single | Qt::AlignLeft | Qt::AlignTop);
+                        tp.draw(font, side, letter(1), single | Qt::AlignLeft | Qt::AlignBottom);
                     }
                 }
-                if (enlarged) {
+                if (isEnlarged) {
                     const RECT left{frame.left, rr.bottom + row, static_cast<int>(frame.left + row * m), frame.bottom};
                     const RECT right{static_cast<int>(frame.right - row * m), rr.bottom + row, frame.right,
                                      frame.bottom};
-                    drawText(p, left, letter(2), single | Qt::AlignHCenter | Qt::AlignTop);
-                    drawText(p, right, letter(3), single | Qt::AlignHCenter | Qt::AlignTop);
-                    p.setFont(normalFont);
+                    tp.draw(font, left, letter(2), single | Qt::AlignHCenter | Qt::AlignTop);
+                    tp.draw(font, right, letter(3), single | Qt::AlignHCenter | Qt::AlignTop);
                 } else if (rr.bottom <= rr.top) {
-                    drawText(p, RECT{frame.left, frame.top, frame.left + row, frame.bottom}, letter(2),
-                             single | Qt::AlignCenter);
-                    drawText(p, RECT{frame.right - row, frame.top, frame.right, frame.bottom}, letter(3),
-                             single | Qt::AlignCenter);
+                    tp.draw(font, RECT{frame.left, frame.top, frame.left + row, frame.bottom}, letter(2),
+                            single | Qt::AlignCenter);
+                    tp.draw(font, RECT{frame.right - row, frame.top, frame.right, frame.bottom}, letter(3),
+                            single | Qt::AlignCenter);
                 } else {
-                    drawText(p, RECT{frame.left, rr.bottom + row, frame.left + row, frame.bottom}, letter(2),
-                             single | Qt::AlignHCenter | Qt::AlignTop);
-                    drawText(p, RECT{frame.right - row, rr.bottom + row, frame.right, frame.bottom}, letter(3),
-                             single | Qt::AlignHCenter | Qt::AlignTop);
+                    tp.draw(font, RECT{frame.left, rr.bottom + row, frame.left + row, frame.bottom}, letter(2),
+                            single | Qt::AlignHCenter | Qt::AlignTop);
+                    tp.draw(font, RECT{frame.right - row, rr.bottom + row, frame.right, frame.bottom}, letter(3),
+                            single | Qt::AlignHCenter | Qt::AlignTop);
                 }
             }
         }
@@ -418,12 +598,12 @@ void OverlayData::draw(QPainter* painter, const RECT& area, const QFont& normalF
         leftText.pop_back();
     const int single = Qt::TextSingleLine;
     if (settings.reserveBottomRow)
-        drawText(p, RECT{inner.left, inner.bottom, inner.right, inner.bottom + row}, leftText,
-                 single | Qt::AlignLeft | Qt::AlignVCenter);
+        tp.draw(normal, RECT{inner.left, inner.bottom, inner.right, inner.bottom + row}, leftText,
+                single | Qt::AlignLeft | Qt::AlignVCenter);
     else
-        drawText(p, RECT{inner.left, frame.bottom - row, inner.right, frame.bottom}, leftText,
-                 single | Qt::AlignLeft | Qt::AlignVCenter);
-    drawText(p, RECT{inner.left, frame.bottom - row, inner.right, frame.bottom}, special(-4),
-             single | Qt::AlignRight | Qt::AlignVCenter);
+        tp.draw(normal, RECT{inner.left, frame.bottom - row, inner.right, frame.bottom}, leftText,
+                single | Qt::AlignLeft | Qt::AlignVCenter);
+    tp.draw(normal, RECT{inner.left, frame.bottom - row, inner.right, frame.bottom}, special(-4),
+            single | Qt::AlignRight | Qt::AlignVCenter);
     p.restore();
 }

@@ -18,6 +18,7 @@
 
 #include <map>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -323,6 +324,73 @@ TEST_F(OverlayDrawTest, JapaneseTextIsDrawnInTheJapaneseFace)
     const int advance = QFontMetrics(japanese).horizontalAdvance(QString::fromUtf8("山田太郎"));
     EXPECT_NEAR(b.right - b.left + 1, advance, 4);
     EXPECT_TRUE(QFontMetrics(japanese).inFont(QChar(0x5C71)));
+}
+
+TEST_F(OverlayDrawTest, FontsAndExtentsOfUnchangedTextsAreReusedBetweenDraws)
+{
+    auto layout = layoutOf("LeftTop=PATIENTID\\SEX\\AGE\nRightBottom=FOV\\STUDYDATE\nScaleV=true\nUseUnit=true\n"
+                           "Orientation=true\n");
+    layout->setLargeFont(0, true);
+    layout->magnification[0] = 2.0;
+    layout->setLargeFont(3, true);
+    layout->magnification[3] = 3.0;
+    const QImage first = drawn(*layout, image);
+    const auto before = OverlayData::drawCacheCounts();
+    // The same layout again: every font and every extent comes from the cache,
+    // and the drawing is the same.
+    EXPECT_TRUE(drawn(*layout, image) == first);
+    auto after = OverlayData::drawCacheCounts();
+    EXPECT_EQ(after.fontsMade, before.fontsMade);
+    EXPECT_EQ(after.textsMeasured, before.textsMeasured);
+
+    // A new value is measured, and only that one.
+    values["SEX"] = "WWWWWWW";
+    drawn(*layout, image);
+    EXPECT_EQ(OverlayData::drawCacheCounts().textsMeasured, after.textsMeasured + 1);
+    EXPECT_EQ(OverlayData::drawCacheCounts().fontsMade, after.fontsMade);
+
+    // A new enlarged size makes one font; the other size is kept.
+    after = OverlayData::drawCacheCounts();
+    layout->magnification[0] = 2.5;
+    drawn(*layout, image);
+    EXPECT_EQ(OverlayData::drawCacheCounts().fontsMade, after.fontsMade + 1);
+    after = OverlayData::drawCacheCounts();
+    layout->magnification[0] = 2.0;
+    drawn(*layout, image);
+    EXPECT_EQ(OverlayData::drawCacheCounts().fontsMade, after.fontsMade);
+
+    // Other base fonts start afresh: nothing measured in the old ones is used.
+    after = OverlayData::drawCacheCounts();
+    normal.setPixelSize(14);
+    const QImage bigger = drawn(*layout, image);
+    const auto changed = OverlayData::drawCacheCounts();
+    EXPECT_EQ(changed.fontsMade, after.fontsMade + 4);  // the two base fonts and the two enlarged sizes
+    EXPECT_GT(changed.textsMeasured, after.textsMeasured);
+    EXPECT_FALSE(bigger == first);
+    // Back to the first fonts: the drawing is that of a cache made afresh.
+    normal.setPixelSize(12);
+    values["SEX"] = "WW";
+    EXPECT_TRUE(drawn(*layout, image) == first);
+}
+
+// Each thread draws with fonts of its own.
+TEST_F(OverlayDrawTest, EachThreadKeepsItsOwnFonts)
+{
+    const auto layout = layoutOf("LeftTop=PATIENTID\\SEX\n");
+    const QImage here = drawn(*layout, image);
+    const auto mine = OverlayData::drawCacheCounts();
+    QImage there;
+    OverlayData::DrawCacheCounts threadCounts;
+    std::thread worker([&] {
+        there = drawn(*layout, image);
+        threadCounts = OverlayData::drawCacheCounts();
+    });
+    worker.join();
+    EXPECT_TRUE(here == there);
+    EXPECT_EQ(threadCounts.fontsMade, 2);  // the two base fonts, made on that thread
+    EXPECT_GE(threadCounts.textsMeasured, 1);
+    EXPECT_EQ(OverlayData::drawCacheCounts().fontsMade, mine.fontsMade);
+    EXPECT_EQ(OverlayData::drawCacheCounts().textsMeasured, mine.textsMeasured);
 }
 
 } // namespace
