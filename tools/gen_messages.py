@@ -50,10 +50,9 @@ def literal(text):
     return ''.join(parts)
 
 
-def main():
-    if len(sys.argv) != 3:
-        sys.exit('usage: gen_messages.py messages.tsv out.cpp')
-    src, dst = sys.argv[1], sys.argv[2]
+def read_table(src):
+    """The Japanese, English and second English texts by number (the
+    second table filled from the English one where it says nothing)."""
     ja = [''] * COUNT
     en = [''] * COUNT
     second = [None] * COUNT
@@ -86,6 +85,15 @@ def main():
     for n in range(SECOND_LAST):
         if second[n] is None:
             second[n] = en[n]
+
+    return ja, en, second
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit('usage: gen_messages.py messages.tsv out.cpp')
+    src, dst = sys.argv[1], sys.argv[2]
+    ja, en, second = read_table(src)
 
     with open(dst, 'w', encoding='ascii') as out:
         out.write('// Generated from messages.tsv by tools/gen_messages.py. Do not edit.\n')

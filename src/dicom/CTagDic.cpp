@@ -1,5 +1,6 @@
 #include "dicom/CTagDic.h"
 
+#include "dicom/Tags.h"
 #include "settings/IniFile.h"
 #include "util/Logger.h"
 #include "util/TextUtil.h"
@@ -367,11 +368,11 @@ void CTagDic::buildSOPClassTable()
         const std::string suffix = row.uid;
         const bool ct = suffix == "2", mr = suffix == "4", pet = suffix == "128";
         if (ct || mr)
-            info->rules.push_back(std::make_unique<TagSupportInfo>(0x0018, 0x0022, TagSupportInfo::kPresent));
+            info->rules.push_back(std::make_unique<TagSupportInfo>(tag::ScanOptions, TagSupportInfo::kPresent));
         if (ct || mr || pet)
-            info->rules.push_back(std::make_unique<TagSupportInfo>(0x0018, 0x0050, TagSupportInfo::kPresent));
+            info->rules.push_back(std::make_unique<TagSupportInfo>(tag::SliceThickness, TagSupportInfo::kPresent));
         if (mr)
-            info->rules.push_back(std::make_unique<TagSupportInfo>(0x0018, 0x0081, TagSupportInfo::kPresent));
+            info->rules.push_back(std::make_unique<TagSupportInfo>(tag::EchoTime, TagSupportInfo::kPresent));
         sopClassTable[kStoragePrefix + suffix] = std::move(info);
     }
 }

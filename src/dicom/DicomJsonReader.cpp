@@ -5,6 +5,7 @@
 #include "dicom/SFElementSet.h"
 #include "dicom/SFElementUN.h"
 #include "dicom/SFVR.h"
+#include "dicom/Tags.h"
 
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -248,7 +249,7 @@ private:
         if (vr == SFVR::UN) {
             // An unknown VR keeps its bytes as a raw block, as when read.
             auto* un = static_cast<SFElementUN*>(target.newElement(group, element, SFVR::UN));
-            un->raw = new SFElementOBOW(group, element, SFVR::UN);
+            un->raw = std::make_unique<SFElementOBOW>(group, element, SFVR::UN);
             un->raw->setValue(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
             return;
         }
@@ -401,7 +402,7 @@ bool DicomJsonReader::read(const std::string& text, SFElementSet& dataSet, Meta&
     for (const auto& object : tree)
         reader.readObject(object.second, nullptr);
     if (reader.nonAsciiText)
-        dataSet.setString(0x0008, 0x0005, "CS", "ISO_IR 192");
+        dataSet.setString(tag::SpecificCharacterSet, "CS", "ISO_IR 192");
     error.clear();
     return true;
 }

@@ -9,10 +9,12 @@
 #include "dicom/SFReadSupport.h"
 #include "dicom/SFVR.h"
 #include "dicom/SyntaxInfo.h"
+#include "dicom/Tags.h"
 #include "util/BufferedFileVMkStream.h"
 #include "util/FileVMkStream.h"
 #include "util/Logger.h"
 #include "util/MemVMkStream.h"
+#include "util/MessageIds.h"
 #include "util/Messages.h"
 #include "util/MultibyteCtrl.h"
 #include "util/TextUtil.h"
@@ -99,12 +101,12 @@ void SFDicomFile::release()
 bool SFDicomFile::selectTransferSyntax(Logger* logger)
 {
     if (transferSyntaxUID.empty())
-        return fail(logger, SFReadSupport::message(371));
+        return fail(logger, SFReadSupport::message(msg::TransferSyntaxDoesNotExistIn_371));
     setSyntax(transferSyntaxUID);
     if (!syntaxInfo)
-        return fail(logger, SFReadSupport::message(372, transferSyntaxUID.c_str()));
+        return fail(logger, SFReadSupport::message(msg::UnknownTransferSyntax_372, transferSyntaxUID.c_str()));
     if (!syntaxInfo->supported)
-        return fail(logger, SFReadSupport::message(373, transferSyntaxUID.c_str(), syntaxInfo->name.c_str()));
+        return fail(logger, SFReadSupport::message(msg::UnsupportedTransferSyntax_373, transferSyntaxUID.c_str(), syntaxInfo->name.c_str()));
     return true;
 }
 
@@ -122,11 +124,12 @@ void SFDicomFile::setSyntax(std::string uid)
     syntaxInfo = dictionary && !transferSyntaxUID.empty() ? dictionary->findSyntax(transferSyntaxUID) : nullptr;
 }
 
-bool SFDicomFile::parse(VMkStream* stream, std::uint64_t length, bool deferPixelData,
-                        const std::string& defaultTransferSyntax, Logger* logger, SFErrorList* errors)
+bool SFDicomFile::read(VMkStream* stream, std::uint64_t length, const ReadOptions& options)
 {
+    Logger* logger = options.logger;
+    SFErrorList* errors = options.errors;
     if (length < 128)
-        return fail(logger, SFReadSupport::message(369, static_cast<int>(length)));
+        return fail(logger, SFReadSupport::message(msg::StreamingAbnormalityDataSizeByte_369, static_cast<int>(length)));
     if (!stream->canSeek()) {
         // Taken into memory piece by piece, so a length the stream does not
         // deliver never becomes one large allocation.
@@ -142,26 +145,28 @@ bool SFDicomFile::parse(VMkStream* stream, std::uint64_t length, bool deferPixel
             copied += n;
         }
         if (copied < length)
-            return fail(logger, SFReadSupport::message(369, static_cast<int>(std::min<std::uint64_t>(length, INT32_MAX))));
-        return parse(&memory, length, deferPixelData, defaultTransferSyntax, logger, errors);
+            return fail(logger, SFReadSupport::message(msg::StreamingAbnormalityDataSizeByte_369, static_cast<int>(std::min<std::uint64_t>(length, INT32_MAX))));
+        return read(&memory, length, options);
     }
 
     ByteOrderGuard order(stream);
     const auto started = std::chrono::steady_clock::now();
     const std::uint64_t start = stream->position();
     bool retry = false;
-    if (parseOnce(stream, length, deferPixelData, defaultTransferSyntax, logger, errors, retry))
+    if (parseOnce(stream, length, options, retry))
         ;
     else if (!retry)
         return false;
     else {
         // The bare data set did not read as implicit VR: once more as explicit.
         if (errors)
-            errors->append(Logger::kWarning, 0xFFFF, 0xFFFF, 0, 0, 2, SFReadSupport::message(374));
+            errors->append(Logger::kWarning, tag::NoTag, 0, 0, SFErrorCode::ReadAgainExplicit, SFReadSupport::message(msg::ImplicitReadErrorStartTheRead_374));
         stream->bigEndian = false;
-        if (!stream->seek(static_cast<std::int64_t>(start), 0))
-            return fail(logger, SFReadSupport::message(369, static_cast<int>(std::min<std::uint64_t>(length, INT32_MAX))));
-        if (!parseOnce(stream, length, deferPixelData, kExplicitLittle, logger, errors, retry))
+        if (!stream->seek(static_cast<std::int64_t>(start), SeekOrigin::Begin))
+            return fail(logger, SFReadSupport::message(msg::StreamingAbnormalityDataSizeByte_369, static_cast<int>(std::min<std::uint64_t>(length, INT32_MAX))));
+        ReadOptions explicitLittle = options;
+        explicitLittle.defaultTransferSyntax = kExplicitLittle;
+        if (!parseOnce(stream, length, explicitLittle, retry))
             return false;
     }
     if (logger && logger->outputLevel < 1) {
@@ -210,9 +215,11 @@ bool SFDicomFile::readMetaGroup(VMkStream* stream, Logger* logger)
     }
 }
 
-bool SFDicomFile::parseOnce(VMkStream* stream, std::uint64_t length, bool deferPixelData,
-                            const std::string& defaultTransferSyntax, Logger* logger, SFErrorList* errors, bool& retry)
+bool SFDicomFile::parseOnce(VMkStream* stream, std::uint64_t length, const ReadOptions& options, bool& retry)
 {
+    Logger* logger = options.logger;
+    SFErrorList* errors = options.errors;
+    const std::string& defaultTransferSyntax = options.defaultTransferSyntax;
     retry = false;
     const int lengthField = static_cast<int>(std::min<std::uint64_t>(length, INT32_MAX));
     stream->bigEndian = false;
@@ -226,19 +233,19 @@ bool SFDicomFile::parseOnce(VMkStream* stream, std::uint64_t length, bool deferP
     syntaxInfo = nullptr;
 
     const std::uint64_t start = stream->position();
-    if (!stream->seek(128, 1))
-        return fail(logger, SFReadSupport::message(369, lengthField));
+    if (!stream->seek(128, SeekOrigin::Current))
+        return fail(logger, SFReadSupport::message(msg::StreamingAbnormalityDataSizeByte_369, lengthField));
     char prefix[4] = {};
     const bool dicm = stream->read(prefix, 4) == 4 && std::memcmp(prefix, "DICM", 4) == 0;
     if (dicm) {
         if (!readMetaGroup(stream, logger))
-            return fail(logger, SFReadSupport::message(375));
+            return fail(logger, SFReadSupport::message(msg::IncorrectStructureOfTheTag_375));
     } else {
         transferSyntaxUID = defaultTransferSyntax.empty() ? kImplicitLittle : defaultTransferSyntax;
         if (errors)
-            errors->append(Logger::kWarning, 0xFFFF, 0xFFFF, 0, 0, 1, SFReadSupport::message(370));
-        if (!stream->seek(static_cast<std::int64_t>(start), 0))
-            return fail(logger, SFReadSupport::message(369, lengthField));
+            errors->append(Logger::kWarning, tag::NoTag, 0, 0, SFErrorCode::NoMetaHeader, SFReadSupport::message(msg::NoMetaHeader_370));
+        if (!stream->seek(static_cast<std::int64_t>(start), SeekOrigin::Begin))
+            return fail(logger, SFReadSupport::message(msg::StreamingAbnormalityDataSizeByte_369, lengthField));
     }
     if (!selectTransferSyntax(logger))
         return false;
@@ -248,12 +255,12 @@ bool SFDicomFile::parseOnce(VMkStream* stream, std::uint64_t length, bool deferP
     const std::uint64_t left = stream->remaining();
     const auto setLength = static_cast<std::uint32_t>(std::min<std::uint64_t>(left, 0xFFFFFFFEu));
     if (!SFElementSet::parse(dictionary, stream, kind == SyntaxInfo::kImplicitLittle ? 0 : 1, setLength,
-                             deferPixelData, logger, errors)) {
+                             options.deferPixelData, logger, errors)) {
         if (!metaGroup && defaultTransferSyntax.empty()) {
             retry = true;
             return false;
         }
-        return fail(logger, SFReadSupport::message(375));
+        return fail(logger, SFReadSupport::message(msg::IncorrectStructureOfTheTag_375));
     }
 
     resetCharset();
@@ -269,7 +276,7 @@ void SFDicomFile::checkClassRules(SFErrorList* errors)
     if (!dictionary)
         return;
     std::string uid;
-    getStringTrim(uid, 0x0008, 0x0016);
+    getStringTrim(uid, tag::SOPClassUID);
     uid = trimValue(std::move(uid));
     const SOPClassInfo* info = dictionary->findSOPClass(uid);
     if (!info)
@@ -278,66 +285,78 @@ void SFDicomFile::checkClassRules(SFErrorList* errors)
         SFElementBase* e = find(rule->group, rule->element);
         if (rule->type == TagSupportInfo::kRequired) {
             if (!e) {
-                errors->append(Logger::kError, rule->group, rule->element, -1, -1, 3, SFReadSupport::message(376));
+                errors->append(Logger::kError, rule->group, rule->element, -1, -1, SFErrorCode::RequiredMissing, SFReadSupport::message(msg::NoExistingRequiredItemType1_376));
             } else if (e->isEmpty()) {
                 errors->append(Logger::kError, rule->group, rule->element, static_cast<std::int64_t>(e->offset),
-                               static_cast<std::int64_t>(e->endOffset), 4, SFReadSupport::message(377));
+                               static_cast<std::int64_t>(e->endOffset), SFErrorCode::RequiredEmpty, SFReadSupport::message(msg::TheRequiredItemType1IsEmpty_377));
                 e->invalid = true;
             }
         } else if (rule->type == TagSupportInfo::kPresent && !e) {
-            errors->append(Logger::kError, rule->group, rule->element, -1, -1, 5, SFReadSupport::message(378));
+            errors->append(Logger::kError, rule->group, rule->element, -1, -1, SFErrorCode::PresentMissing, SFReadSupport::message(msg::NoExistingRequiredItemType2_378));
         }
     }
 }
 
-bool SFDicomFile::parseStream(Logger* logger, VMkStream* stream, bool deferPixelData,
-                              const std::string& defaultTransferSyntax)
+bool SFDicomFile::read(const std::filesystem::path& path, const ReadOptions& options)
 {
-    return parse(stream, stream->size(), deferPixelData, defaultTransferSyntax, logger, nullptr);
-}
-
-bool SFDicomFile::loadFile(const std::filesystem::path& path, bool deferPixelData,
-                           const std::string& defaultTransferSyntax, Logger* logger, SFErrorList* errors)
-{
+    Logger* logger = options.logger;
     if (logger)
         logger->write(Logger::kDebug, "open the file: " + path.string());
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return fail(logger, util::getMessage(367));
+        return fail(logger, util::getMessage(msg::CouldNotOpenTheFile_367));
     FileCloser closer(fd);
     try {
         BufferedFileVMkStream file(fd, false);
         const std::uint64_t length = file.size();
-        if (!deferPixelData && length <= kMaxMemoryCopy && !util::canReadInPlace(path.string())) {
+        if (!options.deferPixelData && length <= kMaxMemoryCopy && !util::canReadInPlace(path.string())) {
             // Slow or removable storage: one read of the whole file, then the
             // many small reads of the parser go to memory.
             MemVMkStream memory(false);
             if (!memory.resize(file, static_cast<std::size_t>(length))) {
-                lastError = util::getMessage(367);
+                lastError = util::getMessage(msg::CouldNotOpenTheFile_367);
                 if (logger)
                     logger->write(Logger::kError, "DICOM Stream Clone Error!");
                 return false;
             }
             closer.close();
-            return parse(&memory, length, false, defaultTransferSyntax, logger, errors);
+            return read(&memory, length, options);
         }
-        return parse(&file, length, deferPixelData, defaultTransferSyntax, logger, errors);
+        return read(&file, length, options);
     } catch (const std::system_error& e) {
-        return fail(logger, SFReadSupport::message(3119, e.what()));
+        return fail(logger, SFReadSupport::message(msg::CouldNotOpenTheFile_3119, e.what()));
     } catch (const std::exception& e) {
-        return fail(logger, SFReadSupport::message(368, e.what()));
+        return fail(logger, SFReadSupport::message(msg::FailedToRead_368, e.what()));
     }
+}
+
+bool SFDicomFile::parse(VMkStream* stream, std::uint64_t length, bool deferPixelData,
+                        const std::string& defaultTransferSyntax, Logger* logger, SFErrorList* errors)
+{
+    return read(stream, length, {deferPixelData, defaultTransferSyntax, logger, errors});
+}
+
+bool SFDicomFile::parseStream(Logger* logger, VMkStream* stream, bool deferPixelData,
+                              const std::string& defaultTransferSyntax)
+{
+    return read(stream, stream->size(), {deferPixelData, defaultTransferSyntax, logger, nullptr});
+}
+
+bool SFDicomFile::loadFile(const std::filesystem::path& path, bool deferPixelData,
+                           const std::string& defaultTransferSyntax, Logger* logger, SFErrorList* errors)
+{
+    return read(path, {deferPixelData, defaultTransferSyntax, logger, errors});
 }
 
 bool SFDicomFile::load(Logger* logger, const std::filesystem::path& path, bool deferPixelData,
                        const std::string& defaultTransferSyntax)
 {
-    return loadFile(path, deferPixelData, defaultTransferSyntax, logger, nullptr);
+    return read(path, {deferPixelData, defaultTransferSyntax, logger, nullptr});
 }
 
 bool SFDicomFile::readPixelData(util::NamedBuffer& buffer, VMkStream* stream, int frameIndex)
 {
-    const auto* pixels = dynamic_cast<const SFElementOBOW*>(find(0x7FE0, 0x0010));
+    const auto* pixels = dynamic_cast<const SFElementOBOW*>(find(tag::PixelData));
     return pixels && pixels->readFrame(frameIndex, buffer, stream);
 }
 
@@ -381,7 +400,7 @@ int SFDicomFile::getSyntaxFlags() const
 
 void SFDicomFile::resetCharset()
 {
-    const std::string value = getString(0x0008, 0x0005);
+    const std::string value = getString(tag::SpecificCharacterSet);
     charsetConverter = std::make_unique<MultibyteCtrl>(value.c_str());
 }
 
@@ -408,7 +427,7 @@ void SFDicomFile::updateSpecificCharacterSet(bool resetUsage)
             converter->reset();
         noteCharsetUsage(converter);
     }
-    updateString(0x0008, 0x0005, "CS", converter->getCharsetString());
+    updateString(tag::SpecificCharacterSet, "CS", converter->getCharsetString());
 }
 
 void SFDicomFile::setSpecificCharset(std::string& terms)
@@ -457,7 +476,7 @@ void SFDicomFile::assign(const SFDicomFile& other, bool copyOption)
 
 SFElementSet* SFDicomFile::getPerFrameItem(int frameIndex, std::uint16_t group, std::uint16_t element) const
 {
-    const SFElementSQ* frames = getSequence(0x5200, 0x9230);
+    const SFElementSQ* frames = getSequence(tag::PerFrameFunctionalGroupsSequence);
     if (!frames || frameIndex < 0 || frameIndex >= frames->getItemCount())
         return nullptr;
     const SFElementSet* frame = frames->getItem(frameIndex);
@@ -466,13 +485,13 @@ SFElementSet* SFDicomFile::getPerFrameItem(int frameIndex, std::uint16_t group, 
 
 SFElementSet* SFDicomFile::getSharedItem(std::uint16_t group, std::uint16_t element) const
 {
-    const SFElementSet* shared = getItem(0x5200, 0x9229, 0);
+    const SFElementSet* shared = getItem(tag::SharedFunctionalGroupsSequence, 0);
     return shared ? shared->getItem(group, element, 0) : nullptr;
 }
 
 bool SFDicomFile::getFrameData(const std::uint8_t*& bytes, std::uint64_t& length, int frameIndex) const
 {
-    const auto* pixels = dynamic_cast<const SFElementOBOW*>(find(0x7FE0, 0x0010));
+    const auto* pixels = dynamic_cast<const SFElementOBOW*>(find(tag::PixelData));
     if (!pixels || frameIndex < 0 || frameIndex >= pixels->getFrameCount())
         return false;
     const SFElementOBOW::FrameData* frame = pixels->frames[static_cast<std::size_t>(frameIndex)];
@@ -500,7 +519,7 @@ bool SFDicomFile::getOverlayData(const std::uint8_t*& bytes, std::uint64_t& leng
 bool SFDicomFile::getDefaultWindow(double& centre, double& width, int frameIndex, int windowIndex) const
 {
     std::string photometric;
-    getStringTrim(photometric, 0x0028, 0x0004);
+    getStringTrim(photometric, tag::PhotometricInterpretation);
     photometric = util::trim(photometric);
     if (photometric != "MONOCHROME1" && photometric != "MONOCHROME2") {
         centre = 128;
@@ -508,16 +527,16 @@ bool SFDicomFile::getDefaultWindow(double& centre, double& width, int frameIndex
         return true;
     }
     std::string centreText, widthText;
-    const SFElementSet* voi = getPerFrameItem(frameIndex, 0x0028, 0x9132);
+    const SFElementSet* voi = getPerFrameItem(frameIndex, tag::FrameVOILUTSequence);
     if (!voi)
-        voi = getSharedItem(0x0028, 0x9132);
+        voi = getSharedItem(tag::FrameVOILUTSequence);
     if (voi) {
-        voi->getString(centreText, 0x0028, 0x1050);
-        voi->getString(widthText, 0x0028, 0x1051);
+        voi->getString(centreText, tag::WindowCenter);
+        voi->getString(widthText, tag::WindowWidth);
     }
     if (centreText.empty() || widthText.empty()) {
-        getString(centreText, 0x0028, 0x1050);
-        getString(widthText, 0x0028, 0x1051);
+        getString(centreText, tag::WindowCenter);
+        getString(widthText, tag::WindowWidth);
     }
     if (centreText.empty() || widthText.empty())
         return false;
@@ -537,10 +556,11 @@ bool SFDicomFile::getDefaultWindow(double& centre, double& width, int frameIndex
 
 bool SFDicomFile::getWindowFromPixelRange(double& centre, double& width) const
 {
-    std::string lowText = getString(0x0028, 0x0108), highText = getString(0x0028, 0x0109);
+    std::string lowText = getString(tag::SmallestPixelValueInSeries);
+    std::string highText = getString(tag::LargestPixelValueInSeries);
     if (lowText.empty() || highText.empty()) {
-        lowText = getString(0x0028, 0x0106);
-        highText = getString(0x0028, 0x0107);
+        lowText = getString(tag::SmallestImagePixelValue);
+        highText = getString(tag::LargestImagePixelValue);
     }
     if (lowText.empty() || highText.empty())
         return false;
@@ -559,14 +579,16 @@ void SFDicomFile::setPixelSpacingMode(int mode)
 
 bool SFDicomFile::getPixelSpacing(double& columnSpacing, double& rowSpacing, int frameIndex) const
 {
-    const std::string pixel = util::trim(getString(0x0028, 0x0030));
-    const std::string imager = util::trim(getString(0x0018, 0x1164));
-    const double estimated = find(0x0018, 0x1114) ? toNumber(getString(0x0018, 0x1114)) : 0.0;
+    const std::string pixel = util::trim(getString(tag::PixelSpacing));
+    const std::string imager = util::trim(getString(tag::ImagerPixelSpacing));
+    const double estimated = find(tag::EstimatedRadiographicMagnificationFactor)
+                                 ? toNumber(getString(tag::EstimatedRadiographicMagnificationFactor))
+                                 : 0.0;
     double m = estimated;
     const int mode = pixelSpacingMode;
     auto geometric = [&] {
-        const double patient = toNumber(getString(0x0018, 0x1111));
-        return patient == 0.0 ? 0.0 : toNumber(getString(0x0018, 0x1110)) / patient;
+        const double patient = toNumber(getString(tag::DistanceSourceToPatient));
+        return patient == 0.0 ? 0.0 : toNumber(getString(tag::DistanceSourceToDetector)) / patient;
     };
     if (mode == 5 || mode == 6 || ((mode == 7 || mode == 8) && estimated == 0.0))
         m = geometric();
@@ -587,18 +609,18 @@ bool SFDicomFile::getPixelSpacing(double& columnSpacing, double& rowSpacing, int
     }
 
     if (text.empty()) {
-        if (const SFElementSet* region = getItem(0x0018, 0x6011, 0);
-            region && region->find(0x0018, 0x6024) && region->find(0x0018, 0x6026) &&
-            region->getUShort(0x0018, 0x6024) == 3 && region->getUShort(0x0018, 0x6026) == 3) {
-            columnSpacing = region->getDouble(0x0018, 0x602C) * 10.0;
-            rowSpacing = region->getDouble(0x0018, 0x602E) * 10.0;
+        if (const SFElementSet* region = getItem(tag::SequenceOfUltrasoundRegions, 0);
+            region && region->find(tag::PhysicalUnitsXDirection) && region->find(tag::PhysicalUnitsYDirection) &&
+            region->getUShort(tag::PhysicalUnitsXDirection) == 3 && region->getUShort(tag::PhysicalUnitsYDirection) == 3) {
+            columnSpacing = region->getDouble(tag::PhysicalDeltaX) * 10.0;
+            rowSpacing = region->getDouble(tag::PhysicalDeltaY) * 10.0;
             return true;
         }
-        const SFElementSet* measures = getSharedItem(0x0028, 0x9110);
+        const SFElementSet* measures = getSharedItem(tag::PixelMeasuresSequence);
         if (measures)
-            text = util::trim(measures->getString(0x0028, 0x0030));
-        if (text.empty() && (measures = getPerFrameItem(frameIndex, 0x0028, 0x9110)) != nullptr)
-            text = util::trim(measures->getString(0x0028, 0x0030));
+            text = util::trim(measures->getString(tag::PixelSpacing));
+        if (text.empty() && (measures = getPerFrameItem(frameIndex, tag::PixelMeasuresSequence)) != nullptr)
+            text = util::trim(measures->getString(tag::PixelSpacing));
     }
     if (text.empty())
         return false;
@@ -618,10 +640,19 @@ bool SFDicomFile::getPaletteLUT(std::uint8_t* table, int bits, int channel) cons
         return false;
     const std::size_t n = std::size_t{1} << bits;
     std::memset(table, 0, n);
-    const auto c = static_cast<std::uint16_t>(channel);
-    const unsigned entryBits = getUShort(0x0028, static_cast<std::uint16_t>(0x1101 + c), 2);
+    static constexpr DicomTag descriptors[] = {tag::RedPaletteColorLookupTableDescriptor,
+                                               tag::GreenPaletteColorLookupTableDescriptor,
+                                               tag::BluePaletteColorLookupTableDescriptor};
+    static constexpr DicomTag plainTables[] = {tag::RedPaletteColorLookupTableData,
+                                               tag::GreenPaletteColorLookupTableData,
+                                               tag::BluePaletteColorLookupTableData};
+    static constexpr DicomTag segmentedTables[] = {tag::SegmentedRedPaletteColorLookupTableData,
+                                                   tag::SegmentedGreenPaletteColorLookupTableData,
+                                                   tag::SegmentedBluePaletteColorLookupTableData};
+    const auto c = static_cast<std::size_t>(channel);
+    const unsigned entryBits = getUShort(descriptors[c], 2);
 
-    if (const SFElementBase* plain = find(0x0028, static_cast<std::uint16_t>(0x1201 + c))) {
+    if (const SFElementBase* plain = find(plainTables[c])) {
         const std::uint8_t* data = *plain->getValuePointer(0);
         const std::uint64_t length = data ? plain->getLength(0) : 0;
         if (entryBits <= 8) {
@@ -642,7 +673,7 @@ bool SFDicomFile::getPaletteLUT(std::uint8_t* table, int bits, int channel) cons
         return true;
     }
 
-    const SFElementBase* segmented = find(0x0028, static_cast<std::uint16_t>(0x1221 + c));
+    const SFElementBase* segmented = find(segmentedTables[c]);
     if (!segmented)
         return false;
     const std::uint8_t* data = *segmented->getValuePointer(0);

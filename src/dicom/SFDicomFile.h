@@ -50,11 +50,28 @@ public:
 
     // Reading --------------------------------------------------------------
 
-    // Reads one object from length bytes at the stream's position. Without
-    // "DICM" after a 128-byte preamble the stream is a bare data set in
-    // defaultTransferSyntax (implicit VR little endian when empty, retried
-    // once as explicit VR little endian). With errors, the object is also
-    // checked against the dictionary and its SOP class's rules.
+    // How an object is read.
+    struct ReadOptions {
+        // Pixel Data is left in the stream; readPixelData loads a frame.
+        bool deferPixelData = false;
+        // The syntax of a bare data set (no "DICM" after a 128-byte
+        // preamble); empty: implicit VR little endian, retried once as
+        // explicit VR little endian.
+        std::string defaultTransferSyntax = {};
+        // Gets the ERROR line of a failure and the reader's log lines.
+        Logger* logger = nullptr;
+        // With a list, the object is also checked against the dictionary and
+        // its SOP class's rules, and every problem found is appended.
+        SFErrorList* errors = nullptr;
+    };
+
+    // Reads one object from length bytes at the stream's position.
+    bool read(VMkStream* stream, std::uint64_t length, const ReadOptions& options);
+    // Reads one object from a file; files on network or optical storage go
+    // through memory (see kMaxMemoryCopy).
+    bool read(const std::filesystem::path& path, const ReadOptions& options);
+
+    // The same reads with their options one by one.
     bool parse(VMkStream* stream, std::uint64_t length, bool deferPixelData, const std::string& defaultTransferSyntax,
                Logger* logger, SFErrorList* errors);
     bool parseStream(Logger* logger, VMkStream* stream, bool deferPixelData, const std::string& defaultTransferSyntax);
@@ -141,6 +158,8 @@ public:
 
     SFElementSet* getPerFrameItem(int frameIndex, std::uint16_t group, std::uint16_t element) const;
     SFElementSet* getSharedItem(std::uint16_t group, std::uint16_t element) const;
+    SFElementSet* getPerFrameItem(int frameIndex, DicomTag t) const { return getPerFrameItem(frameIndex, t.group, t.element); }
+    SFElementSet* getSharedItem(DicomTag t) const { return getSharedItem(t.group, t.element); }
     bool getFrameData(const std::uint8_t*& bytes, std::uint64_t& length, int frameIndex) const;
     bool getOverlayData(const std::uint8_t*& bytes, std::uint64_t& length, std::uint16_t group) const;
     bool getDefaultWindow(double& centre, double& width, int frameIndex, int windowIndex) const;
@@ -153,6 +172,7 @@ public:
     bool getPaletteLUT(std::uint8_t* table, int bits, int channel) const;
 
     bool setStringByDictionary(std::uint16_t group, std::uint16_t element, const std::string& text);
+    bool setStringByDictionary(DicomTag t, const std::string& text) { return setStringByDictionary(t.group, t.element, text); }
 
 protected:
     explicit SFDicomFile(CTagDic* dictionary);
@@ -162,8 +182,7 @@ private:
     friend void intrusive_ptr_add_ref(SFDicomFile* file) { file->addRef(); }
     friend void intrusive_ptr_release(SFDicomFile* file) { file->release(); }
 
-    bool parseOnce(VMkStream* stream, std::uint64_t length, bool deferPixelData,
-                   const std::string& defaultTransferSyntax, Logger* logger, SFErrorList* errors, bool& retry);
+    bool parseOnce(VMkStream* stream, std::uint64_t length, const ReadOptions& options, bool& retry);
     bool readMetaGroup(VMkStream* stream, Logger* logger);
     void checkClassRules(SFErrorList* errors);
     bool fail(Logger* logger, std::string message);

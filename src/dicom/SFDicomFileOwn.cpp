@@ -8,6 +8,7 @@
 #include "dicom/SFElementOBOW.h"
 #include "dicom/SFReadSupport.h"
 #include "dicom/SyntaxInfo.h"
+#include "dicom/Tags.h"
 #include "util/Logger.h"
 #include "util/StopWatch.h"
 
@@ -27,7 +28,7 @@ bool SFDicomFile::readJson(const std::string& jsonText, Logger* logger, const st
     clear();
     metaGroup.reset();
     syntaxInfo = nullptr;
-    std::swap(groups, read.groups);
+    takeGroups(read);
     mediaStorageSOPClassUID = std::move(meta.mediaStorageSOPClassUID);
     mediaStorageSOPInstanceUID = std::move(meta.mediaStorageSOPInstanceUID);
     implementationClassUID = std::move(meta.implementationClassUID);
@@ -44,24 +45,29 @@ bool SFDicomFile::readJson(const std::string& jsonText, Logger* logger, const st
 void SFDicomFile::putImagePixelModule(const ImagePixelModuleInfo& info)
 {
     struct Number {
-        std::uint16_t element;
+        DicomTag tag;
         std::uint16_t value;
     };
-    const Number numbers[] = {{0x0002, info.samplesPerPixel}, {0, 0}, {0x0010, info.rows},
-                              {0x0011, info.columns}, {0x0100, info.bitsAllocated}, {0x0101, info.bitsStored},
-                              {0x0102, info.highBit}, {0x0103, info.pixelRepresentation},
-                              {0x0006, info.planarConfiguration}};
+    const Number numbers[] = {{tag::SamplesPerPixel, info.samplesPerPixel},
+                              {tag::PhotometricInterpretation, 0},
+                              {tag::Rows, info.rows},
+                              {tag::Columns, info.columns},
+                              {tag::BitsAllocated, info.bitsAllocated},
+                              {tag::BitsStored, info.bitsStored},
+                              {tag::HighBit, info.highBit},
+                              {tag::PixelRepresentation, info.pixelRepresentation},
+                              {tag::PlanarConfiguration, info.planarConfiguration}};
     for (unsigned bit = 0; bit < 9; ++bit) {
         if (!(info.mask & (1u << bit)))
             continue;
         if (bit == 1)
-            setString(0x0028, 0x0004, "CS", info.photometricInterpretation);
+            setString(tag::PhotometricInterpretation, "CS", info.photometricInterpretation);
         else
-            putUInt16(0x0028, numbers[bit].element, "US", numbers[bit].value);
+            putUInt16(numbers[bit].tag, "US", numbers[bit].value);
     }
     if (info.mask & (1u << 9)) {
-        remove(0x7FE0, 0x0010);
-        auto* pixels = static_cast<SFElementOBOW*>(newElementVR(0x7FE0, 0x0010, "OB"));
+        remove(tag::PixelData);
+        auto* pixels = static_cast<SFElementOBOW*>(newElementVR(tag::PixelData, "OB"));
         pixels->clearFrames();
         pixels->setValue(info.pixelData, info.pixelData ? info.pixelDataLength : 0);
         modified = true;

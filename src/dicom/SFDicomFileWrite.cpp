@@ -8,8 +8,10 @@
 #include "dicom/SFReadSupport.h"
 #include "dicom/SFVR.h"
 #include "dicom/SyntaxInfo.h"
+#include "dicom/Tags.h"
 #include "dicom/UIDCreator.h"
 #include "util/FileVMkStream.h"
+#include "util/MessageIds.h"
 #include "util/MultibyteCtrl.h"
 #include "util/TextUtil.h"
 #include "util/VMkStream.h"
@@ -29,7 +31,7 @@ constexpr const char* kUtf8Terms = "ISO_IR 192";
 // sequences included (their depth was bounded when they were read or built).
 void forEachText(SFElementSet& set, const std::function<void(SFElement&)>& visit)
 {
-    for (SFElementGroup* g : set.groups)
+    for (const auto& g : set.getGroups())
         for (SFElementBase* e : g->elements) {
             if (auto* text = dynamic_cast<SFElement*>(e); text && text->value && SFElement::isMultibyteTextVR(e->vr))
                 visit(*text);
@@ -41,7 +43,7 @@ void forEachText(SFElementSet& set, const std::function<void(SFElement&)>& visit
 
 std::string_view storedText(const SFElement& e)
 {
-    return {reinterpret_cast<const char*>(e.value), e.length};
+    return {reinterpret_cast<const char*>(e.value.get()), e.length};
 }
 
 // Trailing blanks are padding in every text VR: one is kept for an odd length.
@@ -110,7 +112,7 @@ private:
 
 bool SFDicomFile::prepareSave(const std::string& charsetTerms)
 {
-    const std::string previousTerms = withoutPadding(getString(0x0008, 0x0005));
+    const std::string previousTerms = withoutPadding(getString(tag::SpecificCharacterSet));
     MultibyteCtrl* converter = getCharsetConverter();
     if (charsetTerms.empty() && !converter->hasController()) {
         converter->reset();
@@ -121,7 +123,7 @@ bool SFDicomFile::prepareSave(const std::string& charsetTerms)
         switchToUtf8();
     prepareForSave(charsetConverter.get());
 
-    if (SFElementBase* e = find(0x0040, 0x0253); e && e->vr != SFVR::SH)
+    if (SFElementBase* e = find(tag::PerformedProcedureStepID); e && e->vr != SFVR::SH)
         e->setVR(SFVR::SH);
     return applyClassRules();
 }
@@ -161,7 +163,7 @@ void SFDicomFile::switchToUtf8()
     });
     charsetConverter = std::make_unique<MultibyteCtrl>(kUtf8Terms);
     charsetConverter->setCharsetString(kUtf8Terms);
-    setString(0x0008, 0x0005, "CS", kUtf8Terms);
+    setString(tag::SpecificCharacterSet, "CS", kUtf8Terms);
     modified = true;
 }
 
@@ -169,7 +171,7 @@ bool SFDicomFile::applyClassRules()
 {
     if (!dictionary)
         return true;
-    const std::string uid = withoutPadding(util::trim(getString(0x0008, 0x0016)));
+    const std::string uid = withoutPadding(util::trim(getString(tag::SOPClassUID)));
     const SOPClassInfo* info = dictionary->findSOPClass(uid);
     if (!info)
         return true;
@@ -180,9 +182,9 @@ bool SFDicomFile::applyClassRules()
         switch (rule->type) {
         case TagSupportInfo::kRequired:
             if (!e || e->isEmpty()) {
-                lastError = item ? SFReadSupport::message(379, item->name.c_str(), unsigned{rule->group},
+                lastError = item ? SFReadSupport::message(msg::DoesNotExistARequiredTag_379, item->name.c_str(), unsigned{rule->group},
                                                           unsigned{rule->element})
-                                 : SFReadSupport::message(380, unsigned{rule->group}, unsigned{rule->element});
+                                 : SFReadSupport::message(msg::NoExistingType1Tag_380, unsigned{rule->group}, unsigned{rule->element});
                 return false;
             }
             break;
@@ -243,14 +245,14 @@ bool SFDicomFile::writeStream(VMkStream* stream, bool withGroupLengths) const
 
         SFElementSet meta;
         const std::uint8_t version[2] = {0x00, 0x01};
-        meta.putValueVR(0x0002, 0x0001, "OB", version, 2);
-        meta.setString(0x0002, 0x0002, "UI",
+        meta.putValueVR(tag::FileMetaInformationVersion, "OB", version, 2);
+        meta.setString(tag::MediaStorageSOPClassUID, "UI",
                        !mediaStorageSOPClassUID.empty() ? mediaStorageSOPClassUID
-                                                        : withoutPadding(getString(0x0008, 0x0016)));
-        meta.setString(0x0002, 0x0003, "UI",
+                                                        : withoutPadding(getString(tag::SOPClassUID)));
+        meta.setString(tag::MediaStorageSOPInstanceUID, "UI",
                        !mediaStorageSOPInstanceUID.empty() ? mediaStorageSOPInstanceUID
-                                                           : withoutPadding(getString(0x0008, 0x0018)));
-        meta.setString(0x0002, 0x0010, "UI", transferSyntaxUID);
+                                                           : withoutPadding(getString(tag::SOPInstanceUID)));
+        meta.setString(tag::TransferSyntaxUID, "UI", transferSyntaxUID);
         // Type 1 in the meta information: without one of its own, the object
         // is written under the program's identification.
         std::string classUID = implementationClassUID, versionName = implementationVersionName;
@@ -262,15 +264,15 @@ bool SFDicomFile::writeStream(VMkStream* stream, bool withGroupLengths) const
             if (versionName.empty())
                 versionName = creator.getImplementationVersionName();
         }
-        meta.setString(0x0002, 0x0012, "UI", classUID);
+        meta.setString(tag::ImplementationClassUID, "UI", classUID);
         if (!versionName.empty())
-            meta.setString(0x0002, 0x0013, "SH", versionName);
+            meta.setString(tag::ImplementationVersionName, "SH", versionName);
         meta.write(stream, 1, true, false);
 
         stream->bigEndian = kind == SyntaxInfo::kExplicitBig;
         // The meta information is the one just written: a group 0002 kept in
         // the data set (an object read without "DICM") would be a second one.
-        for (const SFElementGroup* g : groups)
+        for (const auto& g : getGroups())
             if (g->number != 0x0002)
                 g->write(stream, kind == SyntaxInfo::kImplicitLittle ? 0 : 1, withGroupLengths, code != 0);
         return true;

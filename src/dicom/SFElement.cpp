@@ -4,6 +4,7 @@
 #include "dicom/SFReadSupport.h"
 #include "dicom/SFVR.h"
 #include "util/Logger.h"
+#include "util/MessageIds.h"
 #include "util/MultibyteCtrl.h"
 #include "util/TextSearch.h"
 #include "util/TextUtil.h"
@@ -115,27 +116,27 @@ struct Rule {
     std::size_t maxChars;
     const char* allowed;
     int message;
-    int code;
+    SFErrorCode code;
     bool oddCheck;
     bool decodedField;
 };
 
 constexpr const char* kDigitsReal = "-+0123456789eE.";
 const Rule kRules[] = {
-    {SFVR::AE, 0, 16, "", 385, 20, true, false},
-    {SFVR::AS, 1, 0, "", 390, 25, false, false},
-    {SFVR::CS, 0, 16, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 _", 386, 21, true, false},
-    {SFVR::DA, 2, 0, "", 392, 27, false, false},
-    {SFVR::DS, 0, 16, kDigitsReal, 388, 23, true, false},
-    {SFVR::DT, 0, 26, "+-0123456789.", 391, 26, false, false},
-    {SFVR::IS, 0, 12, kDigitsReal, 387, 22, true, false},
-    {SFVR::LO, 0, 64, "", 395, 16, true, true},
-    {SFVR::LT, 0, 10240, "", 383, 18, true, true},
-    {SFVR::PN, 3, 0, "", 384, 19, true, true},
-    {SFVR::SH, 0, 16, "", 394, 15, true, true},
-    {SFVR::ST, 0, 1024, "", 382, 17, true, true},
-    {SFVR::TM, 0, 16, "+-0123456789.", 393, 28, false, false},
-    {SFVR::UI, 0, 64, "01234567890.", 389, 24, false, false},
+    {SFVR::AE, 0, 16, "", msg::VRAE16ByteIsExceeded_385, SFErrorCode::InvalidAE, true, false},
+    {SFVR::AS, 1, 0, "", msg::VRASAgeFormatIsNot_390, SFErrorCode::InvalidAS, false, false},
+    {SFVR::CS, 0, 16, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 _", msg::VRCS16ByteIsExceeded_386, SFErrorCode::InvalidCS, true, false},
+    {SFVR::DA, 2, 0, "", msg::VRDADateFormatIsNot_392, SFErrorCode::InvalidDA, false, false},
+    {SFVR::DS, 0, 16, kDigitsReal, msg::VRDS16ByteIsExceeded_388, SFErrorCode::InvalidDS, true, false},
+    {SFVR::DT, 0, 26, "+-0123456789.", msg::VRDTDateAndTimeFormat_391, SFErrorCode::InvalidDT, false, false},
+    {SFVR::IS, 0, 12, kDigitsReal, msg::VRIS12ByteIsExceeded_387, SFErrorCode::InvalidIS, true, false},
+    {SFVR::LO, 0, 64, "", msg::VRLO64ByteIsExceeded_395, SFErrorCode::InvalidLO, true, true},
+    {SFVR::LT, 0, 10240, "", msg::VRLT10240ByteIsExceeded_383, SFErrorCode::InvalidLT, true, true},
+    {SFVR::PN, 3, 0, "", msg::VRPNIndividualNameFormatIs_384, SFErrorCode::InvalidPN, true, true},
+    {SFVR::SH, 0, 16, "", msg::VRSH16ByteIsExceeded_394, SFErrorCode::InvalidSH, true, true},
+    {SFVR::ST, 0, 1024, "", msg::VRST1024ByteIsExceeded_382, SFErrorCode::InvalidST, true, true},
+    {SFVR::TM, 0, 16, "+-0123456789.", msg::VRTMTimeFormatIsNot_393, SFErrorCode::InvalidTM, false, false},
+    {SFVR::UI, 0, 64, "01234567890.", msg::VRUI64ByteIsExceeded_389, SFErrorCode::InvalidUI, false, false},
 };
 
 } // namespace
@@ -177,10 +178,7 @@ SFElement::SFElement(std::uint16_t group_, std::uint16_t element_, std::uint16_t
 {
 }
 
-SFElement::~SFElement()
-{
-    delete[] value;
-}
+SFElement::~SFElement() = default;
 
 SFElementBase* SFElement::clone(bool) const
 {
@@ -200,7 +198,7 @@ void SFElement::changeVR(std::uint16_t group_, std::uint16_t element_, std::uint
 
 std::uint8_t* const* SFElement::getValuePointer(int) const
 {
-    return &value;
+    return value.address();
 }
 
 std::uint64_t SFElement::getLength(int) const
@@ -215,12 +213,11 @@ bool SFElement::isEmpty() const
 
 void SFElement::setValue(const void* data, std::uint32_t n)
 {
-    delete[] value;
-    value = nullptr;
+    value.reset();
     length = 0;
     if (!data || n == 0)
         return;
-    value = new std::uint8_t[std::size_t{n} + 1];
+    value = OwnedBytes(std::size_t{n} + 1);
     std::memcpy(value, data, n);
     value[n] = 0;
     length = n;
@@ -230,7 +227,7 @@ std::string_view SFElement::text() const
 {
     if (!value)
         return {};
-    const char* p = reinterpret_cast<const char*>(value);
+    const char* p = reinterpret_cast<const char*>(value.get());
     return std::string_view(p, ::strnlen(p, length));
 }
 
@@ -373,26 +370,25 @@ bool SFElement::read(CTagDic*, VMkStream* stream, int explicitVR, std::uint64_t,
 {
     setValue(nullptr, 0);
     if (!SFReadSupport::has(stream, explicitVR ? 2 : 4)) {
-        SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, 396, 397);
+        SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_396, msg::IncorrectTagLength_397);
         return false;
     }
     const std::uint32_t n = explicitVR ? stream->readU16() : stream->readU32();
     if (n == 0 || n == 0xFFFFFFFF)
         return true;
     if (!SFReadSupport::has(stream, n)) {
-        SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, 396, 397);
+        SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_396, msg::IncorrectTagLength_397);
         return false;
     }
-    auto* bytes = new std::uint8_t[std::size_t{n} + 1];
+    OwnedBytes bytes(std::size_t{n} + 1);
     if (stream->read(bytes, n) != n) {
-        delete[] bytes;
-        SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, 396, 397);
+        SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_396, msg::IncorrectTagLength_397);
         return false;
     }
     bytes[n] = 0;
     if (stream->bigEndian)
         SFVR::swapUnits(bytes, n, SFVR::swapUnit(vr));
-    value = bytes;
+    value = std::move(bytes);
     length = n;
     return true;
 }
@@ -417,7 +413,7 @@ void SFElement::write(VMkStream* stream, int explicitVR, bool, bool) const
         stream->write(value, length);
         return;
     }
-    std::vector<std::uint8_t> swapped(value, value + length);
+    std::vector<std::uint8_t> swapped(value.get(), value.get() + length);
     SFVR::swapUnits(swapped.data(), swapped.size(), unit);
     stream->write(swapped.data(), swapped.size());
 }
@@ -454,7 +450,7 @@ bool SFElement::validate(SFErrorList* errors, CTagDic*, MultibyteCtrl* converter
         if (rule.oddCheck && (length % 2) != 0) {
             if (errors)
                 errors->append(Logger::kWarning, group, element, static_cast<std::int64_t>(offset),
-                               static_cast<std::int64_t>(endOffset), 14, SFReadSupport::message(381));
+                               static_cast<std::int64_t>(endOffset), SFErrorCode::OddLength, SFReadSupport::message(msg::DataLengthIsOddNumber_381));
             invalid = true;
         }
         break;
@@ -503,7 +499,7 @@ bool SFElement::prepareForSave(MultibyteCtrl* converter)
     case SFVR::AE: case SFVR::CS: case SFVR::DS: case SFVR::IS: case SFVR::LO: case SFVR::LT:
     case SFVR::SH: case SFVR::ST:
         if (length % 2 != 0 && length < 0xFFFFFFFF) {
-            std::string padded(reinterpret_cast<const char*>(value), length);
+            std::string padded(reinterpret_cast<const char*>(value.get()), length);
             padded += ' ';
             setValue(padded.data(), static_cast<std::uint32_t>(padded.size()));
         }
@@ -516,14 +512,14 @@ bool SFElement::prepareForSave(MultibyteCtrl* converter)
 void SFElement::noteCharsetUsage(MultibyteCtrl* ctrl)
 {
     if (ctrl && value && isMultibyteTextVR(vr))
-        ctrl->scanText(std::string_view(reinterpret_cast<const char*>(value), length));
+        ctrl->scanText(std::string_view(reinterpret_cast<const char*>(value.get()), length));
 }
 
 bool SFElement::stripMultibyteText(bool keepA, bool keepB)
 {
     if (!value || !isMultibyteTextVR(vr))
         return false;
-    const std::string_view current(reinterpret_cast<const char*>(value), length);
+    const std::string_view current(reinterpret_cast<const char*>(value.get()), length);
     const std::string filtered = i18n::filterJapanese(current, keepA, keepB);
     if (filtered == current)
         return false;

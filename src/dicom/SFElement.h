@@ -6,6 +6,7 @@
 // byte order; texts exactly as encoded, with their padding. The byte after
 // the value is always 0, so a text value is also a C string.
 
+#include "dicom/OwnedBytes.h"
 #include "dicom/SFElementBase.h"
 
 #include <string_view>
@@ -46,7 +47,7 @@ public:
     // and was written as UTF-8.
     static std::string encodePersonNames(MultibyteCtrl& converter, std::string_view stored, bool* usedUtf8);
 
-    std::uint8_t* value = nullptr;  // length + 1 bytes, or null
+    OwnedBytes value;  // length + 1 bytes, or null
     std::uint32_t length = 0;
 
 private:

@@ -8,6 +8,7 @@
 #include "dicom/SFReadSupport.h"
 #include "dicom/SFVR.h"
 #include "util/Logger.h"
+#include "util/MessageIds.h"
 #include "util/VMkStream.h"
 
 #include <algorithm>
@@ -49,9 +50,9 @@ void SFElementGroup::insert(SFElementBase* element, Logger* logger, SFErrorList*
     const auto start = static_cast<std::int64_t>(element->offset);
     const auto end = static_cast<std::int64_t>(element->endOffset);
     if (it != elements.end() && (*it)->element == element->element) {
-        SFReadSupport::report(logger, errors, Logger::kWarning, number, element->element, start, end, 31,
-                              logger ? SFReadSupport::message(398, unsigned{number}, unsigned{element->element}) : "",
-                              errors ? SFReadSupport::message(399) : "");
+        SFReadSupport::report(logger, errors, Logger::kWarning, number, element->element, start, end, SFErrorCode::DuplicateElement,
+                              logger ? SFReadSupport::message(msg::ElementHasADuplicate_398, unsigned{number}, unsigned{element->element}) : "",
+                              errors ? SFReadSupport::message(msg::ElementHasADuplicate_399) : "");
         delete *it;
         *it = element;
         return;
@@ -61,9 +62,9 @@ void SFElementGroup::insert(SFElementBase* element, Logger* logger, SFErrorList*
         lastElement = element->element;
         return;
     }
-    SFReadSupport::report(logger, errors, Logger::kWarning, number, element->element, start, end, 10,
-                          logger ? SFReadSupport::message(400, unsigned{number}, unsigned{element->element}) : "",
-                          errors ? SFReadSupport::message(401) : "");
+    SFReadSupport::report(logger, errors, Logger::kWarning, number, element->element, start, end, SFErrorCode::ElementOrder,
+                          logger ? SFReadSupport::message(msg::IncorrectOrderOfElement_400, unsigned{number}, unsigned{element->element}) : "",
+                          errors ? SFReadSupport::message(msg::IncorrectOrderOfTheElement_401) : "");
     elements.insert(it, element);
 }
 

@@ -4,7 +4,9 @@
 #include "dicom/SFError.h"
 #include "dicom/SFReadSupport.h"
 #include "dicom/SFVR.h"
+#include "dicom/Tags.h"
 #include "util/Logger.h"
+#include "util/MessageIds.h"
 #include "util/MultibyteCtrl.h"
 #include "util/NamedBuffer.h"
 #include "util/VMkStream.h"
@@ -39,15 +41,11 @@ bool endsWithEOI(const std::uint8_t* tail, std::size_t n)
 
 } // namespace
 
-SFElementOBOW::FrameData::~FrameData()
-{
-    delete[] data;
-}
+SFElementOBOW::FrameData::~FrameData() = default;
 
 void SFElementOBOW::FrameData::clearBytes()
 {
-    delete[] data;
-    data = nullptr;
+    data.reset();
 }
 
 void SFElementOBOW::FrameData::setBytes(const void* bytes, std::uint64_t n)
@@ -57,7 +55,7 @@ void SFElementOBOW::FrameData::setBytes(const void* bytes, std::uint64_t n)
     length = n;
     fileOffset = 0;
     if (bytes && n > 0) {
-        data = new std::uint8_t[n];
+        data = OwnedBytes(n);
         std::memcpy(data, bytes, n);
     } else {
         length = 0;
@@ -79,7 +77,7 @@ bool SFElementOBOW::FrameData::read(VMkStream* stream, std::uint32_t n, bool def
         return false;
     if (deferred)
         return SFReadSupport::skip(stream, n);
-    data = new std::uint8_t[n];
+    data = OwnedBytes(n);
     if (stream->read(data, n) != n) {
         clearBytes();
         return false;
@@ -97,7 +95,7 @@ void SFElementOBOW::FrameData::append(FrameData& other)
         fileOffset = other.fileOffset;
     }
     if (data || other.data) {
-        auto* joined = new std::uint8_t[length + other.length];
+        OwnedBytes joined(length + other.length);
         if (data)
             std::memcpy(joined, data, length);
         else
@@ -106,8 +104,7 @@ void SFElementOBOW::FrameData::append(FrameData& other)
             std::memcpy(joined + length, other.data, other.length);
         else
             std::memset(joined + length, 0, other.length);
-        delete[] data;
-        data = joined;
+        data = std::move(joined);
     }
     length += other.length;
     pieces.insert(pieces.end(), other.pieces.begin(), other.pieces.end());
@@ -142,7 +139,7 @@ SFElementBase* SFElementOBOW::clone(bool withoutPixelBytes) const
         c->swapUnit = f->swapUnit;
         c->pieces = f->pieces;
         if (f->data && !noBytes) {
-            c->data = new std::uint8_t[f->length];
+            c->data = OwnedBytes(f->length);
             std::memcpy(c->data, f->data, f->length);
         }
         copy->frames.push_back(c);
@@ -158,7 +155,7 @@ std::uint8_t* const* SFElementOBOW::getValuePointer(int index) const
 {
     if (index < 0 || static_cast<std::size_t>(index) >= frames.size())
         return SFElementBase::getValuePointer(index);
-    return &frames[static_cast<std::size_t>(index)]->data;
+    return frames[static_cast<std::size_t>(index)]->data.address();
 }
 
 std::uint64_t SFElementOBOW::getLength(int index) const
@@ -187,7 +184,7 @@ void SFElementOBOW::getString(std::string& out, MultibyteCtrl* converter, int ma
             out += "(rawdata)";
             continue;
         }
-        const char* p = reinterpret_cast<const char*>(f->data);
+        const char* p = reinterpret_cast<const char*>(f->data.get());
         const std::string_view text(p, ::strnlen(p, f->length));
         out += converter ? converter->decode(text) : std::string(text);
     }
@@ -244,7 +241,7 @@ bool SFElementOBOW::writeValueToFile(const std::filesystem::path& path, int inde
             const FrameData* f = frames[i];
             if (!f->data)
                 continue;
-            file.write(reinterpret_cast<const char*>(f->data), static_cast<std::streamsize>(f->length));
+            file.write(reinterpret_cast<const char*>(f->data.get()), static_cast<std::streamsize>(f->length));
             written = true;
         }
         file.close();
@@ -269,7 +266,7 @@ void SFElementOBOW::addFrame(const void* bytes, std::uint64_t n, bool copy)
     if (copy) {
         f->setBytes(bytes, n);
     } else {
-        f->data = static_cast<std::uint8_t*>(const_cast<void*>(bytes));
+        f->data.adopt(static_cast<std::uint8_t*>(const_cast<void*>(bytes)));
         f->length = f->data ? n : 0;
     }
     frames.push_back(f);
@@ -283,7 +280,7 @@ bool SFElementOBOW::read(CTagDic*, VMkStream* stream, int explicitVR, std::uint6
     bool longForm = true;
     if (explicitVR) {
         if (!SFReadSupport::has(stream, 2)) {
-            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, 404, 405);
+            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_404, msg::IncorrectTagLength_405);
             return false;
         }
         const std::uint16_t reserved = stream->readU16();
@@ -294,14 +291,14 @@ bool SFElementOBOW::read(CTagDic*, VMkStream* stream, int explicitVR, std::uint6
     }
     if (longForm) {
         if (!SFReadSupport::has(stream, 4)) {
-            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, 404, 405);
+            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_404, msg::IncorrectTagLength_405);
             return false;
         }
         length = stream->readU32();
         if (explicitVR && length != kUndefined && !SFReadSupport::has(stream, length)) {
             // The value cannot be where the header says: the element and the
             // data set end here.
-            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, 402, 403);
+            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_402, msg::IncorrectTagLength_403);
             return false;
         }
     }
@@ -313,7 +310,7 @@ bool SFElementOBOW::read(CTagDic*, VMkStream* stream, int explicitVR, std::uint6
     if (length == kUndefined)
         return readEncapsulated(stream, deferred, swap, logger, errors);
     if (!SFReadSupport::has(stream, length)) {
-        SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, 404, 405);
+        SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_404, msg::IncorrectTagLength_405);
         return false;
     }
     std::uint64_t count = 1;
@@ -329,7 +326,7 @@ bool SFElementOBOW::read(CTagDic*, VMkStream* stream, int explicitVR, std::uint6
         if (rest == 1 && (count * frameLength) % 2 == 1)
             rest = 0;
         else if (rest != 0 && logger)
-            logger->write(Logger::kWarning, SFReadSupport::message(406, unsigned{group}, unsigned{element}));
+            logger->write(Logger::kWarning, SFReadSupport::message(msg::IndivisibleMultiFrame_406, unsigned{group}, unsigned{element}));
     }
     frames.reserve(static_cast<std::size_t>(count + (rest ? 1 : 0)));
     for (std::uint64_t i = 0; i <= count; ++i) {
@@ -339,7 +336,7 @@ bool SFElementOBOW::read(CTagDic*, VMkStream* stream, int explicitVR, std::uint6
         auto* f = new FrameData;
         frames.push_back(f);
         if (!f->read(stream, static_cast<std::uint32_t>(n), deferred, swap, unit)) {
-            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, 404, 405);
+            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_404, msg::IncorrectTagLength_405);
             return false;
         }
     }
@@ -353,7 +350,7 @@ bool SFElementOBOW::readEncapsulated(VMkStream* stream, bool deferred, bool swap
 {
     const unsigned unit = swap ? SFVR::swapUnit(vr) : 0;
     if (!SFReadSupport::has(stream, 8)) {
-        SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, 407, 408);
+        SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_407, msg::IncorrectTagLength_408);
         return false;
     }
     stream->readU16();
@@ -362,7 +359,7 @@ bool SFElementOBOW::readEncapsulated(VMkStream* stream, bool deferred, bool swap
     if (first == 0xE0DD)
         return true;
     if (tableLength == kUndefined || !SFReadSupport::has(stream, tableLength)) {
-        SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, 407, 408);
+        SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_407, msg::IncorrectTagLength_408);
         return false;
     }
     std::vector<std::uint32_t> offsets;
@@ -385,7 +382,7 @@ bool SFElementOBOW::readEncapsulated(VMkStream* stream, bool deferred, bool swap
     for (;;) {
         if (!SFReadSupport::has(stream, 8)) {
             // The stream ends before the sequence delimiter.
-            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, 409, 410);
+            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_409, msg::IncorrectTagLength_410);
             break;
         }
         const std::uint64_t itemStart = stream->position() - firstItem;
@@ -397,7 +394,7 @@ bool SFElementOBOW::readEncapsulated(VMkStream* stream, bool deferred, bool swap
             break;
         }
         if (n == kUndefined || !SFReadSupport::has(stream, n)) {
-            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, 409, 410);
+            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_409, msg::IncorrectTagLength_410);
             break;
         }
         auto* frame = new FrameData;
@@ -412,7 +409,7 @@ bool SFElementOBOW::readEncapsulated(VMkStream* stream, bool deferred, bool swap
             fragments.back().endsImage = endsWithEOI(tail, 3);
         } else {
             if (!frame->read(stream, n, deferred, swap, unit)) {
-                SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, 409, 410);
+                SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_409, msg::IncorrectTagLength_410);
                 break;
             }
             fragments.back().endsImage = frame->data && endsWithEOI(frame->data, n);
@@ -501,13 +498,13 @@ void SFElementOBOW::write(VMkStream* stream, int explicitVR, bool, bool encapsul
             stream->write(f->data, static_cast<std::size_t>(f->length));
             return;
         }
-        std::vector<std::uint8_t> swapped(f->data, f->data + f->length);
+        std::vector<std::uint8_t> swapped(f->data.get(), f->data.get() + f->length);
         SFVR::swapUnits(swapped.data(), swapped.size(), unit);
         stream->write(swapped.data(), swapped.size());
     };
     if (explicitVR && encapsulated(encapsulate)) {
         stream->writeU32(kUndefined);
-        stream->writeTag(0xFFFE, 0xE000);
+        SFReadSupport::writeTag(stream, tag::Item);
         if (frames.size() <= 1) {
             stream->writeU32(0);
         } else {
@@ -519,13 +516,13 @@ void SFElementOBOW::write(VMkStream* stream, int explicitVR, bool, bool encapsul
             }
         }
         for (const FrameData* f : frames) {
-            stream->writeTag(0xFFFE, 0xE000);
+            SFReadSupport::writeTag(stream, tag::Item);
             stream->writeU32(static_cast<std::uint32_t>(even(f->length)));
             writeBytes(f);
             if (f->length & 1)
                 stream->writeByte(0);
         }
-        stream->writeTag(0xFFFE, 0xE0DD);
+        SFReadSupport::writeTag(stream, tag::SequenceDelimitationItem);
         stream->writeU32(0);
         return;
     }

@@ -7,6 +7,7 @@
 // Pixel bytes may be left in the file; a frame then keeps where its bytes
 // are, and readFrame loads them.
 
+#include "dicom/OwnedBytes.h"
 #include "dicom/SFElementBase.h"
 
 #include <vector>
@@ -39,7 +40,7 @@ public:
             std::uint64_t length;
         };
 
-        std::uint8_t* data = nullptr;  // the bytes, or null when left in the file or released
+        OwnedBytes data;               // the bytes, or null when left in the file or released
         std::uint64_t fileOffset = 0;  // stream position of the first byte when read
         std::uint64_t length = 0;
         bool swapBytes = false;        // held (or to be loaded) with each number byte-swapped

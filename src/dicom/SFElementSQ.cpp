@@ -4,7 +4,9 @@
 #include "dicom/SFError.h"
 #include "dicom/SFReadSupport.h"
 #include "dicom/SFVR.h"
+#include "dicom/Tags.h"
 #include "util/Logger.h"
+#include "util/MessageIds.h"
 #include "util/VMkStream.h"
 
 #include <algorithm>
@@ -80,13 +82,13 @@ bool SFElementSQ::read(CTagDic* dictionary, VMkStream* stream, int explicitVR, s
     const std::int64_t p0 = SFReadSupport::position(stream) - 4;
     if (explicitVR) {
         if (!SFReadSupport::has(stream, 2)) {
-            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, 396, 397);
+            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_396, msg::IncorrectTagLength_397);
             return false;
         }
         stream->readU16();
     }
     if (!SFReadSupport::has(stream, 4)) {
-        SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, 396, 397);
+        SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_396, msg::IncorrectTagLength_397);
         return false;
     }
     const std::uint32_t length = stream->readU32();
@@ -94,14 +96,14 @@ bool SFElementSQ::read(CTagDic* dictionary, VMkStream* stream, int explicitVR, s
         return true;
     const bool undefined = length == kUndefined;
     if (!undefined && !SFReadSupport::has(stream, length)) {
-        SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, 396, 397);
+        SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_396, msg::IncorrectTagLength_397);
         return false;
     }
     SFReadSupport::Nesting nesting;
     if (!nesting.ok()) {
         const auto pos = SFReadSupport::position(stream);
-        const std::string text = SFReadSupport::message(419, unsigned{group}, unsigned{element}, length);
-        SFReadSupport::report(logger, errors, Logger::kError, group, element, p0, pos, 7, text, text);
+        const std::string text = SFReadSupport::message(msg::IncorrectSequenceItemLengthLength_419, unsigned{group}, unsigned{element}, length);
+        SFReadSupport::report(logger, errors, Logger::kError, group, element, p0, pos, SFErrorCode::StrayItemTag, text, text);
         return false;
     }
     const std::uint64_t start = stream->position();
@@ -111,22 +113,22 @@ bool SFElementSQ::read(CTagDic* dictionary, VMkStream* stream, int explicitVR, s
         if (undefined && stream->remaining() == 0) {
             if (errors)
                 errors->append(Logger::kWarning, group, element, static_cast<std::int64_t>(offset),
-                               static_cast<std::int64_t>(endOffset), 8, SFReadSupport::message(422));
+                               static_cast<std::int64_t>(endOffset), SFErrorCode::SequenceNotEnded, SFReadSupport::message(msg::ReachedTheEndOfFileWithout_422));
             return true;
         }
         if (!SFReadSupport::has(stream, 2)) {
-            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, 396, 397);
+            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_396, msg::IncorrectTagLength_397);
             return false;
         }
         if (stream->readU16() != 0xFFFE) {
             stream->setPosition(stream->position() - 2);
             const auto pos = SFReadSupport::position(stream);
-            const std::string text = SFReadSupport::message(419, unsigned{group}, unsigned{element}, length);
-            SFReadSupport::report(logger, errors, Logger::kWarning, group, element, p0, pos, 7, text, text);
+            const std::string text = SFReadSupport::message(msg::IncorrectSequenceItemLengthLength_419, unsigned{group}, unsigned{element}, length);
+            SFReadSupport::report(logger, errors, Logger::kWarning, group, element, p0, pos, SFErrorCode::StrayItemTag, text, text);
             return true;
         }
         if (!SFReadSupport::has(stream, 6)) {
-            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, 396, 397);
+            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_396, msg::IncorrectTagLength_397);
             return false;
         }
         const std::uint16_t tag = stream->readU16();
@@ -140,7 +142,7 @@ bool SFElementSQ::read(CTagDic* dictionary, VMkStream* stream, int explicitVR, s
         const bool otherOrder = explicitVR && !stream->bigEndian && SFReadSupport::retriesAllowed() &&
                                 SFReadSupport::has(stream, reverseBytes(itemLength));
         if (itemLength != kUndefined && !SFReadSupport::has(stream, itemLength) && !otherOrder) {
-            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, 0xFFFE, tag, 407, 408);
+            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, 0xFFFE, tag, msg::IncorrectTagLength_407, msg::IncorrectTagLength_408);
             return false;
         }
         if (itemLength == 0) {
@@ -167,7 +169,7 @@ bool SFElementSQ::readItem(CTagDic* dictionary, VMkStream* stream, int explicitV
     auto noteImplicitFailure = [&]() {
         if (errors)
             errors->append(Logger::kWarning, group, element, static_cast<std::int64_t>(itemStart),
-                           SFReadSupport::position(stream), 2, SFReadSupport::message(421));
+                           SFReadSupport::position(stream), SFErrorCode::ReadAgainExplicit, SFReadSupport::message(msg::ImplicitReadErrorStartTheRead_421));
     };
     bool ok;
     if (undefinedSequence && vr == SFVR::UN) {
@@ -207,7 +209,7 @@ void SFElementSQ::write(VMkStream* stream, int explicitVR, bool groupLengths, bo
         stream->writeU32(0);
         return;
     }
-    if (group == 0x0004 && element == 0x1220) {
+    if (DicomTag{group, element} == tag::DirectoryRecordSequence) {
         writeDirectoryRecords(stream, explicitVR, groupLengths, encapsulate);
         return;
     }
@@ -216,7 +218,7 @@ void SFElementSQ::write(VMkStream* stream, int explicitVR, bool groupLengths, bo
         total += item->getEncodedLength(explicitVR, groupLengths, encapsulate) + 8;
     stream->writeU32(static_cast<std::uint32_t>(total));
     for (const SFElementSet* item : items->sets) {
-        stream->writeTag(0xFFFE, 0xE000);
+        SFReadSupport::writeTag(stream, tag::Item);
         stream->writeU32(static_cast<std::uint32_t>(item->getEncodedLength(explicitVR, groupLengths, encapsulate)));
         item->write(stream, explicitVR, groupLengths, encapsulate);
     }
@@ -232,27 +234,28 @@ void SFElementSQ::writeDirectoryRecords(VMkStream* stream, int explicitVR, bool 
         lengths.push_back(r->getEncodedLength(explicitVR, groupLengths, encapsulate));
     for (std::size_t i = 0; i < records.size(); ++i) {
         SFElementSet* record = records[i];
-        stream->writeTag(0xFFFE, 0xE000);
+        SFReadSupport::writeTag(stream, tag::Item);
         stream->writeU32(static_cast<std::uint32_t>(lengths[i]));
         const std::uint64_t next = std::max(stream->position(), stream->size()) + lengths[i];
-        if (record->getInt(0x0004, 0x1400) != 0) {
-            const std::string type = record->getString(0x0004, 0x1430);
+        if (record->getInt(tag::OffsetOfTheNextDirectoryRecord) != 0) {
+            const std::string type = record->getString(tag::DirectoryRecordType);
             std::uint64_t pos = next;
             std::uint32_t found = 0;
             for (std::size_t k = i + 1; k < records.size(); ++k) {
-                if (records[k]->getString(0x0004, 0x1430) == type) {
+                if (records[k]->getString(tag::DirectoryRecordType) == type) {
                     found = static_cast<std::uint32_t>(pos);
                     break;
                 }
                 pos += lengths[k] + 8;
             }
-            record->putUInt32(0x0004, 0x1400, "UL", found);
+            record->putUInt32(tag::OffsetOfTheNextDirectoryRecord, "UL", found);
         }
-        if (record->getInt(0x0004, 0x1420) != 0)
-            record->putUInt32(0x0004, 0x1420, "UL", i + 1 < records.size() ? static_cast<std::uint32_t>(next) : 0);
+        if (record->getInt(tag::OffsetOfReferencedLowerLevelDirectoryEntity) != 0)
+            record->putUInt32(tag::OffsetOfReferencedLowerLevelDirectoryEntity, "UL",
+                              i + 1 < records.size() ? static_cast<std::uint32_t>(next) : 0);
         record->write(stream, explicitVR, groupLengths, encapsulate);
     }
-    stream->writeTag(0xFFFE, 0xE0DD);
+    SFReadSupport::writeTag(stream, tag::SequenceDelimitationItem);
     stream->writeU32(0);
 }
 
@@ -263,7 +266,7 @@ std::uint64_t SFElementSQ::getEncodedLength(int explicitVR, bool groupLengths, b
         return total;
     for (const SFElementSet* item : items->sets)
         total += item->getEncodedLength(explicitVR, groupLengths, encapsulate) + 8;
-    if (group == 0x0004 && element == 0x1220)
+    if (DicomTag{group, element} == tag::DirectoryRecordSequence)
         total += 8;
     return total;
 }

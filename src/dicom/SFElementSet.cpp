@@ -1,6 +1,7 @@
 #include "dicom/SFElementSet.h"
 
 #include "dicom/CTagDic.h"
+#include "dicom/SFAmbiguousVR.h"
 #include "dicom/SFElement.h"
 #include "dicom/SFElementGroup.h"
 #include "dicom/SFElementOBOW.h"
@@ -9,8 +10,10 @@
 #include "dicom/SFError.h"
 #include "dicom/SFReadSupport.h"
 #include "dicom/SFVR.h"
+#include "dicom/Tags.h"
 #include "util/DateUtil.h"
 #include "util/Logger.h"
+#include "util/MessageIds.h"
 #include "util/MultibyteCtrl.h"
 #include "util/TextSearch.h"
 #include "util/TextUtil.h"
@@ -84,10 +87,14 @@ SFElementSet::~SFElementSet()
 
 void SFElementSet::clear()
 {
-    for (SFElementGroup* g : groups)
-        delete g;
     groups.clear();
     modified = false;
+}
+
+void SFElementSet::takeGroups(SFElementSet& other)
+{
+    groups = std::move(other.groups);
+    other.groups.clear();
 }
 
 void SFElementSet::assign(const SFElementSet& other, bool withoutPixelBytes)
@@ -96,8 +103,8 @@ void SFElementSet::assign(const SFElementSet& other, bool withoutPixelBytes)
         return;
     clear();
     groups.reserve(other.groups.size());
-    for (const SFElementGroup* g : other.groups)
-        groups.push_back(g->clone(withoutPixelBytes));
+    for (const auto& g : other.groups)
+        groups.emplace_back(g->clone(withoutPixelBytes));
     modified = other.modified;
 }
 
@@ -115,28 +122,26 @@ void SFElementSet::copyElement(std::uint16_t group, std::uint16_t element, const
 std::size_t SFElementSet::groupIndex(std::uint16_t group) const
 {
     auto it = std::lower_bound(groups.begin(), groups.end(), group,
-                               [](const SFElementGroup* g, std::uint16_t n) { return g->number < n; });
+                               [](const std::unique_ptr<SFElementGroup>& g, std::uint16_t n) { return g->number < n; });
     return static_cast<std::size_t>(it - groups.begin());
 }
 
 SFElementGroup* SFElementSet::findGroup(std::uint16_t group) const
 {
     const std::size_t i = groupIndex(group);
-    return i < groups.size() && groups[i]->number == group ? groups[i] : nullptr;
+    return i < groups.size() && groups[i]->number == group ? groups[i].get() : nullptr;
 }
 
 SFElementGroup* SFElementSet::findOrCreateGroup(std::uint16_t group)
 {
     if (groups.empty() || groups.back()->number < group) {
-        groups.push_back(new SFElementGroup(group));
-        return groups.back();
+        groups.push_back(std::make_unique<SFElementGroup>(group));
+        return groups.back().get();
     }
     const std::size_t i = groupIndex(group);
     if (i < groups.size() && groups[i]->number == group)
-        return groups[i];
-    auto* g = new SFElementGroup(group);
-    groups.insert(groups.begin() + static_cast<std::ptrdiff_t>(i), g);
-    return g;
+        return groups[i].get();
+    return groups.insert(groups.begin() + static_cast<std::ptrdiff_t>(i), std::make_unique<SFElementGroup>(group))->get();
 }
 
 SFElementBase* SFElementSet::find(std::uint16_t group, std::uint16_t element) const
@@ -151,7 +156,7 @@ SFElementSQ* SFElementSet::getSequence(std::uint16_t group, std::uint16_t elemen
     if (auto* sq = dynamic_cast<SFElementSQ*>(e))
         return sq;
     if (auto* un = dynamic_cast<SFElementUN*>(e))
-        return un->sequence;
+        return un->sequence.get();
     return nullptr;
 }
 
@@ -170,14 +175,14 @@ bool SFElementSet::containsPixelData() const
 std::uint64_t SFElementSet::getEncodedLength(int explicitVR, bool groupLengths, bool encapsulate) const
 {
     std::uint64_t total = 0;
-    for (const SFElementGroup* g : groups)
+    for (const auto& g : groups)
         total += g->getEncodedLength(explicitVR, groupLengths, encapsulate);
     return total;
 }
 
 void SFElementSet::write(VMkStream* stream, int explicitVR, bool groupLengths, bool encapsulate) const
 {
-    for (const SFElementGroup* g : groups)
+    for (const auto& g : groups)
         g->write(stream, explicitVR, groupLengths, encapsulate);
 }
 
@@ -189,6 +194,10 @@ bool SFElementSet::parse(CTagDic* dictionary, VMkStream* stream, int explicitVR,
     const std::uint64_t start = stream->position();
     const std::uint64_t end = start + length;
     const bool topLevel = SFReadSupport::depth() == 0;
+    // The VR of a "US or SS" attribute read without one follows the data
+    // set's Pixel Representation, wherever that comes: decided once the whole
+    // set is read, on every way out.
+    SFAmbiguousVR::OnRead resolveVRs(*this, topLevel && !explicitVR);
     SFElementGroup* current = nullptr;
     int greatest = -1;
     FrameGeometry geometry;
@@ -211,39 +220,39 @@ bool SFElementSet::parse(CTagDic* dictionary, VMkStream* stream, int explicitVR,
             if (left == 0 && topLevel)
                 return true;
             const auto pos = SFReadSupport::position(stream);
-            SFReadSupport::report(logger, errors, Logger::kError, 0xFFFF, 0xFFFF, pos, pos + static_cast<std::int64_t>(left),
-                                  6, SFReadSupport::message(411, length), SFReadSupport::message(412, length));
+            SFReadSupport::report(logger, errors, Logger::kError, tag::NoTag, pos, pos + static_cast<std::int64_t>(left),
+                                  SFErrorCode::LengthPastEnd, SFReadSupport::message(msg::IncorrectItemLengthLength_411, length), SFReadSupport::message(msg::IncorrectItemLengthLength_412, length));
             return false;
         }
         const auto tagPos = static_cast<std::int64_t>(stream->position());
         const std::uint16_t groupNumber = stream->readU16();
 
-        if (groupNumber == 0xFFFE) {
+        if (groupNumber == tag::Item.group) {
             if (topLevel) {
                 // An item or delimiter tag outside any sequence: reported and
                 // passed over (tag and length), the rest of the data set is read.
                 const std::uint16_t tagElement = stream->readU16();
                 const std::uint32_t itemLength = SFReadSupport::has(stream, 4) ? stream->readU32() : 0;
-                SFReadSupport::report(logger, errors, Logger::kWarning, 0xFFFE, tagElement, tagPos,
-                                      SFReadSupport::position(stream), 7,
-                                      logger ? SFReadSupport::message(411, itemLength) : "",
-                                      errors ? SFReadSupport::message(412, itemLength) : "");
+                SFReadSupport::report(logger, errors, Logger::kWarning, DicomTag{tag::Item.group, tagElement}, tagPos,
+                                      SFReadSupport::position(stream), SFErrorCode::StrayItemTag,
+                                      logger ? SFReadSupport::message(msg::IncorrectItemLengthLength_411, itemLength) : "",
+                                      errors ? SFReadSupport::message(msg::IncorrectItemLengthLength_412, itemLength) : "");
                 continue;
             }
             if (defined)
-                SFReadSupport::report(logger, errors, Logger::kWarning, 0xFFFE, 0xFFFF,
-                                      static_cast<std::int64_t>(start) - 4, static_cast<std::int64_t>(start), 7,
-                                      logger ? SFReadSupport::message(411, length) : "",
-                                      errors ? SFReadSupport::message(412, length) : "");
+                SFReadSupport::report(logger, errors, Logger::kWarning, tag::wholeGroup(tag::Item.group),
+                                      static_cast<std::int64_t>(start) - 4, static_cast<std::int64_t>(start), SFErrorCode::StrayItemTag,
+                                      logger ? SFReadSupport::message(msg::IncorrectItemLengthLength_411, length) : "",
+                                      errors ? SFReadSupport::message(msg::IncorrectItemLengthLength_412, length) : "");
             stream->setPosition(static_cast<std::uint64_t>(tagPos));
             return true;
         }
 
         if (!current || current->number != groupNumber) {
             if (current && static_cast<int>(groupNumber) <= greatest) {
-                SFReadSupport::report(logger, errors, Logger::kWarning, groupNumber, 0xFFFF, tagPos, tagPos + 4, 9,
-                                      logger ? SFReadSupport::message(413, unsigned{groupNumber}) : "",
-                                      errors ? SFReadSupport::message(414) : "");
+                SFReadSupport::report(logger, errors, Logger::kWarning, tag::wholeGroup(groupNumber), tagPos, tagPos + 4, SFErrorCode::GroupOrder,
+                                      logger ? SFReadSupport::message(msg::IncorrectGroupOrder_413, unsigned{groupNumber}) : "",
+                                      errors ? SFReadSupport::message(msg::IncorrectGroupOrder_414) : "");
             }
             current = findOrCreateGroup(groupNumber);
             greatest = std::max(greatest, static_cast<int>(groupNumber));
@@ -269,7 +278,7 @@ bool SFElementSet::parse(CTagDic* dictionary, VMkStream* stream, int explicitVR,
                 n = stream->readU32();
             }
             if (!ok || n == 0xFFFFFFFF || !SFReadSupport::skip(stream, n)) {
-                SFReadSupport::reportLength(logger, errors, stream, Logger::kError, groupNumber, 0, 396, 397);
+                SFReadSupport::reportLength(logger, errors, stream, Logger::kError, groupNumber, 0, msg::IncorrectTagLength_396, msg::IncorrectTagLength_397);
                 return false;
             }
             continue;
@@ -278,7 +287,7 @@ bool SFElementSet::parse(CTagDic* dictionary, VMkStream* stream, int explicitVR,
         SFElementBase* e = nullptr;
         if (explicitVR) {
             if (!SFReadSupport::has(stream, 2)) {
-                SFReadSupport::reportLength(logger, errors, stream, Logger::kError, groupNumber, elementNumber, 396, 397);
+                SFReadSupport::reportLength(logger, errors, stream, Logger::kError, groupNumber, elementNumber, msg::IncorrectTagLength_396, msg::IncorrectTagLength_397);
                 return false;
             }
             e = current->createElement(elementNumber, stream->readU16Native());
@@ -304,8 +313,8 @@ bool SFElementSet::parse(CTagDic* dictionary, VMkStream* stream, int explicitVR,
 void SFElementSet::sort()
 {
     std::stable_sort(groups.begin(), groups.end(),
-                     [](const SFElementGroup* a, const SFElementGroup* b) { return a->number < b->number; });
-    for (SFElementGroup* g : groups)
+                     [](const auto& a, const auto& b) { return a->number < b->number; });
+    for (const auto& g : groups)
         g->sort();
 }
 
@@ -482,10 +491,8 @@ bool SFElementSet::remove(std::uint16_t group, std::uint16_t element)
     if (i >= groups.size() || groups[i]->number != group)
         return false;
     groups[i]->remove(element);
-    if (groups[i]->elements.empty()) {
-        delete groups[i];
+    if (groups[i]->elements.empty())
         groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(i));
-    }
     modified = true;
     return true;
 }
@@ -495,7 +502,6 @@ bool SFElementSet::removeGroup(std::uint16_t group)
     const std::size_t i = groupIndex(group);
     if (i >= groups.size() || groups[i]->number != group)
         return false;
-    delete groups[i];
     groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(i));
     modified = true;
     return true;
@@ -511,7 +517,7 @@ bool SFElementSet::removeGroupLengths()
 {
     bool removed = false;
     for (std::size_t i = 0; i < groups.size();) {
-        SFElementGroup* g = groups[i];
+        SFElementGroup* g = groups[i].get();
         if (g->find(0)) {
             g->remove(0);
             removed = true;
@@ -519,7 +525,6 @@ bool SFElementSet::removeGroupLengths()
         for (SFElementBase* e : g->elements)
             removed |= e->removeGroupLengths();
         if (g->elements.empty()) {
-            delete g;
             groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
             ++i;
@@ -535,7 +540,6 @@ bool SFElementSet::removePrivateGroups()
     bool removed = false;
     for (std::size_t i = 0; i < groups.size();) {
         if (groups[i]->number % 2 != 0) {
-            delete groups[i];
             groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(i));
             removed = true;
             modified = true;
@@ -549,7 +553,7 @@ bool SFElementSet::removePrivateGroups()
 
 void SFElementSet::noteCharsetUsage(MultibyteCtrl* ctrl)
 {
-    for (SFElementGroup* g : groups)
+    for (const auto& g : groups)
         for (SFElementBase* e : g->elements)
             e->noteCharsetUsage(ctrl);
 }
@@ -557,7 +561,7 @@ void SFElementSet::noteCharsetUsage(MultibyteCtrl* ctrl)
 bool SFElementSet::prepareForSave(MultibyteCtrl* converter)
 {
     bool any = false;
-    for (SFElementGroup* g : groups)
+    for (const auto& g : groups)
         for (SFElementBase* e : g->elements)
             any |= e->prepareForSave(converter);
     if (any)
@@ -570,7 +574,7 @@ bool SFElementSet::stripMultibyteText(bool keepA, bool keepB)
     if (keepA && keepB)
         return false;
     bool any = false;
-    for (SFElementGroup* g : groups)
+    for (const auto& g : groups)
         for (SFElementBase* e : g->elements)
             any |= e->stripMultibyteText(keepA, keepB);
     return any;
@@ -578,21 +582,21 @@ bool SFElementSet::stripMultibyteText(bool keepA, bool keepB)
 
 void SFElementSet::changeVR(std::uint16_t group, std::uint16_t element, std::uint16_t vr)
 {
-    for (SFElementGroup* g : groups)
+    for (const auto& g : groups)
         for (SFElementBase* e : g->elements)
             e->changeVR(group, element, vr);
 }
 
 void SFElementSet::releasePixelBytes()
 {
-    for (SFElementGroup* g : groups)
+    for (const auto& g : groups)
         g->releasePixelBytes();
 }
 
 bool SFElementSet::validate(SFErrorList* errors, CTagDic* dictionary, MultibyteCtrl* converter)
 {
     bool ok = true;
-    for (SFElementGroup* g : groups) {
+    for (const auto& g : groups) {
         for (SFElementBase* e : g->elements) {
             if (g->number % 2 == 0 && dictionary) {
                 const CTagDicItem* item = dictionary->findTag(e->group, e->element);
@@ -600,8 +604,8 @@ bool SFElementSet::validate(SFErrorList* errors, CTagDic* dictionary, MultibyteC
                 const auto end = static_cast<std::int64_t>(e->endOffset);
                 if (!item) {
                     if (errors)
-                        errors->append(Logger::kWarning, e->group, e->element, start, end, 11,
-                                       SFReadSupport::message(417));
+                        errors->append(Logger::kWarning, e->group, e->element, start, end, SFErrorCode::UnknownTag,
+                                       SFReadSupport::message(msg::ItDoesNotExistInThe_417));
                     e->invalid = true;
                     ok = false;
                 } else {
@@ -612,8 +616,8 @@ bool SFElementSet::validate(SFErrorList* errors, CTagDic* dictionary, MultibyteC
                                       (known == SFVR::OW && e->vr == SFVR::OB);
                     if (!same) {
                         if (errors)
-                            errors->append(Logger::kWarning, e->group, e->element, start, end, 12,
-                                           SFReadSupport::message(418, SFVR::first(e->vr), SFVR::second(e->vr),
+                            errors->append(Logger::kWarning, e->group, e->element, start, end, SFErrorCode::VRMismatch,
+                                           SFReadSupport::message(msg::ItIsDifferentWithTheVR_418, SFVR::first(e->vr), SFVR::second(e->vr),
                                                                   SFVR::first(known), SFVR::second(known)));
                         e->invalid = true;
                         ok = false;

@@ -4,7 +4,10 @@
 // a sequence, grouped by group number. It reads itself from a stream (the
 // parse loop) and writes itself in any of the VR forms and byte orders.
 
+#include "dicom/DicomTag.h"
+
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,6 +84,58 @@ public:
     SFElementSet* findOrAddItem(std::uint16_t group, std::uint16_t element, std::uint16_t keyGroup,
                                 std::uint16_t keyElement, const std::string& keyText);
 
+    // The same operations by named tag (dicom/Tags.h: tag::WindowCenter).
+    void copyElement(DicomTag t, const SFElementSet& source) { copyElement(t.group, t.element, source); }
+    SFElementBase* find(DicomTag t) const { return find(t.group, t.element); }
+    SFElementSQ* getSequence(DicomTag t) const { return getSequence(t.group, t.element); }
+    SFElementSet* getItem(DicomTag t, int index) const { return getItem(t.group, t.element, index); }
+    void getString(std::string& out, DicomTag t, MultibyteCtrl* converter = nullptr) const
+    {
+        getString(out, t.group, t.element, converter);
+    }
+    void getStringTrim(std::string& out, DicomTag t, MultibyteCtrl* converter = nullptr) const
+    {
+        getStringTrim(out, t.group, t.element, converter);
+    }
+    std::string getString(DicomTag t, MultibyteCtrl* converter = nullptr) const
+    {
+        return getString(t.group, t.element, converter);
+    }
+    std::uint16_t getUShort(DicomTag t, int index = 0) const { return getUShort(t.group, t.element, index); }
+    int getInt(DicomTag t, int index = 0) const { return getInt(t.group, t.element, index); }
+    double getDouble(DicomTag t, int index = 0) const { return getDouble(t.group, t.element, index); }
+    SFElementBase* newElement(DicomTag t, std::uint16_t vr) { return newElement(t.group, t.element, vr); }
+    SFElementBase* newElementVR(DicomTag t, const char* vrLetters) { return newElementVR(t.group, t.element, vrLetters); }
+    void putValue(DicomTag t, std::uint16_t vr, const void* data, std::uint32_t length)
+    {
+        putValue(t.group, t.element, vr, data, length);
+    }
+    void putValueVR(DicomTag t, const char* vrLetters, const void* data, std::uint32_t length)
+    {
+        putValueVR(t.group, t.element, vrLetters, data, length);
+    }
+    void putUInt32(DicomTag t, const char* vrLetters, std::uint32_t value) { putUInt32(t.group, t.element, vrLetters, value); }
+    void putUInt16(DicomTag t, const char* vrLetters, std::uint16_t value) { putUInt16(t.group, t.element, vrLetters, value); }
+    void setStringU16(DicomTag t, std::uint16_t vr, const std::string& text) { setStringU16(t.group, t.element, vr, text); }
+    void setString(DicomTag t, const char* vrLetters, const std::string& text) { setString(t.group, t.element, vrLetters, text); }
+    void setInt(DicomTag t, const char* vrLetters, int value) { setInt(t.group, t.element, vrLetters, value); }
+    void setDouble(DicomTag t, const char* vrLetters, double value) { setDouble(t.group, t.element, vrLetters, value); }
+    void updateString(DicomTag t, const char* vrLetters, const std::string& text)
+    {
+        updateString(t.group, t.element, vrLetters, text);
+    }
+    bool setValueFromText(DicomTag t, std::uint16_t vr, const std::string& text)
+    {
+        return setValueFromText(t.group, t.element, vr, text);
+    }
+    SFElementSQ* putSequence(DicomTag t) { return putSequence(t.group, t.element); }
+    SFElementSet* findOrAddItem(DicomTag t, DicomTag key, const std::string& keyText)
+    {
+        return findOrAddItem(t.group, t.element, key.group, key.element, keyText);
+    }
+    bool remove(DicomTag t) { return remove(t.group, t.element); }
+    void changeVR(DicomTag t, std::uint16_t vr) { changeVR(t.group, t.element, vr); }
+
     // Module writers: the attributes of a module record whose mask bits are
     // set, stored as texts with setString; the others are left as they are.
     void putShutterModule(const ShutterModuleInfo& info);
@@ -108,10 +163,18 @@ public:
     void releasePixelBytes();
     bool validate(SFErrorList* errors, CTagDic* dictionary, MultibyteCtrl* converter);
 
-    std::vector<SFElementGroup*> groups;
+    // The groups in ascending number; the set owns them.
+    const std::vector<std::unique_ptr<SFElementGroup>>& getGroups() const { return groups; }
+
     bool modified = false;
 
+protected:
+    // Replaces the groups by other's, leaving other empty.
+    void takeGroups(SFElementSet& other);
+
 private:
+    std::vector<std::unique_ptr<SFElementGroup>> groups;
+
     SFElementGroup* findOrCreateGroup(std::uint16_t group);
     std::size_t groupIndex(std::uint16_t group) const;
 };

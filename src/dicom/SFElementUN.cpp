@@ -9,6 +9,7 @@
 #include "dicom/SFReadSupport.h"
 #include "dicom/SFVR.h"
 #include "util/Logger.h"
+#include "util/MessageIds.h"
 #include "util/VMkStream.h"
 
 SFElementUN::SFElementUN(std::uint16_t group_, std::uint16_t element_, std::uint16_t givenVR_)
@@ -23,23 +24,20 @@ SFElementUN::~SFElementUN()
 
 void SFElementUN::clearValue()
 {
-    delete raw;
-    delete sequence;
-    delete typed;
-    raw = nullptr;
-    sequence = nullptr;
-    typed = nullptr;
+    raw.reset();
+    sequence.reset();
+    typed.reset();
 }
 
 SFElementBase* SFElementUN::clone(bool withoutPixelBytes) const
 {
     auto* copy = new SFElementUN(group, element, givenVR);
     if (raw)
-        copy->raw = static_cast<SFElementOBOW*>(raw->clone(withoutPixelBytes));
+        copy->raw.reset(static_cast<SFElementOBOW*>(raw->clone(withoutPixelBytes)));
     if (sequence)
-        copy->sequence = static_cast<SFElementSQ*>(sequence->clone(withoutPixelBytes));
+        copy->sequence.reset(static_cast<SFElementSQ*>(sequence->clone(withoutPixelBytes)));
     if (typed)
-        copy->typed = static_cast<SFElement*>(typed->clone(withoutPixelBytes));
+        copy->typed.reset(static_cast<SFElement*>(typed->clone(withoutPixelBytes)));
     copy->offset = offset;
     copy->endOffset = endOffset;
     copy->invalid = invalid;
@@ -51,11 +49,11 @@ void SFElementUN::changeVR(std::uint16_t group_, std::uint16_t element_, std::ui
     // Only the VRs of one value can take the bytes over as they are.
     if (group_ != group || element_ != element || !raw || !SFVR::isShortForm(vr_))
         return;
-    auto* value = new SFElement(group, element, vr_);
+    auto value = std::make_unique<SFElement>(group, element, vr_);
     if (raw->getFrameCount() > 0 && raw->frames[0]->data && raw->frames[0]->length <= 0xFFFFFFFE)
         value->setValue(raw->frames[0]->data, static_cast<std::uint32_t>(raw->frames[0]->length));
     clearValue();
-    typed = value;
+    typed = std::move(value);
 }
 
 SFElementSetList* SFElementUN::getItemList()
@@ -107,13 +105,13 @@ bool SFElementUN::read(CTagDic* dictionary, VMkStream* stream, int explicitVR, s
     std::uint32_t length = 0;
     if (explicitVR) {
         if (!SFReadSupport::has(stream, 2)) {
-            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, 396, 397);
+            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_396, msg::IncorrectTagLength_397);
             return false;
         }
         length = stream->readU16();
         if (length == 0) {
             if (!SFReadSupport::has(stream, 4)) {
-                SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, 396, 397);
+                SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_396, msg::IncorrectTagLength_397);
                 return false;
             }
             const std::uint32_t longLength = stream->readU32();
@@ -129,7 +127,7 @@ bool SFElementUN::read(CTagDic* dictionary, VMkStream* stream, int explicitVR, s
         }
     } else {
         if (!SFReadSupport::has(stream, 4)) {
-            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, 396, 397);
+            SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_396, msg::IncorrectTagLength_397);
             return false;
         }
         length = stream->readU32();
@@ -138,10 +136,10 @@ bool SFElementUN::read(CTagDic* dictionary, VMkStream* stream, int explicitVR, s
     }
     stream->setPosition(start);
     if (length == 0xFFFFFFFF) {
-        sequence = new SFElementSQ(group, element, SFVR::UN);
+        sequence = std::make_unique<SFElementSQ>(group, element, SFVR::UN);
         return sequence->read(dictionary, stream, explicitVR, 0, deferPixelData, logger, errors);
     }
-    raw = new SFElementOBOW(group, element, SFVR::UN);
+    raw = std::make_unique<SFElementOBOW>(group, element, SFVR::UN);
     return raw->read(dictionary, stream, explicitVR, frameLength, deferPixelData, logger, errors);
 }
 
@@ -214,10 +212,10 @@ bool SFElementUN::validate(SFErrorList* errors, CTagDic* dictionary, MultibyteCt
         if (!item)
             return true;
         if (errors)
-            errors->append(Logger::kWarning, group, element, start, end, 30,
-                           SFReadSupport::message(424, item->name.c_str()));
+            errors->append(Logger::kWarning, group, element, start, end, SFErrorCode::UNOfKnownTag,
+                           SFReadSupport::message(msg::UNTagThatExistsInThe_424, item->name.c_str()));
     } else if (errors) {
-        errors->append(Logger::kWarning, group, element, start, end, 29, SFReadSupport::message(423));
+        errors->append(Logger::kWarning, group, element, start, end, SFErrorCode::UNInEvenGroup, SFReadSupport::message(msg::UNTagOfEvenGroup_423));
     }
     invalid = true;
     if (raw)

@@ -6,6 +6,8 @@
 
 #include "dicom/SFElementBase.h"
 
+#include <memory>
+
 class SFElement;
 class SFElementOBOW;
 class SFElementSQ;
@@ -36,7 +38,8 @@ public:
     bool removeGroupLengths() override;
 
     std::uint16_t givenVR;
-    SFElementOBOW* raw = nullptr;
-    SFElementSQ* sequence = nullptr;
-    SFElement* typed = nullptr;
+    // At most one of them holds the value; the element owns it.
+    std::unique_ptr<SFElementOBOW> raw;
+    std::unique_ptr<SFElementSQ> sequence;
+    std::unique_ptr<SFElement> typed;
 };

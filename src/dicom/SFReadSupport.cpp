@@ -62,7 +62,7 @@ std::string SFReadSupport::message(int number, ...)
 }
 
 void SFReadSupport::report(Logger* logger, SFErrorList* errors, int level, std::uint16_t group,
-                           std::uint16_t element, std::int64_t offset, std::int64_t end, int code,
+                           std::uint16_t element, std::int64_t offset, std::int64_t end, SFErrorCode code,
                            const std::string& logText, const std::string& errorText)
 {
     if (logger)
@@ -75,7 +75,7 @@ void SFReadSupport::reportLength(Logger* logger, SFErrorList* errors, VMkStream*
                                  std::uint16_t group, std::uint16_t element, int logMessage, int errorMessage)
 {
     const std::int64_t pos = position(stream);
-    report(logger, errors, level, group, element, pos - 4, pos, 6,
+    report(logger, errors, level, group, element, pos - 4, pos, SFErrorCode::LengthPastEnd,
            logger ? message(logMessage, unsigned{group}, unsigned{element}) : std::string(),
            errors ? message(errorMessage) : std::string());
 }
@@ -113,4 +113,9 @@ SFReadSupport::Retry::~Retry()
 bool SFReadSupport::retriesAllowed()
 {
     return retryDepth == 0;
+}
+
+void SFReadSupport::writeTag(VMkStream* stream, DicomTag t)
+{
+    stream->writeTag(t.group, t.element);
 }

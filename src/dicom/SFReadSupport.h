@@ -4,11 +4,13 @@
 // reports (log line and error record) and the guards that keep a crafted
 // stream from nesting without end or making the retries of items multiply.
 
+#include "dicom/DicomTag.h"
+#include "dicom/SFError.h"
+
 #include <cstdint>
 #include <string>
 
 class Logger;
-class SFErrorList;
 class VMkStream;
 
 class SFReadSupport {
@@ -27,12 +29,20 @@ public:
     // Writes logText to the logger (when given) and appends a record with
     // errorText to the list (when given).
     static void report(Logger* logger, SFErrorList* errors, int level, std::uint16_t group,
-                       std::uint16_t element, std::int64_t offset, std::int64_t end, int code,
+                       std::uint16_t element, std::int64_t offset, std::int64_t end, SFErrorCode code,
                        const std::string& logText, const std::string& errorText);
+    static void report(Logger* logger, SFErrorList* errors, int level, DicomTag t, std::int64_t offset,
+                       std::int64_t end, SFErrorCode code, const std::string& logText, const std::string& errorText)
+    {
+        report(logger, errors, level, t.group, t.element, offset, end, code, logText, errorText);
+    }
     // The usual "Incorrect tag length" report: logMessage with the tag in its
     // fields, errorMessage as it stands, from position - 4 to position.
     static void reportLength(Logger* logger, SFErrorList* errors, VMkStream* stream, int level,
                              std::uint16_t group, std::uint16_t element, int logMessage, int errorMessage);
+
+    // An item or delimiter tag: group, then element.
+    static void writeTag(VMkStream* stream, DicomTag t);
 
     // Nesting of items for as long as it lives; ok() is false past kMaxDepth.
     class Nesting {

@@ -5,6 +5,8 @@
 // rules that reading checks and saving enforces. The table of them (keyed
 // by UID) is kept by the tag dictionary.
 
+#include "dicom/DicomTag.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -28,6 +30,9 @@ public:
 
     TagSupportInfo(std::uint16_t group, std::uint16_t element, int type, std::string text = {})
         : group(group), element(element), type(type), text(std::move(text))
+    {
+    }
+    TagSupportInfo(DicomTag t, int type, std::string text = {}) : TagSupportInfo(t.group, t.element, type, std::move(text))
     {
     }
     virtual ~TagSupportInfo() = default;

@@ -31,7 +31,7 @@ std::vector<TagRow> TagRowBuilder::build(const SFElementGroup* metaGroup, const 
 
 void TagRowBuilder::addSet(std::vector<TagRow>& rows, const SFElementSet& set, int level) const
 {
-    for (const SFElementGroup* g : set.groups)
+    for (const auto& g : set.getGroups())
         for (const SFElementBase* e : g->elements)
             addElement(rows, e, level);
 }
@@ -61,9 +61,9 @@ void TagRowBuilder::addElement(std::vector<TagRow>& rows, const SFElementBase* e
     }
     if (const auto* un = dynamic_cast<const SFElementUN*>(e)) {
         if (un->raw)
-            addFrames(un->raw, "UN");
+            addFrames(un->raw.get(), "UN");
         if (un->sequence)
-            addSequence(un->sequence, nullptr);
+            addSequence(un->sequence.get(), nullptr);
         if (un->typed) {
             std::string text;
             e->getString(text, converter, kMaxValueChars, false);

@@ -2,19 +2,20 @@
 // table code.
 #include "dicom/SFElementBase.h"
 #include "dicom/SFElementSet.h"
+#include "dicom/Tags.h"
 #include "image/OpacityData.h"
 
 OpacityData* OpacityData::createFromLutItem(const SFElementSet* item, bool signedPixels)
 {
     if (!item)
         return nullptr;
-    const SFElementBase* descriptor = item->find(0x0028, 0x3002);
+    const SFElementBase* descriptor = item->find(tag::LUTDescriptor);
     if (!descriptor || descriptor->getLength(0) < 6)
         return nullptr;
-    const SFElementBase* data = item->find(0x0028, 0x3006);
+    const SFElementBase* data = item->find(tag::LUTData);
     if (!data || !*data->getValuePointer(0))
         return nullptr;
-    const std::string explanation = item->getString(0x0028, 0x3003);
+    const std::string explanation = item->getString(tag::LUTExplanation);
     const std::uint32_t count = descriptorCount(descriptor->getUShort(0));
     const std::int32_t firstMapped = descriptorFirstMapped(descriptor->getUShort(1), signedPixels);
     const std::uint32_t bits = descriptor->getUShort(2);

@@ -3,6 +3,7 @@
 #include "dicom/SFElementBase.h"
 #include "dicom/SFElementSQ.h"
 #include "dicom/SFElementSet.h"
+#include "dicom/Tags.h"
 
 namespace {
 
@@ -67,15 +68,15 @@ bool RealWorldValueMapping::readSequence(std::vector<RealWorldValueMapping>& out
 {
     if (!dataSet)
         return false;
-    const bool signedValues = dataSet->getUShort(0x0028, 0x0103) != 0;
-    const SFElementSQ* sequence = dataSet->getSequence(0x0040, 0x9096);
+    const bool signedValues = dataSet->getUShort(tag::PixelRepresentation) != 0;
+    const SFElementSQ* sequence = dataSet->getSequence(tag::RealWorldValueMappingSequence);
     if (!sequence)
         return false;
     std::vector<RealWorldValueMapping> list;
     const int count = sequence->getItemCount();
     for (int i = 0; i < count; ++i) {
         const SFElementSet* item = sequence->getItem(i);
-        if (!item || item->find(0x0040, 0x9212))
+        if (!item || item->find(tag::RealWorldValueLUTData))
             continue;
         RealWorldValueMapping m;
         const bool hasFirst = readRangeValue(*item, 0x9216, signedValues, m.firstValue);
@@ -86,13 +87,13 @@ bool RealWorldValueMapping::readSequence(std::vector<RealWorldValueMapping>& out
             m.lastValue = INT32_MAX;
         if (!(hasFirst && hasLast) && count != 1)
             continue;
-        m.intercept = item->getDouble(0x0040, 0x9224);
-        m.slope = item->getDouble(0x0040, 0x9225);
-        item->getStringTrim(m.label, 0x0040, 0x9210);
-        item->getStringTrim(m.explanation, 0x0028, 0x3003);
-        if (const SFElementSet* units = item->getItem(0x0040, 0x08EA, 0)) {
-            units->getStringTrim(m.unitsCode, 0x0008, 0x0100);
-            units->getStringTrim(m.unitsMeaning, 0x0008, 0x0104);
+        m.intercept = item->getDouble(tag::RealWorldValueIntercept);
+        m.slope = item->getDouble(tag::RealWorldValueSlope);
+        item->getStringTrim(m.label, tag::LUTLabel);
+        item->getStringTrim(m.explanation, tag::LUTExplanation);
+        if (const SFElementSet* units = item->getItem(tag::MeasurementUnitsCodeSequence, 0)) {
+            units->getStringTrim(m.unitsCode, tag::CodeValue);
+            units->getStringTrim(m.unitsMeaning, tag::CodeMeaning);
         }
         list.push_back(std::move(m));
     }

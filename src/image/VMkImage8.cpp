@@ -79,6 +79,17 @@ std::uint32_t unsupportedMessage(int kind, std::uint32_t first)
 
 bool isJpegCodec(unsigned kind) { return kind >= Raw2Jpg::Jpeg8 && kind <= Raw2Jpg::Lossless16; }
 
+// The colour a JPEG stream without markers of its own is read in.
+PhotometricHint photometricHint(int photometric)
+{
+    switch (photometric) {
+    case VMkImage::Rgb: return PhotometricHint::Rgb;
+    case VMkImage::YbrFull:
+    case VMkImage::YbrFull422: return PhotometricHint::Ybr;
+    default: return PhotometricHint::Unknown;
+    }
+}
+
 std::vector<std::uint8_t> scratch(std::size_t bytes)
 {
     try {
@@ -174,7 +185,7 @@ void VMkImage8::decodeCompressed(unsigned codecKind, const std::uint8_t* data, s
         return;
     }
     Raw2Jpg::instance()->decode(codecKind, data, length, width, height, bitsStored, bitsAllocated, samplesPerPixel,
-                                p.data, p.bytes, true, isSigned);
+                                p.data, p.bytes, true, isSigned, photometricHint(photometric));
 }
 
 void VMkImage8::decodeRLE(const std::uint8_t* data, std::size_t length, int photometric, const std::uint8_t* palette,

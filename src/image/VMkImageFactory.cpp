@@ -6,6 +6,7 @@
 #include "image/VMkImage16u.h"
 #include "image/VMkImage8.h"
 #include "image/codec/Raw2Jpg.h"
+#include "util/MessageIds.h"
 #include "util/Messages.h"
 #include "util/VMkReadException.h"
 
@@ -39,7 +40,7 @@ VMkImage* VMkImage::create(int id, Size size, int samplesPerPixel, int bitsStore
     // with the wrong sample size.
     if (bitsAllocated <= 0 || (bitsAllocated > 8 && bitsAllocated != 16) || bitsStored <= 0 || bitsStored > 16 ||
         bitsStored > bitsAllocated)
-        throw VMkReadException(util::getMessage(241));
+        throw VMkReadException(util::getMessage(msg::IncorrectImageFormat_241));
     if (size.width <= 0 || size.height <= 0 || samplesPerPixel <= 0)
         return nullptr;
     std::unique_ptr<VMkImage> image;

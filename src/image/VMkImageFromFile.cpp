@@ -1,5 +1,6 @@
 // VMkImage::createFromFile: the factory's inputs read from a loaded file.
 #include "dicom/SFDicomFile.h"
+#include "dicom/Tags.h"
 #include "image/ImageOverlay.h"
 #include "image/VMkImage.h"
 
@@ -43,15 +44,15 @@ VMkImage* VMkImage::createFromFile(const SFDicomFile& file, int frameIndex, int 
     std::uint64_t length = 0;
     if (!file.getFrameData(bytes, length, frameIndex))
         return nullptr;
-    const int width = file.getUShort(0x0028, 0x0011);
-    const int height = file.getUShort(0x0028, 0x0010);
-    int samples = file.find(0x0028, 0x0002) ? file.getUShort(0x0028, 0x0002) : 1;
-    int bitsAllocated = file.getUShort(0x0028, 0x0100);
-    int bitsStored = file.find(0x0028, 0x0101) ? file.getUShort(0x0028, 0x0101) : bitsAllocated;
-    const bool isSigned = file.getUShort(0x0028, 0x0103) != 0;
-    const int planar = file.getUShort(0x0028, 0x0006);
+    const int width = file.getUShort(tag::Columns);
+    const int height = file.getUShort(tag::Rows);
+    int samples = file.find(tag::SamplesPerPixel) ? file.getUShort(tag::SamplesPerPixel) : 1;
+    int bitsAllocated = file.getUShort(tag::BitsAllocated);
+    int bitsStored = file.find(tag::BitsStored) ? file.getUShort(tag::BitsStored) : bitsAllocated;
+    const bool isSigned = file.getUShort(tag::PixelRepresentation) != 0;
+    const int planar = file.getUShort(tag::PlanarConfiguration);
     std::string photometricText;
-    file.getStringTrim(photometricText, 0x0028, 0x0004);
+    file.getStringTrim(photometricText, tag::PhotometricInterpretation);
     const int photometric = photometricKindOf(photometricText);
     const int compression = std::max(0, file.getSyntaxFlags());
 

@@ -2,6 +2,7 @@
 
 #include "image/ImageOverlay.h"
 #include "image/codec/Raw2Jpg.h"
+#include "util/MessageIds.h"
 #include "util/Messages.h"
 #include "util/VMkReadException.h"
 
@@ -78,7 +79,7 @@ void VMkImageWide<T>::finishValues(T* values, std::size_t count, const ImageOver
 
 namespace {
 
-[[noreturn]] void refuseColour() { throw VMkReadException(util::getMessage(226)); }
+[[noreturn]] void refuseColour() { throw VMkReadException(util::getMessage(msg::UnsupportedImageFormatColorImageOf_226)); }
 
 } // namespace
 

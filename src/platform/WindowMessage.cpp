@@ -44,7 +44,7 @@ bool WindowMessage::decodeHeader(std::string_view header, WindowMessage& message
         return false;
     MemVMkStream s(false);
     s.attach(reinterpret_cast<const std::uint8_t*>(header.data()), kHeaderSize);
-    s.seek(sizeof kMagic, 0);
+    s.seek(sizeof kMagic, SeekOrigin::Begin);
     if (s.readU16() != kVersion)
         return false;
     message.kind = s.readU16();

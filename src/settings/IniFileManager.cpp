@@ -5,6 +5,7 @@
 #include "util/CodePage.h"
 #include "util/FileUtil.h"
 #include "util/Logger.h"
+#include "util/MessageIds.h"
 #include "util/Messages.h"
 #include "util/ReplacementFile.h"
 
@@ -777,7 +778,7 @@ bool IniFileManager::save2(Logger* log, const char* filePath, int retries, int s
     save2Target = true;
     if (auto done = beforeWriting(filePath)) {
         if (path.empty())
-            writeLog(log, Logger::kWarning, util::getMessage(3122));
+            writeLog(log, Logger::kWarning, util::getMessage(msg::Save2FileNameIsNotSpecified_3122));
         return *done;
     }
     std::error_code ec;
@@ -793,7 +794,7 @@ bool IniFileManager::save2(Logger* log, const char* filePath, int retries, int s
         if (!written)
             logFileError(log, "save2", error.step, error);
         if (error.closeFailed)
-            writeLog(log, Logger::kWarning, util::getMessage(3126));
+            writeLog(log, Logger::kWarning, util::getMessage(msg::Save2CloseFailedToCloseSetting_3126));
     }
     if (!written) {
         // The old file (if any) is untouched: say so, or that there is none.
@@ -807,8 +808,8 @@ bool IniFileManager::save2(Logger* log, const char* filePath, int retries, int s
     const std::string backup = path + ".tmp";
     if (fs::symlink_status(backup, ec).type() != fs::file_type::not_found) {
         if (!FileUtil::removeFile(backup)) {
-            writeLog(log, Logger::kWarning, util::getMessage(3132));
-            showMessageBox(util::getMessage(3133));
+            writeLog(log, Logger::kWarning, util::getMessage(msg::Save2RemoveFileFailedToDeleteTemporary_3132));
+            showMessageBox(util::getMessage(msg::SuccessfullyUpdatedSettingsFileButFailed_3133));
         }
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "ui/ResourceModule.h"
 #include "ui/SysDraw.h"
+#include "util/MessageIds.h"
 #include "util/Messages.h"
 
 #include <QAction>
@@ -141,10 +142,10 @@ std::string CCoolMenu::fontFaceName()
 {
     const std::string code = util::getLanguageCode();
     if (code == "th")
-        return util::getMessage(3721);
+        return util::getMessage(msg::Tahoma_3721);
     if (code == "en")
-        return util::getMessage(1837);
-    return util::getMessage(946);
+        return util::getMessage(msg::MSUIGothic_1837);
+    return util::getMessage(msg::Calibri_946);
 }
 
 int CCoolMenu::commandIdOf(const QAction* action)

@@ -3,6 +3,7 @@
 #include "settings/IniFile.h"
 #include "ui/CDropSource.h"
 #include "util/Logger.h"
+#include "util/MessageIds.h"
 #include "util/Messages.h"
 
 #include <QByteArray>
@@ -58,7 +59,7 @@ QMimeData* makeFileDragData(Logger* logger, int mode, const std::string& path, s
             data->setText(name);
         } catch (const std::bad_alloc&) {
             if (logger)
-                logger->writeFormat(Logger::kError, util::getMessage(3109).c_str(), path.c_str());
+                logger->writeFormat(Logger::kError, util::getMessage(msg::FailedToCreateFilePathFor_3109).c_str(), path.c_str());
             return nullptr;
         }
     }
@@ -67,7 +68,7 @@ QMimeData* makeFileDragData(Logger* logger, int mode, const std::string& path, s
             data->setUrls({QUrl::fromLocalFile(name)});
         } catch (const std::bad_alloc&) {
             if (logger)
-                logger->writeFormat(Logger::kError, util::getMessage(3110).c_str(), path.c_str());
+                logger->writeFormat(Logger::kError, util::getMessage(msg::FailedToCreateFileListFor_3110).c_str(), path.c_str());
             return nullptr;
         }
         names = "CF_HDROP";
@@ -93,7 +94,7 @@ bool dragOutFile(Logger* logger, const IniFile* settings, const std::string& pat
     if (!data)
         return false;
     if (logger)
-        logger->writeFormat(Logger::kMessage, util::getMessage(3111).c_str(), path.c_str(), names.c_str());
+        logger->writeFormat(Logger::kMessage, util::getMessage(msg::StartedDragAndDropPATHCLIPFORMAT_3111).c_str(), path.c_str(), names.c_str());
     auto* drag = new QDrag(source ? static_cast<QObject*>(source) : QCoreApplication::instance());
     drag->setMimeData(data);
     Qt::DropAction effect;
@@ -104,7 +105,7 @@ bool dragOutFile(Logger* logger, const IniFile* settings, const std::string& pat
     drag->deleteLater();
     // Qt's drop actions have the values of the drop effects.
     if (logger)
-        logger->writeFormat(Logger::kMessage, util::getMessage(3112).c_str(), static_cast<unsigned>(effect));
+        logger->writeFormat(Logger::kMessage, util::getMessage(msg::FinishedDragAndDropDROPEFFECT_3112).c_str(), static_cast<unsigned>(effect));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/FileDialogHelper.h"
 
+#include "util/MessageIds.h"
 #include "util/Messages.h"
 
 #include <QApplication>
@@ -58,7 +59,7 @@ std::string FileDialogHelper::errorText(int code)
     for (const auto& entry : table)
         if (entry.code == code)
             return util::getMessage(entry.message);
-    return util::getMessage(519);
+    return util::getMessage(msg::ThisIsACommonDialogError_519);
 }
 
 int FileDialogHelper::show(unsigned flags, const char* title, const char* filter, int filterIndex,
@@ -130,7 +131,7 @@ int FileDialogHelper::show(unsigned flags, const char* title, const char* filter
             paths.clear();
             path.clear();
             errorCode = kMemoryFailure;
-            errorMessage = util::getMessage(520);
+            errorMessage = util::getMessage(msg::InsufficientMemory_520);
             returned = kMemoryFailure;
         }
     } else {

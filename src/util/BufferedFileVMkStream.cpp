@@ -93,14 +93,14 @@ void BufferedFileVMkStream::write(const void* bytes, std::size_t count)
     fileSize = std::max(fileSize, pos);
 }
 
-bool BufferedFileVMkStream::seek(std::int64_t offset, int origin)
+bool BufferedFileVMkStream::seek(std::int64_t offset, SeekOrigin origin)
 {
     const auto total = static_cast<std::int64_t>(fileSize);
     std::int64_t base = 0;
     switch (origin) {
-    case 0: base = 0; break;
-    case 1: base = static_cast<std::int64_t>(pos); break;
-    case 2: base = total; break;
+    case SeekOrigin::Begin: base = 0; break;
+    case SeekOrigin::Current: base = static_cast<std::int64_t>(pos); break;
+    case SeekOrigin::End: base = total; break;
     default: return false;
     }
     if (offset < -base || offset > total - base)

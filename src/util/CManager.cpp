@@ -50,9 +50,18 @@ void setOverseasMode(bool on)
     gOverseas.store(on, std::memory_order_relaxed);
 }
 
+const std::string& defaultInternalCharset()
+{
+    return allSupportedTerms();
+}
+
 CCharset& internalCharset()
 {
-    static CCharset charset;
+    static CCharset charset = [] {
+        CCharset c;
+        c.parse(std::string_view(defaultInternalCharset()));
+        return c;
+    }();
     return charset;
 }
 

@@ -19,20 +19,23 @@ struct CharsetTerm;
 
 // Engine settings ---------------------------------------------------------
 
-// Defaults of [I18N] INTERNAL_CHARSET, REPL_SECTION and REPL_KEY.
-inline constexpr std::string_view kDefaultInternalCharset =
-    "ISO 2022 IR 87\\ISO 2022 IR 13\\ISO 2022 IR 166\\ISO_IR 166";
+// Default of [I18N] INTERNAL_CHARSET: every term the converters support,
+// since the program's text is UTF-8 and holds them all; a site's own value
+// narrows it.
+const std::string& defaultInternalCharset();
+// Defaults of [I18N] REPL_SECTION and REPL_KEY.
 inline constexpr std::string_view kDefaultReplSection = "repl";
 inline constexpr std::string_view kDefaultReplKey = "AE1";
 
 // True for every language but Japanese.
 bool overseasMode();
 void setOverseasMode(bool on);
-// The repertoires that the program's text may take in from stored values.
+// The repertoires that the program's text may take in from stored values;
+// the default until start-up sets it.
 CCharset& internalCharset();
 
 struct EngineSettings {
-    std::string internalCharset{kDefaultInternalCharset};
+    std::string internalCharset{defaultInternalCharset()};
     std::string replSection{kDefaultReplSection};
     std::string replKey{kDefaultReplKey};
     std::string i18nIniPath;     // the replacement rules file; empty: none

@@ -106,6 +106,63 @@ const CharsetTerm* findTerm(std::string_view text)
     return nullptr;
 }
 
+bool valueNamesIsoIr(std::string_view value, std::uint32_t isoIr)
+{
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!value.empty() && blank(value.front()))
+        value.remove_prefix(1);
+    while (!value.empty() && blank(value.back()))
+        value.remove_suffix(1);
+    if (const CharsetTerm* term = findTerm(value))
+        return term->isoIr != 0 && term->isoIr == isoIr;
+    // A variant spelling: the trailing number after "IR", a blank or an
+    // underscore between them, "IR" not inside a word.
+    std::size_t digits = value.size();
+    while (digits > 0 && value[digits - 1] >= '0' && value[digits - 1] <= '9')
+        --digits;
+    if (digits == value.size() || value.size() - digits > 9)
+        return false;
+    std::uint32_t number = 0;
+    for (std::size_t k = digits; k < value.size(); ++k)
+        number = number * 10 + std::uint32_t(value[k] - '0');
+    std::string_view head = value.substr(0, digits);
+    if (!head.empty() && (blank(head.back()) || head.back() == '_'))
+        head.remove_suffix(1);
+    if (!head.ends_with("IR"))
+        return false;
+    head.remove_suffix(2);
+    const bool wordStart = head.empty() || !((head.back() >= 'A' && head.back() <= 'Z') ||
+                                             (head.back() >= 'a' && head.back() <= 'z') ||
+                                             (head.back() >= '0' && head.back() <= '9'));
+    return wordStart && number == isoIr;
+}
+
+bool charsetNamesIsoIr(std::string_view charset, std::uint32_t isoIr)
+{
+    while (true) {
+        const std::size_t cut = charset.find_first_of("\\/");
+        if (valueNamesIsoIr(charset.substr(0, cut), isoIr))
+            return true;
+        if (cut == std::string_view::npos)
+            return false;
+        charset.remove_prefix(cut + 1);
+    }
+}
+
+const std::string& allSupportedTerms()
+{
+    static const std::string list = [] {
+        std::string out;
+        for (const CharsetTerm& t : kTerms) {
+            if (!out.empty())
+                out += '\\';
+            out += t.term;
+        }
+        return out;
+    }();
+    return list;
+}
+
 const CodeElement* elementAtEscape(std::string_view text)
 {
     for (const CodeElement* e : kElements)

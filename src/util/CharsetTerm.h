@@ -5,6 +5,7 @@
 // and its bit number in the term sets of CCharset.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace i18n {
@@ -66,6 +67,19 @@ const CharsetTerm& defaultTerm();
 
 // Exact, case-sensitive match of the whole text with a defined term.
 const CharsetTerm* findTerm(std::string_view text);
+
+// True when one value of a Specific Character Set names the ISO-IR number as
+// a whole: a defined term of that number, or a value that is no defined term
+// but ends in "IR" and that number ("ISO 2020 IR 87" names 87). Numbers are
+// compared whole: "ISO_IR 138" never names 13, "ISO_IR 101" never 100.
+bool valueNamesIsoIr(std::string_view value, std::uint32_t isoIr);
+// The same for any of the values of a whole value, separated by backslashes
+// (or, as some writers do, by slashes).
+bool charsetNamesIsoIr(std::string_view charset, std::uint32_t isoIr);
+
+// Every defined term of the table joined with backslashes: the character
+// sets that the converters read and write.
+const std::string& allSupportedTerms();
 
 // The code element whose escape sequence starts text (text[0] is ESC), or null.
 const CodeElement* elementAtEscape(std::string_view text);

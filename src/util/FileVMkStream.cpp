@@ -72,11 +72,15 @@ std::uint64_t FileVMkStream::size() const
     return static_cast<std::uint64_t>(st.st_size);
 }
 
-bool FileVMkStream::seek(std::int64_t offset, int origin)
+bool FileVMkStream::seek(std::int64_t offset, SeekOrigin origin)
 {
-    int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : -1;
-    if (whence < 0)
-        return false;
+    int whence = 0;
+    switch (origin) {
+    case SeekOrigin::Begin: whence = SEEK_SET; break;
+    case SeekOrigin::Current: whence = SEEK_CUR; break;
+    case SeekOrigin::End: whence = SEEK_END; break;
+    default: return false;
+    }
     return ::lseek(fd, static_cast<off_t>(offset), whence) >= 0;
 }
 

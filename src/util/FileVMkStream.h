@@ -17,7 +17,7 @@ public:
     std::size_t read(void* buffer, std::size_t count) override;
     void write(const void* bytes, std::size_t count) override;
     std::uint64_t size() const override;
-    bool seek(std::int64_t offset, int origin) override;
+    bool seek(std::int64_t offset, SeekOrigin origin) override;
     std::uint64_t position() const override;
     void setPosition(std::uint64_t position) override;
 

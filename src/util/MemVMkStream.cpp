@@ -28,14 +28,14 @@ std::uint64_t MemVMkStream::size() const
     return attached ? attachedSize : owned.size();
 }
 
-bool MemVMkStream::seek(std::int64_t offset, int origin)
+bool MemVMkStream::seek(std::int64_t offset, SeekOrigin origin)
 {
     const auto total = static_cast<std::int64_t>(size());
     std::int64_t base = 0;
     switch (origin) {
-    case 0: base = 0; break;
-    case 1: base = static_cast<std::int64_t>(readPosition); break;
-    case 2: base = total; break;
+    case SeekOrigin::Begin: base = 0; break;
+    case SeekOrigin::Current: base = static_cast<std::int64_t>(readPosition); break;
+    case SeekOrigin::End: base = total; break;
     default: return false;
     }
     // Both bounds are checked before adding, so nothing overflows.

@@ -16,7 +16,7 @@ public:
     // Appends at the end whatever the position; the position does not move.
     void write(const void* bytes, std::size_t count) override;
     std::uint64_t size() const override;
-    bool seek(std::int64_t offset, int origin) override;
+    bool seek(std::int64_t offset, SeekOrigin origin) override;
     std::uint64_t position() const override { return readPosition; }
     void setPosition(std::uint64_t position) override { readPosition = position; }
 

@@ -117,12 +117,12 @@ MultibyteCtrl::MultibyteCtrl(const char* value) : parsed_(std::make_unique<i18n:
 {
     value_ = value ? value : "";
     if (!value_.empty()) {
-        hasKanji_ = contains(value_, "IR 87");
-        hasKana_ = contains(value_, "IR 13");
-        hasThai_ = contains(value_, "IR 166");
+        hasKanji_ = i18n::charsetNamesIsoIr(value_, 87);
+        hasKana_ = i18n::charsetNamesIsoIr(value_, 13);
+        hasThai_ = i18n::charsetNamesIsoIr(value_, 166);
     }
     parsed_->parse(value);
-    if (!i18n::overseasMode() && !contains(value_, "192"))
+    if (!i18n::overseasMode() && !i18n::charsetNamesIsoIr(value_, 192))
         return;
     controller_ = std::make_unique<i18n::CManager>();
     bool ok = controller_->init(value);
@@ -148,7 +148,7 @@ void MultibyteCtrl::setCharsetString(const std::string& value)
 {
     std::vector<std::string> values = util::splitString(value, "\\");
     if (!values.empty())
-        hasThai_ = contains(values[0], "IR 166");
+        hasThai_ = i18n::valueNamesIsoIr(values[0], 166);
     explicit_ = value;
 }
 
@@ -257,9 +257,9 @@ std::string MultibyteCtrl::buildCharsetValue()
     for (std::string& v : util::splitString(value_, "\\"))
         if (!v.empty())
             values.push_back(std::move(v));
-    auto removeFirst = [&](std::string_view part) {
+    auto removeFirst = [&](std::uint32_t isoIr) {
         for (auto it = values.begin(); it != values.end(); ++it)
-            if (contains(*it, part)) {
+            if (i18n::valueNamesIsoIr(*it, isoIr)) {
                 values.erase(it);
                 return true;
             }
@@ -267,11 +267,11 @@ std::string MultibyteCtrl::buildCharsetValue()
     };
     std::vector<std::string> result;
     if (!values.empty()) {
-        const bool latin1 = removeFirst("IR 100");
-        removeFirst("IR 6");
-        const bool kanji = removeFirst("IR 87") || hasKanji_;
-        const bool kana = removeFirst("IR 13") || hasKana_;
-        const bool thai = removeFirst("IR 166") || hasThai_;
+        const bool latin1 = removeFirst(100);
+        removeFirst(6);
+        const bool kanji = removeFirst(87) || hasKanji_;
+        const bool kana = removeFirst(13) || hasKana_;
+        const bool thai = removeFirst(166) || hasThai_;
         if (!kanji && !kana && !thai) {
             result.push_back(latin1 ? "ISO 2022 IR 100" : "ISO 2022 IR 6");
         } else {
@@ -446,7 +446,7 @@ void convertText(std::string& out, std::string_view text, const char* charset, b
     if (usedUtf8)
         *usedUtf8 = false;
     const std::string_view value = charset ? charset : "";
-    if (overseasMode() || contains(value, "192")) {
+    if (overseasMode() || charsetNamesIsoIr(value, 192)) {
         CManager manager;
         manager.init(value);
         if (overseasMode() || manager.charset().hasTerm(kTermIr192)) {
@@ -471,7 +471,7 @@ void convertPersonName(std::string& out, std::string_view ideographic, std::stri
     out.clear();
     if (usedUtf8)
         *usedUtf8 = false;
-    if (overseasMode() || contains(charset, "192")) {
+    if (overseasMode() || charsetNamesIsoIr(charset, 192)) {
         CManager manager;
         manager.init(std::string_view(charset));
         if (overseasMode() || manager.charset().hasTerm(kTermIr192)) {
@@ -505,8 +505,8 @@ void convertPersonName(std::string& out, std::string_view ideographic, std::stri
     std::size_t count = 3;
     if (!charset.empty())
         count = static_cast<std::size_t>(std::count(charset.begin(), charset.end(), '\\')) + 1;
-    const bool thai = contains(charset, "166");
-    const bool kana = contains(charset, "IR 13");
+    const bool thai = charsetNamesIsoIr(charset, 166);
+    const bool kana = charsetNamesIsoIr(charset, 13);
     std::string local;
     const bool ideo = !ideographic.empty();
     if (!alphabetic.empty() && (thai || !hasHalfWidthKana(alphabetic))) {

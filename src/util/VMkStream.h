@@ -10,6 +10,13 @@
 #include <string>
 #include <string_view>
 
+// Where a seek offset counts from.
+enum class SeekOrigin : int {
+    Begin = 0,
+    Current = 1,
+    End = 2,  // a negative offset goes back from the end
+};
+
 class VMkStream {
 public:
     explicit VMkStream(bool bigEndian) : bigEndian(bigEndian) {}
@@ -23,10 +30,8 @@ public:
     virtual std::size_t read(void* buffer, std::size_t count) = 0;
     virtual void write(const void* bytes, std::size_t count) = 0;
     virtual std::uint64_t size() const = 0;
-    // origin 0: from the beginning, 1: from the position, 2: from the end
-    // (a negative offset goes back from the end). False when the target is
-    // outside the stream or the origin is unknown.
-    virtual bool seek(std::int64_t offset, int origin) = 0;
+    // False when the target is outside the stream or the origin is unknown.
+    virtual bool seek(std::int64_t offset, SeekOrigin origin) = 0;
     virtual std::uint64_t position() const = 0;
     virtual void setPosition(std::uint64_t position) = 0;
 

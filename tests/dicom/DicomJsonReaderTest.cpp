@@ -33,7 +33,7 @@ void read(Read& r, const std::string& json)
 std::string bytesOf(const SFElementSet& set, std::uint16_t group, std::uint16_t element)
 {
     const auto* e = dynamic_cast<const SFElement*>(set.find(group, element));
-    return e && e->value ? std::string(reinterpret_cast<const char*>(e->value), e->length) : std::string();
+    return e && e->value ? std::string(reinterpret_cast<const char*>(e->value.get()), e->length) : std::string();
 }
 
 std::string vrOf(const SFElementSet& set, std::uint16_t group, std::uint16_t element)

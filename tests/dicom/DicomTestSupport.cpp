@@ -78,6 +78,16 @@ std::filesystem::path dcmtkDictionaryPath()
     return {};
 }
 
+CTagDic& builtInDictionary()
+{
+    static CTagDic* dictionary = [] {
+        auto* d = new CTagDic;
+        d->loadResource(CTagDic::kTextResourceId);
+        return d;
+    }();
+    return *dictionary;
+}
+
 CTagDic& dcmtkDictionary()
 {
     static CTagDic* dictionary = [] {
@@ -134,7 +144,7 @@ std::string hex(std::string bytes, std::uint16_t vr)
 
 void dump(const SFElementSet& set, const std::string& prefix, std::ostringstream& out)
 {
-    for (const SFElementGroup* g : set.groups) {
+    for (const auto& g : set.getGroups()) {
         if (g->number == 0x0002)
             continue;
         for (const SFElementBase* e : g->elements) {
@@ -146,7 +156,7 @@ void dump(const SFElementSet& set, const std::string& prefix, std::ostringstream
             const SFElementSQ* sq = dynamic_cast<const SFElementSQ*>(e);
             const auto* un = dynamic_cast<const SFElementUN*>(e);
             if (un && un->sequence)
-                sq = un->sequence;
+                sq = un->sequence.get();
             if (sq) {
                 out << path << " SQ " << sq->getItemCount() << "\n";
                 for (int i = 0; i < sq->getItemCount(); ++i)
@@ -155,14 +165,14 @@ void dump(const SFElementSet& set, const std::string& prefix, std::ostringstream
             }
             const SFElementOBOW* bytes = dynamic_cast<const SFElementOBOW*>(e);
             if (un)
-                bytes = un->raw;
+                bytes = un->raw.get();
             std::string value;
             if (bytes) {
                 for (const auto* f : bytes->frames)
                     if (f->data)
-                        value.append(reinterpret_cast<const char*>(f->data), f->length);
+                        value.append(reinterpret_cast<const char*>(f->data.get()), f->length);
             } else if (const auto* v = dynamic_cast<const SFElement*>(e); v && v->value) {
-                value.assign(reinterpret_cast<const char*>(v->value), v->length);
+                value.assign(reinterpret_cast<const char*>(v->value.get()), v->length);
             }
             out << path << " " << SFVR::first(e->vr) << SFVR::second(e->vr) << " " << hex(value, e->vr) << "\n";
         }

@@ -45,6 +45,8 @@ void attachBytes(MemVMkStream& stream, const std::string& bytes);
 // The entries of DCMTK's dicom.dic (pseudo VRs as their usual VR).
 CTagDic& dcmtkDictionary();
 std::filesystem::path dcmtkDictionaryPath();
+// The program's own built-in dictionary.
+CTagDic& builtInDictionary();
 
 // Path, tag, VR and hexadecimal value of every element, as scripts/dump.py.
 std::string dumpDataSet(const SFElementSet& set);

@@ -16,7 +16,7 @@ namespace {
 std::string rawValue(const SFElementSet& set, std::uint16_t group, std::uint16_t element)
 {
     const auto* e = dynamic_cast<const SFElement*>(set.find(group, element));
-    return e && e->value ? std::string(reinterpret_cast<const char*>(e->value), e->length) : std::string();
+    return e && e->value ? std::string(reinterpret_cast<const char*>(e->value.get()), e->length) : std::string();
 }
 
 struct Attribute {

@@ -92,7 +92,7 @@ TEST_F(SFDicomFileOwnTest, ImagePixelModule)
     file->putImagePixelModule(info);
     const auto* rows = dynamic_cast<const SFElement*>(file->find(0x0028, 0x0010));
     ASSERT_NE(rows, nullptr);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(rows->value), rows->length), std::string("\x00\x02", 2));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(rows->value.get()), rows->length), std::string("\x00\x02", 2));
     EXPECT_EQ(file->find(0x0028, 0x0011), nullptr);
     EXPECT_EQ(file->getString(0x0028, 0x0004), "MONOCHROME2");
     const auto* data = dynamic_cast<const SFElementOBOW*>(file->find(0x7FE0, 0x0010));

@@ -212,23 +212,48 @@ TEST_F(SFDicomFileTest, BareDataSetsWithoutPreambleOrMetaGroup)
     EXPECT_EQ(implicit->getMetaGroup(), nullptr);
     EXPECT_EQ(implicit->getTransferSyntaxUID(), "1.2.840.10008.1.2");
     EXPECT_EQ(info(*implicit), pydicomInfo(file("bare_implicit"), "--bare=1.2.840.10008.1.2"));
-    EXPECT_TRUE(errors.contains(1));
-    EXPECT_FALSE(errors.contains(2));
+    EXPECT_TRUE(errors.contains(SFErrorCode::NoMetaHeader));
+    EXPECT_FALSE(errors.contains(SFErrorCode::ReadAgainExplicit));
 
     // Explicit VR read first as implicit: refused, then read as explicit.
     SFErrorList retried;
     SFDicomFile::Ptr f = load(file("bare_explicit"), false, "", &retried);
     EXPECT_EQ(f->getTransferSyntaxUID(), "1.2.840.10008.1.2.1");
     EXPECT_EQ(info(*f), pydicomInfo(file("bare_explicit"), "--bare=1.2.840.10008.1.2.1"));
-    std::vector<int> codes;
+    std::vector<SFErrorCode> codes;
     for (std::size_t i = 0; i < retried.size(); ++i)
-        if (retried[i].code <= 2)
+        if (retried[i].code == SFErrorCode::NoMetaHeader || retried[i].code == SFErrorCode::ReadAgainExplicit)
             codes.push_back(retried[i].code);
-    EXPECT_EQ(codes, (std::vector<int>{1, 2, 1}));
+    EXPECT_EQ(codes, (std::vector<SFErrorCode>{SFErrorCode::NoMetaHeader, SFErrorCode::ReadAgainExplicit,
+                                                SFErrorCode::NoMetaHeader}));
 
     // With the caller's implicit syntax there is no second try.
     SFDicomFile::Ptr strict = SFDicomFile::create(&dictionary());
     EXPECT_FALSE(strict->loadFile(file("bare_explicit"), false, "1.2.840.10008.1.2", nullptr, nullptr));
+    EXPECT_EQ(strict->getLastError(), util::getMessage(375));
+}
+
+TEST_F(SFDicomFileTest, OneReadTakesItsOptionsInOneRecord)
+{
+    // The forms with the options one by one are that read: the same options
+    // give the same object and the same problem records.
+    SFErrorList viaRead;
+    SFErrorList viaLoad;
+    SFDicomFile::Ptr a = SFDicomFile::create(&dictionary());
+    ASSERT_TRUE(a->read(file("bare_explicit"), {.errors = &viaRead})) << a->getLastError();
+    SFDicomFile::Ptr b = load(file("bare_explicit"), false, "", &viaLoad);
+    EXPECT_EQ(info(*a), info(*b));
+    ASSERT_EQ(viaRead.size(), viaLoad.size());
+    for (std::size_t i = 0; i < viaRead.size(); ++i)
+        EXPECT_EQ(viaRead[i].code, viaLoad[i].code) << i;
+    EXPECT_TRUE(viaRead.contains(SFErrorCode::ReadAgainExplicit));
+
+    // From a stream, with the caller's syntax: no second try.
+    const std::string bytes = bytesOf(file("bare_explicit"));
+    MemVMkStream stream(false);
+    attachBytes(stream, bytes);
+    SFDicomFile::Ptr strict = SFDicomFile::create(&dictionary());
+    EXPECT_FALSE(strict->read(&stream, bytes.size(), {.defaultTransferSyntax = "1.2.840.10008.1.2"}));
     EXPECT_EQ(strict->getLastError(), util::getMessage(375));
 }
 
@@ -285,7 +310,7 @@ TEST_F(SFDicomFileTest, RefusedStreamsSayWhy)
         SFErrorList errors;
         SFDicomFile::Ptr f = parseBytes(bytes, "", &errors);
         EXPECT_NE(f->getLastError().rfind(SFReadSupport::message(369, static_cast<int>(n)), 0), 0u) << f->getLastError();
-        EXPECT_TRUE(errors.contains(1)) << n;
+        EXPECT_TRUE(errors.contains(SFErrorCode::NoMetaHeader)) << n;
         EXPECT_EQ(f->getMetaGroup(), nullptr);
     }
 
@@ -300,9 +325,9 @@ TEST_F(SFDicomFileTest, MetaGroupEndsWhereTheDataSetBegins)
     std::uint64_t metaEnd = 0;
     for (const SFElementBase* e : f->getMetaGroup()->elements)
         metaEnd = std::max(metaEnd, e->endOffset);
-    ASSERT_FALSE(f->groups.empty());
-    EXPECT_EQ(f->groups.front()->number, 0x0008);
-    EXPECT_EQ(f->groups.front()->elements.front()->offset, metaEnd);
+    ASSERT_FALSE(f->getGroups().empty());
+    EXPECT_EQ(f->getGroups().front()->number, 0x0008);
+    EXPECT_EQ(f->getGroups().front()->elements.front()->offset, metaEnd);
 }
 
 TEST_F(SFDicomFileTest, StreamsThatCannotSeekAndTheCallersByteOrder)
@@ -342,7 +367,7 @@ TEST_F(SFDicomFileTest, SOPClassRulesAreCheckedWithAnErrorList)
     ASSERT_TRUE(ok) << f->getLastError();
     int missing = 0;
     for (std::size_t i = 0; i < errors.size(); ++i)
-        missing += errors[i].code == 5;
+        missing += errors[i].code == SFErrorCode::PresentMissing;
     EXPECT_EQ(missing, 1);
 
     // A type 0 rule: present but empty gives code 4 and marks the element.
@@ -362,8 +387,8 @@ TEST_F(SFDicomFileTest, SOPClassRulesAreCheckedWithAnErrorList)
     SFDicomFile::Ptr g = SFDicomFile::create(&strict);
     SFErrorList more;
     ASSERT_TRUE(g->parse(&second, second.size(), false, "1.2.840.10008.1.2.1", nullptr, &more));
-    EXPECT_TRUE(more.contains(4));
-    EXPECT_FALSE(more.contains(5));
+    EXPECT_TRUE(more.contains(SFErrorCode::RequiredEmpty));
+    EXPECT_FALSE(more.contains(SFErrorCode::PresentMissing));
     EXPECT_TRUE(g->find(0x0018, 0x0022)->invalid);
 }
 

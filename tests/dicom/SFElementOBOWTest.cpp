@@ -50,7 +50,7 @@ std::vector<std::string> frameBytes(const SFElementSet& set)
     if (!pixels)
         return out;
     for (const auto* f : pixels->frames)
-        out.emplace_back(reinterpret_cast<const char*>(f->data), f->length);
+        out.emplace_back(reinterpret_cast<const char*>(f->data.get()), f->length);
     return out;
 }
 
@@ -135,7 +135,7 @@ TEST_F(SFElementOBOWTest, BrokenEncapsulationFails)
     SFErrorList errors;
     SFElementSet missingDelimiter;
     EXPECT_FALSE(parse(missingDelimiter, full.substr(0, full.size() - 8), false, &errors));
-    EXPECT_TRUE(errors.contains(6));
+    EXPECT_TRUE(errors.contains(SFErrorCode::LengthPastEnd));
     SFElementSet shortFragment;
     EXPECT_FALSE(parse(shortFragment, full.substr(0, full.size() - 10)));
     SFElementSet oversize;

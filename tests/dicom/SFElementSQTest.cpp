@@ -73,7 +73,7 @@ TEST_F(SFElementSQTest, SequenceWithoutDelimiterAtTheEndIsAWarning)
     SFErrorList errors;
     EXPECT_TRUE(parse(set, DicomBytes().longHeader(0x0008, 0x1115, "SQ", 0xFFFFFFFF).raw(item(a)).str(), 1, &errors));
     EXPECT_EQ(set.getSequence(0x0008, 0x1115)->getItemCount(), 1);
-    EXPECT_TRUE(errors.contains(8));
+    EXPECT_TRUE(errors.contains(SFErrorCode::SequenceNotEnded));
 }
 
 TEST_F(SFElementSQTest, BigEndianItemInALittleEndianStreamIsReadOnTheSecondTry)
@@ -174,7 +174,7 @@ TEST_F(SFElementSQTest, UNValidation)
     SFErrorList errors;
     EXPECT_TRUE(set.find(0x0009, 0x0010)->validate(&errors, &dcmtkDictionary(), nullptr));
     EXPECT_FALSE(set.find(0x0008, 0x0070)->validate(&errors, &dcmtkDictionary(), nullptr));
-    EXPECT_TRUE(errors.contains(29));
+    EXPECT_TRUE(errors.contains(SFErrorCode::UNInEvenGroup));
 }
 
 TEST_F(SFElementSQTest, DepthBombIsRefused)
@@ -187,7 +187,7 @@ TEST_F(SFElementSQTest, DepthBombIsRefused)
     SFElementSet set;
     SFErrorList errors;
     EXPECT_FALSE(parse(set, bytes, 1, &errors));
-    EXPECT_TRUE(errors.contains(7));
+    EXPECT_TRUE(errors.contains(SFErrorCode::StrayItemTag));
 }
 
 TEST_F(SFElementSQTest, FailingNestedItemsDoNotRetryExponentially)
@@ -209,7 +209,7 @@ TEST_F(SFElementSQTest, LengthBombIsRefusedWithoutAllocating)
         SFElementSet set;
         SFErrorList errors;
         EXPECT_FALSE(parse(set, DicomBytes().longHeader(0x0009, 0x1000, vr, 0xFFFFFFF0).raw("abcd").str(), 1, &errors));
-        EXPECT_TRUE(errors.contains(6));
+        EXPECT_TRUE(errors.contains(SFErrorCode::LengthPastEnd));
     }
     SFElementSet set;
     EXPECT_FALSE(parse(set, DicomBytes().tag(0x0010, 0x0010).u32(0x7FFFFFFF).str(), 0));

@@ -42,9 +42,9 @@ TEST_F(SFElementSetTest, GroupsOutOfOrderMergeAndDuplicatesReplace)
     EXPECT_EQ(set.getGroupCount(), 2u);
     EXPECT_EQ(set.getString(0x0010, 0x0010), "C^D");
     EXPECT_EQ(set.findGroup(0x0008)->elements.front()->element, 0x0010);
-    EXPECT_TRUE(errors.contains(9));
-    EXPECT_TRUE(errors.contains(10));
-    EXPECT_TRUE(errors.contains(31));
+    EXPECT_TRUE(errors.contains(SFErrorCode::GroupOrder));
+    EXPECT_TRUE(errors.contains(SFErrorCode::ElementOrder));
+    EXPECT_TRUE(errors.contains(SFErrorCode::DuplicateElement));
     EXPECT_FALSE(set.modified);
 }
 
@@ -69,7 +69,7 @@ TEST_F(SFElementSetTest, StrayItemTagAtTopLevelIsReportedAndTheRestRead)
     SFElementSet set;
     SFErrorList errors;
     EXPECT_TRUE(parse(set, b.str(), 1, &errors));
-    EXPECT_TRUE(errors.contains(7));
+    EXPECT_TRUE(errors.contains(SFErrorCode::StrayItemTag));
     EXPECT_EQ(set.getString(0x0010, 0x0020), "ID01");
     EXPECT_TRUE(set.containsPixelData());
 }
@@ -176,9 +176,9 @@ TEST_F(SFElementSetTest, ValidateChecksTheDictionary)
     SFErrorList errors;
     EXPECT_FALSE(set.validate(&errors, &dcmtkDictionary(), nullptr));
     ASSERT_EQ(errors.size(), 2u);
-    EXPECT_EQ(errors[0].code, 12);
+    EXPECT_EQ(errors[0].code, SFErrorCode::VRMismatch);
     EXPECT_EQ(errors[0].message, "It is different with the VR (LO) of VR(SH) dictionary");
-    EXPECT_EQ(errors[1].code, 11);
+    EXPECT_EQ(errors[1].code, SFErrorCode::UnknownTag);
     EXPECT_FALSE(set.validate(nullptr, &dcmtkDictionary(), nullptr));
 }
 
@@ -201,7 +201,7 @@ TEST_F(SFElementSetTest, ShortAndLongElementsAtTheEndFail)
     SFElementSet set;
     SFErrorList errors;
     EXPECT_FALSE(parse(set, DicomBytes().tag(0x0010, 0x0010).raw("PN").u16(40).raw("A^B").str(), 1, &errors));
-    EXPECT_TRUE(errors.contains(6));
+    EXPECT_TRUE(errors.contains(SFErrorCode::LengthPastEnd));
     EXPECT_FALSE(parse(set, DicomBytes().tag(0x0010, 0x0010).raw("P").str(), 1));
     // A few trailing bytes at the top level: reported, what was read stays.
     SFElementSet set2;

@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -69,17 +70,20 @@ TEST(SFElementTest, IndexedGettersStayInsideTheValue)
 struct RuleCase {
     std::uint16_t vr;
     const char* value;
-    int code;  // 0: passes
+    std::optional<SFErrorCode> code;  // none: passes
 };
 
 TEST(SFElementTest, ValueRules)
 {
     util::initMessageTable("en");
+    using enum SFErrorCode;
     const RuleCase cases[] = {
-        {SFVR::AE, "ABCDEFGHIJKLMNOPQR", 20}, {SFVR::CS, "ab", 21},          {SFVR::TM, "12:30:00", 28},
-        {SFVR::UI, "1.2.840.10008", 0},       {SFVR::SH, "ABC\\DEFGHIJKLMNOPQ", 0}, {SFVR::AS, "045Y", 0},
-        {SFVR::AS, "45Y ", 25},               {SFVR::DA, "2024.01.31", 0},    {SFVR::DA, "2024131", 27},
-        {SFVR::DS, "1.5e3\\-2", 0},           {SFVR::IS, "1234567890123", 22}, {SFVR::DT, "20240131120000+0900", 0},
+        {SFVR::AE, "ABCDEFGHIJKLMNOPQR", InvalidAE}, {SFVR::CS, "ab", InvalidCS},
+        {SFVR::TM, "12:30:00", InvalidTM},           {SFVR::UI, "1.2.840.10008", {}},
+        {SFVR::SH, "ABC\\DEFGHIJKLMNOPQ", {}},      {SFVR::AS, "045Y", {}},
+        {SFVR::AS, "45Y ", InvalidAS},               {SFVR::DA, "2024.01.31", {}},
+        {SFVR::DA, "2024131", InvalidDA},            {SFVR::DS, "1.5e3\\-2", {}},
+        {SFVR::IS, "1234567890123", InvalidIS},      {SFVR::DT, "20240131120000+0900", {}},
     };
     for (const RuleCase& c : cases) {
         SCOPED_TRACE(c.value);
@@ -88,8 +92,10 @@ TEST(SFElementTest, ValueRules)
         SFErrorList errors;
         const bool even = std::strlen(c.value) % 2 == 0;
         e.validate(&errors, nullptr, nullptr);
-        EXPECT_EQ(errors.contains(c.code), c.code != 0);
-        if (c.code == 0 && even) {
+        if (c.code) {
+            EXPECT_TRUE(errors.contains(*c.code));
+        }
+        if (!c.code && even) {
             EXPECT_TRUE(errors.empty());
         }
     }
@@ -98,7 +104,7 @@ TEST(SFElementTest, ValueRules)
     SFErrorList errors;
     EXPECT_FALSE(ae.validate(&errors, nullptr, nullptr));
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].code, 14);
+    EXPECT_EQ(errors[0].code, SFErrorCode::OddLength);
     EXPECT_EQ(errors[0].level, 2);
     EXPECT_EQ(errors[0].message, util::getMessage(381));
 
@@ -120,7 +126,7 @@ TEST(SFElementTest, PrepareForSavePadsOddTexts)
     auto loPtr = makeElement(SFVR::LO, "ABC");
     SFElement& lo = *loPtr;
     EXPECT_TRUE(lo.prepareForSave(&converter));
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(lo.value), lo.length), "ABC ");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(lo.value.get()), lo.length), "ABC ");
     auto uiPtr = makeElement(SFVR::UI, "1.2.3");
     SFElement& ui = *uiPtr;
     EXPECT_FALSE(ui.prepareForSave(&converter));
@@ -156,7 +162,7 @@ TEST(SFElementTest, LengthPastTheEndFails)
     EXPECT_FALSE(e.read(nullptr, &in, 1, 0, false, nullptr, &errors));
     EXPECT_TRUE(e.isEmpty());
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].code, 6);
+    EXPECT_EQ(errors[0].code, SFErrorCode::LengthPastEnd);
     EXPECT_EQ(errors[0].level, 3);
 }
 

@@ -105,15 +105,32 @@ TEST_F(CharsetTest, StartUpRepairsTheInternalCharsetAndControllers)
     EXPECT_TRUE(manager.decodeAllowed());
 }
 
-TEST_F(CharsetTest, DefaultInternalCharsetNamesTheJapaneseAndThaiSets)
+TEST_F(CharsetTest, DefaultInternalCharsetNamesEveryTermAndASiteValueNarrowsIt)
 {
     i18n::EngineSettings settings;
     i18n::initEngine(settings);
     const auto& internal = i18n::internalCharset();
     EXPECT_FALSE(internal.hasUnrecognised());
-    for (std::uint32_t id : {8u, 6u, 20u, 3u})
-        EXPECT_TRUE(internal.hasTerm(id)) << id;
+    for (std::uint32_t id = 0; id < i18n::termCount(); ++id)
+        EXPECT_TRUE(internal.hasTerm(id)) << i18n::termById(id).term;
     EXPECT_FALSE(i18n::overseasMode());
+
+    // With every language, a value in any supported set decodes.
+    settings.languageIndex = 1;
+    i18n::initEngine(settings);
+    for (const char* value : {"ISO_IR 100", "ISO_IR 138", "\\ISO 2022 IR 149", "GB18030", "ISO_IR 126"}) {
+        i18n::CManager m;
+        m.init(value);
+        EXPECT_TRUE(m.decodeAllowed()) << value;
+    }
+
+    settings.internalCharset = "ISO_IR 100";
+    i18n::initEngine(settings);
+    i18n::CManager latin, greek;
+    latin.init("ISO_IR 100");
+    greek.init("ISO_IR 126");
+    EXPECT_TRUE(latin.decodeAllowed());
+    EXPECT_FALSE(greek.decodeAllowed());
 }
 
 } // namespace

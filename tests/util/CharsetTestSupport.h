@@ -13,21 +13,15 @@
 #include <string>
 #include <vector>
 
-// Every term of the table, for tests that decode all repertoires.
-inline constexpr const char* kAllRepertoires =
-    "ISO 2022 IR 87\\ISO 2022 IR 13\\ISO 2022 IR 159\\ISO 2022 IR 149\\ISO 2022 IR 58\\ISO 2022 IR 100\\"
-    "ISO 2022 IR 126\\ISO 2022 IR 166\\ISO_IR 100\\ISO_IR 101\\ISO_IR 109\\ISO_IR 110\\ISO_IR 126\\ISO_IR 127\\"
-    "ISO_IR 138\\ISO_IR 144\\ISO_IR 148\\ISO_IR 203\\ISO_IR 166\\ISO_IR 13\\GB18030\\GBK";
-
 class CharsetTest : public ::testing::Test {
 protected:
-    void SetUp() override { setEngine(1, kAllRepertoires); }
+    void SetUp() override { setEngine(1, i18n::defaultInternalCharset()); }
     void TearDown() override
     {
         i18n::setLogSink(nullptr);
         i18n::replacementTable().clear();
         i18n::replacementKey().clear();
-        setEngine(0, i18n::kDefaultInternalCharset);
+        setEngine(0, i18n::defaultInternalCharset());
     }
     void setEngine(unsigned language, std::string_view internal)
     {

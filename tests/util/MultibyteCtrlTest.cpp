@@ -1,5 +1,7 @@
 #include "util/MultibyteCtrl.h"
 
+#include "util/CharsetTerm.h"
+
 #include "CharsetTestSupport.h"
 
 namespace {
@@ -8,7 +10,7 @@ using namespace std::string_literals;
 
 class JapaneseTest : public CharsetTest {
 protected:
-    void SetUp() override { setEngine(0, i18n::kDefaultInternalCharset); }
+    void SetUp() override { setEngine(0, i18n::defaultInternalCharset()); }
 };
 
 TEST_F(JapaneseTest, Latin1ValueBuildsNoControllerAndWritesEscapes)
@@ -21,6 +23,63 @@ TEST_F(JapaneseTest, Latin1ValueBuildsNoControllerAndWritesEscapes)
     i18n::convertText(out, "Yamada", "ISO_IR 100");
     EXPECT_EQ(out, "Yamada");
     EXPECT_EQ(ctrl.decode("Buc^J\xe9r\xf4me"), "Buc^Jérôme");
+}
+
+TEST(CharsetTermNames, IsoIrNumbersAreComparedWhole)
+{
+    struct Case {
+        const char* value;
+        std::uint32_t isoIr;
+        bool names;
+    };
+    for (const Case& c : std::vector<Case>{{"ISO_IR 13", 13, true},
+                                           {"ISO_IR 138", 13, false},
+                                           {"ISO 2022 IR 138", 13, false},
+                                           {"ISO_IR 138", 138, true},
+                                           {"ISO_IR 101", 100, false},
+                                           {"ISO_IR 100", 100, true},
+                                           {"ISO 2022 IR 149", 14, false},
+                                           {"ISO_IR 148", 14, false},
+                                           {"ISO 2022 IR 159", 15, false},
+                                           {"ISO 2022 IR 87", 8, false},
+                                           {"ISO 2022 IR 87", 87, true},
+                                           {"ISO 2020 IR 87", 87, true},  // a misspelt term still names its set
+                                           {"ISO_IR 1920", 192, false},
+                                           {"ISO_IR 192", 192, true},
+                                           {"ISO_IR 203", 203, true},
+                                           {"ISO_IR 166", 166, true},
+                                           {"ISO_IR 166", 16, false},
+                                           {"CHAIR 13", 13, false},
+                                           {"GB18030", 0, false},
+                                           {"GB18030", 18030, false},
+                                           {"", 6, false}}) {
+        EXPECT_EQ(i18n::valueNamesIsoIr(c.value, c.isoIr), c.names) << c.value << " " << c.isoIr;
+    }
+    EXPECT_TRUE(i18n::charsetNamesIsoIr("\\ISO 2022 IR 87\\ISO 2022 IR 13", 13));
+    EXPECT_FALSE(i18n::charsetNamesIsoIr("\\ISO 2022 IR 138\\ISO 2022 IR 87", 13));
+    EXPECT_TRUE(i18n::charsetNamesIsoIr("ISO 2022 IR 6/ISO 2022 IR 87", 87));
+}
+
+TEST_F(JapaneseTest, OtherSetsDecodeThroughTheirOwnTerm)
+{
+    // Terms that share a prefix with the Japanese ones take no Japanese path.
+    struct Case {
+        const char* value;
+        std::string stored;
+        const char* text;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"ISO_IR 138", "\xf9\xf8\xe5\xef^\xe3\xe1\xe5\xf8\xe4"s, "שרון^דבורה"},
+             {"ISO_IR 148", "\xc7\xf0\xfe"s, "Çğş"},
+             {"ISO_IR 101", "\xb1\xe6"s, "ąć"},
+             {"ISO_IR 166", "\xca\xc1"s, "สม"},
+             {"\\ISO 2022 IR 149", "\x1b$)C\xc8\xab"s, "홍"},
+         }) {
+        MultibyteCtrl ctrl(c.value);
+        EXPECT_FALSE(ctrl.hasKana()) << c.value;
+        EXPECT_FALSE(ctrl.hasKanji()) << c.value;
+        EXPECT_EQ(ctrl.decode(c.stored), c.text) << c.value;
+    }
 }
 
 TEST_F(JapaneseTest, FixedPathDecodesAndSplitsPersonNames)

@@ -150,7 +150,7 @@ TEST(MemVMkStream, PositionSeekAndAttach)
     };
     for (const auto& c : cases) {
         s.setPosition(c.from);
-        EXPECT_EQ(s.seek(c.offset, c.origin), c.ok) << c.from << " " << c.offset << " " << c.origin;
+        EXPECT_EQ(s.seek(c.offset, static_cast<SeekOrigin>(c.origin)), c.ok) << c.from << " " << c.offset << " " << c.origin;
         EXPECT_EQ(s.position(), c.to);
     }
 
@@ -184,7 +184,7 @@ TEST_F(TempDirTest, FileStreamRoundTripsInBlocks)
         std::string big(10000, 'q');
         s.writeText(big);
         EXPECT_EQ(s.size(), 10008u);
-        EXPECT_TRUE(s.seek(0, 0));
+        EXPECT_TRUE(s.seek(0, SeekOrigin::Begin));
         FileVMkStream::setBlockSize(7);  // many small reads make one
         EXPECT_EQ(s.readU32(), 0xCAFEBABEu);
         EXPECT_EQ(s.readU16(), 0x7FE0);
@@ -193,9 +193,9 @@ TEST_F(TempDirTest, FileStreamRoundTripsInBlocks)
         EXPECT_EQ(s.read(back.data(), back.size()), 10000u);
         back.resize(10000);
         EXPECT_EQ(back, big);
-        EXPECT_TRUE(s.seek(-4, 2));
+        EXPECT_TRUE(s.seek(-4, SeekOrigin::End));
         EXPECT_EQ(s.position(), 10004u);
-        EXPECT_FALSE(s.seek(0, 3));
+        EXPECT_FALSE(s.seek(0, static_cast<SeekOrigin>(3)));
         FileVMkStream::setBlockSize(4096);
     }
     ::close(fd);

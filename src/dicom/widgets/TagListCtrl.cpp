@@ -3,6 +3,7 @@
 #include "dicom/TagRowBuilder.h"
 #include "settings/IniFile.h"
 #include "ui/WindowUtil.h"
+#include "util/MessageIds.h"
 #include "util/Messages.h"
 
 #include <QHeaderView>
@@ -27,7 +28,7 @@ void TagListCtrl::setupColumns()
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setAllColumnsShowFocus(true);
-    setHeaderLabels({q(util::getMessage(2713)), "VR", "VM", q(util::getMessage(2714)), q(util::getMessage(2715))});
+    setHeaderLabels({q(util::getMessage(msg::Tag_2713)), "VR", "VM", q(util::getMessage(msg::Meaning_2714)), q(util::getMessage(msg::Value_2715))});
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header()->setStretchLastSection(false);
     setColumnWidth(kColumnMeaning, 100);

@@ -9,6 +9,7 @@
 // own number or one of the negative ones below. No decoder throws, and none
 // keeps state between calls, so frames decode in parallel.
 
+#include "image/codec/PhotometricHint.h"
 #include "image/codec/StreamHeader.h"
 
 #include <cstddef>
@@ -31,9 +32,14 @@ struct DecodeTarget {
     std::size_t rowBytes = 0;
 };
 
+// The JPEG decoders give a three-component DCT stream as red, green, blue:
+// converted from YCbCr unless the stream's markers, or where it has none the
+// photometric hint, say its samples are RGB already. Lossless streams give
+// their samples as stored.
+
 // libjpeg-turbo: DCT processes of 8 bits.
 int decodeJpegTurbo(const std::uint8_t* data, std::size_t length, const StreamHeader& header,
-                    const DecodeTarget& target);
+                    const DecodeTarget& target, PhotometricHint photometric);
 // Packed rows of width × samples bytes (grey, or red-green-blue) into a JPEG
 // file at the quality 1..100.
 int encodeJpegTurbo(const std::string& path, const std::uint8_t* pixels, int width, int height, int samples,
@@ -41,11 +47,12 @@ int encodeJpegTurbo(const std::string& path, const std::uint8_t* pixels, int wid
 
 // The IJG builds: lossless up to 8 bits, DCT processes of 12 bits, lossless
 // above 8 bits.
-int decodeIjg8(const std::uint8_t* data, std::size_t length, const StreamHeader& header, const DecodeTarget& target);
+int decodeIjg8(const std::uint8_t* data, std::size_t length, const StreamHeader& header, const DecodeTarget& target,
+               PhotometricHint photometric);
 int decodeIjg12(const std::uint8_t* data, std::size_t length, const StreamHeader& header,
-                const DecodeTarget& target);
+                const DecodeTarget& target, PhotometricHint photometric);
 int decodeIjg16(const std::uint8_t* data, std::size_t length, const StreamHeader& header,
-                const DecodeTarget& target);
+                const DecodeTarget& target, PhotometricHint photometric);
 
 // OpenJPEG: code streams and JP2 files; the component values are written as
 // they come (signed values as their two's complement), in blue-green-red

@@ -78,14 +78,14 @@ void toBitmapOrder(void* output, const Layout& layout, int width, int height, in
 }
 
 int runDecoder(const StreamHeader& header, const std::uint8_t* data, std::size_t length,
-               const codec::DecodeTarget& target, bool bgr)
+               const codec::DecodeTarget& target, bool bgr, PhotometricHint photometric)
 {
     switch (header.coding) {
-    case StreamHeader::JpegLossy8: return codec::decodeJpegTurbo(data, length, header, target);
-    case StreamHeader::JpegLossy12: return codec::decodeIjg12(data, length, header, target);
+    case StreamHeader::JpegLossy8: return codec::decodeJpegTurbo(data, length, header, target, photometric);
+    case StreamHeader::JpegLossy12: return codec::decodeIjg12(data, length, header, target, photometric);
     case StreamHeader::JpegLossless:
-        return header.precision <= 8 ? codec::decodeIjg8(data, length, header, target)
-                                     : codec::decodeIjg16(data, length, header, target);
+        return header.precision <= 8 ? codec::decodeIjg8(data, length, header, target, photometric)
+                                     : codec::decodeIjg16(data, length, header, target, photometric);
     case StreamHeader::JpegLS: return codec::decodeCharLS(data, length, header, target);
     case StreamHeader::J2kCodestream:
     case StreamHeader::Jp2File: return codec::decodeOpenJpeg(data, length, header, target, bgr, j2kThreads.load());
@@ -106,7 +106,7 @@ int Raw2Jpg::jpeg2000Threads() { return j2kThreads.load(); }
 
 void Raw2Jpg::decode(unsigned kind, const std::uint8_t* data, std::size_t length, int width, int height,
                      int /*bitsStored*/, int bitsAllocated, int samples, void* output, std::size_t outputSize,
-                     bool bitmapLayout, bool /*isSigned*/) const
+                     bool bitmapLayout, bool /*isSigned*/, PhotometricHint photometric) const
 {
     if (kind < Jpeg8 || kind > JpegLS)
         throw JPEGConvertException(kUndefinedType);
@@ -131,7 +131,8 @@ void Raw2Jpg::decode(unsigned kind, const std::uint8_t* data, std::size_t length
     int status = 0;
     if (decodedBytes == layout.elementBytes) {
         status = runDecoder(header, data, length,
-                            {static_cast<std::uint8_t*>(output), layout.rowStride * layout.elementBytes}, decoderBgr);
+                            {static_cast<std::uint8_t*>(output), layout.rowStride * layout.elementBytes}, decoderBgr,
+                            photometric);
     } else {
         // 8-bit samples into 16-bit elements: decode packed, then widen.
         std::vector<std::uint8_t> bytes;
@@ -140,7 +141,7 @@ void Raw2Jpg::decode(unsigned kind, const std::uint8_t* data, std::size_t length
         } catch (const std::bad_alloc&) {
             throw JPEGConvertException::withStatus(message, codec::kStatusNoMemory);
         }
-        status = runDecoder(header, data, length, {bytes.data(), layout.rowElements}, decoderBgr);
+        status = runDecoder(header, data, length, {bytes.data(), layout.rowElements}, decoderBgr, photometric);
         if (status == 0)
             for (int y = 0; y < height; ++y) {
                 auto* row = static_cast<std::uint16_t*>(output) + std::size_t(y) * layout.rowStride;

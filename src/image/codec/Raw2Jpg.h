@@ -9,6 +9,8 @@
 // no state between calls: frames decode in parallel, through one object or
 // several.
 
+#include "image/codec/PhotometricHint.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -42,9 +44,11 @@ public:
     // gaps, red, green, blue. Throws when the kind is unknown, the stream's
     // header differs from the attributes (size, samples, a precision that
     // does not fit the elements), output is too small, or decoding fails.
+    // photometric: the colour the frame's attributes give, for a colour JPEG
+    // stream without markers of its own.
     void decode(unsigned kind, const std::uint8_t* data, std::size_t length, int width, int height, int bitsStored,
                 int bitsAllocated, int samples, void* output, std::size_t outputSize, bool bitmapLayout,
-                bool isSigned) const;
+                bool isSigned, PhotometricHint photometric = PhotometricHint::Unknown) const;
     // The same for RLE: one segment per sample byte, each exactly complete.
     void decodeRLE(const std::uint8_t* data, std::size_t length, int width, int height, int bitsStored,
                    int bitsAllocated, int samples, void* output, std::size_t outputSize, bool bitmapLayout) const;

@@ -52,8 +52,8 @@ def pattern(bits, signed, samples, frames, seed):
     return arr
 
 
-def write_native(path, bits, allocated, signed, samples, frames, seed):
-    arr = pattern(bits, signed, samples, frames, seed)
+def new_image():
+    """A secondary capture without attributes, in explicit VR little endian."""
     ds = Dataset()
     ds.file_meta = FileMetaDataset()
     ds.file_meta.MediaStorageSOPClassUID = "1.2.840.10008.5.1.4.1.1.7"
@@ -63,6 +63,12 @@ def write_native(path, bits, allocated, signed, samples, frames, seed):
     ds.is_implicit_VR = False
     ds.SOPClassUID = ds.file_meta.MediaStorageSOPClassUID
     ds.SOPInstanceUID = ds.file_meta.MediaStorageSOPInstanceUID
+    return ds
+
+
+def write_native(path, bits, allocated, signed, samples, frames, seed):
+    arr = pattern(bits, signed, samples, frames, seed)
+    ds = new_image()
     ds.StudyInstanceUID = generate_uid()
     ds.SeriesInstanceUID = generate_uid()
     ds.PatientName = "Codec^Fixture"

@@ -92,12 +92,12 @@ TEST(ListColumnsTest, RecordsCompareByEveryKeyInTurn)
     EXPECT_LT(c.compare(*a, *d), 0);  // names descending
     EXPECT_EQ(c.compare(*a, *a), 0);
 
-    // Normalised values: trimmed, empty last; floats by value.
+    // Dates: blanks dropped, empty last; floats by value.
     EXPECT_GT(a->compareColumn(*b, TreeItem::kCompareNormalised, 2, false), 0);
     EXPECT_EQ(b->compareColumn(*d, TreeItem::kCompareNormalised, 2, false), 0);
     EXPECT_GT(a->compareColumn(*b, TreeItem::kCompareFloat, 3, false), 0);
     EXPECT_LT(a->compareColumn(*b, TreeItem::kCompareFloat, 3, true), 0);
-    EXPECT_LT(a->compareColumn(*d, TreeItem::kCompareFloat, 3, false), 0);  // numbers before texts
+    EXPECT_GT(a->compareColumn(*d, TreeItem::kCompareFloat, 3, false), 0);  // a text counts as 0
 }
 
 TEST(ListColumnsTest, FilterKeepsDifferingRecordsOut)

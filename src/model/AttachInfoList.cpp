@@ -1,0 +1,3 @@
+#include "model/AttachInfoList.h"
+
+AttachInfoList::~AttachInfoList() = default;

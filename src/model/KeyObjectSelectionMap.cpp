@@ -1,0 +1,3 @@
+#include "model/KeyObjectSelectionMap.h"
+
+KeyObjectSelectionMap::~KeyObjectSelectionMap() = default;

@@ -1,0 +1,239 @@
+#pragma once
+
+// One study of the study list and of a loaded patient: 141 text columns
+// (patient, study, order, report and workflow values as the sources deliver
+// them, plus display texts derived from them), the study's series as
+// children, and the per-study state other features hang on it. Every reader
+// writes raw columns and then calls completeColumns, which derives the
+// display columns; lists, overlays, search keys and writers read columns.
+
+#include "ui/base/BranchTreeItem.h"
+
+#include <array>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class AttachInfoList;
+class DicomWebSource;
+class IniFile;
+class KeyObjectSelectionMap;
+class LocalStudyStore;
+class MultibyteCtrl;
+class QueryNodeSource;
+class SFElementSet;
+class StudyInfoList;
+class StudySceneList;
+class StudyUdtInfo;
+class VMkRequester;
+struct ColumnKeyEntry;
+
+class StudyInfo : public BranchTreeItem {
+public:
+    static constexpr int kColumnCount = 141;
+
+    // Where a study came from.
+    enum SourceKind {
+        kSourceServer = 1,
+        kSourceLocalStore = 2,
+        kSourceMedia = 3,
+        kSourceStandIn = 4,  // stands for the study named by the linked study UID
+        kSourceQuery = 5,
+        kSourceDicomWeb = 8,
+    };
+    // Compare kinds of studies on top of the base kinds.
+    enum StudyCompareKind { kCompareAge = 4, kCompareName = 5 };
+
+    // Indices of the optional values A.
+    enum BodyValue { kHeight = 0, kWeight, kAcquisition, kStartTime, kTotalDose, kHalfLife, kBodyValueCount };
+    static constexpr int kOptionalValueCount = 10;
+
+    explicit StudyInfo(int sourceKind);
+    ~StudyInfo() override;
+
+    int getLevel() const override { return 1; }
+    bool isMasked(int column, std::uint32_t maskFlags) const override;
+    int compareColumn(const TreeItem& other, int kind, int column, bool descending) const override;
+    // Clears the series of every merged study, then its own, and the
+    // series-loaded flag.
+    void clearChildren(bool keepObjects) override;
+
+    // Copies -----------------------------------------------------------------
+
+    void copyFrom(const StudyInfo& source, bool withSeries);
+    StudyInfo* clone(bool withSeries) const;
+    // Columns 0 to 92 and the six optional values A, nothing else.
+    void copyColumnValues(const StudyInfo& source);
+    // Clears every column that names the patient or identifies the study's
+    // people and places; the patient ID and the dates stay.
+    void anonymise();
+    bool isAnonymised() const { return anonymised_; }
+
+    // Source -----------------------------------------------------------------
+
+    int getSourceKind() const { return sourceKind_; }
+    void setServerSource(VMkRequester* requester);
+    void setServer(VMkRequester* requester);
+    VMkRequester* getServer(bool thinSlice) const;
+    void setLocalStore(LocalStudyStore* store);
+    LocalStudyStore* getLocalStore() const { return localStore_; }
+    void setQueryNode(QueryNodeSource* node);
+    QueryNodeSource* getQueryNode() const { return queryNode_; }
+    void setDicomWebSource(DicomWebSource* source);
+    DicomWebSource* getDicomWebSource() const { return dicomWebSource_; }
+    void setAttachFolder(const std::string& folder) { attachFolder_ = folder; }
+    const std::string& getAttachFolder() const { return attachFolder_; }
+
+    void setThinSlice(bool on) { thinSlice_ = on; }
+    bool isThinSlice() const { return thinSlice_; }
+    void setSeriesLoaded(bool on) { seriesLoaded_ = on; }
+    bool isSeriesLoaded() const { return seriesLoaded_; }
+    void setSubseriesState(int state) { subseriesState_ = state; }
+    int getSubseriesState() const { return subseriesState_; }
+    bool isSubseriesDone() const { return subseriesState_ == 1 || subseriesState_ == 2; }
+    void setHasMammography(bool on) { hasMammography_ = on; }
+    bool hasMammography() const { return hasMammography_; }
+    void setPetCt(bool on) { petCt_ = on; }
+    bool isPetCt() const { return petCt_; }
+    void setPetMr(bool on) { petMr_ = on; }
+    bool isPetMr() const { return petMr_; }
+    void setLocalDbFlag(bool on) { localDbFlag_ = on; }
+    bool getLocalDbFlag() const { return localDbFlag_; }
+    void setPatientAddedFlag(bool on) { patientAdded_ = on; }
+    bool getPatientAddedFlag() const { return patientAdded_; }
+    void setSeriesLoadFlag(bool on) { seriesLoadFlag_ = on; }
+    bool getSeriesLoadFlag() const { return seriesLoadFlag_; }
+    void setLink(int state, bool flag) { linkState_ = state, linkFlag_ = flag; }
+    int getLinkState() const { return linkState_; }
+    bool getLinkFlag() const { return linkFlag_; }
+
+    void setLinkedStudyUID(const std::string& uid) { linkedStudyUID_ = uid; }
+    // The linked study UID; unless raw, column 12 when it is empty or "D".
+    std::string& getLinkedStudyUID(std::string& out, bool raw) const;
+    // Column 12 equals uid, or a merged study matches.
+    bool matchStudyUID(const std::string& uid) const;
+
+    // Derived columns ---------------------------------------------------------
+
+    void completeColumns();
+    void updateDisplayNames();
+    void updateStudyDateTime();
+    void updateAge();
+    void updateBodyValues();
+    void updateNuclearValues();
+    void updatePriorityText();
+    // Takes missing nuclear-medicine values from an image's data set.
+    void readNuclearValues(const SFElementSet& dataSet);
+    // The reading judgement 0 to 4; false when it is the current one.
+    bool setReadState(int state);
+    int getReadState() const { return readState_; }
+    // "YYYY?MM?DD?hh?mm?ss": the update time and column 129; empty: now.
+    void setUpdateDateTime(const std::string& text);
+    bool getUpdateTime(std::chrono::local_seconds& time) const;
+    // A DICOM person name split into columns 6, 4 and 5 (alphabetic,
+    // ideographic, phonetic); the converter decodes stored bytes (null: the
+    // text is program text already).
+    void setPatientName(const MultibyteCtrl* converter, const char* personName);
+    // The patient name from a Unicode source; column 7 shows it.
+    void setUnicodeName(const std::string& name);
+    const std::string& getUnicodeName() const { return unicodeName_; }
+    void setOptionalValue(int index, double value);
+    bool getOptionalValue(int index, double& value) const;
+    bool getBodyValue(int index, double& value) const;
+
+    const std::string& getStudyDate() const { return studyDate_; }
+    int getStudyDateValue() const { return studyDateValue_; }
+    int getStudyTimeValue() const { return studyTimeValue_; }
+
+    // Readers of derived texts --------------------------------------------------
+
+    // Column 112 at the masking level, or "(no name)".
+    std::string& getDisplayName(std::string& out, std::uint32_t maskFlags) const;
+    std::string& getDicomPatientName(std::string& out) const;
+    std::string& getCurrentAge(std::string& out) const;
+    std::string& getRelativeStudyText(std::string& out) const;
+
+    // Owned lists ------------------------------------------------------------------
+
+    AttachInfoList* getAttachList(bool create);
+    void releaseAttachList();
+    void setSceneList(const StudySceneList* scenes);
+    const StudySceneList* getSceneList() const { return scenes_.get(); }
+    bool loadScenes(VMkRequester* requester);
+    StudyInfoList* getMergedStudies() const { return mergedStudies_.get(); }
+    // Takes over another study of the same patient (owned from now on).
+    void mergeStudy(StudyInfo* other);
+    void setStudyUdtInfo(const StudyUdtInfo* info);
+    const StudyUdtInfo* getStudyUdtInfo() const { return studyUdtInfo_.get(); }
+    void setKeyObjects(const KeyObjectSelectionMap* map);
+    const KeyObjectSelectionMap* getKeyObjects() const { return keyObjects_.get(); }
+    std::vector<std::string>& keywords() { return keywords_; }
+    const std::vector<std::string>& keywords() const { return keywords_; }
+    std::vector<std::string>& selectedKeywords() { return selectedKeywords_; }
+
+    // Column-key table ------------------------------------------------------------
+
+    // The table (built on the first call, its titles in the language active
+    // then), closed by an entry without a key.
+    static const ColumnKeyEntry* getColumnKeyTable();
+    static void applyColumnTitles(const std::map<std::string, std::string>& titles);
+    void fillTemplateKeys(std::map<std::string, std::string>& values) const;
+
+    // Media index entry -------------------------------------------------------------
+
+    // The "STUDYINFO" value of section column 0 in version 1, 2 or 3; false
+    // (nothing written) for another version or an exam ID that cannot be a
+    // section name.
+    bool writeToIni(IniFile& file, bool useDisplayName, int version) const;
+    // Reads the entry of section examId; false (the study unchanged) when the
+    // value has fewer than 21 fields.
+    bool readFromIni(IniFile& file, const std::string& examId);
+
+private:
+    struct OptionalValue {
+        bool set = false;
+        double value = 0;
+    };
+    const std::string& col(int column) const { return getValue(column, 0); }
+    void applyReadState(int state);
+
+    int sourceKind_;
+    VMkRequester* server_ = nullptr;
+    LocalStudyStore* localStore_ = nullptr;
+    QueryNodeSource* queryNode_ = nullptr;
+    DicomWebSource* dicomWebSource_ = nullptr;
+    std::string attachFolder_;
+    bool thinSlice_ = false;
+    bool seriesLoaded_ = false;
+    int subseriesState_ = 0;
+    bool hasMammography_ = false;
+    bool petCt_ = false;
+    bool petMr_ = false;
+    bool localDbFlag_ = false;
+    bool anonymised_ = false;
+    std::string studyDate_;
+    int studyDateValue_ = 0;
+    int studyTimeValue_ = 0;
+    int readState_ = 0;
+    bool seriesLoadFlag_ = false;
+    int linkState_ = 1;
+    bool linkFlag_ = false;
+    std::string linkedStudyUID_;
+    std::chrono::local_seconds updateTime_{};
+    bool updateTimeValid_ = false;
+    std::unique_ptr<StudyUdtInfo> studyUdtInfo_;
+    std::unique_ptr<AttachInfoList> attachments_;
+    std::unique_ptr<StudySceneList> scenes_;
+    std::unique_ptr<StudyInfoList> mergedStudies_;
+    bool patientAdded_ = false;
+    std::unique_ptr<KeyObjectSelectionMap> keyObjects_;
+    std::vector<std::string> keywords_;
+    std::vector<std::string> selectedKeywords_;
+    std::string unicodeName_;
+    std::array<OptionalValue, kBodyValueCount> bodyValues_{};
+    std::array<OptionalValue, kOptionalValueCount> optionalValues_{};
+    std::array<bool, 3> featureFlags_{true, false, false};
+    std::array<double, 3> points_[2]{};
+};

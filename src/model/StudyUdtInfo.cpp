@@ -1,0 +1,3 @@
+#include "model/StudyUdtInfo.h"
+
+StudyUdtInfo::~StudyUdtInfo() = default;

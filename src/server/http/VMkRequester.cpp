@@ -1,0 +1,3 @@
+#include "server/http/VMkRequester.h"
+
+VMkRequester::~VMkRequester() = default;
