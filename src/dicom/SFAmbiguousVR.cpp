@@ -5,41 +5,41 @@
 #include "dicom/SFElementSQ.h"
 #include "dicom/SFElementSet.h"
 #include "dicom/SFVR.h"
+#include "dicom/Tags.h"
 
 #include <algorithm>
 #include <array>
-#include <utility>
 
 namespace {
 
-using Tag = std::pair<std::uint16_t, std::uint16_t>;
+using Tag = DicomTag;
 
 // "US or SS" attributes that hold pixel values: signed when the pixels are.
 constexpr std::array<Tag, 15> kPixelValueTags{{
-    {0x0018, 0x9810},  // Zero Velocity Pixel Value
-    {0x0028, 0x0104},  // Smallest Valid Pixel Value (retired)
-    {0x0028, 0x0105},  // Largest Valid Pixel Value (retired)
-    {0x0028, 0x0106},  // Smallest Image Pixel Value
-    {0x0028, 0x0107},  // Largest Image Pixel Value
-    {0x0028, 0x0108},  // Smallest Pixel Value in Series
-    {0x0028, 0x0109},  // Largest Pixel Value in Series
-    {0x0028, 0x0110},  // Smallest Image Pixel Value in Plane (retired)
-    {0x0028, 0x0111},  // Largest Image Pixel Value in Plane (retired)
-    {0x0028, 0x0120},  // Pixel Padding Value
-    {0x0028, 0x0121},  // Pixel Padding Range Limit
-    {0x0040, 0x9211},  // Real World Value Last Value Mapped
-    {0x0040, 0x9216},  // Real World Value First Value Mapped
-    {0x0060, 0x3004},  // Histogram First Bin Value
-    {0x0060, 0x3006},  // Histogram Last Bin Value
+    tag::ZeroVelocityPixelValue,
+    tag::SmallestValidPixelValue,  // retired
+    tag::LargestValidPixelValue,  // retired
+    tag::SmallestImagePixelValue,
+    tag::LargestImagePixelValue,
+    tag::SmallestPixelValueInSeries,
+    tag::LargestPixelValueInSeries,
+    tag::SmallestImagePixelValueInPlane,  // retired
+    tag::LargestImagePixelValueInPlane,  // retired
+    tag::PixelPaddingValue,
+    tag::PixelPaddingRangeLimit,
+    tag::RealWorldValueLastValueMapped,
+    tag::RealWorldValueFirstValueMapped,
+    tag::HistogramFirstBinValue,
+    tag::HistogramLastBinValue,
 }};
 
 // "OB or OW" attributes: OW in implicit VR.
 constexpr std::array<Tag, 5> kWordTags{{
-    {0x5400, 0x0110},  // Channel Minimum Value
-    {0x5400, 0x0112},  // Channel Maximum Value
-    {0x5400, 0x100A},  // Waveform Padding Value
-    {0x5400, 0x1010},  // Waveform Data
-    {0x7FE0, 0x0010},  // Pixel Data
+    tag::ChannelMinimumValue,
+    tag::ChannelMaximumValue,
+    tag::WaveformPaddingValue,
+    tag::WaveformData,
+    tag::PixelData,
 }};
 
 template<std::size_t N>
@@ -48,19 +48,18 @@ bool listed(const std::array<Tag, N>& tags, std::uint16_t group, std::uint16_t e
     return std::find(tags.begin(), tags.end(), Tag{group, element}) != tags.end();
 }
 
-constexpr std::uint16_t kPixelRepresentation = 0x0103;
 
 // The set's own Pixel Representation, else the one handed down.
 int pixelRepresentationOf(const SFElementSet& set, int inherited)
 {
-    const SFElementBase* e = set.find(0x0028, kPixelRepresentation);
+    const SFElementBase* e = set.find(tag::PixelRepresentation);
     return e && (e->vr == SFVR::US || e->vr == SFVR::SS) ? e->getInt(0) : inherited;
 }
 
 void resolveSet(SFElementSet& set, int inherited, int depth)
 {
     const int pixelRepresentation = pixelRepresentationOf(set, inherited);
-    for (SFElementGroup* g : set.groups)
+    for (const auto& g : set.getGroups())
         for (SFElementBase* e : g->elements) {
             if (auto* sq = dynamic_cast<SFElementSQ*>(e)) {
                 if (depth < 64)

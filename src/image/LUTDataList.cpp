@@ -153,6 +153,13 @@ LUTData* LUTDataList::getAt(int index) const
     return entries_[index].get();
 }
 
+std::shared_ptr<LUTData> LUTDataList::shareAt(int index) const
+{
+    if (index < 0 || index >= size())
+        return nullptr;
+    return entries_[index];
+}
+
 int LUTDataList::findByName(const std::string& name) const
 {
     for (int i = 0; i < size(); ++i)

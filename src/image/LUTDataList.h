@@ -37,6 +37,9 @@ public:
 
     int size() const { return static_cast<int>(entries_.size()); }
     LUTData* getAt(int index) const;
+    // The entry at the index, shared so that it outlives a rebuild of the
+    // list; null past the entries.
+    std::shared_ptr<LUTData> shareAt(int index) const;
     LUTData* getRedLut() const { return redLut_.get(); }
     LUTData* getGreenLut() const { return greenLut_.get(); }
     LUTData* getBlueLut() const { return blueLut_.get(); }
@@ -62,7 +65,7 @@ public:
 private:
     void addChannels();
 
-    std::vector<std::unique_ptr<LUTData>> entries_;
+    std::vector<std::shared_ptr<LUTData>> entries_;
     std::unique_ptr<LUTData> redLut_;
     std::unique_ptr<LUTData> greenLut_;
     std::unique_ptr<LUTData> blueLut_;

@@ -1,6 +1,7 @@
 // The derived columns of a study and the texts read from them.
 
 #include "model/BodypartGroup.h"
+#include "dicom/Tags.h"
 #include "model/StudyColumnMap.h"
 #include "model/StudyInfo.h"
 #include "dicom/SFElementSet.h"
@@ -254,10 +255,10 @@ void StudyInfo::readNuclearValues(const SFElementSet& dataSet)
     auto& halfLife = bodyValues_[kHalfLife];
     if (start.set && dose.set && halfLife.set)
         return;
-    const std::string decay = util::trim(dataSet.getString(0x0054, 0x1102));
+    const std::string decay = util::trim(dataSet.getString(tag::DecayCorrection));
     if (!decay.empty())
         setValueString(59, decay);
-    const SFElementSet* item = dataSet.getItem(0x0054, 0x0016, 0);
+    const SFElementSet* item = dataSet.getItem(tag::RadiopharmaceuticalInformationSequence, 0);
     if (!item)
         return;
     auto take = [item](OptionalValue& value, std::uint16_t element) {

@@ -272,6 +272,11 @@ bool IniFile::setDouble(const std::string& section, const std::string& key, doub
     return setValue(section, key, formatReal(value));
 }
 
+std::string IniFile::formatDouble(double value)
+{
+    return formatReal(value);
+}
+
 // Colours, points, rectangles, vectors --------------------------------------------
 
 COLORREF IniFile::getColor(const std::string& section, const std::string& key, COLORREF defaultValue) const

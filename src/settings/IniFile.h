@@ -100,6 +100,8 @@ public:
     // The "%g" text where that reads back to the same value, else the shortest
     // text that does.
     bool setDouble(const std::string& section, const std::string& key, double value);
+    // The text setDouble stores for a value.
+    static std::string formatDouble(double value);
 
     // "r,g,b"
     COLORREF getColor(const std::string& section, const std::string& key, COLORREF defaultValue) const;

@@ -2,20 +2,19 @@
 
 #include "settings/IniFile.h"
 #include "ui/BmpDC.h"
+#include "ui/ListRecordModel.h"
 #include "ui/SysDraw.h"
 #include "ui/base/TreeItem.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
 
 namespace {
-
-constexpr int kItemRole = Qt::UserRole;
-constexpr int kImageRole = Qt::UserRole + 1;
 
 Qt::Alignment alignmentOf(int alignment)
 {
@@ -26,28 +25,65 @@ Qt::Alignment alignmentOf(int alignment)
     }
 }
 
-// Owner-drawn rows are one text line high with a margin above and below.
-class RowHeightDelegate : public QStyledItemDelegate {
+// Orders the records by the list's sort keys; the first key that tells two
+// records apart decides. The order is computed on request only, so rows
+// inserted later stay where they were put until the next sort.
+class RecordOrderProxy : public QSortFilterProxyModel {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    RecordOrderProxy(const ListColumns& columns, const ListRecordModel& records, QObject* parent)
+        : QSortFilterProxyModel(parent), columns_(columns), records_(records)
+    {
+        setDynamicSortFilter(false);
+        setSourceModel(const_cast<ListRecordModel*>(&records));
+    }
+
+protected:
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override
+    {
+        const TreeItem* a = records_.record(left.row());
+        const TreeItem* b = records_.record(right.row());
+        return a && b && columns_.compare(*a, *b) < 0;
+    }
+
+private:
+    const ListColumns& columns_;
+    const ListRecordModel& records_;
+};
+
+// The cells of owner-drawn lists: one text line high with a margin above and
+// below, painted by the list's drawSubItem.
+class OwnerDrawnCellDelegate : public QStyledItemDelegate {
+public:
+    explicit OwnerDrawnCellDelegate(CListCtrlEx& list) : QStyledItemDelegate(&list), list_(list) {}
+
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
         size.setHeight(option.fontMetrics.height() + 2 * CListCtrlEx::kRowMargin);
         return size;
     }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        list_.drawSubItem(*painter, index.row(), index.column(), option.rect);
+    }
+
+private:
+    CListCtrlEx& list_;
 };
 
 } // namespace
 
-CListCtrlEx::CListCtrlEx(const ColumnKeyEntry* table, QWidget* parent) : QTreeWidget(parent), columns_(table)
+CListCtrlEx::CListCtrlEx(const ColumnKeyEntry* table, QWidget* parent)
+    : QTreeView(parent), columns_(table), records_(new ListRecordModel(this)),
+      order_(new RecordOrderProxy(columns_, *records_, this))
 {
+    setModel(order_);
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
     setAllColumnsShowFocus(true);  // full-row selection
+    setSelectionBehavior(QAbstractItemView::SelectRows);
     setSortingEnabled(false);
-    setColumnCount(0);
     header()->setMinimumSectionSize(0);  // a stored width of 0 hides a column
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
@@ -69,7 +105,7 @@ bool CListCtrlEx::create(QWidget* parent, const QRect& rect, int id, bool ownerD
     setSelectionMode(multipleSelection ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
     ownerDrawn_ = ownerDrawn;
     if (ownerDrawn)
-        setItemDelegate(new RowHeightDelegate(this));
+        setItemDelegate(new OwnerDrawnCellDelegate(*this));
     show();
     return true;
 }
@@ -119,17 +155,14 @@ void CListCtrlEx::loadColumns(const IniFile& ini, const std::string& section, co
 void CListCtrlEx::setColumns(const std::string& columnList, const std::string& sortList,
                              const std::vector<std::string>& extraColumns)
 {
-    clear();
-    setColumnCount(0);
     columns_.setColumns(columnList, sortList, extraColumns);
+    std::vector<ListRecordModel::Column> titles;
+    for (const ColumnKeyEntry* e : columns_.columns())
+        titles.push_back({QString::fromStdString(columns_.titleOf(*e)), alignmentOf(e->alignment)});
+    records_->setColumns(std::move(titles));
     const auto& shown = columns_.columns();
-    setColumnCount(int(shown.size()));
-    for (int i = 0; i < int(shown.size()); ++i) {
-        const ColumnKeyEntry& e = *shown[std::size_t(i)];
-        headerItem()->setText(i, QString::fromStdString(columns_.titleOf(e)));
-        headerItem()->setTextAlignment(i, alignmentOf(e.alignment));
-        setColumnWidth(i, e.defaultWidth);
-    }
+    for (int i = 0; i < int(shown.size()); ++i)
+        setColumnWidth(i, shown[std::size_t(i)]->defaultWidth);
     if (columns_.isSorting()) {
         updateSortMarks();
         sort();
@@ -158,7 +191,28 @@ void CListCtrlEx::saveColumnWidths(IniFile& ini, const std::string& section) con
         ini.setInt(section, ListColumns::widthKey(*shown[std::size_t(i)]), columnWidth(i));
 }
 
-bool CListCtrlEx::fillCells(QTreeWidgetItem* row, const TreeItem& item)
+int CListCtrlEx::rowCount() const
+{
+    return order_->rowCount();
+}
+
+int CListCtrlEx::columnCount() const
+{
+    return order_->columnCount();
+}
+
+int CListCtrlEx::recordRow(int row) const
+{
+    const QModelIndex shown = order_->index(row, 0);
+    return shown.isValid() ? order_->mapToSource(shown).row() : -1;
+}
+
+std::string CListCtrlEx::getItemText(int row, int column) const
+{
+    return records_->cellText(recordRow(row), column).toStdString();
+}
+
+bool CListCtrlEx::fillCells(int row, const TreeItem& item)
 {
     int column = columns_.leadingColumns();
     for (const ColumnKeyEntry* e : columns_.columns()) {
@@ -166,8 +220,7 @@ bool CListCtrlEx::fillCells(QTreeWidgetItem* row, const TreeItem& item)
             continue;
         if (column >= columnCount())
             return false;
-        row->setText(column, QString::fromStdString(item.getValue(e->itemColumn, maskFlags_)));
-        row->setTextAlignment(column, alignmentOf(e->alignment));
+        records_->setCellText(row, column, QString::fromStdString(item.getValue(e->itemColumn, maskFlags_)));
         ++column;
     }
     return true;
@@ -184,62 +237,57 @@ bool CListCtrlEx::insertRowWithText(int row, const char* firstText, TreeItem* it
         return true;
     if (!item || columnCount() == 0)
         return false;
-    auto* rowItem = new QTreeWidgetItem;
-    rowItem->setText(0, QString::fromUtf8(firstText ? firstText : ""));
-    rowItem->setData(0, kItemRole, QVariant::fromValue(reinterpret_cast<quintptr>(item)));
-    rowItem->setData(0, kImageRole, image == -1 ? 0 : image);
-    insertTopLevelItem(std::clamp(row, 0, topLevelItemCount()), rowItem);
-    return fillCells(rowItem, *item);
+    // Between sorts the list shows the records in the model's own order.
+    const int at = records_->insertRecord(row, item, image == -1 ? 0 : image,
+                                          QString::fromUtf8(firstText ? firstText : ""));
+    return fillCells(at, *item);
 }
 
 TreeItem* CListCtrlEx::itemOfRow(int row) const
 {
-    const QTreeWidgetItem* rowItem = topLevelItem(row);
-    return rowItem ? reinterpret_cast<TreeItem*>(rowItem->data(0, kItemRole).value<quintptr>()) : nullptr;
+    return records_->record(recordRow(row));
 }
 
 bool CListCtrlEx::refreshRow(int row, int image)
 {
-    TreeItem* item = itemOfRow(row);
+    const int at = recordRow(row);
+    const TreeItem* item = records_->record(at);
     if (!item)
         return false;
-    QTreeWidgetItem* rowItem = topLevelItem(row);
     const auto& shown = columns_.columns();
     for (int i = 0; i < int(shown.size()); ++i) {
         if (i == 0 && image >= 0)
-            rowItem->setData(0, kImageRole, image);
-        if (shown[std::size_t(i)]->itemColumn >= 0)
-            rowItem->setText(i, QString::fromStdString(item->getValue(shown[std::size_t(i)]->itemColumn, maskFlags_)));
+            records_->setImage(at, image);
+        const int itemColumn = shown[std::size_t(i)]->itemColumn;
+        if (itemColumn >= 0)
+            records_->setCellText(at, i, QString::fromStdString(item->getValue(itemColumn, maskFlags_)));
     }
     return true;
 }
 
 bool CListCtrlEx::setCellText(int row, int column, const char* text)
 {
-    QTreeWidgetItem* rowItem = topLevelItem(row);
-    if (!rowItem || column < 0 || column >= columnCount())
+    const int at = recordRow(row);
+    if (!records_->hasCell(at, column))
         return false;
-    rowItem->setText(column, QString::fromUtf8(text ? text : ""));
+    records_->setCellText(at, column, QString::fromUtf8(text ? text : ""));
     return true;
 }
 
 void CListCtrlEx::sort()
 {
-    if (!columns_.isSorting())
+    if (!columns_.isSorting() || columnCount() == 0)
         return;
-    std::vector<QTreeWidgetItem*> rows;
-    while (topLevelItemCount() > 0)
-        rows.push_back(takeTopLevelItem(0));
-    const auto recordOf = [](const QTreeWidgetItem* r) {
-        return reinterpret_cast<const TreeItem*>(r->data(0, kItemRole).value<quintptr>());
-    };
-    std::stable_sort(rows.begin(), rows.end(), [&](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
-        const TreeItem* ia = recordOf(a);
-        const TreeItem* ib = recordOf(b);
-        return ia && ib && columns_.compare(*ia, *ib) < 0;
-    });
-    for (QTreeWidgetItem* r : rows)
-        addTopLevelItem(r);
+    // The proxy orders the rows (stably, from their present order); the
+    // model then takes that order as its own, so that later insertions land
+    // at the row they name.
+    order_->sort(0, Qt::AscendingOrder);
+    std::vector<int> order;
+    order.reserve(std::size_t(order_->rowCount()));
+    for (int r = 0; r < order_->rowCount(); ++r)
+        order.push_back(order_->mapToSource(order_->index(r, 0)).row());
+    order_->sort(-1);
+    records_->arrange(order);
 }
 
 void CListCtrlEx::sortByColumn(int column, bool byClick, bool shiftDown)
@@ -254,7 +302,8 @@ void CListCtrlEx::updateSortMarks()
 {
     for (int i = 0; i < columnCount(); ++i) {
         const int image = columns_.sortMarkImage(i);
-        headerItem()->setIcon(i, image >= 0 && image < int(sortImages_.size()) ? sortImages_[std::size_t(image)] : QIcon());
+        const bool marked = image >= 0 && image < int(sortImages_.size());
+        records_->setHeaderIcon(i, marked ? sortImages_[std::size_t(image)] : QIcon());
     }
 }
 
@@ -267,7 +316,7 @@ std::string CListCtrlEx::getFilterText() const
 {
     std::vector<std::string> titles;
     for (int i = 0; i < columnCount(); ++i)
-        titles.push_back(headerItem()->text(i).left(256).toStdString());
+        titles.push_back(records_->headerTitle(i).left(256).toStdString());
     return columns_.filterText(titles);
 }
 
@@ -286,9 +335,6 @@ void CListCtrlEx::drawRowOverlay(QPainter&, int, bool, const QRect&) const {}
 
 void CListCtrlEx::drawSubItem(QPainter& painter, int row, int column, const QRect& cell) const
 {
-    const QTreeWidgetItem* rowItem = topLevelItem(row);
-    if (!rowItem)
-        return;
     const auto& shown = columns_.columns();
     const int alignment = column < int(shown.size()) ? shown[std::size_t(column)]->alignment : 0;
     QRect box = cell;
@@ -298,14 +344,15 @@ void CListCtrlEx::drawSubItem(QPainter& painter, int row, int column, const QRec
         box.adjust(0, 0, -2, 0);
     else
         box.adjust(2, 0, 0, 0);
-    const QString text = painter.fontMetrics().elidedText(rowItem->text(column), Qt::ElideRight, box.width());
+    const QString text =
+        painter.fontMetrics().elidedText(records_->cellText(recordRow(row), column), Qt::ElideRight, box.width());
     painter.drawText(box, int(alignmentOf(alignment)) | Qt::TextSingleLine, text);
 }
 
 void CListCtrlEx::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     if (!ownerDrawn_) {
-        QTreeWidget::drawRow(painter, option, index);
+        QTreeView::drawRow(painter, option, index);
         return;
     }
     const int n = header()->count();
@@ -332,8 +379,12 @@ void CListCtrlEx::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
         int x = -header()->offset();
         for (int i = 0; i < n; ++i) {
             const int right = x + header()->sectionSize(i);
-            if (right > 0)
-                drawSubItem(p, row, i, QRect(x, 0, right - x, height));
+            if (right > 0) {
+                QStyleOptionViewItem cell = option;
+                cell.rect = QRect(x, 0, right - x, height);
+                const QModelIndex at = index.siblingAtColumn(i);
+                itemDelegateForIndex(at)->paint(&p, cell, at);
+            }
             if (right > width)
                 break;
             x = right;
@@ -357,5 +408,5 @@ bool CListCtrlEx::eventFilter(QObject* watched, QEvent* event)
                 sortByColumn(section, false);
         }
     }
-    return QTreeWidget::eventFilter(watched, event);
+    return QTreeView::eventFilter(watched, event);
 }

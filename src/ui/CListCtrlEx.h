@@ -7,11 +7,15 @@
 // widths are kept in the settings under "colWidth:<key>"; an owner-drawn
 // mode composes each row in an off-screen surface; a per-column filter keeps
 // records out of the list.
+//
+// The rows live in a table model of the records; a sort proxy over it
+// orders them by the sort keys, and owner-drawn cells are painted by an item
+// delegate that calls drawSubItem.
 
 #include "ui/base/ListColumns.h"
 #include "util/WinTypes.h"
 
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <cstdint>
 #include <memory>
@@ -20,10 +24,12 @@
 
 class BmpDC;
 class IniFile;
+class ListRecordModel;
+class QSortFilterProxyModel;
 class TreeItem;
 struct ColumnKeyEntry;
 
-class CListCtrlEx : public QTreeWidget {
+class CListCtrlEx : public QTreeView {
     Q_OBJECT
 public:
     // The column table is not owned.
@@ -65,7 +71,10 @@ public:
 
     // The record of a row, or null.
     TreeItem* itemOfRow(int row) const;
-    int rowCount() const { return topLevelItemCount(); }
+    int rowCount() const;
+    int columnCount() const;
+    // The text of a cell; empty outside the rows and columns.
+    std::string getItemText(int row, int column) const;
     const ListColumns& columnSet() const { return columns_; }
     void setFilter(std::vector<std::string> filter) { columns_.setFilter(std::move(filter)); }
 
@@ -91,9 +100,13 @@ protected:
 
 private:
     void updateSortMarks();
-    bool fillCells(QTreeWidgetItem* row, const TreeItem& item);
+    bool fillCells(int row, const TreeItem& item);
+    // The row of the record model shown at a list row, or -1.
+    int recordRow(int row) const;
 
     ListColumns columns_;
+    ListRecordModel* records_;
+    QSortFilterProxyModel* order_;
     std::vector<QIcon> sortImages_;
     std::uint32_t maskFlags_ = 0;
     bool ownerDrawn_ = false;

@@ -1,6 +1,5 @@
 #include "ui/CMultilineList.h"
 
-#include "ui/WindowMessageEvent.h"
 #include "ui/WindowUtil.h"
 
 #include <QApplication>
@@ -425,11 +424,8 @@ void CMultilineList::mouseDoubleClickEvent(QMouseEvent* event)
 
 void CMultilineList::notify(int code)
 {
-    if (QWidget* parent = parentWidget()) {
-        const std::intptr_t wParam = (MFCUtil::controlId(this) & 0xFFFF) | (std::intptr_t(code) << 16);
-        QCoreApplication::postEvent(parent,
-                                    new WindowMessageEvent(kCommandMessage, wParam, reinterpret_cast<std::intptr_t>(this)));
-    }
+    const int id = MFCUtil::controlId(this) & 0xFFFF;
+    QMetaObject::invokeMethod(this, [this, id, code] { emit commandNotified(id, code); }, Qt::QueuedConnection);
 }
 
 bool CMultilineList::eventFilter(QObject* watched, QEvent* event)

@@ -4,7 +4,7 @@
 // lines, or a picture (measurement results, screening judgements). It has
 // its own header and scroll bars, lets every row take the height of its
 // tallest cell, shades every other row, selects one row with the mouse and
-// posts clicks and double-clicks to its parent. Columns are sized by
+// signals clicks and double-clicks to its owner. Columns are sized by
 // dragging or double-clicking the header dividers, or by the owner. The
 // face is painted into an off-screen surface and copied in one step.
 
@@ -29,9 +29,7 @@ public:
     static constexpr int kHeaderId = 101;
     static constexpr int kVertBarId = 102;
     static constexpr int kHorzBarId = 103;
-    // The notifications, posted to the parent as a WindowMessageEvent of this
-    // message with wParam = control id | code << 16 and lParam = the list.
-    static constexpr std::uint32_t kCommandMessage = 0x0111;
+    // The notifications of commandNotified.
     enum Notification { kClicked = 1, kDoubleClicked = 2 };
 
     explicit CMultilineList(QWidget* parent = nullptr);
@@ -73,6 +71,12 @@ public:
     static constexpr QRgb kText = 0xff000000;
     static constexpr QRgb kSelectedText = 0xffffffff;
     static constexpr QRgb kGrid = 0xff808080;
+
+signals:
+    // A click (kClicked) or double-click (kDoubleClicked) on the grid,
+    // delivered after the mouse event has been handled, with the list's
+    // control id; the receiver reads the selection from the list.
+    void commandNotified(int controlId, int code);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

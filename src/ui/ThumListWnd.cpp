@@ -2,7 +2,6 @@
 
 #include "image/draw/GdiPainter.h"
 #include "ui/SmallDialogs.h"
-#include "ui/WindowMessageEvent.h"
 #include "ui/WindowUtil.h"
 
 #include <QApplication>
@@ -291,10 +290,7 @@ void ThumListWnd::notifySelectionChanged()
             repaint(dirty);
     }
     selection_.markPainted();
-    if (QWidget* parent = parentWidget()) {
-        WindowMessageEvent e(kNotifyMessage, MFCUtil::controlId(this), kItemChanged);
-        QCoreApplication::sendEvent(parent, &e);
-    }
+    emit itemChanged(MFCUtil::controlId(this));
 }
 
 void ThumListWnd::onScrolled()

@@ -24,12 +24,6 @@ class QTimer;
 class ThumListWnd : public CScrollWnd {
     Q_OBJECT
 public:
-    // The selection notification: sent (not posted) to the parent as a
-    // WindowMessageEvent with the list's control id as wParam and the
-    // item-changed code as lParam. The receiver reads the new state from the
-    // list.
-    static constexpr std::uint32_t kNotifyMessage = 0x004E;
-    static constexpr std::intptr_t kItemChanged = -101;
     // How long the pressed button is held before a drag starts (ms).
     static constexpr int kDragHoldMs = 500;
     // Pen styles of the frames.
@@ -88,6 +82,11 @@ public:
     const BmpDC& surface() const { return surface_; }
     bool holdsCapture() const { return captured_; }
     bool isDragTimerRunning() const { return runningDragTimer_ != 0; }
+
+signals:
+    // After every selection change, delivered at once with the list's
+    // control id; the receiver reads the new state from the list.
+    void itemChanged(int controlId);
 
 protected:
     void onScrolled() override;

@@ -35,7 +35,7 @@ std::string vrLetters(std::uint16_t vr)
 void dump(const SFElementSet& set, const std::string& path, std::string& out)
 {
     char tag[16];
-    for (const SFElementGroup* g : set.groups)
+    for (const auto& g : set.getGroups())
         for (const SFElementBase* e : g->elements) {
             std::snprintf(tag, sizeof tag, "%04X%04X", unsigned{e->group}, unsigned{e->element});
             if (const auto* sq = dynamic_cast<const SFElementSQ*>(e)) {

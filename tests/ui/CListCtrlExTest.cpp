@@ -9,9 +9,13 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QIcon>
 #include <QMouseEvent>
+#include <QPainter>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -53,9 +57,11 @@ struct ListFixture : TempDirTest {
     {
         std::vector<std::string> texts;
         for (int r = 0; r < list.rowCount(); ++r)
-            texts.push_back(list.topLevelItem(r)->text(c).toStdString());
+            texts.push_back(list.getItemText(r, c));
         return texts;
     }
+    std::string title(int c) { return list.model()->headerData(c, Qt::Horizontal).toString().toStdString(); }
+    QIcon mark(int c) { return list.model()->headerData(c, Qt::Horizontal, Qt::DecorationRole).value<QIcon>(); }
     void headerMouse(QEvent::Type type, int section, Qt::MouseButton button, Qt::KeyboardModifiers mods)
     {
         QHeaderView* h = list.header();
@@ -83,8 +89,8 @@ TEST_F(ListFixture, ColumnsAndSortKeysComeFromTheSettings)
     list.loadTitleOverrides(titles, "TITLES");
     list.loadColumns(ini, "PATIENTLIST", "LIST", "", "SORT", "PATIENT_ID", "Patient.Mark");
     ASSERT_EQ(list.columnCount(), 3);
-    EXPECT_EQ(list.headerItem()->text(1).toStdString(), "ID");
-    EXPECT_EQ(list.headerItem()->text(2).toStdString(), "Patient name");
+    EXPECT_EQ(title(1), "ID");
+    EXPECT_EQ(title(2), "Patient name");
     EXPECT_EQ(list.columnWidth(2), 120);
     EXPECT_EQ(list.columnSet().sortMarkImage(2), 0);
     EXPECT_EQ(list.columnSet().sortMarkImage(1), 6);
@@ -94,8 +100,8 @@ TEST_F(ListFixture, ColumnsAndSortKeysComeFromTheSettings)
     strip.fill(qRgb(192, 192, 192));
     strip.setPixel(3, 3, qRgb(0, 0, 0));
     list.setSortImages(strip, 12, makeColorRef(192, 192, 192));
-    EXPECT_FALSE(list.headerItem()->icon(2).isNull());
-    EXPECT_TRUE(list.headerItem()->icon(0).isNull());
+    EXPECT_FALSE(mark(2).isNull());
+    EXPECT_TRUE(mark(0).isNull());
 
     fill();
     // Name descending first, then the ID as a number; the mark column is empty.
@@ -179,7 +185,7 @@ TEST_F(ListFixture, FilteredRecordsAreNotInserted)
     // Rows follow their records again on refresh.
     list.itemOfRow(0)->setValueString(1, "Sato Taro");
     EXPECT_TRUE(list.refreshRow(0, 2));
-    EXPECT_EQ(list.topLevelItem(0)->text(1).toStdString(), "Sato Taro");
+    EXPECT_EQ(list.getItemText(0, 1), "Sato Taro");
     EXPECT_FALSE(list.refreshRow(5, -1));
     EXPECT_TRUE(list.setCellText(0, 0, "x"));
     EXPECT_FALSE(list.setCellText(0, 9, "x"));
@@ -192,11 +198,69 @@ TEST_F(ListFixture, OwnerDrawnRowsUseTheSelectionColours)
     drawn.setColumns("PATIENT_ID,NAME", "", {});
     ASSERT_TRUE(drawn.insertRow(0, record("1", "Abe", ""), -1));
     ASSERT_TRUE(drawn.insertRow(1, record("2", "Ito", ""), -1));
-    drawn.setCurrentItem(drawn.topLevelItem(1));
-    const QRect first = drawn.visualItemRect(drawn.topLevelItem(0));
-    const QRect second = drawn.visualItemRect(drawn.topLevelItem(1));
+    drawn.setCurrentIndex(drawn.model()->index(1, 0));
+    const QRect first = drawn.visualRect(drawn.model()->index(0, 0));
+    const QRect second = drawn.visualRect(drawn.model()->index(1, 0));
     EXPECT_EQ(second.height(), drawn.fontMetrics().height() + 2 * CListCtrlEx::kRowMargin);
     const QImage face = drawn.viewport()->grab().toImage();
     EXPECT_EQ(face.pixel(250, second.center().y()), MFCUtil::sysColor(MFCUtil::SysColor::Highlight).rgb());
     EXPECT_EQ(face.pixel(250, first.center().y()), drawn.palette().color(QPalette::Base).rgb());
+}
+
+TEST_F(ListFixture, RowsKeepTheirRecordsAndSelectionThroughASort)
+{
+    list.setColumns("PATIENT_ID,NAME", "NAME", {});
+    fill();
+    ASSERT_EQ(column(1), (std::vector<std::string>{"Abe", "Sato", "Sato"}));
+    list.setCurrentIndex(list.model()->index(0, 0));  // Abe
+    TreeItem* abe = list.itemOfRow(0);
+    list.sortByColumn(1, true);  // descending
+    EXPECT_EQ(column(1), (std::vector<std::string>{"Sato", "Sato", "Abe"}));
+    EXPECT_EQ(list.itemOfRow(2), abe);
+    EXPECT_EQ(list.currentIndex().row(), 2);
+    EXPECT_TRUE(list.selectionModel()->isRowSelected(2, QModelIndex()));
+
+    // A row inserted after the sort stays where it was put until the next sort.
+    ASSERT_TRUE(list.insertRow(0, record("1", "Ito", ""), -1));
+    EXPECT_EQ(column(1), (std::vector<std::string>{"Ito", "Sato", "Sato", "Abe"}));
+    list.sort();
+    EXPECT_EQ(column(1), (std::vector<std::string>{"Sato", "Sato", "Ito", "Abe"}));
+    EXPECT_EQ(list.itemOfRow(3), abe);
+}
+
+namespace {
+
+// Records the cells it is asked to draw and marks each row with an overlay.
+struct TracingList : CListCtrlEx {
+    using CListCtrlEx::CListCtrlEx;
+    mutable std::vector<std::pair<int, int>> cells;
+    void drawSubItem(QPainter& painter, int row, int column, const QRect& cell) const override
+    {
+        cells.emplace_back(row, column);
+        CListCtrlEx::drawSubItem(painter, row, column, cell);
+    }
+    void drawRowOverlay(QPainter& painter, int, bool, const QRect& row) const override
+    {
+        painter.fillRect(QRect(row.left(), 0, 3, row.height()), Qt::green);
+    }
+};
+
+} // namespace
+
+TEST_F(ListFixture, OwnerDrawnCellsGoThroughTheSubclassDrawing)
+{
+    TracingList drawn(kTable);
+    ASSERT_TRUE(drawn.create(&parent, QRect(0, 0, 300, 200), 1403, true, false));
+    drawn.setColumns("PATIENT_ID,NAME,AGE", "", {});
+    drawn.setColumnWidth(0, 100);
+    drawn.setColumnWidth(1, 250);  // the age column lies right of the visible part
+    ASSERT_TRUE(drawn.insertRow(0, record("1", "Abe", "20"), -1));
+    ASSERT_TRUE(drawn.insertRow(1, record("2", "Ito", "30"), -1));
+    drawn.cells.clear();
+    const QImage face = drawn.viewport()->grab().toImage();
+    std::sort(drawn.cells.begin(), drawn.cells.end());
+    drawn.cells.erase(std::unique(drawn.cells.begin(), drawn.cells.end()), drawn.cells.end());
+    EXPECT_EQ(drawn.cells, (std::vector<std::pair<int, int>>{{0, 0}, {0, 1}, {1, 0}, {1, 1}}));
+    const QRect second = drawn.visualRect(drawn.model()->index(1, 0));
+    EXPECT_EQ(face.pixel(1, second.center().y()), QColor(Qt::green).rgb());
 }

@@ -1,34 +1,28 @@
 #include "ui/CMultilineList.h"
 
-#include "ui/WindowMessageEvent.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QWheelEvent>
 
 namespace {
 
-struct Parent : QWidget {
-    std::vector<std::intptr_t> commands;
-    bool event(QEvent* e) override
-    {
-        if (e->type() == WindowMessageEvent::eventType()) {
-            auto* m = static_cast<WindowMessageEvent*>(e);
-            if (m->message() == CMultilineList::kCommandMessage)
-                commands.push_back(m->wParam());
-            return true;
-        }
-        return QWidget::event(e);
-    }
-};
-
 struct MultilineFixture : ::testing::Test {
-    Parent parent;
+    QWidget parent;
     CMultilineList* list = new CMultilineList(&parent);
+    QSignalSpy notified{list, &CMultilineList::commandNotified};
+    // Each notification as control id | code << 16.
+    std::vector<std::intptr_t> commands() const
+    {
+        std::vector<std::intptr_t> out;
+        for (const QList<QVariant>& args : notified)
+            out.push_back(args.at(0).toInt() | (std::intptr_t(args.at(1).toInt()) << 16));
+        return out;
+    }
     void SetUp() override
     {
         parent.resize(400, 300);
@@ -40,7 +34,7 @@ struct MultilineFixture : ::testing::Test {
     {
         QMouseEvent e(type, QPointF(p), QPointF(list->mapToGlobal(p)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(list, &e);
-        QCoreApplication::sendPostedEvents(&parent);
+        QCoreApplication::sendPostedEvents(list);
     }
 };
 
@@ -79,13 +73,13 @@ TEST_F(MultilineFixture, RowsWrapShadeAndSelect)
 
     press(inRow2);
     EXPECT_EQ(list->selectedRow(), 2);
-    ASSERT_EQ(parent.commands.size(), 1u);
-    EXPECT_EQ(parent.commands[0], 1500 | (1 << 16));
+    ASSERT_EQ(commands().size(), 1u);
+    EXPECT_EQ(commands()[0], 1500 | (1 << 16));
     face = list->grab().toImage();
     EXPECT_EQ(face.pixel(inRow2.x() + 60, inRow2.y()), CMultilineList::kSelection);
 
     press(inRow2, QEvent::MouseButtonDblClick);
-    EXPECT_EQ(parent.commands.back(), 1500 | (2 << 16));
+    EXPECT_EQ(commands().back(), 1500 | (2 << 16));
 }
 
 TEST_F(MultilineFixture, PressBelowTheRowsClearsTheSelection)
@@ -96,8 +90,8 @@ TEST_F(MultilineFixture, PressBelowTheRowsClearsTheSelection)
     const QRect data = list->getDataRect();
     press(QPoint(data.left() + 10, data.bottom() - 2));
     EXPECT_EQ(list->selectedRow(), -1);
-    ASSERT_EQ(parent.commands.size(), 1u);
-    EXPECT_EQ(parent.commands[0] >> 16, CMultilineList::kClicked);
+    ASSERT_EQ(commands().size(), 1u);
+    EXPECT_EQ(commands()[0] >> 16, CMultilineList::kClicked);
 }
 
 TEST_F(MultilineFixture, WheelScrollsOneRowAndSelectionScrollsIntoView)

@@ -1,13 +1,12 @@
 #include "ui/ThumListWnd.h"
 
-#include "ui/WindowMessageEvent.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyle>
 
 namespace {
@@ -46,27 +45,12 @@ protected:
     void showContextMenu() override { ++menus; }
 };
 
-// The parent counts the selection notifications of its lists.
-struct Parent : QWidget {
-    int notifications = 0;
-    int lastId = 0;
-    bool event(QEvent* e) override
-    {
-        if (e->type() == WindowMessageEvent::eventType()) {
-            auto* m = static_cast<WindowMessageEvent*>(e);
-            if (m->message() == ThumListWnd::kNotifyMessage && m->lParam() == ThumListWnd::kItemChanged) {
-                ++notifications;
-                lastId = int(m->wParam());
-            }
-            return true;
-        }
-        return QWidget::event(e);
-    }
-};
-
 struct ThumListFixture : ::testing::Test {
-    Parent parent;
+    QWidget parent;
     TestList list{true};
+    // The selection notifications of the list.
+    QSignalSpy changes{&list, &ThumListWnd::itemChanged};
+    int notifications() const { return int(changes.count()); }
     int bar = 0;
 
     // A vertical list three cells of 100 across and two rows high.
@@ -79,7 +63,7 @@ struct ThumListFixture : ::testing::Test {
         list.count = 7;
         list.setItemSize(-3, true);
         parent.show();
-        parent.notifications = 0;
+        changes.clear();
     }
     void mouse(QEvent::Type type, QPoint pos, Qt::MouseButton button = Qt::LeftButton,
                Qt::KeyboardModifiers mods = Qt::NoModifier)
@@ -164,8 +148,8 @@ TEST_F(ThumListFixture, ClicksSelectWithShiftAndCtrl)
     click(1);
     EXPECT_EQ(sel(), std::vector<int>{1});
     EXPECT_EQ(list.currentItem(), 1);
-    EXPECT_EQ(parent.notifications, 1);
-    EXPECT_EQ(parent.lastId, 1300);
+    EXPECT_EQ(notifications(), 1);
+    EXPECT_EQ(changes.last().at(0).toInt(), 1300);
     // The current selected item is framed in the current-item colour.
     const QRect cell = list.getItemRect(1);
     EXPECT_EQ(pixel(cell.topLeft() + QPoint(2, 2)), QColor(255, 0, 0).rgb());
@@ -178,13 +162,13 @@ TEST_F(ThumListFixture, ClicksSelectWithShiftAndCtrl)
 
     // Ctrl+press on a selected item removes it at the release; the current
     // item moves to the previous selected one.
-    const int before = parent.notifications;
+    const int before = notifications();
     mouse(QEvent::MouseButtonPress, list.getItemRect(3).center(), Qt::LeftButton, Qt::ControlModifier);
     EXPECT_EQ(sel(), (std::vector<int>{1, 2, 3, 4}));
     mouse(QEvent::MouseButtonRelease, list.getItemRect(3).center(), Qt::LeftButton, Qt::ControlModifier);
     EXPECT_EQ(sel(), (std::vector<int>{1, 2, 4}));
     EXPECT_EQ(list.currentItem(), 2);
-    EXPECT_EQ(parent.notifications, before + 2);  // the press and the release
+    EXPECT_EQ(notifications(), before + 2);  // the press and the release
     EXPECT_EQ(pixel(list.getItemRect(3).topLeft() + QPoint(2, 2)), itemColour(3));  // frame gone
 
     click(5, Qt::ControlModifier);
@@ -214,11 +198,11 @@ TEST_F(ThumListFixture, PressesOnEmptySpaceAndRightPresses)
     const QPoint empty(250, 150);  // no item 5
     ASSERT_EQ(list.hitTest(empty), -1);
 
-    parent.notifications = 0;
+    changes.clear();
     mouse(QEvent::MouseButtonPress, empty, Qt::RightButton);
     EXPECT_EQ(sel(), std::vector<int>{2});
     EXPECT_EQ(list.menus, 1);
-    EXPECT_EQ(parent.notifications, 0);
+    EXPECT_EQ(notifications(), 0);
 
     mouse(QEvent::MouseButtonPress, list.getItemRect(4).center(), Qt::RightButton);
     EXPECT_EQ(sel(), std::vector<int>{4});
@@ -227,7 +211,7 @@ TEST_F(ThumListFixture, PressesOnEmptySpaceAndRightPresses)
     mouse(QEvent::MouseButtonPress, empty);
     EXPECT_TRUE(sel().empty());
     EXPECT_EQ(list.currentItem(), -1);
-    EXPECT_EQ(parent.notifications, 2);
+    EXPECT_EQ(notifications(), 2);
 
     // Shift+press with no anchor yet acts as a plain press.
     TestList fresh(true);
@@ -241,11 +225,11 @@ TEST_F(ThumListFixture, PressesOnEmptySpaceAndRightPresses)
 TEST_F(ThumListFixture, SelectingTheSelectedCurrentItemDoesNotNotify)
 {
     list.selectItem(3, false, false);
-    EXPECT_EQ(parent.notifications, 1);
+    EXPECT_EQ(notifications(), 1);
     list.selectItem(3, false, false);
-    EXPECT_EQ(parent.notifications, 1);
+    EXPECT_EQ(notifications(), 1);
     list.selectItem(-1, false, false);  // drops the current item only
-    EXPECT_EQ(parent.notifications, 2);
+    EXPECT_EQ(notifications(), 2);
     EXPECT_EQ(list.currentItem(), -1);
     EXPECT_EQ(sel(), std::vector<int>{3});
 }
@@ -256,7 +240,7 @@ TEST_F(ThumListFixture, KeysMoveAndScrollTheCurrentItem)
     EXPECT_EQ(list.currentItem(), 0);
     EXPECT_TRUE(list.onKeyDown(Qt::Key_Left, Qt::NoModifier));  // no wrapping
     EXPECT_EQ(list.currentItem(), 0);
-    EXPECT_EQ(parent.notifications, 1);
+    EXPECT_EQ(notifications(), 1);
 
     list.onKeyDown(Qt::Key_Down, Qt::NoModifier);
     EXPECT_EQ(list.currentItem(), 3);
@@ -333,11 +317,11 @@ TEST_F(ThumListFixture, ClearScrollsBackAndNotifies)
     list.setClearScrollPosition(0);
     list.selectItem(6, false, false);
     EXPECT_EQ(list.getVertScrollPos(), 100);
-    parent.notifications = 0;
+    changes.clear();
     list.clear();
     EXPECT_EQ(list.getVertScrollPos(), 0);
     EXPECT_TRUE(sel().empty());
-    EXPECT_EQ(parent.notifications, 1);
+    EXPECT_EQ(notifications(), 1);
 }
 
 TEST_F(ThumListFixture, ShrunkContentBringsThePositionBack)
