@@ -88,10 +88,15 @@ void directJpeg2000(const Frame& f, const std::string& path)
 void decodeOurs(benchmark::State& state, const Frame* f)
 {
     for (auto _ : state) {
-        std::unique_ptr<VMkImage> image(VMkImage::create(1, {f->width, f->height}, f->samples, f->bitsStored,
-                                                         f->bitsAllocated, f->isSigned != 0, false, f->planar,
-                                                         f->compression, f->photometric, f->bytes.data(),
-                                                         f->bytes.size(), nullptr, 0, nullptr, 0, false));
+        const PixelFormat format{.size = {f->width, f->height},
+                                 .samplesPerPixel = f->samples,
+                                 .bitsStored = f->bitsStored,
+                                 .bitsAllocated = f->bitsAllocated,
+                                 .isSigned = f->isSigned != 0,
+                                 .photometric = f->photometric,
+                                 .planar = static_cast<PlanarConfiguration>(f->planar)};
+        std::unique_ptr<VMkImage> image = VMkImage::create(1, format, static_cast<PixelCompression>(f->compression),
+                                                           {.data = f->bytes.data(), .length = f->bytes.size()});
         benchmark::DoNotOptimize(image.get());
     }
 }

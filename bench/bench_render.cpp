@@ -82,8 +82,8 @@ struct Frame {
                                rendering.data(), side, 1, histogram);
         const auto t1 = clock::now();
         const double zoom = double(screenSide) / side;
-        util::zoom8(rendering.data(), side, side, side, zoom, zoomed.data(), 0, 0, screenSide, screenSide, screenSide,
-                    1, mode, false);
+        util::zoom8({rendering.data(), side, side, side, 1}, {zoomed.data(), 0, 0, screenSide, screenSide, screenSide},
+                    {.zoom = zoom, .mode = static_cast<util::Interpolation>(mode)});
         const auto t2 = clock::now();
         DrawUtil::drawDib(&painter, POINT{0, 0}, RECT{0, 0, screenSide, screenSide}, 0, zoomed.data(), info.get(),
                           nullptr);
@@ -179,8 +179,12 @@ void BM_ImageRepaint16(benchmark::State& state)
     int step = 0;
     const auto repaint = [&] {
         image.setWindow(1800, 2048 + (step++ & 1));
-        image.draw(&painter, zoom, 0, false, POINT{}, RECT{0, 0, screenSide, screenSide}, {screenSide, screenSide},
-                   POINT{screenSide / 2, screenSide / 2}, &target, &scratch, mode, -1, util::ZoomFit());
+        const ViewTransform view{.zoom = zoom,
+                                 .clip = {0, 0, screenSide, screenSide},
+                                 .viewSize = {screenSide, screenSide},
+                                 .centre = {screenSide / 2, screenSide / 2}};
+        image.draw(&painter, view,
+                   {.target = &target, .scratch = &scratch, .interpolation = static_cast<util::Interpolation>(mode)});
     };
     timeFrames(state, frame, repaint);
 }

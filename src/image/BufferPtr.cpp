@@ -8,27 +8,27 @@
 namespace util {
 
 template<typename T>
-IBufferObject* createBuffer(const std::string& name, std::size_t count)
+std::unique_ptr<IBufferObject> createBuffer(const std::string& name, std::size_t count)
 {
     if (getBufferMode() == 2)
-        return new (std::nothrow) MapBuffer<T>(count);
-    return new (std::nothrow) DataBuffer<T>(name, count);
+        return std::unique_ptr<IBufferObject>(new (std::nothrow) MapBuffer<T>(count));
+    return std::unique_ptr<IBufferObject>(new (std::nothrow) DataBuffer<T>(name, count));
 }
 
 template<typename T>
-IBufferObject* copyBuffer(IBufferObject& source)
+std::unique_ptr<IBufferObject> copyBuffer(IBufferObject& source)
 {
-    IBufferObject* copy = createBuffer<T>({}, 0);
+    std::unique_ptr<IBufferObject> copy = createBuffer<T>({}, 0);
     if (copy)
         copy->copyFrom(source);
     return copy;
 }
 
-template IBufferObject* createBuffer<unsigned char>(const std::string&, std::size_t);
-template IBufferObject* createBuffer<short>(const std::string&, std::size_t);
-template IBufferObject* createBuffer<unsigned short>(const std::string&, std::size_t);
-template IBufferObject* copyBuffer<short>(IBufferObject&);
-template IBufferObject* copyBuffer<unsigned short>(IBufferObject&);
-template IBufferObject* copyBuffer<unsigned char>(IBufferObject&);
+template std::unique_ptr<IBufferObject> createBuffer<unsigned char>(const std::string&, std::size_t);
+template std::unique_ptr<IBufferObject> createBuffer<short>(const std::string&, std::size_t);
+template std::unique_ptr<IBufferObject> createBuffer<unsigned short>(const std::string&, std::size_t);
+template std::unique_ptr<IBufferObject> copyBuffer<short>(IBufferObject&);
+template std::unique_ptr<IBufferObject> copyBuffer<unsigned short>(IBufferObject&);
+template std::unique_ptr<IBufferObject> copyBuffer<unsigned char>(IBufferObject&);
 
 } // namespace util

@@ -5,6 +5,9 @@
 
 #include "image/IBufferObject.h"
 
+#include <memory>
+#include <string>
+
 namespace util {
 
 template<typename T>
@@ -54,9 +57,9 @@ public:
 // shared under the name. Owned by the caller; null when the object cannot be
 // made. The storage may still be missing: test data() after lock().
 template<typename T>
-IBufferObject* createBuffer(const std::string& name, std::size_t count);
+std::unique_ptr<IBufferObject> createBuffer(const std::string& name, std::size_t count);
 // A new unnamed buffer of the current mode holding a copy of the source.
 template<typename T>
-IBufferObject* copyBuffer(IBufferObject& source);
+std::unique_ptr<IBufferObject> copyBuffer(IBufferObject& source);
 
 } // namespace util

@@ -5,16 +5,13 @@
 #include "dicom/SFElementSet.h"
 #include "image/ImageOverlay.h"
 
-ImageOverlayList::~ImageOverlayList()
-{
-    for (ImageOverlay* o : overlays)
-        delete o;
-}
+ImageOverlayList::ImageOverlayList() = default;
+ImageOverlayList::~ImageOverlayList() = default;
 
-ImageOverlayList* ImageOverlayList::clone() const
+std::unique_ptr<ImageOverlayList> ImageOverlayList::clone() const
 {
-    auto* copy = new ImageOverlayList();
-    for (const ImageOverlay* o : overlays)
+    auto copy = std::make_unique<ImageOverlayList>();
+    for (const auto& o : overlays)
         copy->add(o->clone());
     return copy;
 }
@@ -22,7 +19,7 @@ ImageOverlayList* ImageOverlayList::clone() const
 void ImageOverlayList::add(ImageOverlay* overlay)
 {
     if (overlay)
-        overlays.push_back(overlay);
+        overlays.emplace_back(overlay);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 // The overlay planes of an image, in reading order; owns them.
 
+#include <memory>
 #include <vector>
 
 class ImageOverlay;
@@ -10,16 +11,16 @@ class SFElementSet;
 
 class ImageOverlayList {
 public:
-    ImageOverlayList() = default;
+    ImageOverlayList();
     virtual ~ImageOverlayList();
     ImageOverlayList(const ImageOverlayList&) = delete;
     ImageOverlayList& operator=(const ImageOverlayList&) = delete;
 
-    ImageOverlayList* clone() const;
+    std::unique_ptr<ImageOverlayList> clone() const;
     // Takes ownership.
     void add(ImageOverlay* overlay);
     std::size_t size() const { return overlays.size(); }
-    ImageOverlay* operator[](std::size_t i) const { return overlays[i]; }
+    ImageOverlay* operator[](std::size_t i) const { return overlays[i].get(); }
 
     // Appends the overlays of the groups 6000 to 60FE of the data set that
     // hold Overlay Data (60xx,3000); groups without it are passed over.
@@ -32,5 +33,5 @@ private:
     template<typename OverlayData>
     void loadGroups(const SFElementSet& dataSet, OverlayData overlayData);
 
-    std::vector<ImageOverlay*> overlays;
+    std::vector<std::unique_ptr<ImageOverlay>> overlays;
 };

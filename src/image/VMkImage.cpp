@@ -1,5 +1,6 @@
 #include "image/VMkImage.h"
 
+#include "image/BitmapInfo.h"
 #include "image/BufferPtr.h"
 #include "image/IBufferObject.h"
 #include "image/ImageOptions.h"
@@ -49,8 +50,6 @@ VMkImage::VMkImage(std::string name, int id) : name(std::move(name)), id(id) {}
 
 VMkImage::~VMkImage()
 {
-    delete overlays;
-    delete histogram;
     releaseRenderState();
 }
 
@@ -127,6 +126,16 @@ void VMkImage::setFormat(Size size, int samples, int stored, int allocated, bool
     dropWindowingTable();
 }
 
+PixelFormat VMkImage::storedFormat() const
+{
+    return {.size = {width, height},
+            .samplesPerPixel = samplesPerPixel,
+            .bitsStored = bitsStored,
+            .bitsAllocated = bitsAllocated,
+            .isSigned = isSigned,
+            .isMonochrome1 = isMonochrome1};
+}
+
 bool VMkImage::sameFormat(const VMkImage& other) const
 {
     return width == other.width && height == other.height && samplesPerPixel == other.samplesPerPixel &&
@@ -134,34 +143,32 @@ bool VMkImage::sameFormat(const VMkImage& other) const
            isMonochrome1 == other.isMonochrome1;
 }
 
-void VMkImage::addOverlay(ImageOverlay* overlay, bool forceWhite)
+void VMkImage::addOverlay(ImageOverlay* overlay, bool forceWhite, const ImageOptions& options)
 {
     if (!overlay)
         return;
     if (!overlays)
-        overlays = new ImageOverlayList();
-    if (forceWhite && !ImageOptions::current().overlayColorTag)
+        overlays = std::make_unique<ImageOverlayList>();
+    if (forceWhite && !options.overlayColorTag)
         overlay->setColor(255, 255, 255);
     overlays->add(overlay);
 }
 
 void VMkImage::removeOverlays()
 {
-    delete overlays;
-    overlays = nullptr;
+    overlays.reset();
 }
 
 void VMkImage::enableHistogram()
 {
     if (!histogram)
-        histogram = new std::vector<int>(256, 0);
+        histogram = std::make_unique<std::vector<int>>(256, 0);
     histogramCount = 0;
 }
 
 void VMkImage::disableHistogram()
 {
-    delete histogram;
-    histogram = nullptr;
+    histogram.reset();
 }
 
 bool VMkImage::setWindow(double w, double c)
@@ -193,10 +200,10 @@ bool VMkImage::setVoiFunction(int function)
     return changed;
 }
 
-bool VMkImage::setInverted(bool value)
+bool VMkImage::setInverted(bool value, const PaletteManager& palette)
 {
     const bool changed = store(inverted, value);
-    if (changed && !PaletteManager::instance().paletteMode())
+    if (changed && !palette.paletteMode())
         clearRenderFlags();
     return changed;
 }
@@ -217,10 +224,10 @@ bool VMkImage::setPaddingLimit(bool enabled, double limit)
     return changed;
 }
 
-bool VMkImage::setColorLut(LUTData* lut)
+bool VMkImage::setColorLut(LUTData* lut, const PaletteManager& palette)
 {
     colorLut = lut;
-    if ((!PaletteManager::instance().paletteMode() && inverted) || samplesPerPixel == 3)
+    if ((!palette.paletteMode() && inverted) || samplesPerPixel == 3)
         clearRenderFlags();
     return true;
 }
@@ -274,15 +281,16 @@ void VMkImage::setRegion(bool enabled, const RECT& rect)
     clearRenderFlags();
 }
 
-void VMkImage::setRealWorldMappings(const std::vector<RealWorldValueMapping>& mappings)
+void VMkImage::setRealWorldMappings(const std::vector<RealWorldValueMapping>& mappings,
+                                    const ImageOptions& options)
 {
-    if (ImageOptions::current().useRealWorldValueMapping)
+    if (options.useRealWorldValueMapping)
         realWorldMappings = mappings;
 }
 
-bool VMkImage::isDisplayInverted() const
+bool VMkImage::isDisplayInverted(const PaletteManager& palette) const
 {
-    const bool requested = inverted && !PaletteManager::instance().paletteMode() && !colorLut;
+    const bool requested = inverted && !palette.paletteMode() && !colorLut;
     return requested != isMonochrome1;
 }
 
@@ -297,8 +305,7 @@ void VMkImage::dropZoomCache(bool release)
 {
     zoomCacheValid = false;
     if (release) {
-        delete zoomCache;
-        zoomCache = nullptr;
+        caches.zoomCache.reset();
         zoomCacheWidth = 0;
         zoomCacheHeight = 0;
     }
@@ -306,25 +313,24 @@ void VMkImage::dropZoomCache(bool release)
 
 void VMkImage::dropPreview()
 {
-    delete previewBuffer;
-    previewBuffer = nullptr;
+    caches.preview.reset();
 }
 
 void VMkImage::dropDerivedBuffers()
 {
-    delete filteredBuffer;
-    filteredBuffer = nullptr;
-    filteredKind = 0;
+    storage.filtered.reset();
+    storage.filteredKind = 0;
     dropZoomCache(true);
     dropPreview();
 }
 
 void VMkImage::releaseBuffers()
 {
-    for (util::IBufferObject** buffer : {&pixelBuffer, &valueBuffer, &filteredBuffer, &zoomCache, &previewBuffer}) {
-        delete *buffer;
-        *buffer = nullptr;
-    }
+    storage.pixels.reset();
+    storage.values.reset();
+    storage.filtered.reset();
+    caches.zoomCache.reset();
+    caches.preview.reset();
     zoomCacheValid = false;
     zoomCacheWidth = 0;
     zoomCacheHeight = 0;
@@ -338,20 +344,21 @@ void VMkImage::invalidateRender()
     fullRenderValid = false;
 }
 
-util::IBufferObject* VMkImage::newBufferWithBytes(std::size_t elementSize, const util::NamedBuffer& bytes,
-                                                  std::string_view suffix) const
+std::unique_ptr<util::IBufferObject> VMkImage::newBufferWithBytes(std::size_t elementSize,
+                                                                  const util::NamedBuffer& bytes,
+                                                                  std::string_view suffix) const
 {
     const std::size_t n = bytes.size();
     const std::size_t count = (n + elementSize - 1) / elementSize;
     const std::string bufferName = name.empty() ? std::string() : name + std::string(suffix);
-    util::IBufferObject* buffer = elementSize == 1 ? util::createBuffer<std::uint8_t>(bufferName, count)
-                                                   : util::createBuffer<std::uint16_t>(bufferName, count);
+    std::unique_ptr<util::IBufferObject> buffer = elementSize == 1
+                                                      ? util::createBuffer<std::uint8_t>(bufferName, count)
+                                                      : util::createBuffer<std::uint16_t>(bufferName, count);
     if (!buffer)
         return nullptr;
-    util::BufferPtr<std::uint8_t> p(buffer);
+    util::BufferPtr<std::uint8_t> p(buffer.get());
     if (!p.get() || p.size() < n) {
         p.release();
-        delete buffer;
         return nullptr;
     }
     std::memset(p.get(), 0, p.size());
@@ -429,11 +436,11 @@ void burnOverlays(const ImageOverlayList* overlays, int mode, int H, int W, T* o
 void VMkImage::drawOverlays(std::uint8_t* output, std::size_t stride, int valuesPerPixel, const RECT& clip,
                             int rotation, bool mirror) const
 {
-    burnOverlays(overlays, overlayMode, height, width, output, stride, valuesPerPixel, clip, rotation, mirror);
+    burnOverlays(overlays.get(), overlayMode, height, width, output, stride, valuesPerPixel, clip, rotation, mirror);
 }
 
 void VMkImage::drawOverlays(std::uint16_t* output, std::size_t stride, int valuesPerPixel, const RECT& clip,
                             int rotation, bool mirror) const
 {
-    burnOverlays(overlays, overlayMode, height, width, output, stride, valuesPerPixel, clip, rotation, mirror);
+    burnOverlays(overlays.get(), overlayMode, height, width, output, stride, valuesPerPixel, clip, rotation, mirror);
 }

@@ -10,13 +10,20 @@
 // Stored values are held in rows of rowStride() = (samples × width + 3) / 4
 // × 4 elements; colour pixels as blue, green, red.
 
+#include "image/ImageOptions.h"
+#include "image/PaletteManager.h"
+#include "image/PixelInput.h"
 #include "image/RealWorldValueMapping.h"
+#include "image/RegionPeak.h"
+#include "image/ViewTransform.h"
+#include "image/ZoomParams.h"
 #include "util/WinTypes.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,7 +45,6 @@ class IBufferObject;
 class NamedBuffer;
 struct RegionStats;
 struct DisplaySettings;
-struct ZoomFit;
 // Each of 256 bytes bitwise inverted, or replaced by the LUT's output.
 void invertTable256(std::uint8_t* table);
 void applyLutToTable256(std::uint8_t* table, const OpacityData& lut);
@@ -46,71 +52,47 @@ void applyLutToTable256(std::uint8_t* table, const OpacityData& lut);
 
 class VMkImage {
 public:
-    // How the samples of the pixel data are encoded, as image loading tells
-    // the fill operations.
-    enum PhotometricKind {
-        Monochrome = 1,      // MONOCHROME1, MONOCHROME2 (and an empty value)
-        Rgb = 2,             // RGB; PALETTE COLOR once its tables are read
-        Hsv = 3,
-        Argb = 4,
-        Cmyk = 5,
-        YbrFull = 6,
-        YbrFull422 = 7,
-        YbrPartial422 = 8,
-        YbrRcp = 9,
-        YbrIct = 10,
-        YbrRct = 11,
-    };
+    // How the samples of the pixel data are encoded (PixelFormat).
+    using PhotometricKind = PixelFormat::PhotometricKind;
+    using enum PixelFormat::PhotometricKind;
     // The kind of a Photometric Interpretation (0028,0004) text; 0 for a
     // text none of the kinds names.
     static int photometricKindOf(const std::string& text);
 
     // Compression kinds of the factory (the pixel compression of a transfer
     // syntax).
-    enum CompressionKind {
-        Native = 0,
-        JpegBaseline = 1,
-        JpegExtended = 2,
-        JpegLossless = 3,
-        JpegLS = 5,
-        Jpeg2000 = 6,
-        Mpeg2 = 7,
-        Rle = 8,
-    };
+    using CompressionKind = PixelCompression;
+    using enum PixelCompression;
 
-    struct Size {
-        int width = 0;
-        int height = 0;
-    };
+    using Size = ImageSize;
 
     VMkImage(std::string name, int id);
     virtual ~VMkImage();
     VMkImage(const VMkImage&) = delete;
     VMkImage& operator=(const VMkImage&) = delete;
 
-    // A new image filled from one frame's pixel data; null for MPEG-2, for
-    // native data shorter than the frame and for a frame that cannot be
-    // held. data may be null (an image of zeros); palette holds the red,
-    // green and blue tables of a palette-colour image, else null. overlay is
-    // a plane held in the bits above the stored ones (or null), bitPosition
-    // its bit, and maskHighBits asks to clear the bits above the stored ones.
-    // Decoder failures throw JPEGConvertException; formats the image classes
-    // cannot take throw VMkReadException.
-    static VMkImage* create(int id, Size size, int samplesPerPixel, int bitsStored, int bitsAllocated, bool isSigned,
-                            bool isMonochrome1, int planar, int compression, int photometric,
-                            const std::uint8_t* data, std::size_t length, const std::uint8_t* palette,
-                            int paletteBits, const ImageOverlay* overlay, int bitPosition, bool maskHighBits);
+    // A new image of the format filled from one frame's pixel data. Null when
+    // the frame holds no image that can be made: MPEG-2, native data shorter
+    // than the frame (after any trial decoders the options name), an empty
+    // size or a frame too large to hold. Every other failure throws
+    // VMkReadException: sample sizes or photometric interpretations the
+    // image classes cannot take, and decoder failures (JPEGConvertException,
+    // a kind of VMkReadException). options default to the process-wide ones.
+    static std::unique_ptr<VMkImage> create(int id, const PixelFormat& format, PixelCompression compression,
+                                            const PixelInput& input);
+    static std::unique_ptr<VMkImage> create(int id, const PixelFormat& format, PixelCompression compression,
+                                            const PixelInput& input, const ImageOptions& options);
 
     // The image of one frame of a loaded file: its pixel attributes,
     // compression, photometric interpretation, palette and an overlay held
     // in the bits above the stored ones. Null when the frame's bytes are
     // not in memory or create gives none; throws as create does.
-    static VMkImage* createFromFile(const SFDicomFile& file, int frameIndex, int id);
+    static std::unique_ptr<VMkImage> createFromFile(const SFDicomFile& file, int frameIndex, int id);
 
     // Pixel operations of the concrete classes ----------------------------------
 
     virtual bool hasPixels() const = 0;
-    virtual util::IBufferObject* getPixelBuffer() const { return pixelBuffer; }
+    virtual util::IBufferObject* getPixelBuffer() const { return storage.pixels.get(); }
     // The values the display shows: the filtered copy for the current filter
     // kind (made on first use) unless unfiltered is asked, else the pixel
     // buffer; null without pixels.
@@ -122,13 +104,13 @@ public:
     // pixels (rows of (width × samples + 3) / 4 × 4 elements) with the
     // interpolation of the zoom routines; a cache already of that size is
     // kept as it is. False without pixels.
-    virtual bool buildZoomCache(bool unfiltered, double zoom, int width, int height, int interpolation) = 0;
+    virtual bool buildZoomCache(bool unfiltered, double zoom, int width, int height, util::Interpolation interpolation) = 0;
     void dropZoomCache(bool release);
-    bool hasZoomCache() const { return zoomCacheValid && zoomCache; }
+    bool hasZoomCache() const { return zoomCacheValid && caches.zoomCache; }
     // The same for the thumbnail preview, always recomputed.
-    virtual bool buildPreview(double zoom, int width, int height, int interpolation) = 0;
+    virtual bool buildPreview(double zoom, int width, int height, util::Interpolation interpolation) = 0;
     void dropPreview();
-    bool hasPreview() const { return previewBuffer != nullptr; }
+    bool hasPreview() const { return caches.preview != nullptr; }
     // Deletes the pixel, value, filtered, zoom and preview buffers.
     void releaseBuffers();
     // Deletes the filtered copy, the zoom cache and the preview, which no
@@ -139,8 +121,8 @@ public:
     // (shareBuffers, memory buffers only: the clone must not outlive this
     // image) or copy it. Caches are not copied.
     virtual VMkImage* clone(bool shareBuffers) const = 0;
-    util::IBufferObject* getZoomCache() const { return zoomCache; }
-    util::IBufferObject* getPreviewBuffer() const { return previewBuffer; }
+    util::IBufferObject* getZoomCache() const { return caches.zoomCache.get(); }
+    util::IBufferObject* getPreviewBuffer() const { return caches.preview.get(); }
     int getZoomCacheWidth() const { return zoomCacheWidth; }
     int getZoomCacheHeight() const { return zoomCacheHeight; }
     // Bytes of the pixel buffer.
@@ -154,15 +136,13 @@ public:
                            bool isMonochrome1);
     // Fills the pixels from a compressed frame through the codec access
     // (codecKind of Raw2Jpg).
-    virtual void decodeCompressed(unsigned codecKind, const std::uint8_t* data, std::size_t length, int photometric,
-                                  const std::uint8_t* palette, int paletteBits, const ImageOverlay* overlay,
-                                  int bitPosition, bool maskHighBits) = 0;
-    virtual void decodeRLE(const std::uint8_t* data, std::size_t length, int photometric,
-                           const std::uint8_t* palette, int paletteBits, const ImageOverlay* overlay,
-                           int bitPosition, bool maskHighBits) = 0;
-    // Native data of at least the frame's length (checked by the caller).
-    virtual void setRawPixels(const std::uint8_t* data, int planar, int photometric, const std::uint8_t* palette,
-                              int paletteBits, const ImageOverlay* overlay, int bitPosition) = 0;
+    virtual void decodeCompressed(unsigned codecKind, const PixelInput& input, int photometric) = 0;
+    virtual void decodeRLE(const PixelInput& input, int photometric) = 0;
+    // Native data of at least the frame's length (checked by the caller);
+    // the input's length and mask flag are not used.
+    virtual void setRawPixels(const PixelInput& input, int photometric, PlanarConfiguration planar) = 0;
+    // The image's size, samples and bits as the codec access takes them.
+    PixelFormat storedFormat() const;
     // Every stored value through the LUT; real-world mappings no longer
     // apply afterwards.
     virtual void applyLUT(const OpacityData* lut) = 0;
@@ -207,21 +187,19 @@ public:
     bool collectEllipseValues(std::vector<double>& values, double& sum, const RECT& rect, int angle,
                               const POINT& centre) const;
     bool collectEllipseStats(double x, double y, double width, double height, double angle, const double centre[2],
-                             bool useFactor, double factor, util::RegionStats& stats) const;
+                             std::optional<double> factor, util::RegionStats& stats) const;
     bool collectEllipseValuesWithPeak(std::vector<double>& values, double& sum, double& peak, const RECT& rect,
-                                      int angle, const POINT& centre, int peakKind, int radius, int diameter,
-                                      bool useFactor, double factor) const;
+                                      int angle, const POINT& centre, const RegionPeak& peakOptions) const;
     bool collectRectValues(std::vector<double>& values, double& sum, const RECT& rect, int angle,
                            const POINT& centre) const;
     bool collectRectValuesWithPeak(std::vector<double>& values, double& sum, double& peak, const RECT& rect,
-                                   int angle, const POINT& centre, int peakKind, int radius, int diameter,
-                                   bool useFactor, double factor) const;
+                                   int angle, const POINT& centre, const RegionPeak& peakOptions) const;
     // The polygon through the vertices moved by offset; at least 3 vertices.
     bool collectPolygonValues(std::vector<double>& values, int& count, double& sum,
                               const std::vector<POINT>& vertices, const POINT& offset) const;
     bool collectPolygonValuesWithPeak(std::vector<double>& values, int& count, double& sum, double& peak,
-                                      const std::vector<POINT>& vertices, const POINT& offset, int peakKind,
-                                      int radius, int diameter, bool useFactor, double factor) const;
+                                      const std::vector<POINT>& vertices, const POINT& offset,
+                                      const RegionPeak& peakOptions) const;
     // Largest pixel value (ellipse) or sum of stored samples (rectangle,
     // clamped to the image), not rescaled; first ignores the passed-in max.
     bool getEllipseMax(double& max, const RECT& rect, int angle, const POINT& centre, bool first) const;
@@ -240,7 +218,7 @@ public:
     // Sets the mask bit (rows rowBytes apart, most significant bit first) of
     // every ellipse pixel inside the image whose value exceeds threshold and
     // counts it; false when the mask cannot hold the image.
-    bool makeThresholdMask(const RECT& rect, int angle, const POINT& centre, bool useFactor, double factor,
+    bool makeThresholdMask(const RECT& rect, int angle, const POINT& centre, std::optional<double> factor,
                            std::size_t rowBytes, std::span<std::uint8_t> mask, double threshold, int& count) const;
 
     // Geometry of the stored pixels (VMkImageGeometry.cpp) ------------------------
@@ -279,9 +257,11 @@ public:
     void copy(const VMkImage& other);
     void copyAttributes(const VMkImage& other);
     bool sameFormat(const VMkImage& other) const;
-    void addOverlay(ImageOverlay* overlay, bool forceWhite);
+    // Takes the overlay; with forceWhite it turns white unless the options
+    // keep overlays in their own colour.
+    void addOverlay(ImageOverlay* overlay, bool forceWhite, const ImageOptions& options = ImageOptions::current());
     void removeOverlays();
-    const ImageOverlayList* getOverlays() const { return overlays; }
+    const ImageOverlayList* getOverlays() const { return overlays.get(); }
     void enableHistogram();
     void disableHistogram();
     bool hasHistogram() const { return histogram != nullptr; }
@@ -302,10 +282,7 @@ public:
     // when made); the entries are rewritten by every rendering that uses it.
     struct WindowingTable {
         explicit WindowingTable(int entries) : size(entries) {}
-        virtual ~WindowingTable() { delete[] data; }
-        WindowingTable(const WindowingTable&) = delete;
-        WindowingTable& operator=(const WindowingTable&) = delete;
-        std::uint8_t* data = nullptr;
+        std::unique_ptr<std::uint8_t[]> data;
         int size = 0;
     };
     // The shown values (or the preview) as top-down rows of 8-bit grey or
@@ -322,9 +299,9 @@ public:
     // rendering of this image: the colour LUT's colours or the grey ramp.
     BITMAPINFO* makeBitmapInfo(BITMAPINFO* existing, int width, int height, int bitsPerPixel, int samples) const;
     int getRenderBytesPerPixel() const { return renderBytesPerPixel; }
-    const std::vector<int>* getHistogram() const { return histogram; }
+    const std::vector<int>* getHistogram() const { return histogram.get(); }
     int getHistogramCount() const { return histogramCount; }
-    const WindowingTable* getWindowingTable() const { return windowingTable; }
+    const WindowingTable* getWindowingTable() const { return caches.windowingTable.get(); }
 
     // Drawing and value read-out ------------------------------------------------
 
@@ -332,30 +309,26 @@ public:
     // rendering into target, a scaled copy when it fits byteLimit (-1 for
     // none), or nothing beyond the flags for the full-size paths. Callers
     // hold the lock.
-    bool render(double zoom, int rotation, bool mirror, util::NamedBuffer* target, int interpolation,
+    bool render(double zoom, int rotation, bool mirror, util::NamedBuffer* target, util::Interpolation interpolation,
                 long long byteLimit);
-    // Draws into dc (or, without dc, fills target with the bits) at zoom;
-    // origin is the view's scroll position, clip the part to paint. Returns
-    // the drawn size; originOut (when given) the origin the bits were drawn
-    // with.
-    Size draw(QPainter* dc, double zoom, int rotation, bool mirror, POINT origin, const RECT& clip, Size viewSize,
-              POINT centre, util::NamedBuffer* target, util::NamedBuffer* scratch, int interpolation,
-              long long byteLimit, const util::ZoomFit& fit, POINT* originOut = nullptr);
+    // Draws into dc (or, without dc, fills the options' target with the
+    // bits) as the view shows it. Returns the drawn size; originOut (when
+    // given) the origin the bits were drawn with.
+    Size draw(QPainter* dc, const ViewTransform& view, const DrawOptions& options = {}, POINT* originOut = nullptr);
     // The 12-bit grey rendering zoomed into destination, moved by pan.
     void drawToDC(QPainter* dc, double zoom, int rotation, bool mirror, POINT pan, const RECT& destination);
     // The preview (a side of maxSide, or the box's larger side for a negative
     // one) centred in the box, smoothed when halftone.
     void stretchDraw(QPainter* dc, int x, int y, int w, int h, int maxSide, bool halftone);
-    // The part of a rendering of width × height at zoom that a view of
-    // viewSize rotated about centre shows, in view coordinates; sizeOut its
-    // size, originOut the origin that draws a block of it at its place.
-    static RECT computeVisibleArea(Size* sizeOut, POINT* originOut, POINT origin, const RECT& clip, Size viewSize,
-                                   POINT centre, int rotation, double zoom, int width, int height);
-    // The visible block (offset x0, y0 of the zoomed image) of a full-size
-    // rendering resampled into target.
-    bool scaleFullRender(util::NamedBuffer* target, const std::uint8_t* source, int sourceWidth, int sourceHeight,
-                         double zoom, int x0, int y0, int visibleWidth, int visibleHeight, int interpolation,
-                         bool invert, const util::ZoomFit& fit) const;
+    // The part of a rendering of width × height at the view's zoom that the
+    // view (rotated about its centre) shows, in view coordinates; sizeOut
+    // its size, originOut the origin that draws a block of it at its place.
+    static RECT computeVisibleArea(Size* sizeOut, POINT* originOut, const ViewTransform& view, int width, int height);
+    // The visible block (a rectangle of the zoomed image) of a full-size
+    // rendering of sourceSize resampled into target; borderHigh of the
+    // settings for an inverted rendering.
+    bool scaleFullRender(util::NamedBuffer* target, const std::uint8_t* source, Size sourceSize, const RECT& visible,
+                         const util::ZoomSettings& settings) const;
     void flip(bool horizontal, bool vertical);
     double getMeanValue(int x, int y) const;
     double getValueAt(int x, int y, bool useFactor, double factor) const;
@@ -372,10 +345,11 @@ public:
     bool setValueFactor(double factor);
     bool setValueOffset(double offset);
     bool setVoiFunction(int function);
-    bool setInverted(bool value);
+    // In palette mode the inversion is the palette's: renderings stay.
+    bool setInverted(bool value, const PaletteManager& palette = PaletteManager::instance());
     bool setPaddingValue(bool enabled, int value);
     bool setPaddingLimit(bool enabled, double limit);
-    bool setColorLut(LUTData* lut);
+    bool setColorLut(LUTData* lut, const PaletteManager& palette = PaletteManager::instance());
     bool setColorMap(ColorMapData* map);
     bool setOpacityCurve(OpacityData* curve);
     bool setDisplayLut(OpacityData* lut);
@@ -385,10 +359,11 @@ public:
     void setDirectRender(bool enabled) { directRender = enabled; }
     // Stored only while the image option "USE_RealWorldValueMappingSequence"
     // is on.
-    void setRealWorldMappings(const std::vector<RealWorldValueMapping>& mappings);
+    void setRealWorldMappings(const std::vector<RealWorldValueMapping>& mappings,
+                              const ImageOptions& options = ImageOptions::current());
 
     bool isRenderBypassed() const { return regionMode || directRender; }
-    bool isDisplayInverted() const;
+    bool isDisplayInverted(const PaletteManager& palette = PaletteManager::instance()) const;
     // The colour LUT's table for the current inversion; null without a
     // colour LUT or with a colour map.
     const std::uint8_t* getColorLutTable() const;
@@ -444,7 +419,7 @@ protected:
     // suffix appended (buffers of one name share one block, so every buffer of
     // an image but its pixels needs a suffix of its own); null when it cannot
     // be had.
-    util::IBufferObject* newBufferWithBytes(std::size_t elementSize, const util::NamedBuffer& bytes,
+    std::unique_ptr<util::IBufferObject> newBufferWithBytes(std::size_t elementSize, const util::NamedBuffer& bytes,
                                             std::string_view suffix = {}) const;
 
     const std::string name;
@@ -457,7 +432,7 @@ protected:
     bool isSigned = false;
     bool isMonochrome1 = false;
     int renderBytesPerPixel = 0;
-    ImageOverlayList* overlays = nullptr;
+    std::unique_ptr<ImageOverlayList> overlays;
     double windowWidth = 0;
     double windowCenter = 0;
     double rescaleSlope = 1.0;
@@ -481,36 +456,45 @@ protected:
     RECT region;
     std::uint8_t regionChanged = 1;
     bool directRender = false;
-    util::IBufferObject* pixelBuffer = nullptr;
-    util::IBufferObject* valueBuffer = nullptr;
-    util::IBufferObject* filteredBuffer = nullptr;
-    int filteredKind = 0;
-    util::IBufferObject* zoomCache = nullptr;
+    // The stored values: the pixels, the values read in their place when
+    // there are any, and the filtered copy for filteredKind.
+    struct StoredPixels {
+        std::unique_ptr<util::IBufferObject> pixels;
+        std::unique_ptr<util::IBufferObject> values;
+        std::unique_ptr<util::IBufferObject> filtered;
+        int filteredKind = 0;
+    };
+    // What drawing keeps between calls: the zoom cache and preview of the
+    // stored values, the windowing table, the renderings and their headers.
+    struct RenderCaches {
+        std::unique_ptr<util::IBufferObject> zoomCache;
+        std::unique_ptr<util::IBufferObject> preview;
+        std::unique_ptr<WindowingTable> windowingTable;
+        std::unique_ptr<BITMAPINFO> previewBitmapInfo;
+        std::unique_ptr<util::NamedBuffer> previewBits;
+        std::unique_ptr<util::IBufferObject> scaledRender;
+        std::unique_ptr<util::NamedBuffer> fullRender;
+        std::unique_ptr<BITMAPINFO> bitmapInfo;
+    };
+    StoredPixels storage;
+    RenderCaches caches;
     bool zoomCacheValid = false;
     int zoomCacheWidth = 0;
     int zoomCacheHeight = 0;
-    util::IBufferObject* previewBuffer = nullptr;
     bool renderValid = false;
     bool scaledRenderValid = false;
     bool fullRenderValid = false;
-    std::vector<int>* histogram = nullptr;
+    std::unique_ptr<std::vector<int>> histogram;
     int histogramCount = 0;
     std::vector<RealWorldValueMapping> realWorldMappings;
     bool valuesMapped = false;
     std::unique_ptr<VMkImage> pairFirst;
     std::unique_ptr<VMkImage> pairSecond;
     mutable std::recursive_mutex lock;
-    WindowingTable* windowingTable = nullptr;
-    BITMAPINFO* previewBitmapInfo = nullptr;
-    // Render caches of the drawing.
-    util::IBufferObject* scaledRender = nullptr;
-    util::NamedBuffer* fullRender = nullptr;
     double renderZoom = 1;
     int renderWidth = 0;
     int renderHeight = 0;
-    BITMAPINFO* bitmapInfo = nullptr;
     int previewSize = 0;
-    util::NamedBuffer* previewBits = nullptr;
     bool mirroredHorizontally = false;
     bool mirroredVertically = false;
 };

@@ -142,19 +142,21 @@ void VMkImage8::convertYbrFull422(std::uint8_t* out, const std::uint8_t* in, int
 void VMkImage8::decodePalette(unsigned codecKind, bool rle, const std::uint8_t* data, std::size_t length,
                               const std::uint8_t* palette, int paletteBits)
 {
-    Pixels p(pixelBuffer);
+    Pixels p(storage.pixels.get());
     if (!p.data || samplesPerPixel != 3)
         return;
     const std::size_t indexBytes = paletteBits > 8 ? 2 : 1;
     const std::size_t count = std::size_t(width) * std::size_t(height);
     std::vector<std::uint8_t> indices = scratch(count * indexBytes);
-    const int bits = paletteBits > 8 ? 16 : 8;
+    PixelFormat format = storedFormat();
+    format.samplesPerPixel = 1;
+    format.bitsStored = paletteBits;
+    format.bitsAllocated = paletteBits > 8 ? 16 : 8;
+    const Raw2Jpg::Output output{indices.data(), indices.size(), Raw2Jpg::RowLayout::Packed};
     if (rle)
-        Raw2Jpg::instance()->decodeRLE(data, length, width, height, paletteBits, bits, 1, indices.data(),
-                                       indices.size(), false);
+        Raw2Jpg::instance()->decodeRLE(data, length, format, output);
     else
-        Raw2Jpg::instance()->decode(codecKind, data, length, width, height, paletteBits, bits, 1, indices.data(),
-                                    indices.size(), false, isSigned);
+        Raw2Jpg::instance()->decode(codecKind, data, length, format, output);
     if (indexBytes == 2)
         util::expandPalette16(p.data, width, height, bgrStride(width),
                               reinterpret_cast<const std::uint16_t*>(indices.data()), palette);
@@ -162,16 +164,15 @@ void VMkImage8::decodePalette(unsigned codecKind, bool rle, const std::uint8_t* 
         util::expandPalette8(p.data, width, height, bgrStride(width), indices.data(), palette);
 }
 
-void VMkImage8::decodeCompressed(unsigned codecKind, const std::uint8_t* data, std::size_t length, int photometric,
-                                 const std::uint8_t* palette, int paletteBits, const ImageOverlay*, int, bool)
+void VMkImage8::decodeCompressed(unsigned codecKind, const PixelInput& input, int photometric)
 {
-    if (!pixelBuffer)
+    if (!storage.pixels)
         return;
-    if (palette) {
-        decodePalette(codecKind, false, data, length, palette, paletteBits);
+    if (input.palette) {
+        decodePalette(codecKind, false, input.data, input.length, input.palette, input.paletteBits);
         return;
     }
-    Pixels p(pixelBuffer);
+    Pixels p(storage.pixels.get());
     if (!p.data)
         return;
     // The JPEG decoders already give red, green, blue for YBR streams; the
@@ -179,34 +180,35 @@ void VMkImage8::decodeCompressed(unsigned codecKind, const std::uint8_t* data, s
     if (samplesPerPixel == 3 && !isJpegCodec(codecKind) &&
         (photometric == YbrFull || photometric == YbrFull422)) {
         std::vector<std::uint8_t> packed = scratch(3 * std::size_t(width) * std::size_t(height));
-        Raw2Jpg::instance()->decode(codecKind, data, length, width, height, bitsStored, bitsAllocated, 3,
-                                    packed.data(), packed.size(), false, isSigned);
+        Raw2Jpg::instance()->decode(codecKind, input.data, input.length, storedFormat(),
+                                    {packed.data(), packed.size(), Raw2Jpg::RowLayout::Packed});
         convertYbrFull(p.data, packed.data(), width, height, false);
         return;
     }
-    Raw2Jpg::instance()->decode(codecKind, data, length, width, height, bitsStored, bitsAllocated, samplesPerPixel,
-                                p.data, p.bytes, true, isSigned, photometricHint(photometric));
+    Raw2Jpg::instance()->decode(codecKind, input.data, input.length, storedFormat(),
+                                {p.data, p.bytes, Raw2Jpg::RowLayout::Bitmap}, photometricHint(photometric));
 }
 
-void VMkImage8::decodeRLE(const std::uint8_t* data, std::size_t length, int photometric, const std::uint8_t* palette,
-                          int paletteBits, const ImageOverlay*, int, bool)
+void VMkImage8::decodeRLE(const PixelInput& input, int photometric)
 {
-    if (!pixelBuffer)
+    if (!storage.pixels)
         return;
     if (const std::uint32_t message = unsupportedMessage(photometric, 228))
         refuse(message);
-    if ((photometric == Monochrome || photometric == Rgb) && palette) {
-        decodePalette(0, true, data, length, palette, paletteBits);
+    const std::uint8_t* data = input.data;
+    const std::size_t length = input.length;
+    if ((photometric == Monochrome || photometric == Rgb) && input.palette) {
+        decodePalette(0, true, data, length, input.palette, input.paletteBits);
         return;
     }
-    Pixels p(pixelBuffer);
+    Pixels p(storage.pixels.get());
     if (!p.data)
         return;
     const std::size_t pixels = std::size_t(width) * std::size_t(height);
     if (samplesPerPixel == 3 && (photometric == YbrFull || photometric == YbrRct)) {
         std::vector<std::uint8_t> packed = scratch(3 * pixels);
-        Raw2Jpg::instance()->decodeRLE(data, length, width, height, bitsStored, bitsAllocated, 3, packed.data(),
-                                       packed.size(), false);
+        Raw2Jpg::instance()->decodeRLE(data, length, storedFormat(),
+                                       {packed.data(), packed.size(), Raw2Jpg::RowLayout::Packed});
         if (photometric == YbrFull)
             convertYbrFull(p.data, packed.data(), width, height, false);
         else
@@ -216,28 +218,32 @@ void VMkImage8::decodeRLE(const std::uint8_t* data, std::size_t length, int phot
     if (samplesPerPixel == 3 && photometric == YbrFull422) {
         const int pairs = (width + 1) / 2;
         std::vector<std::uint8_t> packed = scratch(std::size_t(height) * std::size_t(pairs) * 4);
-        Raw2Jpg::instance()->decodeRLE(data, length, pairs, height, bitsStored, bitsAllocated, 4, packed.data(),
-                                       packed.size(), false);
+        PixelFormat format = storedFormat();
+        format.size.width = pairs;
+        format.samplesPerPixel = 4;
+        Raw2Jpg::instance()->decodeRLE(data, length, format,
+                                       {packed.data(), packed.size(), Raw2Jpg::RowLayout::Packed});
         convertYbrFull422(p.data, packed.data(), width, height);
         return;
     }
-    Raw2Jpg::instance()->decodeRLE(data, length, width, height, bitsStored, bitsAllocated, samplesPerPixel, p.data,
-                                   p.bytes, true);
+    Raw2Jpg::instance()->decodeRLE(data, length, storedFormat(), {p.data, p.bytes, Raw2Jpg::RowLayout::Bitmap});
 }
 
-void VMkImage8::setRawPixels(const std::uint8_t* data, int planar, int photometric, const std::uint8_t* palette,
-                             int paletteBits, const ImageOverlay*, int)
+void VMkImage8::setRawPixels(const PixelInput& input, int photometric, PlanarConfiguration planarConfiguration)
 {
-    if (!pixelBuffer || !data)
+    const std::uint8_t* data = input.data;
+    const std::uint8_t* palette = input.palette;
+    const bool planar = planarConfiguration == PlanarConfiguration::Planar;
+    if (!storage.pixels || !data)
         return;
-    Pixels p(pixelBuffer);
+    Pixels p(storage.pixels.get());
     if (!p.data)
         return;
     const std::size_t stride = std::size_t(rowStride());
     if (palette) {
         if (samplesPerPixel != 3)
             return;
-        if (paletteBits > 8)
+        if (input.paletteBits > 8)
             util::expandPalette16(p.data, width, height, stride, reinterpret_cast<const std::uint16_t*>(data),
                                   palette);
         else
@@ -254,10 +260,10 @@ void VMkImage8::setRawPixels(const std::uint8_t* data, int planar, int photometr
     if (samplesPerPixel != 3)
         refuse(241);
     switch (photometric) {
-    case Rgb: convertRgb(p.data, data, width, height, planar == 1); break;
-    case YbrFull: convertYbrFull(p.data, data, width, height, planar == 1); break;
+    case Rgb: convertRgb(p.data, data, width, height, planar); break;
+    case YbrFull: convertYbrFull(p.data, data, width, height, planar); break;
     case YbrFull422: convertYbrFull422(p.data, data, width, height); break;
-    case YbrRct: convertYbrRct(p.data, data, width, height, planar == 1); break;
+    case YbrRct: convertYbrRct(p.data, data, width, height, planar); break;
     default: refuse(241);
     }
 }

@@ -10,13 +10,9 @@ class VMkImage8 final : public VMkImageT<std::uint8_t> {
 public:
     explicit VMkImage8(std::string name = {}, int id = 0) : VMkImageT(std::move(name), id) {}
 
-    void decodeCompressed(unsigned codecKind, const std::uint8_t* data, std::size_t length, int photometric,
-                          const std::uint8_t* palette, int paletteBits, const ImageOverlay* overlay, int bitPosition,
-                          bool maskHighBits) override;
-    void decodeRLE(const std::uint8_t* data, std::size_t length, int photometric, const std::uint8_t* palette,
-                   int paletteBits, const ImageOverlay* overlay, int bitPosition, bool maskHighBits) override;
-    void setRawPixels(const std::uint8_t* data, int planar, int photometric, const std::uint8_t* palette,
-                      int paletteBits, const ImageOverlay* overlay, int bitPosition) override;
+    void decodeCompressed(unsigned codecKind, const PixelInput& input, int photometric) override;
+    void decodeRLE(const PixelInput& input, int photometric) override;
+    void setRawPixels(const PixelInput& input, int photometric, PlanarConfiguration planar) override;
 
     // The colour conversions into rows of (3 × width + 3) / 4 × 4 bytes of
     // blue, green, red. Interleaved input is Y, Cb, Cr per pixel, planar

@@ -39,72 +39,69 @@ bool cacheElements(int width, int height, int samples, std::size_t& count)
 template<typename T>
 util::IBufferObject* VMkImageT<T>::getPixelBuffer(bool unfiltered)
 {
-    if (!pixelBuffer || pixelBuffer->size() == 0)
+    if (!storage.pixels || storage.pixels->size() == 0)
         return nullptr;
-    if (!unfiltered && filterKind != filteredKind) {
+    if (!unfiltered && filterKind != storage.filteredKind) {
         if (filterKind != 0) {
-            util::IBufferObject* filtered = filteredBuffer ? filteredBuffer : util::createBuffer<T>({}, 0);
-            filteredBuffer = nullptr;
+            std::unique_ptr<util::IBufferObject> filtered =
+                storage.filtered ? std::move(storage.filtered) : util::createBuffer<T>({}, 0);
             bool done = false;
-            if (filtered && filtered->allocate(pixelBuffer->size() / sizeof(T))) {
-                util::BufferPtr<T> in(pixelBuffer);
-                util::BufferPtr<T> out(filtered);
+            if (filtered && filtered->allocate(storage.pixels->size() / sizeof(T))) {
+                util::BufferPtr<T> in(storage.pixels.get());
+                util::BufferPtr<T> out(filtered.get());
                 done = in.get() && out.get() &&
                        runFilter(in.get(), out.get(), width, height, samplesPerPixel, filterKind);
             }
             if (done) {
-                filteredBuffer = filtered;
-                filteredKind = filterKind;
-            } else {
-                delete filtered;
+                storage.filtered = std::move(filtered);
+                storage.filteredKind = filterKind;
             }
         } else {
-            filteredKind = 0;
-            delete filteredBuffer;
-            filteredBuffer = nullptr;
+            storage.filteredKind = 0;
+            storage.filtered.reset();
         }
     }
-    if (!unfiltered && filteredBuffer && filteredKind != 0)
-        return filteredBuffer;
-    return pixelBuffer;
+    if (!unfiltered && storage.filtered.get() && storage.filteredKind != 0)
+        return storage.filtered.get();
+    return storage.pixels.get();
 }
 
 template<typename T>
 void VMkImageT<T>::resampleInto(const T* source, T* target, double zoom, int targetWidth, int targetHeight,
-                                int interpolation) const
+                                util::Interpolation interpolation) const
 {
     const int targetStride = (targetWidth * samplesPerPixel + 3) / 4 * 4;
+    const util::Source<T> from{source, width, height, rowStride(), samplesPerPixel};
+    const util::ZoomWindow<T> to{.data = target, .width = targetWidth, .height = targetHeight, .stride = targetStride};
+    const util::ZoomSettings settings{.zoom = zoom, .mode = interpolation};
     if constexpr (std::is_same_v<T, std::uint8_t>)
-        util::zoom8(source, width, height, rowStride(), zoom, target, 0, 0, targetWidth, targetHeight, targetStride,
-                    samplesPerPixel, interpolation, false);
+        util::zoom8(from, to, settings);
     else if constexpr (std::is_same_v<T, std::int16_t>)
-        util::zoom16(source, width, height, rowStride(), zoom, target, 0, 0, targetWidth, targetHeight, targetStride,
-                     samplesPerPixel, interpolation, false);
+        util::zoom16(from, to, settings);
     else
-        util::zoom16u(source, width, height, rowStride(), zoom, target, 0, 0, targetWidth, targetHeight,
-                      targetStride, samplesPerPixel, interpolation, false);
+        util::zoom16u(from, to, settings);
 }
 
 template<typename T>
-bool VMkImageT<T>::buildZoomCache(bool unfiltered, double zoom, int cacheWidth, int cacheHeight, int interpolation)
+bool VMkImageT<T>::buildZoomCache(bool unfiltered, double zoom, int cacheWidth, int cacheHeight, util::Interpolation interpolation)
 {
-    if (!pixelBuffer)
+    if (!storage.pixels)
         return false;
     util::BufferPtr<T> source(getPixelBuffer(unfiltered));
     if (!source.get())
         return false;
-    if (!zoomCache)
-        zoomCache = util::createBuffer<T>({}, 0);
-    if (!zoomCache)
+    if (!caches.zoomCache)
+        caches.zoomCache = util::createBuffer<T>({}, 0);
+    if (!caches.zoomCache)
         return false;
     if (cacheWidth != zoomCacheWidth || cacheHeight != zoomCacheHeight) {
         std::size_t count = 0;
-        if (!cacheElements(cacheWidth, cacheHeight, samplesPerPixel, count) || !zoomCache->allocate(count))
+        if (!cacheElements(cacheWidth, cacheHeight, samplesPerPixel, count) || !caches.zoomCache->allocate(count))
             return false;
         zoomCacheWidth = cacheWidth;
         zoomCacheHeight = cacheHeight;
         if (count) {
-            util::BufferPtr<T> cache(zoomCache);
+            util::BufferPtr<T> cache(caches.zoomCache.get());
             if (!cache.get())
                 return false;
             resampleInto(source.get(), cache.get(), zoom, cacheWidth, cacheHeight, interpolation);
@@ -115,25 +112,25 @@ bool VMkImageT<T>::buildZoomCache(bool unfiltered, double zoom, int cacheWidth, 
 }
 
 template<typename T>
-bool VMkImageT<T>::buildPreview(double zoom, int previewWidth, int previewHeight, int interpolation)
+bool VMkImageT<T>::buildPreview(double zoom, int previewWidth, int previewHeight, util::Interpolation interpolation)
 {
-    if (!pixelBuffer)
+    if (!storage.pixels)
         return false;
     // The 8-bit preview shows the stored values, the 16-bit ones the
     // filtered values when a filter is set.
-    util::BufferPtr<T> source(std::is_same_v<T, std::uint8_t> ? pixelBuffer : getPixelBuffer(false));
+    util::BufferPtr<T> source(std::is_same_v<T, std::uint8_t> ? storage.pixels.get() : getPixelBuffer(false));
     if (!source.get())
         return false;
     std::size_t count = 0;
     if (!cacheElements(previewWidth, previewHeight, samplesPerPixel, count))
         return false;
-    if (!previewBuffer)
-        previewBuffer = util::createBuffer<T>({}, 0);
-    if (!previewBuffer || !previewBuffer->allocate(count))
+    if (!caches.preview)
+        caches.preview = util::createBuffer<T>({}, 0);
+    if (!caches.preview || !caches.preview->allocate(count))
         return false;
-    previewBuffer->setValid(true);
+    caches.preview->setValid(true);
     if (count) {
-        util::BufferPtr<T> preview(previewBuffer);
+        util::BufferPtr<T> preview(caches.preview.get());
         if (!preview.get())
             return false;
         resampleInto(source.get(), preview.get(), zoom, previewWidth, previewHeight, interpolation);
@@ -155,28 +152,25 @@ VMkImage* VMkImageT<T>::clone(bool shareBuffers) const
     copy->copy(*this);
     // copyAttributes may have made pixels of its own: they are replaced.
     copy->releaseBuffers();
-    const auto take = [shareBuffers](util::IBufferObject* from) -> util::IBufferObject* {
-        if (!from)
-            return nullptr;
-        util::IBufferObject* to = util::createBuffer<T>({}, 0);
-        if (to && (shareBuffers ? to->attach(*from) : to->copyFrom(*from)))
-            return to;
-        delete to;
-        return nullptr;
+    const auto take = [shareBuffers](const std::unique_ptr<util::IBufferObject>& from) {
+        std::unique_ptr<util::IBufferObject> to = from ? util::createBuffer<T>({}, 0) : nullptr;
+        if (to && !(shareBuffers ? to->attach(*from) : to->copyFrom(*from)))
+            to.reset();
+        return to;
     };
-    copy->pixelBuffer = take(pixelBuffer);
-    copy->valueBuffer = take(valueBuffer);
-    copy->filteredBuffer = take(filteredBuffer);
-    copy->filteredKind = copy->filteredBuffer ? filteredKind : 0;
+    copy->storage.pixels = take(storage.pixels);
+    copy->storage.values = take(storage.values);
+    copy->storage.filtered = take(storage.filtered);
+    copy->storage.filteredKind = copy->storage.filtered.get() ? storage.filteredKind : 0;
     return copy;
 }
 
 #define QX_CACHE_MEMBERS(T)                                                                                        \
     template util::IBufferObject* VMkImageT<T>::getPixelBuffer(bool);                                              \
-    template bool VMkImageT<T>::buildZoomCache(bool, double, int, int, int);                                       \
-    template bool VMkImageT<T>::buildPreview(double, int, int, int);                                               \
+    template bool VMkImageT<T>::buildZoomCache(bool, double, int, int, util::Interpolation);                       \
+    template bool VMkImageT<T>::buildPreview(double, int, int, util::Interpolation);                               \
     template VMkImage* VMkImageT<T>::clone(bool) const;                                                            \
-    template void VMkImageT<T>::resampleInto(const T*, T*, double, int, int, int) const;
+    template void VMkImageT<T>::resampleInto(const T*, T*, double, int, int, util::Interpolation) const;
 
 QX_CACHE_MEMBERS(std::uint8_t)
 QX_CACHE_MEMBERS(std::int16_t)

@@ -43,7 +43,7 @@ bool copyBytes(util::IBufferObject* buffer, util::NamedBuffer& out)
 
 bool VMkImage::accumulate(VMkImage* other, int count, int mode, int shift)
 {
-    if (!other || !sameFormat(*other) || !pixelBuffer || !other->pixelBuffer)
+    if (!other || !sameFormat(*other) || !storage.pixels || !other->storage.pixels)
         return false;
     const bool done = util::visitElementType(
         *this,
@@ -51,9 +51,9 @@ bool VMkImage::accumulate(VMkImage* other, int count, int mode, int shift)
             using T = typename decltype(type)::type;
             if (!dynamic_cast<const VMkImageT<T>*>(other))
                 return false;
-            const util::LockedRows<T> source(other->pixelBuffer, other->width, other->height,
+            const util::LockedRows<T> source(other->storage.pixels.get(), other->width, other->height,
                                              other->samplesPerPixel);
-            const util::LockedRows<T> target(pixelBuffer, width, height, samplesPerPixel);
+            const util::LockedRows<T> target(storage.pixels.get(), width, height, samplesPerPixel);
             return source && target &&
                    util::accumulateRows(sampleRows(target, rescaleSlope * valueFactor, valueOffset),
                                         constRows(source, other->rescaleSlope * other->valueFactor,
@@ -69,9 +69,9 @@ bool VMkImage::accumulate(VMkImage* other, int count, int mode, int shift)
 VMkImage* VMkImage::copyForPair() const
 {
     util::NamedBuffer pixels, values;
-    if (!copyBytes(pixelBuffer, pixels))
+    if (!copyBytes(storage.pixels.get(), pixels))
         return nullptr;
-    const bool withValues = valueBuffer && copyBytes(valueBuffer, values);
+    const bool withValues = storage.values.get() && copyBytes(storage.values.get(), values);
     // Unnamed images: their buffers share no storage with this one's.
     std::unique_ptr<VMkImage> copy(util::visitElementType(
         *this,
@@ -106,7 +106,7 @@ bool VMkImage::setSourcePair(VMkImage* other)
 
 bool VMkImage::synthesize(VMkImage* a, VMkImage* b, double ta, double tb, double t, double limit)
 {
-    if (!a || !b || !pixelBuffer || !a->pixelBuffer || !b->pixelBuffer || a->width != b->width ||
+    if (!a || !b || !storage.pixels || !a->storage.pixels || !b->storage.pixels || a->width != b->width ||
         a->height != b->height || a->samplesPerPixel != b->samplesPerPixel || a->bitsStored != b->bitsStored)
         return false;
     const bool done = util::visitElementType(
@@ -115,9 +115,9 @@ bool VMkImage::synthesize(VMkImage* a, VMkImage* b, double ta, double tb, double
             using T = typename decltype(type)::type;
             if (!dynamic_cast<const VMkImageT<T>*>(a) || !dynamic_cast<const VMkImageT<T>*>(b))
                 return false;
-            const util::LockedRows<T> ra(a->pixelBuffer, a->width, a->height, a->samplesPerPixel);
-            const util::LockedRows<T> rb(b->pixelBuffer, b->width, b->height, b->samplesPerPixel);
-            const util::LockedRows<T> target(pixelBuffer, width, height, samplesPerPixel);
+            const util::LockedRows<T> ra(a->storage.pixels.get(), a->width, a->height, a->samplesPerPixel);
+            const util::LockedRows<T> rb(b->storage.pixels.get(), b->width, b->height, b->samplesPerPixel);
+            const util::LockedRows<T> target(storage.pixels.get(), width, height, samplesPerPixel);
             return ra && rb && target &&
                    util::synthesizeRows(sampleRows(target, rescaleSlope * valueFactor, valueOffset),
                                         constRows(ra, a->rescaleSlope * a->valueFactor, a->valueOffset),
@@ -138,17 +138,17 @@ bool VMkImage::synthesizeFromPair(double ta, double tb, double t, double limit)
 bool VMkImage::computeFatFraction(VMkImage* a, bool aSigned, VMkImage* b, bool bSigned)
 {
     // Signed 16-bit images only: the fraction is a signed number.
-    if (!dynamic_cast<const VMkImage16*>(this) || !a || !b || !pixelBuffer || !a->pixelBuffer || !b->pixelBuffer ||
-        a->width != b->width || a->height != b->height || a->samplesPerPixel != b->samplesPerPixel ||
-        a->bitsStored != b->bitsStored || a->width != width || a->height != height ||
+    if (!dynamic_cast<const VMkImage16*>(this) || !a || !b || !storage.pixels || !a->storage.pixels ||
+        !b->storage.pixels || a->width != b->width || a->height != b->height ||
+        a->samplesPerPixel != b->samplesPerPixel || a->bitsStored != b->bitsStored || a->width != width || a->height != height ||
         a->samplesPerPixel != samplesPerPixel)
         return false;
     bool done = false;
     {
         // 16-bit elements of either kind; the flags tell how to read them.
-        const util::LockedRows<std::int16_t> ra(a->pixelBuffer, width, height, samplesPerPixel);
-        const util::LockedRows<std::int16_t> rb(b->pixelBuffer, width, height, samplesPerPixel);
-        const util::LockedRows<std::int16_t> target(pixelBuffer, width, height, samplesPerPixel);
+        const util::LockedRows<std::int16_t> ra(a->storage.pixels.get(), width, height, samplesPerPixel);
+        const util::LockedRows<std::int16_t> rb(b->storage.pixels.get(), width, height, samplesPerPixel);
+        const util::LockedRows<std::int16_t> target(storage.pixels.get(), width, height, samplesPerPixel);
         done = ra && rb && target &&
                util::fatFractionRows(sampleRows(target, 1, 0), ra.view.data, aSigned,
                                      a->rescaleSlope * a->valueFactor, a->valueOffset, rb.view.data, bSigned,
@@ -172,7 +172,7 @@ bool VMkImage::toPercent(double numerator, double denominator)
             if constexpr (sizeof(T) == 1) {
                 return false;
             } else {
-                const util::LockedRows<T> target(pixelBuffer, width, height, samplesPerPixel);
+                const util::LockedRows<T> target(storage.pixels.get(), width, height, samplesPerPixel);
                 return target && util::percentRows(sampleRows(target, rescaleSlope * valueFactor, valueOffset),
                                                    bitsStored, numerator, denominator, slope);
             }

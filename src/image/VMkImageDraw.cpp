@@ -63,7 +63,7 @@ void util::applyLutToTable256(std::uint8_t* table, const OpacityData& lut)
         table[i] = lut.bits() <= 8 ? lut.lookup8(table[i]) : static_cast<std::uint8_t>(lut.lookup16(table[i], 8));
 }
 
-bool VMkImage::render(double zoom, int rotation, bool mirror, util::NamedBuffer* target, int interpolation,
+bool VMkImage::render(double zoom, int rotation, bool mirror, util::NamedBuffer* target, util::Interpolation interpolation,
                       long long byteLimit)
 {
     renderValid = true;
@@ -86,9 +86,9 @@ bool VMkImage::render(double zoom, int rotation, bool mirror, util::NamedBuffer*
         dropZoomCache(false);
     if (directRender) {
         if (!fullRenderValid) {
-            if (!fullRender)
-                fullRender = new util::NamedBuffer();
-            if (!renderToBuffer(fullRender, false, rotation, mirror, nullptr))
+            if (!caches.fullRender)
+                caches.fullRender = std::make_unique<util::NamedBuffer>();
+            if (!renderToBuffer(caches.fullRender.get(), false, rotation, mirror, nullptr))
                 return false;
             renderWidth = width;
             renderHeight = height;
@@ -102,26 +102,27 @@ bool VMkImage::render(double zoom, int rotation, bool mirror, util::NamedBuffer*
         return fullSize();
     if (byteLimit >= 0 && byteLimit / zoomedHeight <= paddedRow(samplesPerPixel, zoomedWidth))
         return fullSize();
-    if (zoom == renderZoom && scaledRenderValid && scaledRender)
+    if (zoom == renderZoom && scaledRenderValid && caches.scaledRender.get())
         return true;
     if (!target || !renderToBuffer(target, false, rotation, mirror, nullptr))
         return false;
-    if (!scaledRender)
-        scaledRender = util::createBuffer<std::uint8_t>({}, 0);
+    if (!caches.scaledRender)
+        caches.scaledRender = util::createBuffer<std::uint8_t>({}, 0);
     const int sourceRow = paddedRow(renderBytesPerPixel, width);
     const int row = paddedRow(renderBytesPerPixel, zoomedWidth);
     std::size_t bytes = 0;
-    if (!scaledRender || !util::checkedProduct({std::size_t(row), std::size_t(zoomedHeight)}, bytes) ||
-        !scaledRender->allocate(bytes))
+    if (!caches.scaledRender || !util::checkedProduct({std::size_t(row), std::size_t(zoomedHeight)}, bytes) ||
+        !caches.scaledRender->allocate(bytes))
         return false;
-    scaledRender->setValid(true);
+    caches.scaledRender->setValid(true);
     {
-        util::BufferPtr<std::uint8_t> out(scaledRender);
+        util::BufferPtr<std::uint8_t> out(caches.scaledRender.get());
         if (!out.get() || out.size() < bytes || target->size() < std::size_t(sourceRow) * std::size_t(height))
             return false;
         const bool invert = !PaletteManager::instance().paletteMode() && inverted && !colorLut;
-        util::zoom8(target->data(), width, height, sourceRow, zoom, out.get(), 0, 0, zoomedWidth, zoomedHeight, row,
-                    renderBytesPerPixel, interpolation, invert);
+        util::zoom8({target->data(), width, height, sourceRow, renderBytesPerPixel},
+                    {.data = out.get(), .width = zoomedWidth, .height = zoomedHeight, .stride = row},
+                    {.zoom = zoom, .mode = interpolation, .borderHigh = invert});
     }
     renderWidth = zoomedWidth;
     renderHeight = zoomedHeight;
@@ -131,9 +132,14 @@ bool VMkImage::render(double zoom, int rotation, bool mirror, util::NamedBuffer*
     return true;
 }
 
-RECT VMkImage::computeVisibleArea(Size* sizeOut, POINT* originOut, POINT origin, const RECT& clip, Size viewSize,
-                                  POINT centre, int rotation, double zoom, int renderedWidth, int renderedHeight)
+RECT VMkImage::computeVisibleArea(Size* sizeOut, POINT* originOut, const ViewTransform& view, int renderedWidth,
+                                  int renderedHeight)
 {
+    const POINT origin = view.origin, centre = view.centre;
+    const RECT& clip = view.clip;
+    const Size viewSize = view.viewSize;
+    const int rotation = view.rotation;
+    const double zoom = view.zoom;
     RECT area = clip;
     const double angle = -rotation * M_PI / 180.0;
     const double c = std::cos(angle), s = std::sin(angle);
@@ -166,25 +172,31 @@ RECT VMkImage::computeVisibleArea(Size* sizeOut, POINT* originOut, POINT origin,
     return area;
 }
 
-bool VMkImage::scaleFullRender(util::NamedBuffer* target, const std::uint8_t* source, int sourceWidth,
-                               int sourceHeight, double zoom, int x0, int y0, int visibleWidth, int visibleHeight,
-                               int interpolation, bool invert, const util::ZoomFit& fit) const
+bool VMkImage::scaleFullRender(util::NamedBuffer* target, const std::uint8_t* source, Size sourceSize,
+                               const RECT& visible, const util::ZoomSettings& settings) const
 {
+    const int sourceWidth = sourceSize.width, sourceHeight = sourceSize.height;
+    const int visibleWidth = visible.width(), visibleHeight = visible.height();
     const int row = paddedRow(renderBytesPerPixel, visibleWidth);
     std::size_t bytes = 0;
     if (!target || visibleWidth <= 0 || visibleHeight <= 0 ||
         !util::checkedProduct({std::size_t(row), std::size_t(visibleHeight)}, bytes) ||
         (target->size() != bytes && !target->allocate(bytes, false)))
         return false;
-    return util::zoom8(source, sourceWidth, sourceHeight, paddedRow(renderBytesPerPixel, sourceWidth), zoom,
-                       target->data(), x0, y0, visibleWidth, visibleHeight, row, renderBytesPerPixel, interpolation,
-                       invert, fit);
+    return util::zoom8({source, sourceWidth, sourceHeight, paddedRow(renderBytesPerPixel, sourceWidth),
+                        renderBytesPerPixel},
+                       {target->data(), visible.left, visible.top, visibleWidth, visibleHeight, row}, settings);
 }
 
-VMkImage::Size VMkImage::draw(QPainter* dc, double zoom, int rotation, bool mirror, POINT origin, const RECT& clip,
-                              Size viewSize, POINT centre, util::NamedBuffer* target, util::NamedBuffer* scratch,
-                              int interpolation, long long byteLimit, const util::ZoomFit& fit, POINT* originOut)
+VMkImage::Size VMkImage::draw(QPainter* dc, const ViewTransform& view, const DrawOptions& options, POINT* originOut)
 {
+    const double zoom = view.zoom;
+    const int rotation = view.rotation;
+    const POINT origin = view.origin;
+    const RECT& clip = view.clip;
+    POINT centre = view.centre;
+    util::NamedBuffer* target = options.target;
+    util::NamedBuffer* scratch = options.scratch;
     std::unique_ptr<util::NamedBuffer> ownTarget;
     if (!target) {
         ownTarget = std::make_unique<util::NamedBuffer>();
@@ -194,33 +206,34 @@ VMkImage::Size VMkImage::draw(QPainter* dc, double zoom, int rotation, bool mirr
     Size size;
     if (originOut)
         *originOut = origin;
-    if (!render(zoom, rotation, mirror, target, interpolation, byteLimit))
+    if (!render(zoom, rotation, view.mirror, target, options.interpolation, options.byteLimit))
         return size;
     const bool invert = !PaletteManager::instance().paletteMode() && inverted && !colorLut;
     // Resamples the visible part of a full-size rendering and draws it.
     const auto drawVisible = [&](const std::uint8_t* bits, int bitsWidth, int bitsHeight) {
         POINT shifted;
-        const RECT area = computeVisibleArea(&size, &shifted, origin, clip, viewSize, centre, rotation, zoom,
-                                             bitsWidth, bitsHeight);
+        const RECT area = computeVisibleArea(&size, &shifted, view, bitsWidth, bitsHeight);
         const int x0 = area.left - (clip.left - origin.x);
         const int y0 = area.top - (clip.top - origin.y);
-        if (!scaleFullRender(target, bits, bitsWidth, bitsHeight, zoom, x0, y0, size.width, size.height,
-                             interpolation, invert, fit)) {
+        if (!scaleFullRender(target, bits, {bitsWidth, bitsHeight}, {x0, y0, x0 + size.width, y0 + size.height},
+                             {zoom, options.interpolation, invert, options.fit})) {
             size = Size();
             return;
         }
         if (originOut)
             *originOut = shifted;
         if (dc) {
-            bitmapInfo = makeBitmapInfo(bitmapInfo, size.width, size.height, 8, renderBytesPerPixel);
-            DrawUtil::drawDib(dc, shifted, clip, rotation, target->data(), bitmapInfo, &centre);
+            caches.bitmapInfo.reset(
+                makeBitmapInfo(caches.bitmapInfo.release(), size.width, size.height, 8, renderBytesPerPixel));
+            DrawUtil::drawDib(dc, shifted, clip, rotation, target->data(), caches.bitmapInfo.get(), &centre);
         }
     };
-    if (scaledRenderValid && scaledRender && scaledRender->size()) {
-        util::BufferPtr<std::uint8_t> bits(scaledRender);
+    if (scaledRenderValid && caches.scaledRender.get() && caches.scaledRender->size()) {
+        util::BufferPtr<std::uint8_t> bits(caches.scaledRender.get());
         if (dc) {
-            bitmapInfo = makeBitmapInfo(bitmapInfo, renderWidth, renderHeight, 8, renderBytesPerPixel);
-            DrawUtil::drawDib(dc, origin, clip, rotation, bits.get(), bitmapInfo, &centre);
+            caches.bitmapInfo.reset(
+                makeBitmapInfo(caches.bitmapInfo.release(), renderWidth, renderHeight, 8, renderBytesPerPixel));
+            DrawUtil::drawDib(dc, origin, clip, rotation, bits.get(), caches.bitmapInfo.get(), &centre);
         } else if (!target->allocate(bits.size(), false)) {
             regionChanged = 0;
             return size;
@@ -228,8 +241,8 @@ VMkImage::Size VMkImage::draw(QPainter* dc, double zoom, int rotation, bool mirr
             std::memcpy(target->data(), bits.get(), bits.size());
         }
         size = Size{renderWidth, renderHeight};
-    } else if (fullRenderValid && fullRender && fullRender->size()) {
-        drawVisible(fullRender->data(), renderWidth, renderHeight);
+    } else if (fullRenderValid && caches.fullRender.get() && caches.fullRender->size()) {
+        drawVisible(caches.fullRender->data(), renderWidth, renderHeight);
     } else {
         std::unique_ptr<util::NamedBuffer> ownScratch;
         if (!scratch) {
@@ -237,7 +250,7 @@ VMkImage::Size VMkImage::draw(QPainter* dc, double zoom, int rotation, bool mirr
             scratch = ownScratch.get();
         }
         const RECT part = regionMode && !regionChanged ? region : RECT{};
-        if (renderToBuffer(scratch, false, rotation, mirror, &part))
+        if (renderToBuffer(scratch, false, rotation, view.mirror, &part))
             drawVisible(scratch->data(), width, height);
     }
     regionChanged = 0;
@@ -258,8 +271,11 @@ void VMkImage::drawToDC(QPainter* dc, double zoom, int rotation, bool mirror, PO
     if (outWidth <= 0 || outHeight <= 0)
         return;
     std::vector<std::uint16_t> zoomed(std::size_t(outWidth) * std::size_t(outHeight));
-    util::zoom12(reinterpret_cast<const std::uint16_t*>(grey.data()), width, height, sourceWidth, zoom, zoomed.data(),
-                 pan.x, pan.y, outWidth, outHeight, outWidth, 1, zoom >= 1 ? 4 : 0, inverted);
+    util::zoom12({reinterpret_cast<const std::uint16_t*>(grey.data()), width, height, sourceWidth, 1},
+                 {zoomed.data(), pan.x, pan.y, outWidth, outHeight, outWidth},
+                 {.zoom = zoom,
+                  .mode = zoom >= 1 ? util::Interpolation::Bicubic : util::Interpolation::AreaAverage,
+                  .borderHigh = inverted});
     const std::unique_ptr<BITMAPINFO> info = util::createBitmapInfo(outWidth, outHeight, 12, 1, nullptr, inverted);
     DrawUtil::drawDib(dc, POINT{}, destination, 0, reinterpret_cast<const std::uint8_t*>(zoomed.data()), info.get(),
                       nullptr);
@@ -270,7 +286,7 @@ void VMkImage::stretchDraw(QPainter* dc, int x, int y, int w, int h, int maxSide
     std::lock_guard<std::recursive_mutex> guard(lock);
     if (maxSide < 0)
         maxSide = std::max(w, h);
-    if (!previewBitmapInfo || !previewBits || maxSide != previewSize) {
+    if (!caches.previewBitmapInfo || !caches.previewBits || maxSide != previewSize) {
         previewSize = maxSide;
         int previewWidth = width, previewHeight = height;
         const int longer = std::max(width, height);
@@ -278,7 +294,8 @@ void VMkImage::stretchDraw(QPainter* dc, int x, int y, int w, int h, int maxSide
             const double scale = double(maxSide) / longer;
             previewWidth = width >= height ? maxSide : std::max(1, int(std::lround(width * scale)));
             previewHeight = width >= height ? std::max(1, int(std::lround(height * scale))) : maxSide;
-            if (!buildPreview(scale, previewWidth, previewHeight, halftone ? 0 : 2)) {
+            if (!buildPreview(scale, previewWidth, previewHeight,
+                              halftone ? util::Interpolation::AreaAverage : util::Interpolation::Bilinear)) {
                 dropPreview();
                 previewWidth = width;
                 previewHeight = height;
@@ -286,25 +303,24 @@ void VMkImage::stretchDraw(QPainter* dc, int x, int y, int w, int h, int maxSide
         } else {
             dropPreview();
         }
-        delete previewBitmapInfo;
-        previewBitmapInfo = makeBitmapInfo(nullptr, previewWidth, previewHeight, 8, colorMap ? 3 : samplesPerPixel);
-        if (!previewBits)
-            previewBits = new util::NamedBuffer();
-        if (!renderToBuffer(previewBits, true, 0, false, nullptr)) {
-            delete previewBitmapInfo;
-            previewBitmapInfo = nullptr;
+        caches.previewBitmapInfo.reset(
+            makeBitmapInfo(nullptr, previewWidth, previewHeight, 8, colorMap ? 3 : samplesPerPixel));
+        if (!caches.previewBits)
+            caches.previewBits = std::make_unique<util::NamedBuffer>();
+        if (!renderToBuffer(caches.previewBits.get(), true, 0, false, nullptr)) {
+            caches.previewBitmapInfo.reset();
             return;
         }
     }
     if (!dc)
         return;
-    const int bitmapWidth = previewBitmapInfo->bmiHeader.biWidth;
-    const int bitmapHeight = std::abs(previewBitmapInfo->bmiHeader.biHeight);
+    const int bitmapWidth = caches.previewBitmapInfo->bmiHeader.biWidth;
+    const int bitmapHeight = std::abs(caches.previewBitmapInfo->bmiHeader.biHeight);
     const double s = util::getFitRatio(bitmapWidth, bitmapHeight, w, h);
     const int boxWidth = int(bitmapWidth * s), boxHeight = int(bitmapHeight * s);
     const int left = x + (w - boxWidth) / 2, top = y + (h - boxHeight) / 2;
-    DrawUtil::stretchDib(dc, RECT{left, top, left + boxWidth, top + boxHeight}, previewBits->data(),
-                         previewBitmapInfo, halftone && s != 1);
+    DrawUtil::stretchDib(dc, RECT{left, top, left + boxWidth, top + boxHeight}, caches.previewBits->data(),
+                         caches.previewBitmapInfo.get(), halftone && s != 1);
 }
 
 void VMkImage::flip(bool horizontal, bool vertical)
@@ -322,7 +338,7 @@ void VMkImage::flip(bool horizontal, bool vertical)
 
 double VMkImage::getMeanValue(int x, int y) const
 {
-    return meanValue(*this, pixelBuffer, x, y, valueFactor);
+    return meanValue(*this, storage.pixels.get(), x, y, valueFactor);
 }
 
 double VMkImage::getValueAt(int x, int y, bool useFactor, double factor) const
@@ -330,5 +346,5 @@ double VMkImage::getValueAt(int x, int y, bool useFactor, double factor) const
     double mapped = 0;
     if (getMappedMean(mapped, x, y))
         return mapped;
-    return meanValue(*this, pixelBuffer, x, y, useFactor ? factor : valueFactor);
+    return meanValue(*this, storage.pixels.get(), x, y, useFactor ? factor : valueFactor);
 }

@@ -84,13 +84,11 @@ bool storeElements(IBufferObject& buffer, const std::vector<T>& elements)
 // A new buffer of the given name holding the elements; null when it cannot
 // be had.
 template<typename T>
-IBufferObject* newBufferWith(const std::string& name, const std::vector<T>& elements)
+std::unique_ptr<IBufferObject> newBufferWith(const std::string& name, const std::vector<T>& elements)
 {
-    IBufferObject* buffer = createBuffer<T>(name, elements.size());
-    if (buffer && !storeElements(*buffer, elements)) {
-        delete buffer;
-        buffer = nullptr;
-    }
+    std::unique_ptr<IBufferObject> buffer = createBuffer<T>(name, elements.size());
+    if (buffer && !storeElements(*buffer, elements))
+        buffer.reset();
     return buffer;
 }
 

@@ -38,7 +38,7 @@ std::unique_ptr<ImageOverlay> embeddedOverlay(const SFDicomFile& file, int bitsA
 
 } // namespace
 
-VMkImage* VMkImage::createFromFile(const SFDicomFile& file, int frameIndex, int id)
+std::unique_ptr<VMkImage> VMkImage::createFromFile(const SFDicomFile& file, int frameIndex, int id)
 {
     const std::uint8_t* bytes = nullptr;
     std::uint64_t length = 0;
@@ -73,7 +73,20 @@ VMkImage* VMkImage::createFromFile(const SFDicomFile& file, int frameIndex, int 
     int bitPosition = 0;
     const std::unique_ptr<ImageOverlay> overlay =
         palette.empty() && bitsAllocated > 8 ? embeddedOverlay(file, bitsAllocated, bitPosition) : nullptr;
-    return create(id, {width, height}, samples, bitsStored, bitsAllocated, isSigned, photometricText == "MONOCHROME1",
-                  planar, compression, photometric, bytes, static_cast<std::size_t>(length),
-                  palette.empty() ? nullptr : palette.data(), paletteBits, overlay.get(), bitPosition, !isSigned);
+    const PixelFormat format{.size = {width, height},
+                             .samplesPerPixel = samples,
+                             .bitsStored = bitsStored,
+                             .bitsAllocated = bitsAllocated,
+                             .isSigned = isSigned,
+                             .isMonochrome1 = photometricText == "MONOCHROME1",
+                             .photometric = photometric,
+                             .planar = static_cast<PlanarConfiguration>(planar)};
+    const PixelInput input{.data = bytes,
+                           .length = static_cast<std::size_t>(length),
+                           .palette = palette.empty() ? nullptr : palette.data(),
+                           .paletteBits = paletteBits,
+                           .overlay = overlay.get(),
+                           .bitPosition = bitPosition,
+                           .maskHighBits = !isSigned};
+    return create(id, format, static_cast<PixelCompression>(compression), input);
 }

@@ -18,8 +18,8 @@ namespace {
 // pixels in place, then the size and the value buffer follow. False, nothing
 // changed, when change refuses or store fails.
 template<typename T, typename Change, typename Store>
-bool changeGeometry(util::IBufferObject* pixelBuffer, util::IBufferObject*& valueBuffer, int& width, int& height,
-                    int samples, Change change, Store store)
+bool changeGeometry(util::IBufferObject* pixelData, std::unique_ptr<util::IBufferObject>& valueData, int& width,
+                    int& height, int samples, Change change, Store store)
 {
     const auto run = [&](util::IBufferObject* buffer, std::vector<T>& out, int& newWidth, int& newHeight) {
         util::LockedRows<T> rows(buffer, width, height, samples);
@@ -27,15 +27,14 @@ bool changeGeometry(util::IBufferObject* pixelBuffer, util::IBufferObject*& valu
     };
     std::vector<T> pixels, values;
     int newWidth = 0, newHeight = 0, valueWidth = 0, valueHeight = 0;
-    if (!run(pixelBuffer, pixels, newWidth, newHeight))
+    if (!run(pixelData, pixels, newWidth, newHeight))
         return false;
-    const bool keepValues = valueBuffer && run(valueBuffer, values, valueWidth, valueHeight);
+    const bool keepValues = valueData && run(valueData.get(), values, valueWidth, valueHeight);
     if (!store(pixels))
         return false;
     width = newWidth;
     height = newHeight;
-    delete valueBuffer;
-    valueBuffer = keepValues ? util::newBufferWith<T>({}, values) : nullptr;
+    valueData = keepValues ? util::newBufferWith<T>({}, values) : nullptr;
     return true;
 }
 
@@ -43,16 +42,17 @@ bool changeGeometry(util::IBufferObject* pixelBuffer, util::IBufferObject*& valu
 // (resized when their size differs). A buffer that cannot be resized is left
 // without storage: the reads then see no rows, never rows of the old size.
 template<typename Change>
-bool changeInPlace(const VMkImage& image, util::IBufferObject* pixelBuffer, util::IBufferObject*& valueBuffer,
-                   int& width, int& height, int samples, Change change)
+bool changeInPlace(const VMkImage& image, util::IBufferObject* pixelData,
+                   std::unique_ptr<util::IBufferObject>& valueData, int& width, int& height, int samples,
+                   Change change)
 {
     return util::visitElementType(
         image,
         [&](auto type) {
             using T = typename decltype(type)::type;
-            return changeGeometry<T>(pixelBuffer, valueBuffer, width, height, samples, change,
+            return changeGeometry<T>(pixelData, valueData, width, height, samples, change,
                                      [&](const std::vector<T>& pixels) {
-                                         return util::storeElements(*pixelBuffer, pixels);
+                                         return util::storeElements(*pixelData, pixels);
                                      });
         },
         false);
@@ -69,7 +69,7 @@ void VMkImage::geometryChanged()
 
 void VMkImage::stretchToAspect(double horizontalSize, double verticalSize)
 {
-    if (stretched || !pixelBuffer || horizontalSize == 0 || verticalSize == 0 || horizontalSize == verticalSize)
+    if (stretched || !storage.pixels || horizontalSize == 0 || verticalSize == 0 || horizontalSize == verticalSize)
         return;
     const int w = width, h = height, spp = samplesPerPixel;
     const auto change = [&](const auto* data, auto& out, int& newWidth, int& newHeight) {
@@ -80,13 +80,13 @@ void VMkImage::stretchToAspect(double horizontalSize, double verticalSize)
         *this,
         [&](auto type) {
             using T = typename decltype(type)::type;
-            return changeGeometry<T>(pixelBuffer, valueBuffer, width, height, spp, change,
+            return changeGeometry<T>(storage.pixels.get(), storage.values, width, height, spp, change,
                                      [&](const std::vector<T>& pixels) {
-                                         util::IBufferObject* fresh = util::newBufferWith<T>(bufferName, pixels);
+                                         std::unique_ptr<util::IBufferObject> fresh =
+                                             util::newBufferWith<T>(bufferName, pixels);
                                          if (!fresh)
                                              return false;
-                                         delete pixelBuffer;
-                                         pixelBuffer = fresh;
+                                         storage.pixels = std::move(fresh);
                                          return true;
                                      });
         },
@@ -99,7 +99,7 @@ void VMkImage::stretchToAspect(double horizontalSize, double verticalSize)
 
 void VMkImage::copyPixelsTo(util::NamedBuffer* out, bool invert, int angle, bool mirror, const RECT* rect) const
 {
-    if (!out || !pixelBuffer)
+    if (!out || !storage.pixels)
         return;
     util::visitElementType(
         *this,
@@ -108,7 +108,7 @@ void VMkImage::copyPixelsTo(util::NamedBuffer* out, bool invert, int angle, bool
             std::vector<T> copied;
             int outWidth = 0, outHeight = 0;
             {
-                const util::LockedRows<T> rows(pixelBuffer, width, height, samplesPerPixel);
+                const util::LockedRows<T> rows(storage.pixels.get(), width, height, samplesPerPixel);
                 if (!rows)
                     return false;
                 util::copyRotated(rows.view.data, width, height, samplesPerPixel, rows.view.stride, rect, angle,
@@ -126,19 +126,19 @@ void VMkImage::copyPixelsTo(util::NamedBuffer* out, bool invert, int angle, bool
 
 void VMkImage::rotate(int angle, bool mirror)
 {
-    if (!pixelBuffer || !util::isQuarterTurn(angle) || (angle == 0 && !mirror))
+    if (!storage.pixels || !util::isQuarterTurn(angle) || (angle == 0 && !mirror))
         return;
     const int w = width, h = height, spp = samplesPerPixel;
     const auto change = [&](const auto* data, auto& out, int& newWidth, int& newHeight) {
         return util::rotatePixels(data, w, h, spp, angle, mirror, out, newWidth, newHeight);
     };
-    if (changeInPlace(*this, pixelBuffer, valueBuffer, width, height, spp, change))
+    if (changeInPlace(*this, storage.pixels.get(), storage.values, width, height, spp, change))
         geometryChanged();
 }
 
 bool VMkImage::crop(int left, int top, int right, int bottom)
 {
-    if (!pixelBuffer)
+    if (!storage.pixels)
         return false;
     const int w = width, h = height, spp = samplesPerPixel;
     const auto change = [&](const auto* data, auto& out, int& newWidth, int& newHeight) {
@@ -149,7 +149,7 @@ bool VMkImage::crop(int left, int top, int right, int bottom)
         out.assign(rows, rows + std::size_t(util::paddedStride(newWidth, spp)) * std::size_t(newHeight));
         return true;
     };
-    if (!changeInPlace(*this, pixelBuffer, valueBuffer, width, height, spp, change))
+    if (!changeInPlace(*this, storage.pixels.get(), storage.values, width, height, spp, change))
         return false;
     geometryChanged();
     return true;

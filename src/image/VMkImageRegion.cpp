@@ -212,7 +212,7 @@ RECT normalized(const RECT& r)
 #define QX_IMAGE_SOURCE                                                                                           \
     Source                                                                                                        \
     {                                                                                                             \
-        pixelBuffer, valueBuffer, width, height, samplesPerPixel, &realWorldMappings,                             \
+        storage.pixels.get(), storage.values.get(), width, height, samplesPerPixel, &realWorldMappings,         \
             !valuesMapped && !realWorldMappings.empty()                                                           \
     }
 
@@ -239,13 +239,13 @@ double VMkImage::getPixelValue(int x, int y) const
 
 bool VMkImage::getRealWorldValue(double* out, int x, int y, int sample, RealWorldValueMapping::Texts* texts) const
 {
-    if (!pixelBuffer || valuesMapped || !out)
+    if (!storage.pixels || valuesMapped || !out)
         return false;
     const int stored = util::visitElementType(
         *this,
         [&](auto type) {
             using T = typename decltype(type)::type;
-            const util::LockedRows<T> pixels(pixelBuffer, width, height, samplesPerPixel);
+            const util::LockedRows<T> pixels(storage.pixels.get(), width, height, samplesPerPixel);
             const util::SampleView<T>& v = pixels.view;
             if (!v.data || !v.inside(x, y) || sample < 0 || sample >= v.samples)
                 return int(util::outsideValue<T>());
@@ -288,7 +288,7 @@ bool VMkImage::getMappedMean(double& out, int x, int y) const
 bool VMkImage::collectRegionHistogram(HistogramTable* table, int kind, const RECT* rect,
                                       const std::vector<POINT>* points, int angle, const POINT* centre) const
 {
-    if (!table || !pixelBuffer)
+    if (!table || !storage.pixels)
         return false;
     RECT area = rect ? normalized(*rect) : RECT{0, 0, 0, 0};
     if (area.right == area.left || area.bottom == area.top)
@@ -309,7 +309,7 @@ bool VMkImage::collectRegionHistogram(HistogramTable* table, int kind, const REC
         *this,
         [&](auto type) {
             using T = typename decltype(type)::type;
-            const util::LockedRows<T> pixels(pixelBuffer, width, height, samplesPerPixel);
+            const util::LockedRows<T> pixels(storage.pixels.get(), width, height, samplesPerPixel);
             if (sizeof(T) == 1)
                 return util::collectHistogram(pixels.view, region, 256, 0, *table);
             const int rows = 1 << bits;
@@ -373,16 +373,16 @@ bool VMkImage::collectEllipseValues(std::vector<double>& values, double& sum, co
                                     const POINT& centre) const
 {
     double peak = 0;
-    return collectEllipseValuesWithPeak(values, sum, peak, rect, angle, centre, 0, 0, 0, false, 0);
+    return collectEllipseValuesWithPeak(values, sum, peak, rect, angle, centre, {});
 }
 
 bool VMkImage::collectEllipseStats(double x, double y, double w, double h, double angle, const double centre[2],
-                                   bool useFactor, double factor, util::RegionStats& stats) const
+                                   std::optional<double> factor, util::RegionStats& stats) const
 {
     RegionUtil region;
-    if (!pixelBuffer || !region.setEllipse(x, y, w, h, angle, centre))
+    if (!storage.pixels || !region.setEllipse(x, y, w, h, angle, centre))
         return false;
-    const double f = useFactor ? factor : valueFactor;
+    const double f = factor.value_or(valueFactor);
     return collectValues(*this, QX_IMAGE_SOURCE, region, ValueKind::Pixel, rescaleSlope, f, valueOffset, {},
                          [&](const Collected& c) {
                              const Gathered& g = c.result();
@@ -402,50 +402,48 @@ bool VMkImage::collectEllipseStats(double x, double y, double w, double h, doubl
 }
 
 bool VMkImage::collectEllipseValuesWithPeak(std::vector<double>& values, double& sum, double& peak, const RECT& rect,
-                                            int angle, const POINT& centre, int peakKind, int radius, int diameter,
-                                            bool useFactor, double factor) const
+                                            int angle, const POINT& centre, const RegionPeak& p) const
 {
     RegionUtil region;
-    if (!pixelBuffer || !region.addEllipse(rect, angle, centre))
+    if (!storage.pixels || !region.addEllipse(rect, angle, centre))
         return false;
     return collectList(*this, QX_IMAGE_SOURCE, region, ValueKind::Pixel, rescaleSlope, valueOffset,
-                       {peakKind, radius, diameter, useFactor ? factor : valueFactor}, values, sum, peak, nullptr);
+                       {p.kind, p.radius, p.diameter, p.factor.value_or(valueFactor)}, values, sum, peak, nullptr);
 }
 
 bool VMkImage::collectRectValues(std::vector<double>& values, double& sum, const RECT& rect, int angle,
                                  const POINT& centre) const
 {
     double peak = 0;
-    return collectRectValuesWithPeak(values, sum, peak, rect, angle, centre, 0, 0, 0, false, 0);
+    return collectRectValuesWithPeak(values, sum, peak, rect, angle, centre, {});
 }
 
 bool VMkImage::collectRectValuesWithPeak(std::vector<double>& values, double& sum, double& peak, const RECT& rect,
-                                         int angle, const POINT& centre, int peakKind, int radius, int diameter,
-                                         bool useFactor, double factor) const
+                                         int angle, const POINT& centre, const RegionPeak& p) const
 {
     RegionUtil region;
-    if (!pixelBuffer || !region.addRect(rect, angle, centre))
+    if (!storage.pixels || !region.addRect(rect, angle, centre))
         return false;
     return collectList(*this, QX_IMAGE_SOURCE, region, ValueKind::SampleMean, rescaleSlope, valueOffset,
-                       {peakKind, radius, diameter, useFactor ? factor : valueFactor}, values, sum, peak, nullptr);
+                       {p.kind, p.radius, p.diameter, p.factor.value_or(valueFactor)}, values, sum, peak, nullptr);
 }
 
 bool VMkImage::collectPolygonValues(std::vector<double>& values, int& count, double& sum,
                                     const std::vector<POINT>& vertices, const POINT& offset) const
 {
     double peak = 0;
-    return collectPolygonValuesWithPeak(values, count, sum, peak, vertices, offset, 0, 0, 0, false, 0);
+    return collectPolygonValuesWithPeak(values, count, sum, peak, vertices, offset, {});
 }
 
 bool VMkImage::collectPolygonValuesWithPeak(std::vector<double>& values, int& count, double& sum, double& peak,
-                                            const std::vector<POINT>& vertices, const POINT& offset, int peakKind,
-                                            int radius, int diameter, bool useFactor, double factor) const
+                                            const std::vector<POINT>& vertices, const POINT& offset,
+                                            const RegionPeak& p) const
 {
     RegionUtil region;
-    if (!pixelBuffer || !buildPolygon(region, vertices, offset))
+    if (!storage.pixels || !buildPolygon(region, vertices, offset))
         return false;
     return collectList(*this, QX_IMAGE_SOURCE, region, ValueKind::SampleMean, rescaleSlope, valueOffset,
-                       {peakKind, radius, diameter, useFactor ? factor : valueFactor}, values, sum, peak, &count);
+                       {p.kind, p.radius, p.diameter, p.factor.value_or(valueFactor)}, values, sum, peak, &count);
 }
 
 // Maxima, circle means, profiles and masks ------------------------------------------
@@ -473,7 +471,7 @@ bool regionMax(const RegionUtil& region, int width, int height, Value value, dou
 bool VMkImage::getEllipseMax(double& max, const RECT& rect, int angle, const POINT& centre, bool first) const
 {
     RegionUtil region;
-    if (!pixelBuffer || !region.addEllipse(rect, angle, centre))
+    if (!storage.pixels || !region.addEllipse(rect, angle, centre))
         return false;
     return util::visitElementType(
         *this,
@@ -492,7 +490,7 @@ bool VMkImage::getRectMax(double& max, const RECT& rect, int angle, const POINT&
     const RECT r = normalized(rect);
     const RECT clamped{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, width), std::min(r.bottom, height)};
     RegionUtil region;
-    if (!pixelBuffer || !region.addRect(clamped, angle, centre))
+    if (!storage.pixels || !region.addRect(clamped, angle, centre))
         return false;
     return util::visitElementType(
         *this,
@@ -545,7 +543,7 @@ bool VMkImage::getCircleMappedMean(double& out, int cx, int cy, int radius, int 
 bool VMkImage::collectLineProfile(std::vector<double>& values, double& sum, const double start[2],
                                   const double end[2], double scale) const
 {
-    if (!pixelBuffer || !(scale > 0) || !std::isfinite(scale))
+    if (!storage.pixels || !(scale > 0) || !std::isfinite(scale))
         return false;
     const double dx = end[0] - start[0], dy = end[1] - start[1];
     const double points = std::hypot(dx, dy) / scale;
@@ -595,15 +593,15 @@ bool VMkImage::collectLineProfile(std::vector<double>& values, double& sum, cons
         false);
 }
 
-bool VMkImage::makeThresholdMask(const RECT& rect, int angle, const POINT& centre, bool useFactor, double factor,
+bool VMkImage::makeThresholdMask(const RECT& rect, int angle, const POINT& centre, std::optional<double> factor,
                                  std::size_t rowBytes, std::span<std::uint8_t> mask, double threshold,
                                  int& count) const
 {
     RegionUtil region;
-    if (!pixelBuffer || width <= 0 || height <= 0 || rowBytes < (std::size_t(width) + 7) / 8 ||
+    if (!storage.pixels || width <= 0 || height <= 0 || rowBytes < (std::size_t(width) + 7) / 8 ||
         mask.size() / rowBytes < std::size_t(height) || !region.addEllipse(rect, angle, centre))
         return false;
-    const double scale = rescaleSlope * (useFactor ? factor : valueFactor);
+    const double scale = rescaleSlope * factor.value_or(valueFactor);
     return util::visitElementType(
         *this,
         [&](auto type) {

@@ -105,35 +105,29 @@ const std::uint8_t* VMkImage::prepareWindowingTable(util::DisplaySettings& setti
                                std::size_t(std::max(samplesPerPixel, 1));
     if (std::size_t(settings.tableSize) >= values)
         return nullptr;
-    if (windowingTable && windowingTable->size != settings.tableSize)
+    if (caches.windowingTable.get() && caches.windowingTable->size != settings.tableSize)
         dropWindowingTable();
-    if (!windowingTable)
-        windowingTable = new WindowingTable(settings.tableSize);
-    if (!windowingTable->data)
-        windowingTable->data = new std::uint8_t[std::size_t(windowingTable->size)];
-    util::prepareTable(settings, windowingTable->data);
-    return windowingTable->data;
+    if (!caches.windowingTable)
+        caches.windowingTable = std::make_unique<WindowingTable>(settings.tableSize);
+    if (!caches.windowingTable->data)
+        caches.windowingTable->data = std::make_unique<std::uint8_t[]>(std::size_t(caches.windowingTable->size));
+    util::prepareTable(settings, caches.windowingTable->data.get());
+    return caches.windowingTable->data.get();
 }
 
 void VMkImage::dropWindowingTable()
 {
-    delete windowingTable;
-    windowingTable = nullptr;
+    caches.windowingTable.reset();
 }
 
 void VMkImage::releaseRenderState()
 {
     dropWindowingTable();
-    delete previewBitmapInfo;
-    previewBitmapInfo = nullptr;
-    delete bitmapInfo;
-    bitmapInfo = nullptr;
-    delete scaledRender;
-    scaledRender = nullptr;
-    delete fullRender;
-    fullRender = nullptr;
-    delete previewBits;
-    previewBits = nullptr;
+    caches.previewBitmapInfo.reset();
+    caches.bitmapInfo.reset();
+    caches.scaledRender.reset();
+    caches.fullRender.reset();
+    caches.previewBits.reset();
 }
 
 BITMAPINFO* VMkImage::makeBitmapInfo(BITMAPINFO* existing, int bitmapWidth, int bitmapHeight, int bitsPerPixel,
@@ -159,13 +153,13 @@ bool VMkImageT<T>::renderToBuffer(util::NamedBuffer* target, bool usePreview, in
     int w = width;
     int h = height;
     if (!usePreview && hasZoomCache()) {
-        buffer = zoomCache;
+        buffer = caches.zoomCache.get();
         w = zoomCacheWidth;
         h = zoomCacheHeight;
-    } else if (usePreview && hasPreview() && previewBitmapInfo) {
-        buffer = previewBuffer;
-        w = previewBitmapInfo->bmiHeader.biWidth;
-        h = std::abs(previewBitmapInfo->bmiHeader.biHeight);
+    } else if (usePreview && hasPreview() && caches.previewBitmapInfo.get()) {
+        buffer = caches.preview.get();
+        w = caches.previewBitmapInfo->bmiHeader.biWidth;
+        h = std::abs(caches.previewBitmapInfo->bmiHeader.biHeight);
     } else {
         buffer = getPixelBuffer(false);
     }

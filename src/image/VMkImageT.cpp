@@ -34,14 +34,13 @@ VMkImageT<T>::~VMkImageT()
 template<typename T>
 std::size_t VMkImageT<T>::pixelDataSize() const
 {
-    return pixelBuffer ? pixelBuffer->size() : 0;
+    return storage.pixels.get() ? storage.pixels->size() : 0;
 }
 
 template<typename T>
-void VMkImageT<T>::replacePixelBuffer(util::IBufferObject* buffer)
+void VMkImageT<T>::replacePixelBuffer(std::unique_ptr<util::IBufferObject> buffer)
 {
-    delete pixelBuffer;
-    pixelBuffer = buffer;
+    storage.pixels = std::move(buffer);
     dropDerivedBuffers();
 }
 
@@ -55,21 +54,18 @@ void VMkImageT<T>::setFormat(Size size, int samples, int stored, int allocated, 
         !util::checkedProduct({(std::size_t(samples) * std::size_t(size.width) + 3) / 4 * 4, std::size_t(size.height)},
                               count))
         return;
-    util::IBufferObject* buffer = util::createBuffer<T>(name, count);
+    std::unique_ptr<util::IBufferObject> buffer = util::createBuffer<T>(name, count);
     if (!buffer)
         return;
     bool usable = false;
     {
-        Pixels p(buffer);
+        Pixels p(buffer.get());
         usable = p.data && p.bytes >= count * sizeof(T);
         if (usable)
             std::memset(p.data, 0, p.bytes);
     }
-    if (!usable) {
-        delete buffer;
-        return;
-    }
-    pixelBuffer = buffer;
+    if (usable)
+        storage.pixels = std::move(buffer);
 }
 
 template<typename T>
@@ -81,13 +77,12 @@ void VMkImageT<T>::assignPixels(Size size, const VMkImage& source, const util::N
         return;
     replacePixelBuffer(newBufferWithBytes(sizeof(T), *pixels));
     if (values) {
-        delete valueBuffer;
-        valueBuffer = nullptr;
+        storage.values.reset();
         if (values->size() >= pixels->size()) {
             util::NamedBuffer first;
             if (first.allocate(pixels->size())) {
                 std::memcpy(first.data(), values->data(), pixels->size());
-                valueBuffer = newBufferWithBytes(sizeof(T), first, ":value");
+                storage.values = newBufferWithBytes(sizeof(T), first, ":value");
             }
         }
     }
@@ -96,10 +91,10 @@ void VMkImageT<T>::assignPixels(Size size, const VMkImage& source, const util::N
 template<typename T>
 void VMkImageT<T>::applyLUT(const OpacityData* lut)
 {
-    if (!lut || !pixelBuffer)
+    if (!lut || !storage.pixels)
         return;
     dropDerivedBuffers();
-    Pixels p(pixelBuffer);
+    Pixels p(storage.pixels.get());
     if (!p.data)
         return;
     const std::size_t stride = std::size_t(rowStride());
@@ -120,10 +115,10 @@ template<typename T>
 int VMkImageT<T>::getStoredValue(int x, int y, int sample) const
 {
     const int outside = std::is_signed_v<T> ? -32766 : 0;
-    if (x < 0 || y < 0 || x >= width || y >= height || sample < 0 || sample >= samplesPerPixel || !pixelBuffer)
+    if (x < 0 || y < 0 || x >= width || y >= height || sample < 0 || sample >= samplesPerPixel || !storage.pixels)
         return outside;
     // The values as delivered when the pixels have been mapped since.
-    Pixels p(valueBuffer ? valueBuffer : pixelBuffer);
+    Pixels p(storage.values.get() ? storage.values.get() : storage.pixels.get());
     const std::size_t at = std::size_t(y) * std::size_t(rowStride()) + std::size_t(x) * std::size_t(samplesPerPixel) +
                            std::size_t(sample);
     if (!p.data || (at + 1) * sizeof(T) > p.bytes)

@@ -14,7 +14,7 @@ public:
     VMkImageT(std::string name, int id) : VMkImage(std::move(name), id) {}
     ~VMkImageT() override;
 
-    bool hasPixels() const override { return pixelBuffer != nullptr; }
+    bool hasPixels() const override { return storage.pixels.get() != nullptr; }
     std::size_t pixelDataSize() const override;
     void assignPixels(Size size, const VMkImage& source, const util::NamedBuffer* pixels,
                       const util::NamedBuffer* values) override;
@@ -27,8 +27,8 @@ public:
 
     util::IBufferObject* getPixelBuffer(bool unfiltered) override;
     using VMkImage::getPixelBuffer;
-    bool buildZoomCache(bool unfiltered, double zoom, int width, int height, int interpolation) override;
-    bool buildPreview(double zoom, int width, int height, int interpolation) override;
+    bool buildZoomCache(bool unfiltered, double zoom, int width, int height, util::Interpolation interpolation) override;
+    bool buildPreview(double zoom, int width, int height, util::Interpolation interpolation) override;
     VMkImage* clone(bool shareBuffers) const override;
     bool renderToBuffer(util::NamedBuffer* target, bool usePreview, int rotation, bool mirror,
                         const RECT* rect) override;
@@ -38,13 +38,13 @@ protected:
     // The pixel buffer's elements with their count, for the fill operations;
     // null when there is no buffer.
     struct Pixels;
-    void replacePixelBuffer(util::IBufferObject* buffer);
+    void replacePixelBuffer(std::unique_ptr<util::IBufferObject> buffer);
 
 private:
     // Resamples the whole source (width × height, rowStride()) at zoom into
     // target rows of (targetWidth × samples + 3) / 4 × 4 elements.
     void resampleInto(const T* source, T* target, double zoom, int targetWidth, int targetHeight,
-                      int interpolation) const;
+                      util::Interpolation interpolation) const;
 };
 
 // The image's pixel buffer locked for the life of the holder.

@@ -8,6 +8,7 @@
 
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 
 static_assert(std::endian::native == std::endian::little, "pixel bytes are held little-endian");
@@ -42,11 +43,9 @@ void VMkImageWide<T>::extractOverlay(const T* values, const ImageOverlay& overla
 {
     if (bitPosition < 0 || bitPosition > 15 || !overlay.bits())
         return;
-    ImageOverlay* copy = overlay.clone();
-    if (!copy->bits()) {
-        delete copy;
+    std::unique_ptr<ImageOverlay> copy(overlay.clone());
+    if (!copy->bits())
         return;
-    }
     const int rows = copy->rows(), columns = copy->columns();
     const std::size_t stride = std::size_t(this->rowStride());
     std::memset(copy->bits(), 0, copy->planeBytes());
@@ -62,7 +61,7 @@ void VMkImageWide<T>::extractOverlay(const T* values, const ImageOverlay& overla
                 copy->setBit(std::size_t(r) * std::size_t(columns) + std::size_t(c));
         }
     }
-    this->addOverlay(copy, true);
+    this->addOverlay(copy.release(), true);
 }
 
 template<typename T>
@@ -87,11 +86,11 @@ template<typename T>
 template<typename Fill>
 void VMkImageWide<T>::fillValues(Fill fill, const ImageOverlay* overlay, int bitPosition, bool mask)
 {
-    if (!this->pixelBuffer)
+    if (!this->storage.pixels)
         return;
     if (this->samplesPerPixel != 1)
         refuseColour();
-    typename VMkImageT<T>::Pixels p(this->pixelBuffer);
+    typename VMkImageT<T>::Pixels p(this->storage.pixels.get());
     if (!p.data)
         return;
     fill(p.data, p.bytes);
@@ -99,34 +98,37 @@ void VMkImageWide<T>::fillValues(Fill fill, const ImageOverlay* overlay, int bit
 }
 
 template<typename T>
-void VMkImageWide<T>::decodeCompressed(unsigned codecKind, const std::uint8_t* data, std::size_t length, int,
-                                       const std::uint8_t*, int, const ImageOverlay* overlay, int bitPosition,
-                                       bool maskHighBits)
+void VMkImageWide<T>::decodeCompressed(unsigned codecKind, const PixelInput& input, int)
 {
     fillValues(
         [&](T* values, std::size_t bytes) {
-            Raw2Jpg::instance()->decode(codecKind, data, length, this->width, this->height, this->bitsStored,
-                                        this->bitsAllocated, 1, values, bytes, true, this->isSigned);
+            PixelFormat format = this->storedFormat();
+            format.samplesPerPixel = 1;
+            Raw2Jpg::instance()->decode(codecKind, input.data, input.length, format,
+                                        {values, bytes, Raw2Jpg::RowLayout::Bitmap});
         },
-        overlay, bitPosition, maskHighBits);
+        input.overlay, input.bitPosition, input.maskHighBits);
 }
 
 template<typename T>
-void VMkImageWide<T>::decodeRLE(const std::uint8_t* data, std::size_t length, int, const std::uint8_t*, int,
-                                const ImageOverlay* overlay, int bitPosition, bool maskHighBits)
+void VMkImageWide<T>::decodeRLE(const PixelInput& input, int)
 {
     fillValues(
         [&](T* values, std::size_t bytes) {
-            Raw2Jpg::instance()->decodeRLE(data, length, this->width, this->height, this->bitsStored,
-                                           this->bitsAllocated, 1, values, bytes, true);
+            PixelFormat format = this->storedFormat();
+            format.samplesPerPixel = 1;
+            Raw2Jpg::instance()->decodeRLE(input.data, input.length, format,
+                                           {values, bytes, Raw2Jpg::RowLayout::Bitmap});
         },
-        overlay, bitPosition, maskHighBits);
+        input.overlay, input.bitPosition, input.maskHighBits);
 }
 
 template<typename T>
-void VMkImageWide<T>::setRawPixels(const std::uint8_t* data, int, int, const std::uint8_t*, int,
-                                   const ImageOverlay* overlay, int bitPosition)
+void VMkImageWide<T>::setRawPixels(const PixelInput& input, int, PlanarConfiguration)
 {
+    const std::uint8_t* data = input.data;
+    const ImageOverlay* overlay = input.overlay;
+    const int bitPosition = input.bitPosition;
     if (!data)
         return;
     // Bits above the stored ones are no part of the value (an overlay, or

@@ -11,13 +11,9 @@ class VMkImageWide : public VMkImageT<T> {
 public:
     VMkImageWide(std::string name, int id) : VMkImageT<T>(std::move(name), id) {}
 
-    void decodeCompressed(unsigned codecKind, const std::uint8_t* data, std::size_t length, int photometric,
-                          const std::uint8_t* palette, int paletteBits, const ImageOverlay* overlay, int bitPosition,
-                          bool maskHighBits) override;
-    void decodeRLE(const std::uint8_t* data, std::size_t length, int photometric, const std::uint8_t* palette,
-                   int paletteBits, const ImageOverlay* overlay, int bitPosition, bool maskHighBits) override;
-    void setRawPixels(const std::uint8_t* data, int planar, int photometric, const std::uint8_t* palette,
-                      int paletteBits, const ImageOverlay* overlay, int bitPosition) override;
+    void decodeCompressed(unsigned codecKind, const PixelInput& input, int photometric) override;
+    void decodeRLE(const PixelInput& input, int photometric) override;
+    void setRawPixels(const PixelInput& input, int photometric, PlanarConfiguration planar) override;
 
     // Reads the low bits of every value as a two's-complement number.
     static void signExtendRows(T* values, std::size_t count, int bits);

@@ -481,32 +481,40 @@ void fitted(Block<T> b, double zoom, bool borderHigh, const util::ZoomFit& fit, 
 }
 
 template<typename T>
-bool zoomBlock(const T* source, int sourceWidth, int sourceHeight, int sourceStride, double zoom, T* destination,
-               int offsetX, int offsetY, int width, int height, int destinationStride, int channels, int mode,
-               bool borderHigh, const util::ZoomFit& fit, const Range<T>& range)
+bool zoomBlock(const util::Source<T>& source, const util::ZoomWindow<T>& destination,
+               const util::ZoomSettings& settings, const Range<T>& range)
 {
-    if (!source || !destination || sourceWidth <= 0 || sourceHeight <= 0 || width <= 0 || height <= 0 ||
-        channels < 1 || !(zoom > 0.0) || !std::isfinite(zoom) || sourceStride < sourceWidth * channels ||
-        destinationStride < width * channels)
+    const int channels = source.channels;
+    const double zoom = settings.zoom;
+    if (!source.data || !destination.data || source.width <= 0 || source.height <= 0 || destination.width <= 0 ||
+        destination.height <= 0 || channels < 1 || !(zoom > 0.0) || !std::isfinite(zoom) ||
+        source.stride < source.width * channels || destination.stride < destination.width * channels)
         return false;
-    Block<T> b{source, sourceWidth, sourceHeight, sourceStride, destination, offsetX, offsetY, width, height,
-               destinationStride, channels, 0, height, 0, width};
+    Block<T> b{source.data,        source.width,        source.height,    source.stride,
+               destination.data,   destination.offsetX, destination.offsetY, destination.width,
+               destination.height, destination.stride,  channels,         0,
+               destination.height, 0,                   destination.width};
+    const int mode = static_cast<int>(settings.mode);
     if (zoom == 1.0) {
         copyWindow(b);
         return true;
     }
-    if (mode == 5)
-        fitted(b, zoom, borderHigh, fit, range);
+    if (settings.mode == util::Interpolation::Fitted)
+        fitted(b, zoom, settings.borderHigh, settings.fit, range);
     else
-        runMode(b, mode, zoom, borderHigh, range);
+        runMode(b, mode, zoom, settings.borderHigh, range);
     return true;
 }
 
 template<typename T>
-void placeBlock(const T* block, int blockWidth, int blockHeight, T* destination, int destinationWidth,
-                int destinationHeight, int x, int y, int channels, T background)
+void placeBlock(const util::Source<T>& block, const util::SampleBlock<T>& destination, int x, int y, T background)
 {
-    if (!block || !destination || channels < 1 || x < 0 || y < 0 || blockWidth < 0 || blockHeight < 0 ||
+    const int channels = block.channels;
+    const int blockWidth = block.width;
+    const int blockHeight = block.height;
+    const int destinationWidth = destination.width;
+    const int destinationHeight = destination.height;
+    if (!block.data || !destination.data || channels < 1 || x < 0 || y < 0 || blockWidth < 0 || blockHeight < 0 ||
         x + blockWidth > destinationWidth || y + blockHeight > destinationHeight)
         return;
     const std::size_t rowSamples = static_cast<std::size_t>(destinationWidth) * channels;
@@ -514,30 +522,33 @@ void placeBlock(const T* block, int blockWidth, int blockHeight, T* destination,
     const std::size_t middle = static_cast<std::size_t>(blockWidth) * channels;
     util::parallelRows(destinationHeight, rowSamples * destinationHeight, [&](int begin, int end) {
         for (int i = begin; i < end; ++i) {
-            T* row = destination + rowSamples * i;
+            T* row = destination.data + rowSamples * i;
             if (i < y || i >= y + blockHeight) {
                 std::fill(row, row + rowSamples, background);
                 continue;
             }
             std::fill(row, row + left, background);
-            std::memcpy(row + left, block + middle * (i - y), middle * sizeof(T));
+            std::memcpy(row + left, block.data + middle * (i - y), middle * sizeof(T));
             std::fill(row + left + middle, row + rowSamples, background);
         }
     });
 }
 
 template<typename T>
-bool resample(const T* source, int sourceWidth, int sourceHeight, int sourceStride, util::NamedBuffer* target,
-              int targetWidth, int targetHeight, double zoom, double panX, double panY, int channels, int mode,
+bool resample(const util::Source<T>& source, util::NamedBuffer* target, const util::ZoomPlacement& placement,
               int* origin, const Range<T>& range)
 {
-    if (!source || !target || targetWidth <= 0 || targetHeight <= 0 || channels < 1 || !(zoom > 0.0) ||
-        !std::isfinite(zoom) || !std::isfinite(panX) || !std::isfinite(panY))
+    const int channels = source.channels;
+    const int targetWidth = placement.width;
+    const int targetHeight = placement.height;
+    const double zoom = placement.zoom;
+    if (!source.data || !target || targetWidth <= 0 || targetHeight <= 0 || channels < 1 || !(zoom > 0.0) ||
+        !std::isfinite(zoom) || !std::isfinite(placement.panX) || !std::isfinite(placement.panY))
         return false;
-    const double zoomedWidth = sourceWidth * zoom;
-    const double zoomedHeight = sourceHeight * zoom;
-    const double leftEdge = std::round((targetWidth - zoomedWidth) * 0.5 + panX);
-    const double topEdge = std::round((targetHeight - zoomedHeight) * 0.5 + panY);
+    const double zoomedWidth = source.width * zoom;
+    const double zoomedHeight = source.height * zoom;
+    const double leftEdge = std::round((targetWidth - zoomedWidth) * 0.5 + placement.panX);
+    const double topEdge = std::round((targetHeight - zoomedHeight) * 0.5 + placement.panY);
     const double rightEdge = leftEdge + std::round(zoomedWidth);
     const double bottomEdge = topEdge + std::round(zoomedHeight);
     // Edges far outside the target are held at a distance that keeps the
@@ -569,148 +580,117 @@ bool resample(const T* source, int sourceWidth, int sourceHeight, int sourceStri
         return false;
     std::vector<T>& block = resampleBlock<T>;
     block.resize(blockSamples);
-    zoomBlock(source, sourceWidth, sourceHeight, sourceStride, zoom, block.data(), visibleLeft - left,
-              visibleTop - top, visibleWidth, visibleHeight, visibleWidth * channels, channels, mode, false, {},
-              range);
+    zoomBlock<T>(source,
+                 {block.data(), visibleLeft - left, visibleTop - top, visibleWidth, visibleHeight,
+                  visibleWidth * channels},
+                 {zoom, placement.mode, false, {}}, range);
     if (!target->allocate(targetBytes, false))
         return false;
-    placeBlock(block.data(), visibleWidth, visibleHeight, reinterpret_cast<T*>(target->data()), targetWidth,
-               targetHeight, visibleLeft, visibleTop, channels, range.background);
+    placeBlock<T>({block.data(), visibleWidth, visibleHeight, visibleWidth * channels, channels},
+                  {reinterpret_cast<T*>(target->data()), targetWidth, targetHeight, targetWidth * channels, channels},
+                  visibleLeft, visibleTop, range.background);
     return true;
 }
 
 } // namespace
 
-void util::zoom16(const std::int16_t* source, int sourceWidth, int sourceHeight, int sourceStride, double zoom,
-                  std::int16_t* destination, int offsetX, int offsetY, int width, int height, int destinationStride,
-                  int channels, int mode, bool borderHigh, const ZoomFit& fit)
+void util::zoom16(const Source<std::int16_t>& source, const ZoomWindow<std::int16_t>& destination,
+                  const ZoomSettings& settings)
 {
-    zoomBlock(source, sourceWidth, sourceHeight, sourceStride, zoom, destination, offsetX, offsetY, width, height,
-              destinationStride, channels, mode, borderHigh, fit, signedRange);
+    zoomBlock(source, destination, settings, signedRange);
 }
 
-void util::zoom16u(const std::uint16_t* source, int sourceWidth, int sourceHeight, int sourceStride, double zoom,
-                   std::uint16_t* destination, int offsetX, int offsetY, int width, int height, int destinationStride,
-                   int channels, int mode, bool borderHigh, const ZoomFit& fit)
+void util::zoom16u(const Source<std::uint16_t>& source, const ZoomWindow<std::uint16_t>& destination,
+                   const ZoomSettings& settings)
 {
-    zoomBlock(source, sourceWidth, sourceHeight, sourceStride, zoom, destination, offsetX, offsetY, width, height,
-              destinationStride, channels, mode, borderHigh, fit, unsignedRange);
+    zoomBlock(source, destination, settings, unsignedRange);
 }
 
-void util::zoom12(const std::uint16_t* source, int sourceWidth, int sourceHeight, int sourceStride, double zoom,
-                  std::uint16_t* destination, int offsetX, int offsetY, int width, int height, int destinationStride,
-                  int channels, int mode, bool borderHigh, const ZoomFit& fit)
+void util::zoom12(const Source<std::uint16_t>& source, const ZoomWindow<std::uint16_t>& destination,
+                  const ZoomSettings& settings)
 {
-    zoomBlock(source, sourceWidth, sourceHeight, sourceStride, zoom, destination, offsetX, offsetY, width, height,
-              destinationStride, channels, mode, borderHigh, fit, twelveBitRange);
+    zoomBlock(source, destination, settings, twelveBitRange);
 }
 
-bool util::zoom8(const std::uint8_t* source, int sourceWidth, int sourceHeight, int sourceStride, double zoom,
-                 std::uint8_t* destination, int offsetX, int offsetY, int width, int height, int destinationStride,
-                 int channels, int mode, bool borderHigh, const ZoomFit& fit)
+bool util::zoom8(const Source<std::uint8_t>& source, const ZoomWindow<std::uint8_t>& destination,
+                 const ZoomSettings& settings)
 {
-    return zoomBlock(source, sourceWidth, sourceHeight, sourceStride, zoom, destination, offsetX, offsetY, width,
-                     height, destinationStride, channels, mode, borderHigh, fit, byteRange);
+    return zoomBlock(source, destination, settings, byteRange);
 }
 
-void util::zoomAreaAverage16(const std::int16_t* source, int sourceWidth, int sourceHeight, int sourceStride,
-                             float zoom, std::int16_t* destination, int offsetX, int offsetY, int width, int height,
-                             int destinationStride, int channels)
+void util::zoomAreaAverage16(const Source<std::int16_t>& source, const ZoomWindow<std::int16_t>& destination,
+                             float zoom)
 {
-    zoomBlock(source, sourceWidth, sourceHeight, sourceStride, zoom, destination, offsetX, offsetY, width, height,
-              destinationStride, channels, 0, false, {}, signedRange);
+    zoomBlock(source, destination, {zoom, Interpolation::AreaAverage}, signedRange);
 }
 
-void util::zoomAreaAverage16u(const std::uint16_t* source, int sourceWidth, int sourceHeight, int sourceStride,
-                              float zoom, std::uint16_t* destination, int offsetX, int offsetY, int width, int height,
-                              int destinationStride, int channels, int highest)
+void util::zoomAreaAverage16u(const Source<std::uint16_t>& source, const ZoomWindow<std::uint16_t>& destination,
+                              float zoom, int highest)
 {
-    zoomBlock(source, sourceWidth, sourceHeight, sourceStride, zoom, destination, offsetX, offsetY, width, height,
-              destinationStride, channels, 0, false, {},
+    zoomBlock(source, destination, {zoom, Interpolation::AreaAverage},
               Range<std::uint16_t>{0, std::clamp(highest, 0, 65535), 0});
 }
 
-void util::zoomBilinear16(const std::int16_t* source, int sourceWidth, int sourceHeight, int sourceStride, float zoom,
-                          std::int16_t* destination, int offsetX, int offsetY, int width, int height,
-                          int destinationStride, int channels)
+void util::zoomBilinear16(const Source<std::int16_t>& source, const ZoomWindow<std::int16_t>& destination,
+                          float zoom)
 {
-    zoomBlock(source, sourceWidth, sourceHeight, sourceStride, zoom, destination, offsetX, offsetY, width, height,
-              destinationStride, channels, 2, false, {}, signedRange);
+    zoomBlock(source, destination, {zoom, Interpolation::Bilinear}, signedRange);
 }
 
-void util::zoomBilinear16u(const std::uint16_t* source, int sourceWidth, int sourceHeight, int sourceStride,
-                           float zoom, std::uint16_t* destination, int offsetX, int offsetY, int width, int height,
-                           int destinationStride, int channels)
+void util::zoomBilinear16u(const Source<std::uint16_t>& source, const ZoomWindow<std::uint16_t>& destination,
+                           float zoom)
 {
-    zoomBlock(source, sourceWidth, sourceHeight, sourceStride, zoom, destination, offsetX, offsetY, width, height,
-              destinationStride, channels, 2, false, {}, unsignedRange);
+    zoomBlock(source, destination, {zoom, Interpolation::Bilinear}, unsignedRange);
 }
 
-void util::zoomFitted16(const std::int16_t* source, int sourceWidth, int sourceHeight, int sourceStride, double zoom,
-                        std::int16_t* destination, int offsetX, int offsetY, int width, int height,
-                        int destinationStride, int channels, bool borderHigh, const ZoomFit& fit)
+void util::zoomFitted16(const Source<std::int16_t>& source, const ZoomWindow<std::int16_t>& destination, double zoom,
+                        bool borderHigh, const ZoomFit& fit)
 {
-    zoomBlock(source, sourceWidth, sourceHeight, sourceStride, zoom, destination, offsetX, offsetY, width, height,
-              destinationStride, channels, 5, borderHigh, fit, signedRange);
+    zoomBlock(source, destination, {zoom, Interpolation::Fitted, borderHigh, fit}, signedRange);
 }
 
-void util::zoomFitted16u(const std::uint16_t* source, int sourceWidth, int sourceHeight, int sourceStride,
-                         double zoom, std::uint16_t* destination, int offsetX, int offsetY, int width, int height,
-                         int destinationStride, int channels, bool borderHigh, const ZoomFit& fit)
+void util::zoomFitted16u(const Source<std::uint16_t>& source, const ZoomWindow<std::uint16_t>& destination,
+                         double zoom, bool borderHigh, const ZoomFit& fit)
 {
-    zoomBlock(source, sourceWidth, sourceHeight, sourceStride, zoom, destination, offsetX, offsetY, width, height,
-              destinationStride, channels, 5, borderHigh, fit, unsignedRange);
+    zoomBlock(source, destination, {zoom, Interpolation::Fitted, borderHigh, fit}, unsignedRange);
 }
 
-void util::zoomFitted12(const std::uint16_t* source, int sourceWidth, int sourceHeight, int sourceStride, double zoom,
-                        std::uint16_t* destination, int offsetX, int offsetY, int width, int height,
-                        int destinationStride, int channels, bool borderHigh, const ZoomFit& fit)
+void util::zoomFitted12(const Source<std::uint16_t>& source, const ZoomWindow<std::uint16_t>& destination,
+                        double zoom, bool borderHigh, const ZoomFit& fit)
 {
-    zoomBlock(source, sourceWidth, sourceHeight, sourceStride, zoom, destination, offsetX, offsetY, width, height,
-              destinationStride, channels, 5, borderHigh, fit, twelveBitRange);
+    zoomBlock(source, destination, {zoom, Interpolation::Fitted, borderHigh, fit}, twelveBitRange);
 }
 
-bool util::resample8(const std::uint8_t* source, int sourceWidth, int sourceHeight, int sourceStride,
-                     NamedBuffer* target, int targetWidth, int targetHeight, double zoom, double panX, double panY,
-                     int channels, int mode, int* origin)
+bool util::resample8(const Source<std::uint8_t>& source, NamedBuffer* target, const ZoomPlacement& placement,
+                     int* origin)
 {
-    return resample(source, sourceWidth, sourceHeight, sourceStride, target, targetWidth, targetHeight, zoom, panX,
-                    panY, channels, mode, origin, byteRange);
+    return resample(source, target, placement, origin, byteRange);
 }
 
-bool util::resample16(const std::int16_t* source, int sourceWidth, int sourceHeight, int sourceStride,
-                      NamedBuffer* target, int targetWidth, int targetHeight, double zoom, double panX, double panY,
-                      int channels, int mode, int* origin)
+bool util::resample16(const Source<std::int16_t>& source, NamedBuffer* target, const ZoomPlacement& placement,
+                      int* origin)
 {
-    return resample(source, sourceWidth, sourceHeight, sourceStride, target, targetWidth, targetHeight, zoom, panX,
-                    panY, channels, mode, origin, signedRange);
+    return resample(source, target, placement, origin, signedRange);
 }
 
-bool util::resample16u(const std::uint16_t* source, int sourceWidth, int sourceHeight, int sourceStride,
-                       NamedBuffer* target, int targetWidth, int targetHeight, double zoom, double panX, double panY,
-                       int channels, int mode, int* origin)
+bool util::resample16u(const Source<std::uint16_t>& source, NamedBuffer* target, const ZoomPlacement& placement,
+                       int* origin)
 {
-    return resample(source, sourceWidth, sourceHeight, sourceStride, target, targetWidth, targetHeight, zoom, panX,
-                    panY, channels, mode, origin, unsignedRange);
+    return resample(source, target, placement, origin, unsignedRange);
 }
 
-void util::placeBlock8(const std::uint8_t* block, int blockWidth, int blockHeight, std::uint8_t* destination,
-                       int destinationWidth, int destinationHeight, int x, int y, int channels)
+void util::placeBlock8(const Source<std::uint8_t>& block, const SampleBlock<std::uint8_t>& destination, int x, int y)
 {
-    placeBlock(block, blockWidth, blockHeight, destination, destinationWidth, destinationHeight, x, y, channels,
-               byteRange.background);
+    placeBlock(block, destination, x, y, byteRange.background);
 }
 
-void util::placeBlock16(const std::int16_t* block, int blockWidth, int blockHeight, std::int16_t* destination,
-                        int destinationWidth, int destinationHeight, int x, int y, int channels)
+void util::placeBlock16(const Source<std::int16_t>& block, const SampleBlock<std::int16_t>& destination, int x, int y)
 {
-    placeBlock(block, blockWidth, blockHeight, destination, destinationWidth, destinationHeight, x, y, channels,
-               signedRange.background);
+    placeBlock(block, destination, x, y, signedRange.background);
 }
 
-void util::placeBlock16u(const std::uint16_t* block, int blockWidth, int blockHeight, std::uint16_t* destination,
-                         int destinationWidth, int destinationHeight, int x, int y, int channels)
+void util::placeBlock16u(const Source<std::uint16_t>& block, const SampleBlock<std::uint16_t>& destination, int x,
+                         int y)
 {
-    placeBlock(block, blockWidth, blockHeight, destination, destinationWidth, destinationHeight, x, y, channels,
-               unsignedRange.background);
+    placeBlock(block, destination, x, y, unsignedRange.background);
 }

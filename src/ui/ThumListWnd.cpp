@@ -17,10 +17,6 @@
 
 namespace {
 
-// One redraw of any thumbnail list at a time: a redraw that runs while
-// another is under way (the resize a scroll-bar change causes) returns.
-bool redrawing = false;
-
 QRect toQRect(const RECT& r)
 {
     return QRect(r.left, r.top, r.width(), r.height());
@@ -92,9 +88,9 @@ void ThumListWnd::redraw()
 {
     const QSize view = getViewSize();
     surface_.create(view.width(), view.height());
-    if (itemSize_ == 0 || surface_.width() == 0 || surface_.height() == 0 || redrawing)
+    if (itemSize_ == 0 || surface_.width() == 0 || surface_.height() == 0 || redrawing_)
         return;
-    redrawing = true;
+    redrawing_ = true;
     const POINT extent = layout().contentExtent();
     if (setScrollSize(extent.x, extent.y)) {
         const QSize newView = getViewSize();
@@ -104,7 +100,7 @@ void ThumListWnd::redraw()
     } else if (!ensureCurrentVisible()) {
         repaintItems(-1, true);
     }
-    redrawing = false;
+    redrawing_ = false;
 }
 
 void ThumListWnd::paintCell(QPainter& painter, int index, const QRect& cell, bool fill)

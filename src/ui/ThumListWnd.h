@@ -138,4 +138,7 @@ private:
     QPoint pressPoint_;
     int clearScrollPosition_ = 0;
     bool captured_ = false;
+    // A redraw that runs while this list's redraw is under way (the resize
+    // a scroll-bar change causes) returns.
+    bool redrawing_ = false;
 };

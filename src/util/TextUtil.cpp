@@ -375,9 +375,11 @@ std::string escapeXmlChars(const char* text)
 
 // Labels -------------------------------------------------------------------------
 
-std::string numberLabel(std::int32_t number)
+std::string numberLabel(std::int32_t number) { return numberLabel(number, getLanguageIndex()); }
+
+std::string numberLabel(std::int32_t number, unsigned languageIndex)
 {
-    bool japanese = getLanguageIndex() == 0;
+    const bool japanese = languageIndex == 0;
     if (number >= 1 && number <= 9) {
         if (!japanese)
             return std::string(1, static_cast<char>('0' + number));

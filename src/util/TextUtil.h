@@ -73,8 +73,10 @@ std::string escapeXml(std::string_view text);
 
 // Labels -------------------------------------------------------------------------
 
-// 1..9: full-width digits in Japanese, else ASCII; 10..99: "%d"; otherwise a
-// reference mark ("※" in Japanese, "*" else).
+// 1..9: full-width digits in Japanese (language index 0), else ASCII;
+// 10..99: "%d"; otherwise a reference mark ("※" in Japanese, "*" else).
+std::string numberLabel(std::int32_t number, unsigned languageIndex);
+// The same in the current language.
 std::string numberLabel(std::int32_t number);
 
 // Numbers ----------------------------------------------------------------------

@@ -9,24 +9,36 @@
 #include "image/VMkImage16.h"
 #include "image/VMkImage16u.h"
 #include "image/VMkImage8.h"
+#include "settings/IniFileManager.h"
 #include "util/VMkReadException.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <vector>
 
 namespace {
 
 using Image = std::unique_ptr<VMkImage>;
 
+// Native pixels of the format; planar, palette and an embedded overlay as
+// given by the input (its data and length are those of data).
 Image makeNative(int w, int h, int samples, int stored, int allocated, bool isSigned, int photometric,
-                 const std::vector<std::uint8_t>& data, int planar = 0, const std::uint8_t* palette = nullptr,
-                 int paletteBits = 0, const ImageOverlay* overlay = nullptr, int bit = 0)
+                 const std::vector<std::uint8_t>& data, PixelInput input = {},
+                 PlanarConfiguration planar = PlanarConfiguration::Interleaved,
+                 const ImageOptions& options = ImageOptions::current())
 {
-    return Image(VMkImage::create(7, {w, h}, samples, stored, allocated, isSigned, false, planar, VMkImage::Native,
-                                  photometric, data.empty() ? nullptr : data.data(), data.size(), palette,
-                                  paletteBits, overlay, bit, false));
+    input.data = data.empty() ? nullptr : data.data();
+    input.length = data.size();
+    const PixelFormat format{.size = {w, h},
+                             .samplesPerPixel = samples,
+                             .bitsStored = stored,
+                             .bitsAllocated = allocated,
+                             .isSigned = isSigned,
+                             .photometric = photometric,
+                             .planar = planar};
+    return VMkImage::create(7, format, VMkImage::Native, input, options);
 }
 
 std::vector<std::uint8_t> words(std::initializer_list<std::uint16_t> values)
@@ -69,16 +81,30 @@ TEST(VMkImageFactory, RefusesSampleSizesItCannotHold)
     for (auto [stored, allocated] : {std::pair{32, 32}, {0, 16}, {17, 16}, {12, 12}, {16, 8}})
         EXPECT_THROW(makeNative(2, 2, 1, stored, allocated, false, 1, data), VMkReadException)
             << stored << "/" << allocated;
-    EXPECT_FALSE(VMkImage::create(1, {2, 2}, 1, 8, 8, false, false, 0, VMkImage::Mpeg2, 1, data.data(), data.size(),
-                                  nullptr, 0, nullptr, 0, false));
+    EXPECT_FALSE(VMkImage::create(1, {.size = {2, 2}}, VMkImage::Mpeg2, {.data = data.data(), .length = data.size()}));
+}
+
+TEST(VMkImageFactory, EveryFailureButAMissingImageIsAReadException)
+{
+    // A caller catches one exception type: decoder failures are read
+    // failures too, whatever the compression.
+    const std::vector<std::uint8_t> junk(64, 0x55);
+    for (PixelCompression kind : {VMkImage::JpegBaseline, VMkImage::JpegLossless, VMkImage::JpegLS,
+                                  VMkImage::Jpeg2000})
+        EXPECT_THROW(VMkImage::create(1, {.size = {4, 4}}, kind, {.data = junk.data(), .length = junk.size()}),
+                     VMkReadException)
+            << static_cast<int>(kind);
+    // What holds no image is null, not an exception.
+    EXPECT_NO_THROW(EXPECT_FALSE(
+        VMkImage::create(1, {.size = {4, 4}}, VMkImage::Rle, {.data = junk.data(), .length = junk.size()})));
 }
 
 TEST(VMkImageFactory, TrialDecodersFollowTheOptions)
 {
-    ImageOptions saved = ImageOptions::current();
     const std::vector<std::uint8_t> junk(10, 0x55);
-    ImageOptions::current().tryJpegLossless = true;
-    EXPECT_FALSE(makeNative(8, 8, 1, 8, 8, false, 1, junk));
+    ImageOptions options;
+    options.tryJpegLossless = true;
+    EXPECT_FALSE(makeNative(8, 8, 1, 8, 8, false, 1, junk, {}, PlanarConfiguration::Interleaved, options));
     // An RLE stream of one segment of 16 × 16 bytes (two runs of 128), far
     // shorter than the native frame; tried after JPEG fails.
     std::vector<std::uint8_t> rle(68, 0);
@@ -86,10 +112,9 @@ TEST(VMkImageFactory, TrialDecodersFollowTheOptions)
     rle[4] = 64;
     rle[64] = rle[66] = 0x81;
     rle[65] = rle[67] = 9;
-    ImageOptions::current().tryJpeg = true;
-    ImageOptions::current().tryRle = true;
-    Image image = makeNative(16, 16, 1, 8, 8, false, 1, rle);
-    ImageOptions::current() = saved;
+    options.tryJpeg = true;
+    options.tryRle = true;
+    Image image = makeNative(16, 16, 1, 8, 8, false, 1, rle, {}, PlanarConfiguration::Interleaved, options);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->getStoredValue(15, 15, 0), 9);
 }
@@ -97,7 +122,8 @@ TEST(VMkImageFactory, TrialDecodersFollowTheOptions)
 TEST(VMkImageInput, PlanarRgbBecomesBlueGreenRed)
 {
     // 2 × 1 pixels: red plane, green plane, blue plane.
-    Image image = makeNative(2, 1, 3, 8, 8, false, VMkImage::Rgb, {10, 11, 20, 21, 30, 31}, 1);
+    Image image = makeNative(2, 1, 3, 8, 8, false, VMkImage::Rgb, {10, 11, 20, 21, 30, 31}, {},
+                             PlanarConfiguration::Planar);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->getStoredValue(0, 0, 0), 30);
     EXPECT_EQ(image->getStoredValue(0, 0, 1), 20);
@@ -153,7 +179,8 @@ TEST(VMkImageInput, EmbeddedOverlayIsTakenFromItsBit)
 {
     ImageOverlay overlay;
     ASSERT_TRUE(overlay.setData("G", 1, 1, 3, 1, nullptr, 0));
-    Image image = makeNative(3, 1, 1, 12, 16, false, 1, words({0x1001, 0x0002, 0x1FFF}), 0, nullptr, 0, &overlay, 12);
+    Image image = makeNative(3, 1, 1, 12, 16, false, 1, words({0x1001, 0x0002, 0x1FFF}),
+                             {.overlay = &overlay, .bitPosition = 12});
     ASSERT_TRUE(image);
     ASSERT_TRUE(image->getOverlays());
     const ImageOverlay& taken = *(*image->getOverlays())[0];
@@ -171,7 +198,8 @@ TEST(VMkImageInput, PaletteIndicesAreExpanded)
     palette[40000] = 1;              // red
     palette[65536 + 40000] = 2;      // green
     palette[2 * 65536 + 40000] = 3;  // blue
-    Image image = makeNative(1, 1, 3, 8, 8, false, VMkImage::Rgb, words({40000}), 0, palette.data(), 16);
+    Image image = makeNative(1, 1, 3, 8, 8, false, VMkImage::Rgb, words({40000}),
+                             {.palette = palette.data(), .paletteBits = 16});
     ASSERT_TRUE(image);
     EXPECT_EQ(image->getStoredValue(0, 0, 0), 3);
     EXPECT_EQ(image->getStoredValue(0, 0, 1), 2);
@@ -238,16 +266,40 @@ TEST(VMkImageState, CopyAttributesCopiesOverlaysAndHistogram)
     EXPECT_TRUE(b.sameFormat(a));
 }
 
+TEST(VMkImageState, InversionInPaletteModeIsThePalettes)
+{
+    IniFileManager ini;
+    std::istringstream text("[MONITOR]\nMONITOR_TYPE=grayscale\nPALETTEMODE=true\n");
+    ASSERT_TRUE(ini.parseFile(text));
+    PaletteManager paletteMode;
+    paletteMode.setup(&ini, 32);
+    ASSERT_TRUE(paletteMode.paletteMode());
+    const PaletteManager ordinary;
+    VMkImage8 image;
+    image.markRendered();
+    EXPECT_TRUE(image.setInverted(true, paletteMode));
+    EXPECT_TRUE(image.isRenderValid());
+    EXPECT_FALSE(image.isDisplayInverted(paletteMode));
+    EXPECT_TRUE(image.isDisplayInverted(ordinary));
+    EXPECT_TRUE(image.setInverted(false, ordinary));
+    EXPECT_FALSE(image.isRenderValid());
+    image.setInverted(true, ordinary);
+    image.markRendered();
+    image.setColorLut(nullptr, paletteMode);
+    EXPECT_TRUE(image.isRenderValid());
+    image.setColorLut(nullptr, ordinary);
+    EXPECT_FALSE(image.isRenderValid());
+}
+
 TEST(VMkImageState, RealWorldMappingsNeedTheOption)
 {
-    ImageOptions saved = ImageOptions::current();
     VMkImage8 image;
-    ImageOptions::current().useRealWorldValueMapping = false;
-    image.setRealWorldMappings({RealWorldValueMapping()});
+    ImageOptions options;
+    options.useRealWorldValueMapping = false;
+    image.setRealWorldMappings({RealWorldValueMapping()}, options);
     EXPECT_TRUE(image.getRealWorldMappings().empty());
-    ImageOptions::current().useRealWorldValueMapping = true;
-    image.setRealWorldMappings({RealWorldValueMapping()});
-    ImageOptions::current() = saved;
+    options.useRealWorldValueMapping = true;
+    image.setRealWorldMappings({RealWorldValueMapping()}, options);
     EXPECT_EQ(image.getRealWorldMappings().size(), 1u);
 }
 

@@ -146,8 +146,9 @@ int largestDifference(const std::vector<std::uint8_t>& a, const std::vector<std:
 // A frame decoded through the image factory with the photometric kind given.
 std::vector<std::uint8_t> decode(const std::vector<std::uint8_t>& stream, int photometric)
 {
-    std::unique_ptr<VMkImage> image(VMkImage::create(1, {kWidth, kHeight}, 3, 8, 8, false, false, 0, 1, photometric,
-                                                     stream.data(), stream.size(), nullptr, 0, nullptr, 0, false));
+    const PixelFormat format{.size = {kWidth, kHeight}, .samplesPerPixel = 3, .photometric = photometric};
+    const PixelInput input{.data = stream.data(), .length = stream.size()};
+    std::unique_ptr<VMkImage> image = VMkImage::create(1, format, PixelCompression::JpegBaseline, input);
     return image ? rgbOf(*image) : std::vector<std::uint8_t>();
 }
 
@@ -206,7 +207,7 @@ TEST_F(JpegColourPeerTest, FilesDecodeToThePeersValues)
         SFDicomFile::Ptr file = SFDicomFile::create(dictionary);
         ASSERT_TRUE(file->loadFile(path, false, {}, nullptr, nullptr)) << file->getLastError();
         std::unique_ptr<VMkImage> image;
-        ASSERT_NO_THROW(image.reset(VMkImage::createFromFile(*file, 0, 1)));
+        ASSERT_NO_THROW(image = VMkImage::createFromFile(*file, 0, 1));
         ASSERT_TRUE(image);
         const std::vector<std::uint8_t> ours = rgbOf(*image);
         EXPECT_EQ(largestDifference(ours, readBytes(dcmtk)), 0) << "dcmdjpeg";

@@ -26,6 +26,7 @@ struct Fixture {
     std::string name;
     int compression = 0, width = 0, height = 0, samples = 0, bitsStored = 0, bitsAllocated = 0;
     int isSigned = 0, photometric = 0, planar = 0, frames = 0;
+    PixelCompression kind() const { return static_cast<PixelCompression>(compression); }
 };
 
 std::vector<std::uint8_t> readBytes(const std::filesystem::path& path)
@@ -94,12 +95,18 @@ protected:
     {
         return readBytes(folder->path() / (f.name + ".ref" + std::to_string(k)));
     }
-    static VMkImage* decode(const Fixture& f, const std::vector<std::uint8_t>& data, int width, int height,
-                            int samples, int bitsAllocated)
+    static std::unique_ptr<VMkImage> decode(const Fixture& f, const std::vector<std::uint8_t>& data, int width,
+                                            int height, int samples, int bitsAllocated)
     {
-        return VMkImage::create(1, {width, height}, samples, std::min(f.bitsStored, bitsAllocated), bitsAllocated,
-                                f.isSigned != 0, false, f.planar, f.compression, f.photometric, data.data(),
-                                data.size(), nullptr, 0, nullptr, 0, false);
+        const PixelFormat format{.size = {width, height},
+                                 .samplesPerPixel = samples,
+                                 .bitsStored = std::min(f.bitsStored, bitsAllocated),
+                                 .bitsAllocated = bitsAllocated,
+                                 .isSigned = f.isSigned != 0,
+                                 .photometric = f.photometric,
+                                 .planar = static_cast<PlanarConfiguration>(f.planar)};
+        return VMkImage::create(1, format, f.kind(),
+                                {.data = data.data(), .length = data.size()});
     }
 
     static TempDir* folder;
@@ -118,7 +125,7 @@ TEST_F(PixelDecodePeerTest, EveryTransferSyntaxGivesThePeersValues)
             const std::vector<std::uint8_t> data = frame(f, k);
             const std::vector<std::uint8_t> ref = reference(f, k);
             std::unique_ptr<VMkImage> image;
-            ASSERT_NO_THROW(image.reset(decode(f, data, f.width, f.height, f.samples, f.bitsAllocated)));
+            ASSERT_NO_THROW(image = decode(f, data, f.width, f.height, f.samples, f.bitsAllocated));
             ASSERT_TRUE(image);
             expectReferenceValues(*image, f, ref);
         }
@@ -143,7 +150,7 @@ TEST_F(PixelDecodePeerTest, FilesDecodeThroughTheirOwnAttributes)
         for (int k = 0; k < f.frames; ++k) {
             SCOPED_TRACE(f.name + " frame " + std::to_string(k));
             std::unique_ptr<VMkImage> image;
-            ASSERT_NO_THROW(image.reset(VMkImage::createFromFile(*file, k, 1)));
+            ASSERT_NO_THROW(image = VMkImage::createFromFile(*file, k, 1));
             ASSERT_TRUE(image);
             expectReferenceValues(*image, f, reference(f, k));
         }
@@ -153,17 +160,17 @@ TEST_F(PixelDecodePeerTest, FilesDecodeThroughTheirOwnAttributes)
 TEST_F(PixelDecodePeerTest, TruncatedStreamsAreRefused)
 {
     for (const Fixture& f : fixtures) {
-        if (f.compression == VMkImage::Native)
+        if (f.kind() == VMkImage::Native)
             continue;
         SCOPED_TRACE(f.name);
         std::vector<std::uint8_t> data = frame(f, 0);
         for (const std::size_t keep : {data.size() / 2, data.size() * 9 / 10}) {
             const std::vector<std::uint8_t> cut(data.begin(), data.begin() + std::ptrdiff_t(keep));
-            if (f.compression == VMkImage::Rle) {
-                std::unique_ptr<VMkImage> image(decode(f, cut, f.width, f.height, f.samples, f.bitsAllocated));
+            if (f.kind() == VMkImage::Rle) {
+                std::unique_ptr<VMkImage> image = decode(f, cut, f.width, f.height, f.samples, f.bitsAllocated);
                 EXPECT_FALSE(image) << keep;
             } else {
-                EXPECT_THROW(delete decode(f, cut, f.width, f.height, f.samples, f.bitsAllocated),
+                EXPECT_THROW(decode(f, cut, f.width, f.height, f.samples, f.bitsAllocated),
                              JPEGConvertException)
                     << keep;
             }
@@ -174,7 +181,7 @@ TEST_F(PixelDecodePeerTest, TruncatedStreamsAreRefused)
 TEST_F(PixelDecodePeerTest, StreamsThatDisagreeWithTheAttributesAreRefused)
 {
     for (const Fixture& f : fixtures) {
-        if (f.compression == VMkImage::Native)
+        if (f.kind() == VMkImage::Native)
             continue;
         SCOPED_TRACE(f.name);
         const std::vector<std::uint8_t> data = frame(f, 0);
@@ -184,23 +191,23 @@ TEST_F(PixelDecodePeerTest, StreamsThatDisagreeWithTheAttributesAreRefused)
         std::vector<Lie> lies = {{f.width - 1, f.height, f.samples, f.bitsAllocated},
                                  {f.width, f.height - 1, f.samples, f.bitsAllocated},
                                  {f.width + 3, f.height + 2, f.samples, f.bitsAllocated}};
-        if (f.samples == 3 && f.compression != VMkImage::Rle)
+        if (f.samples == 3 && f.kind() != VMkImage::Rle)
             lies.push_back({f.width, f.height, 1, f.bitsAllocated});
         if (f.bitsStored > 8)
             lies.push_back({f.width, f.height, f.samples, 8});
         for (const Lie& lie : lies) {
             SCOPED_TRACE(std::to_string(lie.width) + "x" + std::to_string(lie.height) + "x" +
                          std::to_string(lie.samples) + " bits " + std::to_string(lie.bitsAllocated));
-            if (f.compression == VMkImage::Rle) {
-                std::unique_ptr<VMkImage> image(decode(f, data, lie.width, lie.height, lie.samples,
-                                                       lie.bitsAllocated));
+            if (f.kind() == VMkImage::Rle) {
+                std::unique_ptr<VMkImage> image =
+                    decode(f, data, lie.width, lie.height, lie.samples, lie.bitsAllocated);
                 // RLE has no header of its own: only a frame larger than the
                 // stream can tell is refused; a smaller one may still fill.
                 if (lie.width * lie.height > f.width * f.height || lie.bitsAllocated != f.bitsAllocated) {
                     EXPECT_FALSE(image);
                 }
             } else {
-                EXPECT_THROW(delete decode(f, data, lie.width, lie.height, lie.samples, lie.bitsAllocated),
+                EXPECT_THROW(decode(f, data, lie.width, lie.height, lie.samples, lie.bitsAllocated),
                              JPEGConvertException);
             }
         }

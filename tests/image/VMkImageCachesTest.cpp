@@ -74,23 +74,23 @@ TEST_F(VMkImageCachesTest, FilteredCopyFollowsTheFilterKind)
 TEST_F(VMkImageCachesTest, ZoomCacheIsKeptForItsSize)
 {
     auto image = makeImage<VMkImage16u>(4, 4);
-    ASSERT_TRUE(image->buildZoomCache(true, 2.0, 8, 8, 1));
+    ASSERT_TRUE(image->buildZoomCache(true, 2.0, 8, 8, util::Interpolation::Nearest));
     EXPECT_TRUE(image->hasZoomCache());
-    ASSERT_TRUE(image->buildZoomCache(true, 0.5, 8, 8, 1));
+    ASSERT_TRUE(image->buildZoomCache(true, 0.5, 8, 8, util::Interpolation::Nearest));
     // Same size: the first result stays (nearest at zoom 2: cache pixel
     // (3, 2) is source (2, 1), rows of 8 elements).
     EXPECT_EQ(at<std::uint16_t>(image->getZoomCache(), 2 * 8 + 3), 12);
     image->dropZoomCache(false);
     EXPECT_FALSE(image->hasZoomCache());
     EXPECT_EQ(image->getZoomCacheWidth(), 8);
-    ASSERT_TRUE(image->buildZoomCache(true, 0.5, 8, 8, 1));
+    ASSERT_TRUE(image->buildZoomCache(true, 0.5, 8, 8, util::Interpolation::Nearest));
     image->dropZoomCache(true);
     EXPECT_EQ(image->getZoomCacheWidth(), 0);
-    ASSERT_TRUE(image->buildZoomCache(true, 1.0, 4, 4, 0));
+    ASSERT_TRUE(image->buildZoomCache(true, 1.0, 4, 4, util::Interpolation::AreaAverage));
     EXPECT_TRUE(image->hasZoomCache());
     VMkImage16u empty("", 2);
-    EXPECT_FALSE(empty.buildZoomCache(true, 1.0, 4, 4, 0));
-    EXPECT_FALSE(empty.buildPreview(1.0, 4, 4, 0));
+    EXPECT_FALSE(empty.buildZoomCache(true, 1.0, 4, 4, util::Interpolation::AreaAverage));
+    EXPECT_FALSE(empty.buildPreview(1.0, 4, 4, util::Interpolation::AreaAverage));
 }
 
 TEST_F(VMkImageCachesTest, PreviewShowsFilteredValuesOnlyForSixteenBits)
@@ -99,8 +99,8 @@ TEST_F(VMkImageCachesTest, PreviewShowsFilteredValuesOnlyForSixteenBits)
     auto bytes = makeImage<VMkImage8>(4, 4);
     wide->setFilterKind(1);
     bytes->setFilterKind(1);
-    ASSERT_TRUE(wide->buildPreview(1.0, 4, 4, 0));
-    ASSERT_TRUE(bytes->buildPreview(1.0, 4, 4, 0));
+    ASSERT_TRUE(wide->buildPreview(1.0, 4, 4, util::Interpolation::AreaAverage));
+    ASSERT_TRUE(bytes->buildPreview(1.0, 4, 4, util::Interpolation::AreaAverage));
     EXPECT_TRUE(wide->hasPreview());
     EXPECT_EQ(at<std::uint16_t>(wide->getPreviewBuffer(), 5), 111);
     EXPECT_EQ(at<std::uint8_t>(bytes->getPreviewBuffer(), 5), 11);

@@ -126,7 +126,7 @@ TEST(VMkImageGeometryTest, RotationsAndFlipsEqualDcmj2pnmOnAFileReadHere)
     } cases[] = {{"+Rr", 90, false}, {"+Rl", 270, false}, {"+Rtd", 180, false}, {"+Lh", 0, true}, {"+Lv", 180, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.option);
-        std::unique_ptr<VMkImage> image(VMkImage::createFromFile(*file, 0, 1));
+        std::unique_ptr<VMkImage> image = VMkImage::createFromFile(*file, 0, 1);
         ASSERT_TRUE(image);
         image->rotate(c.angle, c.mirror);
         const QJsonObject e = peer[c.option].toObject();
@@ -190,12 +190,12 @@ TEST(VMkImageGeometryTest, GeometryChangesDropTheZoomCacheAndPreview)
 {
     const std::vector<std::uint16_t> rows = {1, 2, 3, 4, 5, 6};
     auto image = makeImage<VMkImage16u>(3, 2, 1, 16, rows);
-    ASSERT_TRUE(image->buildZoomCache(true, 2.0, 6, 4, 1));
-    ASSERT_TRUE(image->buildPreview(1.0, 3, 2, 0));
+    ASSERT_TRUE(image->buildZoomCache(true, 2.0, 6, 4, util::Interpolation::Nearest));
+    ASSERT_TRUE(image->buildPreview(1.0, 3, 2, util::Interpolation::AreaAverage));
     image->rotate(90, false);
     EXPECT_FALSE(image->hasZoomCache());
     EXPECT_FALSE(image->hasPreview());
-    ASSERT_TRUE(image->buildZoomCache(true, 2.0, 4, 6, 1));
+    ASSERT_TRUE(image->buildZoomCache(true, 2.0, 4, 6, util::Interpolation::Nearest));
     ASSERT_TRUE(image->crop(0, 0, 0, 1));
     EXPECT_FALSE(image->hasZoomCache());
 }

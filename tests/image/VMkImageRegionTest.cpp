@@ -292,12 +292,14 @@ TEST(VMkImageRegionTest, PeaksAreCircleMeansAtTheMaximumOrTheLargestOne)
         SCOPED_TRACE(c.kind);
         std::vector<double> values;
         double sum = 0, peak = 0;
-        ASSERT_TRUE(image->collectRectValuesWithPeak(values, sum, peak, {0, 0, 12, 12}, 0, {}, c.kind, 1, 3, false, 0));
+        ASSERT_TRUE(image->collectRectValuesWithPeak(values, sum, peak, {0, 0, 12, 12}, 0, {},
+                                                     {.kind = c.kind, .radius = 1, .diameter = 3}));
         EXPECT_DOUBLE_EQ(peak, c.peak);
         EXPECT_DOUBLE_EQ(sum, 900);
         int count = 0;
         ASSERT_TRUE(image->collectPolygonValuesWithPeak(values, count, sum, peak, {{0, 0}, {12, 0}, {12, 12}, {0, 12}},
-                                                        {0, 0}, c.kind, 1, 3, true, 0.5));
+                                                        {0, 0},
+                                                        {.kind = c.kind, .radius = 1, .diameter = 3, .factor = 0.5}));
         EXPECT_DOUBLE_EQ(peak, c.peak / 2);
         EXPECT_EQ(count, 144);
     }
@@ -352,7 +354,7 @@ TEST(VMkImageRegionTest, ThresholdMasksStayInsideTheImage)
     const std::size_t rowBytes = 2;
     std::vector<std::uint8_t> mask(rowBytes * height + 4, 0);
     int count = 1;
-    ASSERT_TRUE(image->makeThresholdMask(ellipse, 0, {}, false, 0, rowBytes,
+    ASSERT_TRUE(image->makeThresholdMask(ellipse, 0, {}, std::nullopt, rowBytes,
                                          std::span(mask.data(), rowBytes * height), 25, count));
     RegionUtil region;
     ASSERT_TRUE(region.addEllipse(ellipse, 0, {}));
@@ -365,7 +367,7 @@ TEST(VMkImageRegionTest, ThresholdMasksStayInsideTheImage)
         }
     EXPECT_EQ(count, expected);
     EXPECT_EQ(mask[rowBytes * height], 0);
-    EXPECT_FALSE(image->makeThresholdMask(ellipse, 0, {}, false, 0, 1, mask, 25, count));
+    EXPECT_FALSE(image->makeThresholdMask(ellipse, 0, {}, std::nullopt, 1, mask, 25, count));
 }
 
 TEST(VMkImageRegionTest, RegionHistogramsCountEveryEdgePixel)

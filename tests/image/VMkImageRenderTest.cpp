@@ -101,7 +101,7 @@ TEST(VMkImageRenderTest, WindowedRenderingAgreesWithDcmj2pnm)
 
         SFDicomFile::Ptr file = SFDicomFile::create(dictionary);
         ASSERT_TRUE(file->loadFile(dcm, false, {}, nullptr, nullptr)) << file->getLastError();
-        std::unique_ptr<VMkImage> image(VMkImage::createFromFile(*file, 0, 1));
+        std::unique_ptr<VMkImage> image = VMkImage::createFromFile(*file, 0, 1);
         ASSERT_TRUE(image);
         // Real-world value = stored × slope − offset.
         image->setRescaleSlope(c.slope);
@@ -264,9 +264,8 @@ std::unique_ptr<VMkImage8> greyRamp(int width, int height)
 VMkImage::Size drawInto(VMkImage& image, util::NamedBuffer* target, double zoom, long long byteLimit = -1,
                         QPainter* dc = nullptr)
 {
-    const RECT clip{0, 0, 100, 100};
-    return image.draw(dc, zoom, 0, false, POINT{}, clip, {100, 100}, POINT{50, 50}, target, nullptr, 1, byteLimit,
-                      util::ZoomFit());
+    const ViewTransform view{.zoom = zoom, .clip = {0, 0, 100, 100}, .viewSize = {100, 100}, .centre = {50, 50}};
+    return image.draw(dc, view, {.target = target, .byteLimit = byteLimit});
 }
 
 } // namespace
@@ -284,7 +283,8 @@ TEST(VMkImageDrawTest, ScaledRenderingIsReusedUntilTheDisplayStateChanges)
     util::NamedBuffer direct;
     ASSERT_TRUE(image->renderToBuffer(&direct, false, 0, false, nullptr));
     std::vector<std::uint8_t> expected(48);
-    ASSERT_TRUE(util::zoom8(direct.data(), 4, 3, 4, 2.0, expected.data(), 0, 0, 8, 6, 8, 1, 1, false));
+    ASSERT_TRUE(util::zoom8({direct.data(), 4, 3, 4, 1}, {expected.data(), 0, 0, 8, 6, 8},
+                            {.zoom = 2.0, .mode = util::Interpolation::Nearest}));
     EXPECT_EQ(bytesOf(first), expected);
 
     // Changing the stored values behind the image's back shows nothing new
@@ -333,15 +333,15 @@ TEST(VMkImageDrawTest, VisibleAreaFollowsTheScrollAndTheImageExtent)
     VMkImage::Size size;
     POINT shifted;
     // A 10 × 10 image at zoom 3 scrolled by (5, 8) in a 20 × 20 view.
-    const RECT area = VMkImage::computeVisibleArea(&size, &shifted, POINT{5, 8}, RECT{0, 0, 20, 20}, {20, 20},
-                                                   POINT{10, 10}, 0, 3.0, 10, 10);
+    ViewTransform view{.zoom = 3.0, .origin = {5, 8}, .clip = {0, 0, 20, 20}, .viewSize = {20, 20}, .centre = {10, 10}};
+    const RECT area = VMkImage::computeVisibleArea(&size, &shifted, view, 10, 10);
     EXPECT_EQ(area.left, 0);
     EXPECT_EQ(area.top, 0);
     EXPECT_EQ(size.width, 20);
     EXPECT_EQ(size.height, 20);
     // Scrolled past the image's left edge: the view shows 0..(30 − 25).
-    VMkImage::computeVisibleArea(&size, &shifted, POINT{25, -4}, RECT{0, 0, 20, 20}, {20, 20}, POINT{10, 10}, 0, 3.0,
-                                 10, 10);
+    view.origin = {25, -4};
+    VMkImage::computeVisibleArea(&size, &shifted, view, 10, 10);
     EXPECT_EQ(size.width, 5);
     EXPECT_EQ(size.height, 16);
     EXPECT_EQ(shifted.y, -4);

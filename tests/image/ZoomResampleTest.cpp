@@ -77,8 +77,8 @@ void runOne(Case& c)
     std::vector<T> src(c.src.begin(), c.src.end());
     std::vector<T> dst(static_cast<std::size_t>(c.dstride) * c.h, static_cast<T>(sentinel(c.type)));
     const auto zoomFn = [&](auto fn) {
-        fn(src.data(), c.sw, c.sh, c.stride, c.zoom, dst.data(), c.ox, c.oy, c.w, c.h, c.dstride, c.ch, c.mode,
-           c.borderHigh, c.fit);
+        fn({src.data(), c.sw, c.sh, c.stride, c.ch}, {dst.data(), c.ox, c.oy, c.w, c.h, c.dstride},
+           {c.zoom, static_cast<util::Interpolation>(c.mode), c.borderHigh, c.fit});
     };
     if constexpr (std::is_same_v<T, std::int16_t>)
         zoomFn(util::zoom16);
@@ -190,7 +190,8 @@ TEST(ZoomResampleTest, ZoomOneCopiesInEveryMode)
     const std::vector<std::int16_t> src = {-32768, 32767, 5, -7, 100, 200, 300, 400};
     for (int mode : {0, 1, 2, 4, 5, 9}) {
         std::vector<std::int16_t> dst(3, 0);
-        util::zoom16(src.data(), 4, 2, 4, 1.0, dst.data(), 1, 1, 3, 1, 3, 1, mode, false);
+        util::zoom16({src.data(), 4, 2, 4, 1}, {dst.data(), 1, 1, 3, 1, 3},
+                     {.zoom = 1.0, .mode = static_cast<util::Interpolation>(mode)});
         EXPECT_EQ(dst, (std::vector<std::int16_t>{200, 300, 400})) << mode;
     }
 }
@@ -214,8 +215,9 @@ TEST(ZoomResampleTest, TwelveBitBicubicTakesItsBorderFromTheInversion)
     for (int row = 0; row < 4; ++row)
         src.insert(src.end(), {4095, 0, 0, 4095});
     std::vector<std::uint16_t> high(8), low(8);
-    util::zoom12(src.data(), 4, 4, 4, 2.0, high.data(), 0, 2, 8, 1, 8, 1, 4, true);
-    util::zoom12(src.data(), 4, 4, 4, 2.0, low.data(), 0, 2, 8, 1, 8, 1, 4, false);
+    const util::Source<std::uint16_t> block{src.data(), 4, 4, 4, 1};
+    util::zoom12(block, {high.data(), 0, 2, 8, 1, 8}, {2.0, util::Interpolation::Bicubic, true});
+    util::zoom12(block, {low.data(), 0, 2, 8, 1, 8}, {2.0, util::Interpolation::Bicubic, false});
     EXPECT_EQ(high[0], 4095);
     EXPECT_EQ(low[0], 4095);
     // The cubic weighs the column left of the edge negatively half-way.
@@ -225,7 +227,8 @@ TEST(ZoomResampleTest, TwelveBitBicubicTakesItsBorderFromTheInversion)
     for (std::uint16_t v : low)
         EXPECT_LE(v, 4095);
     std::vector<std::uint16_t> flat(16, 4095), average(4);
-    util::zoom12(flat.data(), 4, 4, 4, 0.5, average.data(), 0, 0, 2, 2, 2, 1, 0, false);
+    util::zoom12({flat.data(), 4, 4, 4, 1}, {average.data(), 0, 0, 2, 2, 2},
+                 {.zoom = 0.5, .mode = util::Interpolation::AreaAverage});
     EXPECT_EQ(average, (std::vector<std::uint16_t>(4, 4095)));
 }
 
@@ -236,7 +239,8 @@ TEST(ZoomResampleTest, ResampleCentresTheImageAndFillsTheBackground)
         src[i] = static_cast<std::int16_t>(i % 40);
     util::NamedBuffer target;
     int origin[2] = {-1, -1};
-    ASSERT_TRUE(util::resample16(src.data(), 40, 10, 40, &target, 100, 30, 2.0, 0, 0, 1, 1, origin));
+    const util::Source<std::int16_t> ramp{src.data(), 40, 10, 40, 1};
+    ASSERT_TRUE(util::resample16(ramp, &target, {100, 30, 2.0, 0, 0, util::Interpolation::Nearest}, origin));
     EXPECT_EQ(origin[0], 10);
     EXPECT_EQ(origin[1], 5);
     ASSERT_EQ(target.size(), 100u * 30 * 2);
@@ -250,12 +254,13 @@ TEST(ZoomResampleTest, ResampleCentresTheImageAndFillsTheBackground)
 
     // Entirely outside: false, the target as it was.
     std::memset(target.data(), 0x5A, target.size());
-    EXPECT_FALSE(util::resample16(src.data(), 40, 10, 40, &target, 100, 30, 2.0, 500, 0, 1, 1, nullptr));
+    EXPECT_FALSE(util::resample16(ramp, &target, {100, 30, 2.0, 500, 0, util::Interpolation::Nearest}, nullptr));
     EXPECT_EQ(target.data()[0], 0x5A);
 
     // Partly visible unsigned: background 0 around the visible part.
     std::vector<std::uint16_t> flat(16, 9);
-    ASSERT_TRUE(util::resample16u(flat.data(), 4, 4, 4, &target, 6, 6, 1.0, -3, -3, 1, 0, origin));
+    ASSERT_TRUE(util::resample16u({flat.data(), 4, 4, 4, 1}, &target,
+                                  {6, 6, 1.0, -3, -3, util::Interpolation::AreaAverage}, origin));
     const auto* u = reinterpret_cast<const std::uint16_t*>(target.data());
     EXPECT_EQ(u[0], 9);
     EXPECT_EQ(u[2], 0);
@@ -265,13 +270,17 @@ TEST(ZoomResampleTest, ResampleCentresTheImageAndFillsTheBackground)
 TEST(ZoomResampleTest, RefusesBlocksItCannotRead)
 {
     std::vector<std::uint8_t> src(16, 1), dst(16, 2);
-    EXPECT_FALSE(util::zoom8(nullptr, 4, 4, 4, 2.0, dst.data(), 0, 0, 4, 4, 4, 1, 1, false));
-    EXPECT_FALSE(util::zoom8(src.data(), 4, 4, 4, 0.0, dst.data(), 0, 0, 4, 4, 4, 1, 1, false));
-    EXPECT_FALSE(util::zoom8(src.data(), 4, 4, 4, std::nan(""), dst.data(), 0, 0, 4, 4, 4, 1, 1, false));
-    EXPECT_FALSE(util::zoom8(src.data(), 4, 4, 2, 2.0, dst.data(), 0, 0, 4, 4, 4, 1, 1, false));
+    const util::Source<std::uint8_t> block{src.data(), 4, 4, 4, 1};
+    const util::ZoomWindow<std::uint8_t> window{dst.data(), 0, 0, 4, 4, 4};
+    const util::ZoomSettings nearest{.zoom = 2.0, .mode = util::Interpolation::Nearest};
+    EXPECT_FALSE(util::zoom8({nullptr, 4, 4, 4, 1}, window, nearest));
+    EXPECT_FALSE(util::zoom8(block, window, {.zoom = 0.0, .mode = util::Interpolation::Nearest}));
+    EXPECT_FALSE(util::zoom8(block, window, {.zoom = std::nan(""), .mode = util::Interpolation::Nearest}));
+    EXPECT_FALSE(util::zoom8({src.data(), 4, 4, 2, 1}, window, nearest));
     EXPECT_EQ(dst, std::vector<std::uint8_t>(16, 2));
     // Offsets beyond the source stay inside it.
-    EXPECT_TRUE(util::zoom8(src.data(), 4, 4, 4, 2.0, dst.data(), 1000, -1000, 4, 4, 4, 1, 2, false));
+    EXPECT_TRUE(util::zoom8(block, {dst.data(), 1000, -1000, 4, 4, 4},
+                            {.zoom = 2.0, .mode = util::Interpolation::Bilinear}));
     EXPECT_EQ(dst, std::vector<std::uint8_t>(16, 1));
 }
 

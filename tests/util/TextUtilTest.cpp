@@ -210,19 +210,21 @@ TEST(EscapeXml, EntitiesAndForbiddenControls)
 
 TEST(NumberLabel, ByLanguage)
 {
-    util::setLanguageIndex(0);
-    EXPECT_EQ(util::numberLabel(1), "１");
-    EXPECT_EQ(util::numberLabel(9), "９");
-    EXPECT_EQ(util::numberLabel(10), "10");
-    EXPECT_EQ(util::numberLabel(99), "99");
-    EXPECT_EQ(util::numberLabel(0), "※");
-    EXPECT_EQ(util::numberLabel(100), "※");
-    EXPECT_EQ(util::numberLabel(-3), "※");
+    EXPECT_EQ(util::numberLabel(1, 0), "１");
+    EXPECT_EQ(util::numberLabel(9, 0), "９");
+    EXPECT_EQ(util::numberLabel(10, 0), "10");
+    EXPECT_EQ(util::numberLabel(99, 0), "99");
+    EXPECT_EQ(util::numberLabel(0, 0), "※");
+    EXPECT_EQ(util::numberLabel(100, 0), "※");
+    EXPECT_EQ(util::numberLabel(-3, 0), "※");
+    EXPECT_EQ(util::numberLabel(5, 1), "5");
+    EXPECT_EQ(util::numberLabel(42, 1), "42");
+    EXPECT_EQ(util::numberLabel(0, 1), "*");
+    // Without a language given, the current one.
     util::setLanguageIndex(1);
-    EXPECT_EQ(util::numberLabel(5), "5");
-    EXPECT_EQ(util::numberLabel(42), "42");
-    EXPECT_EQ(util::numberLabel(0), "*");
+    EXPECT_EQ(util::numberLabel(7), "7");
     util::setLanguageIndex(0);
+    EXPECT_EQ(util::numberLabel(7), "７");
 }
 
 TEST(Numbers, Rounding)

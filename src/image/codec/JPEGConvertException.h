@@ -1,15 +1,17 @@
 #pragma once
 
 // The failure of a codec call: the numbered message of what failed, filled
-// with the name or status it concerns.
+// with the name or status it concerns. A kind of image read failure, so that
+// whoever makes an image from pixel data catches one exception.
+
+#include "util/VMkReadException.h"
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 
-class JPEGConvertException : public std::runtime_error {
+class JPEGConvertException : public VMkReadException {
 public:
-    explicit JPEGConvertException(const std::string& text) : std::runtime_error(text) {}
+    explicit JPEGConvertException(const std::string& text) : VMkReadException(text) {}
 
     // Message number with its "%d" field filled by the status.
     static JPEGConvertException withStatus(std::uint32_t message, int status);

@@ -104,10 +104,14 @@ Raw2Jpg* Raw2Jpg::instance()
 void Raw2Jpg::setJpeg2000Threads(int threads) { j2kThreads = std::max(1, threads); }
 int Raw2Jpg::jpeg2000Threads() { return j2kThreads.load(); }
 
-void Raw2Jpg::decode(unsigned kind, const std::uint8_t* data, std::size_t length, int width, int height,
-                     int /*bitsStored*/, int bitsAllocated, int samples, void* output, std::size_t outputSize,
-                     bool bitmapLayout, bool /*isSigned*/, PhotometricHint photometric) const
+void Raw2Jpg::decode(unsigned kind, const std::uint8_t* data, std::size_t length, const PixelFormat& format,
+                     const Output& out, PhotometricHint photometric) const
 {
+    const int width = format.size.width, height = format.size.height;
+    const int bitsAllocated = format.bitsAllocated, samples = format.samplesPerPixel;
+    void* const output = out.data;
+    const std::size_t outputSize = out.size;
+    const bool bitmapLayout = out.layout == RowLayout::Bitmap;
     if (kind < Jpeg8 || kind > JpegLS)
         throw JPEGConvertException(kUndefinedType);
     const std::uint32_t message = failureMessage(kind);
@@ -155,20 +159,21 @@ void Raw2Jpg::decode(unsigned kind, const std::uint8_t* data, std::size_t length
         toBitmapOrder(output, layout, width, height, samples);
 }
 
-void Raw2Jpg::decodeRLE(const std::uint8_t* data, std::size_t length, int width, int height, int /*bitsStored*/,
-                        int bitsAllocated, int samples, void* output, std::size_t outputSize,
-                        bool bitmapLayout) const
+void Raw2Jpg::decodeRLE(const std::uint8_t* data, std::size_t length, const PixelFormat& format,
+                        const Output& out) const
 {
+    const int width = format.size.width, height = format.size.height, samples = format.samplesPerPixel;
+    const bool bitmapLayout = out.layout == RowLayout::Bitmap;
     Layout layout;
-    if (!layoutOf(width, height, bitsAllocated, samples, bitmapLayout, layout) || !output ||
-        layout.bytes > outputSize)
+    if (!layoutOf(width, height, format.bitsAllocated, samples, bitmapLayout, layout) || !out.data ||
+        layout.bytes > out.size)
         throw JPEGConvertException::withStatus(223, codec::kStatusMismatch);
     const int status = codec::decodeRle(data, length, width, height, samples, int(layout.elementBytes),
-                                        {static_cast<std::uint8_t*>(output), layout.rowStride * layout.elementBytes});
+                                        {static_cast<std::uint8_t*>(out.data), layout.rowStride * layout.elementBytes});
     if (status != 0)
         throw JPEGConvertException::withStatus(223, status);
     if (bitmapLayout)
-        toBitmapOrder(output, layout, width, height, samples);
+        toBitmapOrder(out.data, layout, width, height, samples);
 }
 
 void Raw2Jpg::getSizeInfo(unsigned kind, const std::uint8_t* data, std::size_t length, std::uint16_t& width,
@@ -192,10 +197,11 @@ void Raw2Jpg::getSizeInfo(unsigned kind, const std::uint8_t* data, std::size_t l
     bitsAllocated = wide ? 16 : 8;
 }
 
-void Raw2Jpg::encodeJpeg(const std::string& path, const std::uint8_t* pixels, int width, int height,
-                         std::size_t rowBytes, int quality, int bitsAllocated, int /*bitsStored*/, int /*highBit*/,
-                         int samples) const
+void Raw2Jpg::encodeJpeg(const std::string& path, const std::uint8_t* pixels, std::size_t rowBytes,
+                         const PixelFormat& format, int quality) const
 {
+    const int width = format.size.width, height = format.size.height;
+    const int bitsAllocated = format.bitsAllocated, samples = format.samplesPerPixel;
     Layout layout;
     if (!pixels || bitsAllocated != 8 || (samples != 1 && samples != 3) ||
         !layoutOf(width, height, bitsAllocated, samples, false, layout) || rowBytes < layout.rowElements)

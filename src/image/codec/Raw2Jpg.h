@@ -10,6 +10,7 @@
 // several.
 
 #include "image/codec/PhotometricHint.h"
+#include "image/codec/PixelFormat.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +30,18 @@ public:
         JpegLS = 6,
     };
 
+    // How decoded rows are laid out. Bitmap: rows padded to a multiple of 4
+    // elements, colour as blue, green, red; packed: rows without gaps, red,
+    // green, blue.
+    enum class RowLayout { Packed, Bitmap };
+    // Where a frame is decoded to: size bytes at data. Elements are bytes for
+    // up to 8 bits allocated, 16-bit words above.
+    struct Output {
+        void* data = nullptr;
+        std::size_t size = 0;
+        RowLayout layout = RowLayout::Bitmap;
+    };
+
     Raw2Jpg() = default;
     virtual ~Raw2Jpg() = default;
     Raw2Jpg(const Raw2Jpg&) = delete;
@@ -37,30 +50,27 @@ public:
     // The process-wide object; never destroyed.
     static Raw2Jpg* instance();
 
-    // Decodes one frame of width × height pixels of samples samples into
-    // output (outputSize bytes). Elements are bytes for up to 8 bits
-    // allocated, 16-bit words above. Bitmap layout: rows padded to a multiple
-    // of 4 elements, colour as blue, green, red; packed layout: rows without
-    // gaps, red, green, blue. Throws when the kind is unknown, the stream's
-    // header differs from the attributes (size, samples, a precision that
-    // does not fit the elements), output is too small, or decoding fails.
-    // photometric: the colour the frame's attributes give, for a colour JPEG
-    // stream without markers of its own.
-    void decode(unsigned kind, const std::uint8_t* data, std::size_t length, int width, int height, int bitsStored,
-                int bitsAllocated, int samples, void* output, std::size_t outputSize, bool bitmapLayout,
-                bool isSigned, PhotometricHint photometric = PhotometricHint::Unknown) const;
+    // Decodes one frame of the format's size, samples and bits allocated
+    // (the stream's own header gives the rest) into output. Throws when the
+    // kind is unknown, the stream's header differs from the attributes (size,
+    // samples, a precision that does not fit the elements), output is too
+    // small, or decoding fails. photometric: the colour the frame's
+    // attributes give, for a colour JPEG stream without markers of its own.
+    void decode(unsigned kind, const std::uint8_t* data, std::size_t length, const PixelFormat& format,
+                const Output& output, PhotometricHint photometric = PhotometricHint::Unknown) const;
     // The same for RLE: one segment per sample byte, each exactly complete.
-    void decodeRLE(const std::uint8_t* data, std::size_t length, int width, int height, int bitsStored,
-                   int bitsAllocated, int samples, void* output, std::size_t outputSize, bool bitmapLayout) const;
+    void decodeRLE(const std::uint8_t* data, std::size_t length, const PixelFormat& format,
+                   const Output& output) const;
     // The frame's size and format as the JPEG stream gives them (kinds 1 to
     // 4); kinds 5 and 6 have no size query and throw.
     void getSizeInfo(unsigned kind, const std::uint8_t* data, std::size_t length, std::uint16_t& width,
                      std::uint16_t& height, std::uint16_t& bitsStored, std::uint16_t& bitsAllocated,
                      int& samples) const;
-    // Writes a JPEG file of 8-bit grey or colour rows (colour as blue, green,
-    // red, rows rowBytes apart) at the quality 1..100.
-    void encodeJpeg(const std::string& path, const std::uint8_t* pixels, int width, int height, std::size_t rowBytes,
-                    int quality, int bitsAllocated, int bitsStored, int highBit, int samples) const;
+    // Writes a JPEG file of 8-bit grey or colour rows of the format's size
+    // and samples (colour as blue, green, red, rows rowBytes apart) at the
+    // quality 1..100.
+    void encodeJpeg(const std::string& path, const std::uint8_t* pixels, std::size_t rowBytes,
+                    const PixelFormat& format, int quality) const;
 
     // Threads the JPEG 2000 decoder may use for one frame (at least 1).
     static void setJpeg2000Threads(int threads);

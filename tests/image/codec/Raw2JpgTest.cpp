@@ -14,6 +14,17 @@
 
 namespace {
 
+// A frame of width × height pixels of samples samples in bits-bit elements.
+PixelFormat frame(int width, int height, int bits, int samples)
+{
+    return {.size = {width, height}, .samplesPerPixel = samples, .bitsStored = bits, .bitsAllocated = bits};
+}
+
+Raw2Jpg::Output into(void* data, std::size_t size, bool bitmapLayout)
+{
+    return {data, size, bitmapLayout ? Raw2Jpg::RowLayout::Bitmap : Raw2Jpg::RowLayout::Packed};
+}
+
 std::vector<std::uint8_t> readBytes(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -33,7 +44,7 @@ protected:
                 for (int s = 0; s < samples; ++s)
                     rows[y * rowBytes + x * samples + s] = s == 0 ? a : s == 1 ? b : c;
         const auto path = tmp / "out.jpg";
-        Raw2Jpg().encodeJpeg(path.string(), rows.data(), width, height, rowBytes, 100, 8, 8, 7, samples);
+        Raw2Jpg().encodeJpeg(path.string(), rows.data(), rowBytes, frame(width, height, 8, samples), 100);
         return readBytes(path);
     }
 };
@@ -43,14 +54,15 @@ TEST_F(Raw2JpgTest, GreyRowsArePaddedOnlyInBitmapLayout)
     const std::vector<std::uint8_t> jpeg = writeJpeg(5, 3, 1, 77, 0, 0);
     Raw2Jpg codec;
     std::vector<std::uint8_t> bitmap(8 * 3, 0xEE), packed(5 * 3, 0xEE);
-    codec.decode(Raw2Jpg::Jpeg8, jpeg.data(), jpeg.size(), 5, 3, 8, 8, 1, bitmap.data(), bitmap.size(), true, false);
-    codec.decode(Raw2Jpg::Jpeg8, jpeg.data(), jpeg.size(), 5, 3, 8, 8, 1, packed.data(), packed.size(), false, false);
+    codec.decode(Raw2Jpg::Jpeg8, jpeg.data(), jpeg.size(), frame(5, 3, 8, 1), into(bitmap.data(), bitmap.size(), true));
+    codec.decode(Raw2Jpg::Jpeg8, jpeg.data(), jpeg.size(), frame(5, 3, 8, 1),
+                 into(packed.data(), packed.size(), false));
     EXPECT_EQ(bitmap[8], packed[5]);
     EXPECT_EQ(bitmap[5], 0xEE);  // padding untouched
     EXPECT_NEAR(packed[14], 77, 1);
     // One byte short of the layout is refused before decoding.
-    EXPECT_THROW(codec.decode(Raw2Jpg::Jpeg8, jpeg.data(), jpeg.size(), 5, 3, 8, 8, 1, packed.data(),
-                              packed.size() - 1, false, false),
+    EXPECT_THROW(codec.decode(Raw2Jpg::Jpeg8, jpeg.data(), jpeg.size(), frame(5, 3, 8, 1),
+                              into(packed.data(), packed.size() - 1, false)),
                  JPEGConvertException);
 }
 
@@ -60,8 +72,9 @@ TEST_F(Raw2JpgTest, ColourOrderDiffersBetweenLayouts)
     const std::vector<std::uint8_t> jpeg = writeJpeg(4, 2, 3, 200, 100, 30);
     Raw2Jpg codec;
     std::vector<std::uint8_t> bitmap(12 * 2), packed(12 * 2);
-    codec.decode(Raw2Jpg::Jpeg8, jpeg.data(), jpeg.size(), 4, 2, 8, 8, 3, bitmap.data(), bitmap.size(), true, false);
-    codec.decode(Raw2Jpg::Jpeg8, jpeg.data(), jpeg.size(), 4, 2, 8, 8, 3, packed.data(), packed.size(), false, false);
+    codec.decode(Raw2Jpg::Jpeg8, jpeg.data(), jpeg.size(), frame(4, 2, 8, 3), into(bitmap.data(), bitmap.size(), true));
+    codec.decode(Raw2Jpg::Jpeg8, jpeg.data(), jpeg.size(), frame(4, 2, 8, 3),
+                 into(packed.data(), packed.size(), false));
     EXPECT_EQ(bitmap[0], packed[2]);
     EXPECT_EQ(bitmap[2], packed[0]);
     EXPECT_NEAR(bitmap[0], 200, 3);
@@ -95,18 +108,18 @@ TEST_F(Raw2JpgTest, UnknownKindsAndWrongStreamsThrow)
     std::vector<std::uint8_t> out(64);
     for (unsigned kind : {0u, 7u}) {
         try {
-            codec.decode(kind, jpeg.data(), jpeg.size(), 4, 4, 8, 8, 1, out.data(), out.size(), true, false);
+            codec.decode(kind, jpeg.data(), jpeg.size(), frame(4, 4, 8, 1), into(out.data(), out.size(), true));
             ADD_FAILURE() << kind;
         } catch (const JPEGConvertException& e) {
             EXPECT_STREQ(e.what(), "undefinded image type");
         }
     }
     // A JPEG given as JPEG-LS or JPEG 2000 is not decoded by those decoders.
-    EXPECT_THROW(codec.decode(Raw2Jpg::JpegLS, jpeg.data(), jpeg.size(), 4, 4, 8, 8, 1, out.data(), out.size(), true,
-                              false),
+    EXPECT_THROW(codec.decode(Raw2Jpg::JpegLS, jpeg.data(), jpeg.size(), frame(4, 4, 8, 1),
+                              into(out.data(), out.size(), true)),
                  JPEGConvertException);
-    EXPECT_THROW(codec.decode(Raw2Jpg::Jpeg2000, jpeg.data(), jpeg.size(), 4, 4, 8, 8, 1, out.data(), out.size(),
-                              true, false),
+    EXPECT_THROW(codec.decode(Raw2Jpg::Jpeg2000, jpeg.data(), jpeg.size(), frame(4, 4, 8, 1),
+                              into(out.data(), out.size(), true)),
                  JPEGConvertException);
 }
 
@@ -133,18 +146,19 @@ TEST_F(Raw2JpgTest, RleColourWordsAreSwappedInBitmapLayout)
     const auto stream = rleStream({{0x01}, {0x02}, {0x03}, {0x04}, {0x05}, {0x06}});
     Raw2Jpg codec;
     std::vector<std::uint16_t> out(4, 0);
-    codec.decodeRLE(stream.data(), stream.size(), 1, 1, 16, 16, 3, out.data(), out.size() * 2, true);
+    codec.decodeRLE(stream.data(), stream.size(), frame(1, 1, 16, 3), into(out.data(), out.size() * 2, true));
     EXPECT_EQ(out[0], 0x0506);
     EXPECT_EQ(out[1], 0x0304);
     EXPECT_EQ(out[2], 0x0102);
     // A segment that ends early, or too few segments, is a failure.
     const auto shortStream = rleStream({{0x01}, {0x02}, {0x03}, {0x04}, {0x05}});
-    EXPECT_THROW(codec.decodeRLE(shortStream.data(), shortStream.size(), 1, 1, 16, 16, 3, out.data(), out.size() * 2,
-                                 true),
+    EXPECT_THROW(codec.decodeRLE(shortStream.data(), shortStream.size(), frame(1, 1, 16, 3),
+                                 into(out.data(), out.size() * 2, true)),
                  JPEGConvertException);
     const auto partial = rleStream({{1, 2, 3}});
     std::vector<std::uint8_t> bytes(8);
-    EXPECT_THROW(codec.decodeRLE(partial.data(), partial.size(), 5, 1, 8, 8, 1, bytes.data(), bytes.size(), true),
+    EXPECT_THROW(codec.decodeRLE(partial.data(), partial.size(), frame(5, 1, 8, 1),
+                                 into(bytes.data(), bytes.size(), true)),
                  JPEGConvertException);
 }
 

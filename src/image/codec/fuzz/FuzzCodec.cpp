@@ -34,10 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> out(stride * std::size_t(height) * (bits > 8 ? 2 : 1));
     Raw2Jpg codec;
     try {
+        const PixelFormat format{.size = {width, height}, .samplesPerPixel = samples, .bitsStored = bits,
+                                 .bitsAllocated = bits};
+        const Raw2Jpg::Output output{out.data(), out.size(),
+                                     bitmap ? Raw2Jpg::RowLayout::Bitmap : Raw2Jpg::RowLayout::Packed};
         if (kind == 7)
-            codec.decodeRLE(data, size, width, height, bits, bits, samples, out.data(), out.size(), bitmap);
+            codec.decodeRLE(data, size, format, output);
         else
-            codec.decode(kind, data, size, width, height, bits, bits, samples, out.data(), out.size(), bitmap, false);
+            codec.decode(kind, data, size, format, output);
     } catch (const JPEGConvertException&) {
     }
     return 0;
