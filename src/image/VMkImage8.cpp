@@ -80,16 +80,6 @@ std::uint32_t unsupportedMessage(int kind, std::uint32_t first)
 bool isJpegCodec(unsigned kind) { return kind >= Raw2Jpg::Jpeg8 && kind <= Raw2Jpg::Lossless16; }
 
 // The colour a JPEG stream without markers of its own is read in.
-PhotometricHint photometricHint(int photometric)
-{
-    switch (photometric) {
-    case VMkImage::Rgb: return PhotometricHint::Rgb;
-    case VMkImage::YbrFull:
-    case VMkImage::YbrFull422: return PhotometricHint::Ybr;
-    default: return PhotometricHint::Unknown;
-    }
-}
-
 std::vector<std::uint8_t> scratch(std::size_t bytes)
 {
     try {
@@ -185,8 +175,12 @@ void VMkImage8::decodeCompressed(unsigned codecKind, const PixelInput& input, in
         convertYbrFull(p.data, packed.data(), width, height, false);
         return;
     }
-    Raw2Jpg::instance()->decode(codecKind, input.data, input.length, storedFormat(),
-                                {p.data, p.bytes, Raw2Jpg::RowLayout::Bitmap}, photometricHint(photometric));
+    // A colour stream without markers of its own takes its colour space from
+    // the frame's attributes.
+    PixelFormat format = storedFormat();
+    format.photometric = photometric;
+    Raw2Jpg::instance()->decode(codecKind, input.data, input.length, format,
+                                {p.data, p.bytes, Raw2Jpg::RowLayout::Bitmap});
 }
 
 void VMkImage8::decodeRLE(const PixelInput& input, int photometric)

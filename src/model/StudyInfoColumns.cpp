@@ -6,6 +6,7 @@
 #include "model/StudyInfo.h"
 #include "dicom/SFElementSet.h"
 #include "util/DateUtil.h"
+#include "util/MessageIds.h"
 #include "util/Messages.h"
 #include "util/MultibyteCtrl.h"
 #include "util/StudyTextUtil.h"
@@ -381,11 +382,11 @@ std::string& StudyInfo::getRelativeStudyText(std::string& out) const
     if (!util::parseInt32(std::string_view(text).substr(start), n))
         return out;
     if (n == 0)
-        out = util::getMessage(2223);
+        out = util::getMessage(msg::MainStudy_2223);
     else if (n == -1)
-        out = util::getMessage(859);
+        out = util::getMessage(msg::LastTime_859);
     else if (n == -2)
-        out = util::getMessage(860);
+        out = util::getMessage(msg::TimeBeforeLast_860);
     else if (n < -2)
         out = formatCount(861, -static_cast<long long>(n));
     else if (n == 1)

@@ -1,6 +1,7 @@
 // The study column-key table and the template keys of a study.
 
 #include "model/StudyInfo.h"
+#include "util/MessageIds.h"
 #include "util/Messages.h"
 #include "util/TextSearch.h"
 
@@ -201,8 +202,8 @@ void StudyInfo::fillTemplateKeys(std::map<std::string, std::string>& values) con
     values["AGE"] = std::to_string(years);
     const std::string& sex = col(8);
     if (sex == "F")
-        values["SEX"] = util::getMessage(836);
+        values["SEX"] = util::getMessage(msg::Female_836);
     else if (sex == "M")
-        values["SEX"] = util::getMessage(837);
+        values["SEX"] = util::getMessage(msg::Male_837);
     values["SEX0"] = sex;
 }

@@ -147,8 +147,8 @@ int largestDifference(const std::vector<std::uint8_t>& a, const std::vector<std:
 std::vector<std::uint8_t> decode(const std::vector<std::uint8_t>& stream, int photometric)
 {
     const PixelFormat format{.size = {kWidth, kHeight}, .samplesPerPixel = 3, .photometric = photometric};
-    const PixelInput input{.data = stream.data(), .length = stream.size()};
-    std::unique_ptr<VMkImage> image = VMkImage::create(1, format, PixelCompression::JpegBaseline, input);
+    const std::unique_ptr<VMkImage> image =
+        VMkImage::create(1, format, PixelCompression::JpegBaseline, {.data = stream.data(), .length = stream.size()});
     return image ? rgbOf(*image) : std::vector<std::uint8_t>();
 }
 

@@ -77,6 +77,17 @@ void toBitmapOrder(void* output, const Layout& layout, int width, int height, in
         util::swapRedBlue16(static_cast<std::uint16_t*>(output), width, height, samples, layout.rowStride);
 }
 
+// What the frame's attributes say of a colour JPEG stream's colour space.
+PhotometricHint photometricHint(int photometric)
+{
+    switch (photometric) {
+    case PixelFormat::Rgb: return PhotometricHint::Rgb;
+    case PixelFormat::YbrFull:
+    case PixelFormat::YbrFull422: return PhotometricHint::Ybr;
+    default: return PhotometricHint::Unknown;
+    }
+}
+
 int runDecoder(const StreamHeader& header, const std::uint8_t* data, std::size_t length,
                const codec::DecodeTarget& target, bool bgr, PhotometricHint photometric)
 {
@@ -133,13 +144,14 @@ void Raw2Jpg::checkHeader(unsigned kind, const std::uint8_t* data, std::size_t l
 }
 
 void Raw2Jpg::decode(unsigned kind, const std::uint8_t* data, std::size_t length, const PixelFormat& format,
-                     const Output& out, PhotometricHint photometric) const
+                     const Output& out) const
 {
     const int width = format.size.width, height = format.size.height;
     const int bitsAllocated = format.bitsAllocated, samples = format.samplesPerPixel;
     void* const output = out.data;
     const std::size_t outputSize = out.size;
     const bool bitmapLayout = out.layout == RowLayout::Bitmap;
+    const PhotometricHint photometric = photometricHint(format.photometric);
     const StreamHeader header = checkedHeader(kind, data, length, format);
     const std::uint32_t message = failureMessage(kind);
     Layout layout;

@@ -9,7 +9,6 @@
 // no state between calls: frames decode in parallel, through one object or
 // several.
 
-#include "image/codec/PhotometricHint.h"
 #include "image/codec/PixelFormat.h"
 
 #include <cstddef>
@@ -54,10 +53,9 @@ public:
     // (the stream's own header gives the rest) into output. Throws when the
     // kind is unknown, the stream's header differs from the attributes (size,
     // samples, a precision that does not fit the elements), output is too
-    // small, or decoding fails. photometric: the colour the frame's
-    // attributes give, for a colour JPEG stream without markers of its own.
+    // small, or decoding fails.
     void decode(unsigned kind, const std::uint8_t* data, std::size_t length, const PixelFormat& format,
-                const Output& output, PhotometricHint photometric = PhotometricHint::Unknown) const;
+                const Output& output) const;
     // Throws as decode does when the stream's own header does not describe
     // the frame of the format; decodes nothing, so it can run before the
     // frame's memory is taken.
