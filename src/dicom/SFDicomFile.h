@@ -109,7 +109,9 @@ public:
     bool writeStream(VMkStream* stream, bool withGroupLengths) const;
     // Writes a Part-10 file: to a temporary file in the same folder, renamed
     // over path only when complete, so a failed save leaves the file that was
-    // there untouched. The new file is readable by its owner only.
+    // there untouched. The new file is readable by its owner only. A failure
+    // leaves the system's reason in lastError; temporaries that killed saves
+    // of the same file left behind are removed.
     bool save(const std::filesystem::path& path, bool withGroupLengths) const;
     // The data set alone, without group lengths, in a byte-order kind.
     bool writeElements(VMkStream* stream, int byteOrderKind) const;
@@ -203,7 +205,7 @@ private:
     std::string mediaStorageSOPInstanceUID;
     std::string implementationClassUID;
     std::string implementationVersionName;
-    std::string lastError;
+    mutable std::string lastError;  // a failed save, const, tells its reason too
     std::atomic<int> useCount{0};
     int pixelSpacingMode = -1;
 };

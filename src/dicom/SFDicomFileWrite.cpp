@@ -11,17 +11,19 @@
 #include "dicom/Tags.h"
 #include "dicom/UIDCreator.h"
 #include "util/FileVMkStream.h"
+#include "util/Messages.h"
 #include "util/MessageIds.h"
 #include "util/MultibyteCtrl.h"
+#include "util/ReplacementFile.h"
 #include "util/TextUtil.h"
 #include "util/VMkStream.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <functional>
+#include <system_error>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -63,47 +65,21 @@ std::string withoutPadding(std::string text)
     return text;
 }
 
-// A file created beside its final name; removed unless committed.
-class TemporaryFile {
+// A file stream that remembers the system's error of a failed write, which
+// the writers' catch-all would otherwise lose.
+class SaveStream : public FileVMkStream {
 public:
-    explicit TemporaryFile(const std::filesystem::path& target)
+    using FileVMkStream::FileVMkStream;
+    void write(const void* bytes, std::size_t count) override
     {
-        const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-        name = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-        fd = ::mkostemp(name.data(), O_CLOEXEC);
-        if (fd < 0)
-            name.clear();
+        try {
+            FileVMkStream::write(bytes, count);
+        } catch (const std::system_error& e) {
+            error = e.code().value();
+            throw;
+        }
     }
-    ~TemporaryFile()
-    {
-        close();
-        if (!name.empty())
-            ::unlink(name.c_str());
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    int descriptor() const { return fd; }
-    bool close()
-    {
-        const bool ok = fd < 0 || ::close(fd) == 0;
-        fd = -1;
-        return ok;
-    }
-    // Flushes, closes and renames the file over the target.
-    bool commit(const std::filesystem::path& target)
-    {
-        if (fd < 0 || ::fsync(fd) != 0 || !close())
-            return false;
-        if (::rename(name.c_str(), target.c_str()) != 0)
-            return false;
-        name.clear();
-        return true;
-    }
-
-private:
-    std::string name;
-    int fd = -1;
+    int error = 0;
 };
 
 } // namespace
@@ -285,17 +261,28 @@ bool SFDicomFile::save(const std::filesystem::path& path, bool withGroupLengths)
 {
     if (transferSyntaxUID.empty() || path.filename().empty())
         return false;
-    TemporaryFile file(path);
-    if (file.descriptor() < 0)
+    auto fail = [&](int error) {
+        std::string text = util::getMessage(msg::FailedToSaveFile_1946);
+        if (error != 0)
+            text += ": " + std::string(std::strerror(error));
+        lastError = text + " (" + path.string() + ")";
         return false;
+    };
+    ReplacementFile file(path, 0600);
+    if (!file.isOpen())
+        return fail(file.error());
     try {
-        FileVMkStream stream(file.descriptor(), true, false);
+        SaveStream stream(file.descriptor(), true, false);
         if (!writeStream(&stream, withGroupLengths))
-            return false;
+            return fail(stream.error);
+    } catch (const std::system_error& e) {
+        return fail(e.code().value());
     } catch (const std::exception&) {
-        return false;
+        return fail(0);
     }
-    return file.commit(path);
+    if (!file.commit())
+        return fail(file.error());
+    return true;
 }
 
 bool SFDicomFile::writeElements(VMkStream* stream, int byteOrderKind) const

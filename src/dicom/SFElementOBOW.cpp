@@ -319,9 +319,13 @@ bool SFElementOBOW::read(CTagDic*, VMkStream* stream, int explicitVR, std::uint6
     // Tiny frames are kept as one block: the frame records would outweigh
     // the bytes.
     if (group == 0x7FE0 && frameLength >= sizeof(FrameData) && frameLength < length) {
+        // As many frames as the data set declares, whatever the length says:
+        // bytes past them stay one block.
         count = length / frameLength;
+        if (expectedFrames > 0)
+            count = std::min<std::uint64_t>(count, static_cast<std::uint64_t>(expectedFrames));
         size = frameLength;
-        rest = length % frameLength;
+        rest = length - count * frameLength;
         // The pad byte of an odd total is no frame of its own.
         if (rest == 1 && (count * frameLength) % 2 == 1)
             rest = 0;

@@ -79,8 +79,10 @@ public:
     // Loads frame index from the stream the element was read from into the
     // buffer; false for frames made in memory or a short read.
     bool readFrame(int index, util::NamedBuffer& buffer, VMkStream* stream) const;
-    // The number of image frames the data set declares (0 unknown), used to
-    // group the fragments of encapsulated pixel data into frames.
+    // The number of image frames the data set declares (0 unknown): native
+    // pixel data is split into at most that many frames of the frame size
+    // (the bytes past them stay one more block), and the fragments of
+    // encapsulated pixel data are grouped into them.
     void setExpectedFrames(int count) { expectedFrames = count; }
 
     std::vector<FrameData*> frames;

@@ -61,8 +61,13 @@ public:
     std::string message;
 };
 
+// At most kMaxRecords records are kept; the problems past them are summed
+// up in one more record ("and N more") that carries the highest level among
+// them, so a crafted stream cannot make the list grow with its size.
 class SFErrorList {
 public:
+    static constexpr std::size_t kMaxRecords = 1000;
+
     SFErrorList() = default;
     SFErrorList(const SFErrorList&) = delete;
     SFErrorList& operator=(const SFErrorList&) = delete;
@@ -76,10 +81,15 @@ public:
     std::size_t size() const { return errors.size(); }
     bool empty() const { return errors.empty(); }
     const SFError& operator[](std::size_t i) const { return *errors[i]; }
-    // True when a record of the code is in the list.
+    // True when a problem of the code was appended (kept or summed up).
     bool contains(SFErrorCode code) const;
-    void clear() { errors.clear(); }
+    // Problems summed up in the last record; 0 while every one has a record.
+    std::size_t dropped() const { return droppedCount; }
+    void clear();
 
 private:
     std::vector<std::unique_ptr<SFError>> errors;
+    std::uint64_t codesSeen = 0;  // bit per code up to 63
+    std::vector<SFErrorCode> otherCodes;
+    std::size_t droppedCount = 0;
 };

@@ -14,6 +14,7 @@ namespace {
 
 thread_local int nestingDepth = 0;
 thread_local int retryDepth = 0;
+thread_local bool tooDeep = false;
 
 } // namespace
 
@@ -87,12 +88,20 @@ SFReadSupport::Nesting::Nesting()
 
 SFReadSupport::Nesting::~Nesting()
 {
-    --nestingDepth;
+    if (--nestingDepth == 0)
+        tooDeep = false;
 }
 
 bool SFReadSupport::Nesting::ok() const
 {
-    return nestingDepth <= kMaxDepth;
+    if (nestingDepth > kMaxDepth)
+        tooDeep = true;
+    return !tooDeep;
+}
+
+bool SFReadSupport::depthLimitMet()
+{
+    return tooDeep;
 }
 
 int SFReadSupport::depth()
@@ -112,7 +121,7 @@ SFReadSupport::Retry::~Retry()
 
 bool SFReadSupport::retriesAllowed()
 {
-    return retryDepth == 0;
+    return retryDepth == 0 && !tooDeep;
 }
 
 void SFReadSupport::writeTag(VMkStream* stream, DicomTag t)

@@ -44,7 +44,9 @@ public:
     // An item or delimiter tag: group, then element.
     static void writeTag(VMkStream* stream, DicomTag t);
 
-    // Nesting of items for as long as it lives; ok() is false past kMaxDepth.
+    // Nesting of items for as long as it lives; ok() is false past kMaxDepth,
+    // and from then on until the outermost nesting ends depthLimitMet() is
+    // true.
     class Nesting {
     public:
         Nesting();
@@ -66,5 +68,9 @@ public:
         Retry(const Retry&) = delete;
         Retry& operator=(const Retry&) = delete;
     };
+    // False as well once the depth limit was met: a stream nested past the
+    // limit is refused, and no enclosing item reads it again in another form
+    // (which would read the nested bytes once more per level).
     static bool retriesAllowed();
+    static bool depthLimitMet();
 };

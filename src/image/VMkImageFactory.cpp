@@ -29,6 +29,57 @@ bool nativeLength(const PixelFormat& format, const PixelInput& input, std::size_
         {w, h, std::size_t(format.samplesPerPixel), std::size_t(format.bitsAllocated > 8 ? 2 : 1)}, out);
 }
 
+// The bytes the image's stored values take (rows padded to 4 elements);
+// false when the product overflows.
+bool frameBytes(const PixelFormat& format, std::size_t& out)
+{
+    const std::size_t w = std::size_t(format.size.width), h = std::size_t(format.size.height);
+    const std::size_t row = (std::size_t(format.samplesPerPixel) * w + 3) / 4 * 4;
+    return util::checkedProduct({row, h, std::size_t(format.bitsAllocated > 8 ? 2 : 1)}, out);
+}
+
+// The frame the decoders are asked for: palette indices for palette colour,
+// one sample of 16-bit words for the wide classes.
+PixelFormat decodedFormat(const PixelFormat& format, const PixelInput& input)
+{
+    PixelFormat decoded = format;
+    if (input.palette) {
+        decoded.samplesPerPixel = 1;
+        decoded.bitsStored = input.paletteBits;
+        decoded.bitsAllocated = input.paletteBits > 8 ? 16 : 8;
+    } else if (format.bitsAllocated > 8) {
+        decoded.samplesPerPixel = 1;
+    }
+    return decoded;
+}
+
+// An RLE segment gives at most 128 bytes for every 2 it holds: data too
+// short for the frame cannot be one, whatever its header says.
+bool rleCanFill(const PixelFormat& format, const PixelInput& input)
+{
+    std::size_t bytes = 0;
+    const PixelFormat decoded = decodedFormat(format, input);
+    const std::size_t sampleBytes = decoded.bitsAllocated > 8 ? 2 : 1;
+    return util::checkedProduct({std::size_t(decoded.size.width), std::size_t(decoded.size.height),
+                                 std::size_t(decoded.samplesPerPixel), sampleBytes},
+                                bytes) &&
+           bytes / 64 <= input.length;
+}
+
+std::unique_ptr<VMkImage> newImage(int id, const PixelFormat& format)
+{
+    std::unique_ptr<VMkImage> image;
+    if (format.bitsAllocated <= 8)
+        image = std::make_unique<VMkImage8>(std::string(), id);
+    else if (format.isSigned)
+        image = std::make_unique<VMkImage16>(std::string(), id);
+    else
+        image = std::make_unique<VMkImage16u>(std::string(), id);
+    image->setFormat(format.size, format.samplesPerPixel, format.bitsStored, format.bitsAllocated, format.isSigned,
+                     format.isMonochrome1);
+    return image;
+}
+
 } // namespace
 
 std::unique_ptr<VMkImage> VMkImage::create(int id, const PixelFormat& format, PixelCompression compression,
@@ -48,39 +99,49 @@ std::unique_ptr<VMkImage> VMkImage::create(int id, const PixelFormat& format, Pi
         throw VMkReadException(util::getMessage(msg::IncorrectImageFormat_241));
     if (format.size.width <= 0 || format.size.height <= 0 || format.samplesPerPixel <= 0)
         return nullptr;
-    std::unique_ptr<VMkImage> image;
-    if (bitsAllocated <= 8)
-        image = std::make_unique<VMkImage8>(std::string(), id);
-    else if (format.isSigned)
-        image = std::make_unique<VMkImage16>(std::string(), id);
-    else
-        image = std::make_unique<VMkImage16u>(std::string(), id);
-    image->setFormat(format.size, format.samplesPerPixel, bitsStored, bitsAllocated, format.isSigned,
-                     format.isMonochrome1);
-    if (!image->hasPixels())
-        return nullptr;
-    if (!input.data)
-        return image;
+    // The data is checked against the attributes before the frame's memory
+    // is taken: a few bytes that declare a huge frame cost no more than their
+    // size. A frame past the limit is refused whatever its data.
+    std::size_t bytes = 0;
+    if (!frameBytes(format, bytes) || bytes > options.maxFrameBytes)
+        throw VMkReadException(util::getMessage(msg::IncorrectImageFormat_241));
 
     const int photometric = format.photometric;
+    std::unique_ptr<VMkImage> image;
+    // The image with its zeroed pixels; false when they cannot be had.
+    auto make = [&] {
+        if (!image)
+            image = newImage(id, format);
+        return image->hasPixels();
+    };
+    if (!input.data)
+        return make() ? std::move(image) : nullptr;
+
+    // Decodes into the image once the stream's header agrees; decoder
+    // failures throw.
+    auto decode = [&](unsigned codecKind) {
+        Raw2Jpg::instance()->checkHeader(codecKind, input.data, input.length, decodedFormat(format, input));
+        if (!make())
+            return false;
+        image->decodeCompressed(codecKind, input, photometric);
+        return true;
+    };
+    auto compressed = [&](unsigned codecKind) -> std::unique_ptr<VMkImage> { return decode(codecKind) ? std::move(image) : nullptr; };
     switch (compression) {
     case JpegBaseline:
     case JpegExtended:
-        image->decodeCompressed(jpegCodec(bitsAllocated, Raw2Jpg::Jpeg8, Raw2Jpg::Jpeg12), input, photometric);
-        return image;
+        return compressed(jpegCodec(bitsAllocated, Raw2Jpg::Jpeg8, Raw2Jpg::Jpeg12));
     case JpegLossless:
-        image->decodeCompressed(jpegCodec(bitsAllocated, Raw2Jpg::Lossless8, Raw2Jpg::Lossless16), input,
-                                photometric);
-        return image;
+        return compressed(jpegCodec(bitsAllocated, Raw2Jpg::Lossless8, Raw2Jpg::Lossless16));
     case JpegLS:
-        image->decodeCompressed(Raw2Jpg::JpegLS, input, photometric);
-        return image;
+        return compressed(Raw2Jpg::JpegLS);
     case Jpeg2000:
-        image->decodeCompressed(Raw2Jpg::Jpeg2000, input, photometric);
-        return image;
+        return compressed(Raw2Jpg::Jpeg2000);
     case Mpeg2:
         return nullptr;
     case Rle:
+        if (!rleCanFill(format, input) || !make())
+            return nullptr;
         try {
             image->decodeRLE(input, photometric);
         } catch (const std::exception&) {
@@ -93,30 +154,31 @@ std::unique_ptr<VMkImage> VMkImage::create(int id, const PixelFormat& format, Pi
 
     std::size_t expected = 0;
     if (nativeLength(format, input, expected) && input.length >= expected) {
+        if (!make())
+            return nullptr;
         image->setRawPixels(input, photometric, format.planar);
         return image;
     }
 
     // Too little native data: the decoders the options name are tried in
     // turn; a failure only moves on to the next.
-    if (options.tryJpeg) {
+    auto trial = [&](unsigned codecKind) {
         try {
-            image->decodeCompressed(jpegCodec(bitsAllocated, Raw2Jpg::Jpeg8, Raw2Jpg::Jpeg12), input, photometric);
-            return image;
+            return decode(codecKind);
         } catch (...) {
+            return false;
         }
-    }
-    if (options.tryJpeg2000) {
+    };
+    if (options.tryJpeg && trial(jpegCodec(bitsAllocated, Raw2Jpg::Jpeg8, Raw2Jpg::Jpeg12)))
+        return image;
+    if (options.tryJpeg2000 && trial(Raw2Jpg::Jpeg2000))
+        return image;
+    if (options.tryRle && rleCanFill(format, input)) {
         try {
-            image->decodeCompressed(Raw2Jpg::Jpeg2000, input, photometric);
-            return image;
-        } catch (...) {
-        }
-    }
-    if (options.tryRle) {
-        try {
-            image->decodeRLE(input, photometric);
-            return image;
+            if (make()) {
+                image->decodeRLE(input, photometric);
+                return image;
+            }
         } catch (...) {
         }
     }

@@ -2,6 +2,7 @@
 
 #include "image/BufferPtr.h"
 #include "image/IBufferObject.h"
+#include "image/ImageOptions.h"
 #include "image/OpacityData.h"
 #include "util/NamedBuffer.h"
 
@@ -53,6 +54,9 @@ void VMkImageT<T>::setFormat(Size size, int samples, int stored, int allocated, 
     if (size.width <= 0 || size.height <= 0 || samples <= 0 ||
         !util::checkedProduct({(std::size_t(samples) * std::size_t(size.width) + 3) / 4 * 4, std::size_t(size.height)},
                               count))
+        return;
+    // A frame past the limit gets no pixels rather than gigabytes of zeros.
+    if (count > ImageOptions::current().maxFrameBytes / sizeof(T))
         return;
     std::unique_ptr<util::IBufferObject> buffer = util::createBuffer<T>(name, count);
     if (!buffer)

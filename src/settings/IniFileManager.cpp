@@ -7,6 +7,7 @@
 #include "util/Logger.h"
 #include "util/MessageIds.h"
 #include "util/Messages.h"
+#include "util/ReplacementFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,7 +16,6 @@
 #include <initializer_list>
 #include <istream>
 #include <optional>
-#include <random>
 #include <sstream>
 #include <thread>
 
@@ -112,33 +112,6 @@ void appendWrittenValue(std::string& out, const std::string& value)
 bool startsWith(const std::string& name, const std::string& prefix)
 {
     return name.size() >= prefix.size() && name.compare(0, prefix.size(), prefix) == 0;
-}
-
-bool writeAll(int fd, const std::string& content)
-{
-    std::size_t done = 0;
-    while (done < content.size()) {
-        ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-std::string randomSuffix()
-{
-    static std::mt19937_64 engine{std::random_device{}()};
-    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string s;
-    for (int i = 0; i < 8; ++i)
-        s += digits[engine() % 36];
-    return s;
 }
 
 bool samePath(const std::string& a, const std::string& b)
@@ -728,57 +701,32 @@ bool IniFileManager::writeFile(const std::string& target, const std::string& con
         if (!ec)
             file = resolved;
     }
-    fs::path folder = file.parent_path();
-    if (folder.empty())
-        folder = ".";
-
     struct stat old {};
-    bool replacing = ::stat(file.c_str(), &old) == 0;
-    mode_t mode = replacing ? (old.st_mode & 07777) : 0666;
+    const bool replacing = ::stat(file.c_str(), &old) == 0;
+    // A file of our own may hold recent paths and names: only its owner reads
+    // it. An existing file keeps its mode.
+    const mode_t mode = replacing ? (old.st_mode & 07777) : 0600;
 
-    auto fail = [&](const char* step) {
+    auto fail = [&](const char* step, int number) {
         error.step = step;
-        error.cause = causeOfErrno(errno);
+        error.cause = causeOfErrno(number);
         return false;
     };
     // A file we may not write stays as it is, although the folder would let
     // us replace it.
     if (replacing && ::access(file.c_str(), W_OK) != 0)
-        return fail("Open");
+        return fail("Open", errno);
 
-    std::string temp;
-    int fd = -1;
-    for (int i = 0; i < 16 && fd < 0; ++i) {
-        temp = (folder / ("." + file.filename().string() + "." + randomSuffix())).string();
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0)
-        return fail("Open");
-    if (replacing)
-        (void)::fchmod(fd, mode);
-
-    if (!writeAll(fd, content) || ::fsync(fd) != 0) {
-        int saved = errno;
-        ::close(fd);
-        ::unlink(temp.c_str());
-        errno = saved;
-        return fail("WriteString");
-    }
-    if (::close(fd) != 0)
-        error.closeFailed = true;
-    if (::rename(temp.c_str(), file.c_str()) != 0) {
-        int saved = errno;
-        ::unlink(temp.c_str());
-        errno = saved;
-        return fail("Rename");
-    }
-    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        (void)::fsync(dir);
-        ::close(dir);
-    }
+    ReplacementFile replacement(file, mode);
+    if (!replacement.isOpen())
+        return fail("Open", replacement.error());
+    if (!replacement.write(content))
+        return fail("WriteString", replacement.error());
+    const bool committed = replacement.commit(false);
+    error.closeFailed = replacement.closeFailed();
+    if (!committed)
+        return fail(replacement.failedStep() == ReplacementFile::Step::rename ? "Rename" : "WriteString",
+                    replacement.error());
     return true;
 }
 

@@ -3,6 +3,7 @@
 // the meta information; readying for saving (class rules, character set);
 // a failed save that leaves the earlier file in place.
 #include "DicomTestSupport.h"
+#include "FileSizeLimit.h"
 #include "TempDir.h"
 
 #include "dicom/CTagDic.h"
@@ -18,14 +19,12 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <sstream>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -240,23 +239,30 @@ TEST_F(SFDicomFileWriteTest, FailedSaveLeavesTheEarlierFile)
     file->putValueVR(0x7FE0, 0x0010, "OW", pixels.data(), static_cast<std::uint32_t>(pixels.size()));
     file->setTransferSyntax(SyntaxInfo::kExplicitLittle, SyntaxInfo::kNone);
 
-    // A file-size limit makes the write fail half-way.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 64 << 10;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved1 = file->save(target, false);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
-
+    // A file-size limit makes the write fail half-way, as a full disk does;
+    // the system's reason is told.
+    util::initMessageTable("en");
+    bool saved1;
+    {
+        FileSizeLimit limit(64 << 10);
+        saved1 = file->save(target, false);
+    }
     EXPECT_FALSE(saved1);
+    EXPECT_EQ(file->getLastError(), "Failed to save file: File too large (" + target.string() + ")");
     EXPECT_EQ(readBytes(target), "earlier content");
     EXPECT_EQ(std::distance(fs::directory_iterator(tmp / ""), fs::directory_iterator()), 1);
     EXPECT_FALSE(file->save(tmp / "missing" / "image.dcm", false));
+    EXPECT_EQ(file->getLastError(),
+              "Failed to save file: No such file or directory (" + (tmp / "missing" / "image.dcm").string() + ")");
 
+    // What a save killed before its rename left behind goes with the next save.
+    const fs::path stale = tmp / ".image.dcm.k1lled00";
+    {
+        std::ofstream(stale) << "half a file";
+    }
+    fs::last_write_time(stale, fs::last_write_time(stale) - std::chrono::minutes(5));
     ASSERT_TRUE(file->save(target, false));
+    EXPECT_FALSE(fs::exists(stale));
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(dumpDataSet(*load(target)), dumpDataSet(*file));
 }

@@ -145,7 +145,8 @@ TEST_F(SFElementOBOWTest, BrokenEncapsulationFails)
 TEST_F(SFElementOBOWTest, NativeFrames)
 {
     DicomBytes head;
-    head.shortElement(0x0028, 0x0010, "US", DicomBytes().u16(512).str())
+    head.shortElement(0x0028, 0x0008, "IS", "3 ")
+        .shortElement(0x0028, 0x0010, "US", DicomBytes().u16(512).str())
         .shortElement(0x0028, 0x0011, "US", DicomBytes().u16(512).str())
         .shortElement(0x0028, 0x0100, "US", DicomBytes().u16(16).str());
     const std::string pixels(3 * 524288, 'p');
@@ -164,6 +165,42 @@ TEST_F(SFElementOBOWTest, NativeFrames)
     element->write(&written, 1, false, false);
     EXPECT_EQ(written.size(), 12u);
     EXPECT_EQ(written.size(), element->getEncodedLength(1, false, false));
+}
+
+// The frames follow Number of Frames (1 when absent) and the frame size,
+// whatever the length of the value: bytes past the declared frames stay one
+// block, so a long value of tiny frames never becomes a record per frame.
+TEST_F(SFElementOBOWTest, NativeFramesFollowNumberOfFrames)
+{
+    struct Case {
+        const char* numberOfFrames;  // null: absent
+        std::vector<std::uint32_t> lengths;
+    } cases[] = {
+        {nullptr, {256, 9 * 256}},
+        {"1 ", {256, 9 * 256}},
+        {"2 ", {256, 256, 8 * 256}},
+        {"10", std::vector<std::uint32_t>(10, 256)},
+        {"40", std::vector<std::uint32_t>(10, 256)},
+    };
+    for (const Case& c : cases) {
+        DicomBytes b;
+        if (c.numberOfFrames)
+            b.shortElement(0x0028, 0x0008, "IS", c.numberOfFrames);
+        b.shortElement(0x0028, 0x0010, "US", DicomBytes().u16(16).str())
+            .shortElement(0x0028, 0x0011, "US", DicomBytes().u16(16).str())
+            .shortElement(0x0028, 0x0100, "US", DicomBytes().u16(8).str())
+            .longElement(0x7FE0, 0x0010, "OB", std::string(10 * 256, 'p'));
+        for (bool defer : {false, true}) {
+            SFElementSet set;
+            ASSERT_TRUE(parse(set, b.str(), defer));
+            auto* element = dynamic_cast<SFElementOBOW*>(set.find(0x7FE0, 0x0010));
+            ASSERT_NE(element, nullptr);
+            std::vector<std::uint32_t> lengths;
+            for (int i = 0; i < element->getFrameCount(); ++i)
+                lengths.push_back(element->getLength(i));
+            EXPECT_EQ(lengths, c.lengths) << (c.numberOfFrames ? c.numberOfFrames : "absent") << defer;
+        }
+    }
 }
 
 TEST_F(SFElementOBOWTest, ShortFormAndBigEndianWords)

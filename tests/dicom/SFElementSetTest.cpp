@@ -114,6 +114,7 @@ TEST_F(SFElementSetTest, FrameLengthUsesTheRealSampleSize)
         SCOPED_TRACE(c.bits);
         DicomBytes b;
         b.shortElement(0x0028, 0x0002, "US", DicomBytes().u16(c.samples).str())
+            .shortElement(0x0028, 0x0008, "IS", "3 ")
             .shortElement(0x0028, 0x0010, "US", DicomBytes().u16(c.rows).str())
             .shortElement(0x0028, 0x0011, "US", DicomBytes().u16(c.columns).str())
             .shortElement(0x0028, 0x0100, "US", DicomBytes().u16(c.bits).str())

@@ -66,8 +66,7 @@ using I = ImageInfoInspector;
 
 VMkImage* makePixels(int id)
 {
-    return VMkImage::create(id, {4, 3}, 1, 8, 8, false, false, 0, VMkImage::Native, VMkImage::Monochrome, nullptr, 0,
-                            nullptr, 0, nullptr, 0, false);
+    return VMkImage::create(id, {.size = {4, 3}}, PixelCompression::Native, {}).release();
 }
 
 class ImageInfoTest : public EnglishTest {

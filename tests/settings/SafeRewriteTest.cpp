@@ -3,15 +3,19 @@
 #include "util/Logger.h"
 #include "util/Messages.h"
 
+#include "FileSizeLimit.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <chrono>
 #include <fstream>
+#include <random>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -36,28 +40,6 @@ protected:
         }
         return IniFileManager::writeFile(target, content, error);
     }
-};
-
-// Writes beyond a few bytes fail with EFBIG while it lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
 };
 
 std::size_t entriesIn(const fs::path& folder)
@@ -272,6 +254,87 @@ TEST_F(SafeRewriteTest, FailuresAndTheDestructorAreLogged)
             << text;
         EXPECT_NE(text.find("Executed destructor save(). (file=" + file.string() + ")"), std::string::npos) << text;
     }
+}
+
+// A new settings file is its owner's only, whatever the umask; an existing
+// file keeps its mode.
+TEST_F(SafeRewriteTest, NewFilesAreTheOwnersOnly)
+{
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::others_read);
+    const mode_t previous = ::umask(0);
+    int n = 0;
+    for (bool safe : {false, true}) {
+        for (mode_t mask : {mode_t{0}, mode_t{022}}) {
+            ::umask(mask);
+            const fs::path fresh = tmp.path() / ("new" + std::to_string(n++) + ".ini");
+            IniFileManager ini;
+            ini.setValue("S", "k", "v");
+            EXPECT_TRUE(safe ? ini.save2(nullptr, fresh.c_str(), 0, 0) : ini.save(fresh.c_str(), 0, 0));
+            EXPECT_EQ(fs::status(fresh).permissions() & fs::perms::all,
+                      fs::perms::owner_read | fs::perms::owner_write)
+                << fresh;
+
+            IniFileManager old;
+            ASSERT_TRUE(old.openFile(file.c_str(), 0));
+            old.setValue("S", "k", "again" + std::to_string(n));
+            EXPECT_TRUE(safe ? old.save2(nullptr, nullptr, 0, 0) : old.save(nullptr, 0, 0));
+            EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+                      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                          fs::perms::others_read);
+        }
+    }
+    ::umask(previous);
+}
+
+std::vector<fs::path> temporariesOf(const fs::path& file)
+{
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(file.parent_path()))
+        if (entry.path().filename().string().starts_with("." + file.filename().string() + "."))
+            found.push_back(entry.path());
+    return found;
+}
+
+void makeOld(const fs::path& path)
+{
+    fs::last_write_time(path, fs::last_write_time(path) - std::chrono::minutes(2));
+}
+
+// Writers killed between writing and renaming leave their temporaries; the
+// next save of the same file clears them away.
+TEST_F(SafeRewriteTest, SavesKilledMidwayLeaveNothingOnceTheNextSaveRan)
+{
+    const std::string big(64 * 1024, 'x');
+    std::mt19937 random(26);
+    for (int kill = 0; kill < 200; ++kill) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            IniFileManager ini;
+            ini.openFile(file.c_str(), 0);
+            for (int i = 0;; ++i) {
+                ini.setValue("S", "k", big + std::to_string(i));
+                ini.save2(nullptr, nullptr, 0, 0);
+            }
+        }
+        ::usleep(static_cast<useconds_t>(2000 + random() % 20000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+    }
+    const std::vector<fs::path> left = temporariesOf(file);
+    RecordProperty("temporariesLeftByTheKills", static_cast<int>(left.size()));
+    for (const fs::path& t : left)
+        makeOld(t);
+    IniFileManager ini;
+    ASSERT_TRUE(ini.openFile(file.c_str(), 0));
+    const std::string value = ini.getValue("S", "k", "");
+    EXPECT_TRUE(value == "old" || value.starts_with(big)) << value.size();  // always one whole save
+    ini.setValue("S", "k", "last");
+    EXPECT_TRUE(ini.save2(nullptr, nullptr, 0, 0));
+    EXPECT_LE(temporariesOf(file).size(), 1u) << left.size() << " were left by the kills";
+    EXPECT_EQ(TempDir::read(file), "[S]\nk=last\n");
 }
 
 TEST(IniFileErrors, CauseTextsAndNumbers)

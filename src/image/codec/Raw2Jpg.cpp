@@ -115,6 +115,34 @@ Raw2Jpg* Raw2Jpg::instance()
 void Raw2Jpg::setJpeg2000Threads(int threads) { j2kThreads = std::max(1, threads); }
 int Raw2Jpg::jpeg2000Threads() { return j2kThreads.load(); }
 
+namespace {
+
+// The stream's own header, checked against the frame's attributes: the
+// coding fits the kind, and size, samples and precision are the frame's.
+StreamHeader checkedHeader(unsigned kind, const std::uint8_t* data, std::size_t length, const PixelFormat& format)
+{
+    if (kind < Raw2Jpg::Jpeg8 || kind > Raw2Jpg::JpegLS)
+        throw JPEGConvertException(kUndefinedType);
+    const std::uint32_t message = failureMessage(kind);
+    StreamHeader header;
+    if (!data || !StreamHeader::scan(data, length, header) || !codingFits(kind, header.coding))
+        throw JPEGConvertException::withStatus(message, codec::kStatusBadHeader);
+    // Only the DCT decoders bring sub-sampled components to full size.
+    const bool dct = header.coding == StreamHeader::JpegLossy8 || header.coding == StreamHeader::JpegLossy12;
+    const int elementBits = format.bitsAllocated > 8 ? 16 : 8;
+    if (header.width != format.size.width || header.height != format.size.height ||
+        header.components != format.samplesPerPixel || header.precision > elementBits || (header.subsampled && !dct))
+        throw JPEGConvertException::withStatus(message, codec::kStatusMismatch);
+    return header;
+}
+
+} // namespace
+
+void Raw2Jpg::checkHeader(unsigned kind, const std::uint8_t* data, std::size_t length, const PixelFormat& format) const
+{
+    checkedHeader(kind, data, length, format);
+}
+
 void Raw2Jpg::decode(unsigned kind, const std::uint8_t* data, std::size_t length, const PixelFormat& format,
                      const Output& out) const
 {
@@ -124,20 +152,12 @@ void Raw2Jpg::decode(unsigned kind, const std::uint8_t* data, std::size_t length
     const std::size_t outputSize = out.size;
     const bool bitmapLayout = out.layout == RowLayout::Bitmap;
     const PhotometricHint photometric = photometricHint(format.photometric);
-    if (kind < Jpeg8 || kind > JpegLS)
-        throw JPEGConvertException(kUndefinedType);
+    const StreamHeader header = checkedHeader(kind, data, length, format);
     const std::uint32_t message = failureMessage(kind);
-    StreamHeader header;
-    if (!data || !StreamHeader::scan(data, length, header) || !codingFits(kind, header.coding))
-        throw JPEGConvertException::withStatus(message, codec::kStatusBadHeader);
-    // Only the DCT decoders bring sub-sampled components to full size.
-    const bool dct = header.coding == StreamHeader::JpegLossy8 || header.coding == StreamHeader::JpegLossy12;
     Layout layout;
     // The stream must describe exactly the frame the attributes give, with
     // samples that fit the elements; only then is anything written.
-    if (!layoutOf(width, height, bitsAllocated, samples, bitmapLayout, layout) || !output ||
-        layout.bytes > outputSize || header.width != width || header.height != height ||
-        header.components != samples || header.precision > int(layout.elementBytes) * 8 || (header.subsampled && !dct))
+    if (!layoutOf(width, height, bitsAllocated, samples, bitmapLayout, layout) || !output || layout.bytes > outputSize)
         throw JPEGConvertException::withStatus(message, codec::kStatusMismatch);
 
     const std::size_t decodedBytes = header.precision > 8 ? 2 : 1;

@@ -56,6 +56,10 @@ public:
     // small, or decoding fails.
     void decode(unsigned kind, const std::uint8_t* data, std::size_t length, const PixelFormat& format,
                 const Output& output) const;
+    // Throws as decode does when the stream's own header does not describe
+    // the frame of the format; decodes nothing, so it can run before the
+    // frame's memory is taken.
+    void checkHeader(unsigned kind, const std::uint8_t* data, std::size_t length, const PixelFormat& format) const;
     // The same for RLE: one segment per sample byte, each exactly complete.
     void decodeRLE(const std::uint8_t* data, std::size_t length, const PixelFormat& format,
                    const Output& output) const;
