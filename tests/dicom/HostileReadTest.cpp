@@ -3,6 +3,7 @@
 // and a long native pixel value of tiny frames are read or refused quickly
 // and in little memory, measured in a child process. The problem list stays
 // bounded whatever the stream holds.
+#include "TestSource.h"
 #include "DicomTestSupport.h"
 #include "MeasuredChild.h"
 #include "TempDir.h"
@@ -27,7 +28,7 @@ constexpr long kExtraKiB = 64 * 1024;  // 64 MB
 
 fs::path hostileFixture(const char* name)
 {
-    return fs::path(QX_TEST_SOURCE_DIR) / "tests/dicom/data/hostile" / name;
+    return fs::path(testSourceDir()) / "tests/dicom/data/hostile" / name;
 }
 
 // Preamble, "DICM" and a meta group naming the syntax.

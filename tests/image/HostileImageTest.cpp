@@ -4,6 +4,7 @@
 // growth of the resident size). The fixtures declare frames of gigabytes
 // over a few bytes of data or a small codec stream; the generated shapes
 // lie in every compressed syntax.
+#include "TestSource.h"
 #include "MeasuredChild.h"
 
 #include "dicom/SFDicomFile.h"
@@ -31,7 +32,7 @@ constexpr long kExtraKiB = 64 * 1024;  // 64 MB
 
 fs::path hostileFixture(const std::string& name)
 {
-    return fs::path(QX_TEST_SOURCE_DIR) / "tests/image/data/hostile" / name;
+    return fs::path(testSourceDir()) / "tests/image/data/hostile" / name;
 }
 
 void put16(std::vector<std::uint8_t>& b, unsigned v)

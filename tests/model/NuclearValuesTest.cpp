@@ -1,3 +1,4 @@
+#include "TestSource.h"
 #include "StudyTestSupport.h"
 
 #include "TempDir.h"
@@ -11,7 +12,7 @@ namespace {
 SFDicomFile::Ptr makePet(const TempDir& dir, bool withSequence, CTagDic& dictionary)
 {
     const std::filesystem::path file = dir / "pet.dcm";
-    const std::string command = std::string("/usr/bin/python3 ") + QX_MODEL_TEST_SCRIPTS + "/make_pet.py " +
+    const std::string command = std::string("/usr/bin/python3 ") + testSourceDir() + "/tests/model/scripts/make_pet.py " +
                                 file.string() + (withSequence ? " 1" : " 0");
     EXPECT_EQ(std::system(command.c_str()), 0);
     SFDicomFile::Ptr pet = SFDicomFile::create(&dictionary);

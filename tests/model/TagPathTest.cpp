@@ -1,3 +1,4 @@
+#include "TestSource.h"
 #include "StudyTestSupport.h"
 
 #include "dicom/CTagDic.h"
@@ -35,7 +36,7 @@ protected:
         EnglishTest::SetUp();
         util::setDateStyle(util::kDateNormal);
         const std::filesystem::path file = tmp / "paths.dcm";
-        const std::string make = std::string("/usr/bin/python3 ") + QX_MODEL_TEST_SCRIPTS + "/make_tag_paths.py " +
+        const std::string make = std::string("/usr/bin/python3 ") + testSourceDir() + "/tests/model/scripts/make_tag_paths.py " +
                                  file.string() + " 2>/dev/null";
         ASSERT_EQ(std::system(make.c_str()), 0);
         // A private element stored as UN, re-read with the dictionary's VR.
