@@ -23,6 +23,8 @@ constexpr int kMagnificationOrder[] = {OverlayData::leftTop, OverlayData::rightT
 
 constexpr double kMinMagnification = 1.5;
 constexpr double kMaxMagnification = 3.0;
+constexpr int kMinUnitNum = 1;
+constexpr int kMaxUnitNum = 20;
 
 // The key of a tag reference's format and argument: its stored form and that
 // of the items after it, up to the first empty item (which ends the key, as
@@ -133,7 +135,7 @@ void OverlayData::read(bool isDefault, const IniFile& ini, const std::string& se
     scaleV = ini.getBool(section, "ScaleV", false);
     scaleH = ini.getBool(section, "ScaleH", false);
     useUnit = ini.getBool(section, "UseUnit", false);
-    unitNum = std::clamp(ini.getInt(section, "UnitNum", 3, 0, 0), 1, 20);
+    unitNum = std::clamp(ini.getInt(section, "UnitNum", 3, 0, 0), kMinUnitNum, kMaxUnitNum);
 
     forEachTag(positions, [&](OverlayTagPart& part) {
         const std::string key = tagKey(part);
@@ -158,7 +160,8 @@ void OverlayData::write(IniFile& ini, const std::string& section) const
     ini.setBool(section, "ScaleV", scaleV);
     ini.setBool(section, "ScaleH", scaleH);
     ini.setBool(section, "UseUnit", useUnit);
-    ini.setInt(section, "UnitNum", unitNum);
+    // Stored as reading takes it back: a built default's threshold of 0 is kept as 1.
+    ini.setInt(section, "UnitNum", std::clamp(unitNum, kMinUnitNum, kMaxUnitNum));
     ini.setBool(section, kLargeFontKeys[orientationLetters], largeFont[orientationLetters]);
     forEachTag(positions, [&](const OverlayTagPart& part) {
         const std::string key = tagKey(part);

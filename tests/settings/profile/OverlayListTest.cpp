@@ -2,12 +2,17 @@
 
 #include "ProfileTestSupport.h"
 #include "TempDir.h"
+#include "TestSource.h"
 #include "settings/profile/OverlayData.h"
 #include "settings/profile/OverlayItemDef.h"
 #include "settings/profile/OverlayTagPart.h"
 #include "util/Language.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -212,6 +217,16 @@ TEST_F(OverlayListTest, CopyKeysTakesOnlyTheTenSlotZeroKeys)
 
 namespace {
 
+// The text of the overlay sections O read from the settings and written anew.
+std::string rewritten(const IniFile& input)
+{
+    OverlayList list;
+    list.read(false, input, "O", 0);
+    IniFileManager written;
+    list.write(false, written, "O");
+    return written.toText();
+}
+
 // What the fuzz target checks, over a few hostile texts.
 TEST_F(OverlayListTest, ASecondWriteEqualsTheFirst)
 {
@@ -220,18 +235,54 @@ TEST_F(OverlayListTest, ASecondWriteEqualsTheFirst)
         "[O]\nRightTop=,,,,\n[O:3]\nLeftBottom=*00540016>00181072:L,*00100010\n*00100010_ARG=\"\"a\"\"\n",
         "[O]\nLeftTop=>>>>\\>\n>>>>_FORMAT=%s%s\nRightBottom=AGE,AGE,*00100010,*00100010\n*00100010_ARG=x\n",
         "[O]\nLeftTop=\\\\\\\nOrientationMagnification=1e999\n",
+        // A second slot beside a slot 0 that names itself present.
+        "[O]\nEXIST=true\nLeftTop=SEX\n[O:1]\nLeftTop=AGE\n",
+        // The format key of a line of several tags, its second line ended by an empty item.
+        "[O]\nLeftTop=*00100010,*00100020\\A,,*00181072\n*00100010,*00100020_FORMAT=%s!\n",
     };
     for (const char* text : texts) {
-        auto input = iniOf(text);
+        const std::string first = rewritten(*iniOf(text));
+        EXPECT_EQ(first, rewritten(*iniOf(first))) << text << "\n--- first write:\n" << first;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A default layout keeps the threshold 0 it is built with; what it stores
+// reads back as a layout that stores the same again.
+TEST_F(OverlayListTest, DefaultLayoutsStoreWhatReadsBackTheSame)
+{
+    for (int kind : {OverlayData::defaultImage, OverlayData::defaultVolume, OverlayData::defaultVolumeWithId,
+                     OverlayData::defaultPrint}) {
+        OverlayList list(1);
+        auto empty = iniOf("");
+        list.read(true, *empty, "O", kind);
+        ASSERT_EQ(list.getAt(0)->unitNum, 0);
         IniFileManager once;
+        list.write(true, once, "O");
+        EXPECT_EQ(once.getValue("O", "UnitNum", ""), "1") << kind;
+        OverlayList again(1);
+        again.read(true, once, "O", kind);
         IniFileManager twice;
-        OverlayList first;
-        first.read(false, *input, "O", 0);
-        first.write(false, once, "O");
-        OverlayList second;
-        second.read(false, once, "O", 0);
-        second.write(false, twice, "O");
-        EXPECT_EQ(once.toText(), twice.toText()) << text;
+        again.write(true, twice, "O");
+        EXPECT_EQ(once.toText(), twice.toText()) << kind;
+    }
+}
+
+// The checked-in inputs that once made the fuzz target's second write differ.
+TEST_F(OverlayListTest, FuzzRegressionsRewriteTheSame)
+{
+    const std::filesystem::path dir =
+        std::filesystem::path(testSourceDir()) / "src/settings/profile/fuzz/fuzz_overlay_list/regressions";
+    for (const char* name : {"second_slot_rewrite.ini", "multi_tag_format_key.ini"}) {
+        std::ifstream in(dir / name, std::ios::binary);
+        ASSERT_TRUE(in) << name;
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string first = rewritten(*iniOf(text));
+        EXPECT_EQ(first, rewritten(*iniOf(first))) << name << "\n--- first write:\n" << first;
+        EXPECT_NE(first.find("LeftTop="), std::string::npos) << name;
     }
 }
 

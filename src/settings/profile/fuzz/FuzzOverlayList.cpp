@@ -29,7 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     input.parseText(reinterpret_cast<const char*>(data), static_cast<int>(size));
     IniFileManager once;
     IniFileManager twice;
-    if (rewritten(input, once) != rewritten(once, twice))
+    // The first write must be done before the second reads it: the operands
+    // of a comparison are evaluated in no set order.
+    const std::string first = rewritten(input, once);
+    const std::string second = rewritten(once, twice);
+    if (first != second)
         std::abort();
     return 0;
 }

@@ -3,8 +3,7 @@
 //
 // The default profile's overlay sections are left out of the comparison: a
 // default layout whose four corner texts read empty is built anew as the
-// default layout, and a built default layout stores UnitNum 0, which reads
-// back as 1. Both belong to the overlay layouts themselves.
+// default layout, which belongs to the overlay layouts themselves.
 
 #include "settings/IniFileManager.h"
 #include "settings/profile/ProfileList.h"
