@@ -29,7 +29,7 @@ std::string findFromExecutable()
 const char* testSourceDir()
 {
     static const std::string dir = [] {
-        const char* set = std::getenv("testSourceDir()");
+        const char* set = std::getenv("QX_TEST_SOURCE_DIR");
         return set && *set ? std::string(set) : findFromExecutable();
     }();
     return dir.c_str();
