@@ -100,7 +100,7 @@ std::vector<std::uint8_t> rleFrame()
     return b;
 }
 
-struct Shape {
+struct HostileShape {
     PixelFormat format;
     PixelCompression compression;
     std::vector<std::uint8_t> data;
@@ -121,9 +121,9 @@ PixelFormat huge(int bitsAllocated, int samples = 1, int photometric = PixelForm
 
 // Frames declared far larger than their data: native data of a few bytes,
 // no data at all, and a small stream of each compressed syntax.
-std::map<std::string, Shape> shapes()
+std::map<std::string, HostileShape> hostileShapes()
 {
-    std::map<std::string, Shape> s;
+    std::map<std::string, HostileShape> s;
     s["native_grey16"] = {huge(16), PixelCompression::Native, std::vector<std::uint8_t>(16, 1)};
     s["native_rgb"] = {huge(8, 3, PixelFormat::Rgb), PixelCompression::Native, std::vector<std::uint8_t>(48, 1)};
     s["native_2gib_frame"] = {{.size = {32768, 32768}, .bitsStored = 16, .bitsAllocated = 16},
@@ -176,8 +176,8 @@ TEST(HostileImageChild, Make)
         run.report("made=" + std::to_string(made) + " refused=" + std::to_string(refused));
         return;
     }
-    const auto all = shapes();
-    const Shape& shape = all.at(what);
+    const auto all = hostileShapes();
+    const HostileShape& shape = all.at(what);
     ImageOptions options = ImageOptions::current();
     options.tryJpeg = options.tryJpeg2000 = options.tryRle = true;
     const PixelInput input{.data = shape.noData ? nullptr : shape.data.data(), .length = shape.data.size()};
@@ -206,7 +206,7 @@ TEST(HostileImageTest, FixturesAreRefusedBeforeTheirFramesAreAllocated)
 
 TEST(HostileImageTest, GeneratedShapesAreRefusedBeforeTheirFramesAreAllocated)
 {
-    for (const auto& [name, shape] : shapes())
+    for (const auto& [name, shape] : hostileShapes())
         expectCheapRefusal(name);
 }
 

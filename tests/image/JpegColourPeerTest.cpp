@@ -111,12 +111,6 @@ const std::vector<Case>& cases()
     return list;
 }
 
-std::vector<std::uint8_t> readBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
 {
     std::ofstream out(path, std::ios::binary);
@@ -211,9 +205,9 @@ TEST_F(JpegColourPeerTest, FilesDecodeToThePeersValues)
         ASSERT_NO_THROW(image = VMkImage::createFromFile(*file, 0, 1));
         ASSERT_TRUE(image);
         const std::vector<std::uint8_t> ours = rgbOf(*image);
-        EXPECT_EQ(largestDifference(ours, readBytes(dcmtk)), 0) << "dcmdjpeg";
+        EXPECT_EQ(largestDifference(ours, readFileBytes(dcmtk)), 0) << "dcmdjpeg";
         if (gdcm != "-") {
-            EXPECT_EQ(largestDifference(ours, readBytes(gdcm)), 0) << "gdcmconv";
+            EXPECT_EQ(largestDifference(ours, readFileBytes(gdcm)), 0) << "gdcmconv";
         }
         // Whatever the stream's colour space, the pattern comes back.
         EXPECT_LE(largestDifference(ours, pattern()), 80);

@@ -30,12 +30,6 @@ struct Fixture {
     PixelCompression kind() const { return static_cast<PixelCompression>(compression); }
 };
 
-std::vector<std::uint8_t> readBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Every stored value of the image equals the peer's.
 void expectReferenceValues(const VMkImage& image, const Fixture& f, const std::vector<std::uint8_t>& ref)
 {
@@ -90,11 +84,11 @@ protected:
 
     static std::vector<std::uint8_t> frame(const Fixture& f, int k)
     {
-        return readBytes(folder->path() / (f.name + ".frame" + std::to_string(k)));
+        return readFileBytes(folder->path() / (f.name + ".frame" + std::to_string(k)));
     }
     static std::vector<std::uint8_t> reference(const Fixture& f, int k)
     {
-        return readBytes(folder->path() / (f.name + ".ref" + std::to_string(k)));
+        return readFileBytes(folder->path() / (f.name + ".ref" + std::to_string(k)));
     }
     static std::unique_ptr<VMkImage> decode(const Fixture& f, const std::vector<std::uint8_t>& data, int width,
                                             int height, int samples, int bitsAllocated)

@@ -39,14 +39,14 @@ std::vector<T> makeSamples(int width, int height, int samples, int stride, int l
     return data;
 }
 
-struct Shape {
+struct StatShape {
     const char* name;
     std::function<bool(RegionUtil&)> build;
 };
 
-const std::vector<Shape>& shapes()
+const std::vector<StatShape>& statShapes()
 {
-    static const std::vector<Shape> list = {
+    static const std::vector<StatShape> list = {
         {"rotated ellipse over the left edge",
          [](RegionUtil& r) { return r.addEllipse({-6, 3, 18, 17}, 25, {3, 11}); }},
         {"rectangle over the bottom right corner", [](RegionUtil& r) { return r.addRect({20, 15, 60, 50}, 0, {}); }},
@@ -66,7 +66,7 @@ struct Result {
     std::vector<double> circles;
 };
 
-const int kCircles[][4] = {{10, 10, 4, 9}, {0, 0, 5, 11}, {36, 28, 6, 13}, {18, 14, 1, 3}, {5, 5, 0, 1}};
+const int kStatCircles[][4] = {{10, 10, 4, 9}, {0, 0, 5, 11}, {36, 28, 6, 13}, {18, 14, 1, 3}, {5, 5, 0, 1}};
 
 template<typename T>
 void compute(const util::SampleView<T>& view, const RegionUtil& region, int rows, int offset, Result& result)
@@ -76,7 +76,7 @@ void compute(const util::SampleView<T>& view, const RegionUtil& region, int rows
                         result.stats);
     result.histogram = util::collectHistogram(view, region, rows, offset, result.table);
     util::CircleMeans<T> means(view);
-    for (const auto& c : kCircles) {
+    for (const auto& c : kStatCircles) {
         result.circles.push_back(means.mean(c[0], c[1], c[2], c[3]));
         EXPECT_NEAR(result.circles.back(), util::circleMeanDirect(view, c[0], c[1], c[2], c[3]), 1e-9);
     }
@@ -110,14 +110,14 @@ TEST(RegionStatisticsTest, StatisticsAndHistogramsEqualNumpy)
     };
 
     QJsonArray cases;
-    std::vector<Result> results(images.size() * shapes().size());
+    std::vector<Result> results(images.size() * statShapes().size());
     for (std::size_t i = 0; i < images.size(); ++i) {
         const std::string dataName = "data" + std::to_string(i);
         folder.write(dataName, std::string(static_cast<const char*>(images[i].bytes), images[i].size));
-        for (std::size_t s = 0; s < shapes().size(); ++s) {
+        for (std::size_t s = 0; s < statShapes().size(); ++s) {
             RegionUtil region;
-            ASSERT_TRUE(shapes()[s].build(region));
-            Result& result = results[i * shapes().size() + s];
+            ASSERT_TRUE(statShapes()[s].build(region));
+            Result& result = results[i * statShapes().size() + s];
             if (i == 0)
                 compute(v8, region, 256, 0, result);
             else if (i == 1)
@@ -134,7 +134,7 @@ TEST(RegionStatisticsTest, StatisticsAndHistogramsEqualNumpy)
             const std::string maskName = dataName + "_mask" + std::to_string(s);
             folder.write(maskName, mask);
             QJsonArray circles;
-            for (const auto& c : kCircles)
+            for (const auto& c : kStatCircles)
                 circles.append(QJsonArray{c[0], c[1], c[2], c[3]});
             cases.append(QJsonObject{{"dtype", images[i].dtype}, {"width", width}, {"height", height},
                                      {"samples", images[i].samples}, {"stride", images[i].stride},
@@ -151,7 +151,7 @@ TEST(RegionStatisticsTest, StatisticsAndHistogramsEqualNumpy)
     ASSERT_EQ(expected.size(), qsizetype(results.size()));
 
     for (std::size_t k = 0; k < results.size(); ++k) {
-        SCOPED_TRACE(std::string(images[k / shapes().size()].dtype) + " " + shapes()[k % shapes().size()].name);
+        SCOPED_TRACE(std::string(images[k / statShapes().size()].dtype) + " " + statShapes()[k % statShapes().size()].name);
         const QJsonObject e = expected[qsizetype(k)].toObject();
         const Result& r = results[k];
         ASSERT_EQ(r.stats.count, e["count"].toInt());

@@ -41,7 +41,7 @@ std::vector<T> randomSamples(std::size_t count, int low, int high, unsigned seed
 
 // A region as a collector of the image takes it, the same region built for
 // the mask, and the histogram kind with its arguments.
-struct Shape {
+struct RegionShape {
     const char* name;
     std::function<bool(const VMkImage&, std::vector<double>&, double&, int&)> collect;
     std::function<bool(RegionUtil&)> build;
@@ -59,11 +59,11 @@ std::vector<POINT> movedPolygon()
     return moved;
 }
 
-const std::vector<Shape>& shapes()
+const std::vector<RegionShape>& regionShapes()
 {
     static const RECT ellipse{-6, 3, 18, 17}, corner{20, 15, 60, 50}, turned{5, 4, 30, 22};
     static const POINT ellipseCentre{3, 11}, turnedCentre{17, 13};
-    static const std::vector<Shape> list = {
+    static const std::vector<RegionShape> list = {
         {"rotated ellipse over the left edge",
          [](const VMkImage& i, std::vector<double>& v, double& s, int&) {
              return i.collectEllipseValues(v, s, ellipse, 25, ellipseCentre);
@@ -95,7 +95,7 @@ const std::vector<Shape>& shapes()
     return list;
 }
 
-const int kCircles[][4] = {{10, 10, 4, 9}, {0, 0, 5, 11}, {36, 28, 6, 13}, {18, 14, 1, 3}, {5, 5, 0, 1}};
+const int kRegionCircles[][4] = {{10, 10, 4, 9}, {0, 0, 5, 11}, {36, 28, 6, 13}, {18, 14, 1, 3}, {5, 5, 0, 1}};
 
 } // namespace
 
@@ -134,9 +134,9 @@ TEST(VMkImageRegionTest, StatisticsHistogramsAndCircleMeansEqualNumpy)
     for (std::size_t i = 0; i < images.size(); ++i) {
         const std::string data = "data" + std::to_string(i);
         folder.write(data, images[i].bytes);
-        for (std::size_t s = 0; s < shapes().size(); ++s) {
+        for (std::size_t s = 0; s < regionShapes().size(); ++s) {
             RegionUtil region;
-            ASSERT_TRUE(shapes()[s].build(region));
+            ASSERT_TRUE(regionShapes()[s].build(region));
             std::string mask(pixels, '\0');
             region.forEachSpan({0, 0, width, height}, [&](int y, int x1, int x2) {
                 for (int x = x1; x < x2; ++x)
@@ -145,7 +145,7 @@ TEST(VMkImageRegionTest, StatisticsHistogramsAndCircleMeansEqualNumpy)
             const std::string maskName = data + "_mask" + std::to_string(s);
             folder.write(maskName, mask);
             QJsonArray circles;
-            for (const auto& c : kCircles)
+            for (const auto& c : kRegionCircles)
                 circles.append(QJsonArray{c[0], c[1], c[2], c[3]});
             const int samples = images[i].image->getSamplesPerPixel();
             cases.append(QJsonObject{{"dtype", images[i].dtype}, {"width", width}, {"height", height},
@@ -159,11 +159,11 @@ TEST(VMkImageRegionTest, StatisticsHistogramsAndCircleMeansEqualNumpy)
     QJsonArray expected;
     ASSERT_NO_FATAL_FAILURE(
         runPythonPeer("stats_peer.py", QStringList{QString::fromStdString(folder.path().string())}, expected));
-    ASSERT_EQ(expected.size(), qsizetype(images.size() * shapes().size()));
+    ASSERT_EQ(expected.size(), qsizetype(images.size() * regionShapes().size()));
 
     for (std::size_t k = 0; k < std::size_t(expected.size()); ++k) {
-        const Image& im = images[k / shapes().size()];
-        const Shape& shape = shapes()[k % shapes().size()];
+        const Image& im = images[k / regionShapes().size()];
+        const RegionShape& shape = regionShapes()[k % regionShapes().size()];
         SCOPED_TRACE(std::string(im.dtype) + " " + std::to_string(im.image->getSamplesPerPixel()) + " " + shape.name);
         const QJsonObject e = expected[qsizetype(k)].toObject();
         const double scale = im.image->getRescaleSlope() * im.image->getValueFactor(), offset = im.image->getValueOffset();
@@ -198,7 +198,7 @@ TEST(VMkImageRegionTest, StatisticsHistogramsAndCircleMeansEqualNumpy)
         }
         const QJsonArray circles = e["circles"].toArray();
         for (int c = 0; c < circles.size(); ++c) {
-            const auto& ci = kCircles[c];
+            const auto& ci = kRegionCircles[c];
             const double mine = im.image->getCircleMean(ci[0], ci[1], ci[2], ci[3], im.image->getValueFactor());
             const double peer = circles[c].toDouble();
             EXPECT_NEAR(mine, ci[2] > 0 ? peer * scale - offset : 0.0, 1e-9) << "circle " << c;

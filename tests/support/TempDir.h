@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A private temporary folder, removed with everything in it when the test ends.
 class TempDir {
@@ -25,6 +27,9 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The whole content of a file as bytes, or nothing when it cannot be read.
+std::vector<std::uint8_t> readFileBytes(const std::filesystem::path& file);
 
 // A test fixture with its own temporary folder.
 class TempDirTest : public ::testing::Test {

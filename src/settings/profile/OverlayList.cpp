@@ -27,8 +27,8 @@ void OverlayList::read(bool isDefault, const IniFile& ini, const std::string& se
 {
     layouts.clear();
     exist = ProfileValueForms::readPresence(isDefault, ini, section);
-    const int slots = std::max(slotCount, 1);
-    for (int n = 0; n < slots; ++n) {
+    const int slotTotal = std::max(slotCount, 1);
+    for (int n = 0; n < slotTotal; ++n) {
         auto layout = std::make_unique<OverlayData>();
         layout->read(isDefault, ini, slotSection(section, n), n == 0 ? defaultKind : OverlayData::defaultImage);
         layouts.push_back(std::move(layout));

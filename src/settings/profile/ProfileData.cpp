@@ -57,9 +57,9 @@ int mprOverlayKind(bool mprPidOverlay)
     return mprPidOverlay ? OverlayData::defaultVolumeWithId : OverlayData::defaultVolume;
 }
 
-std::unique_ptr<OverlayList> copiedList(const OverlayList& other, int slots)
+std::unique_ptr<OverlayList> copiedList(const OverlayList& other, int slotTotal)
 {
-    auto list = std::make_unique<OverlayList>(slots);
+    auto list = std::make_unique<OverlayList>(slotTotal);
     list->assign(other);
     return list;
 }

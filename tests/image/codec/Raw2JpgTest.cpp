@@ -25,12 +25,6 @@ Raw2Jpg::Output into(void* data, std::size_t size, bool bitmapLayout)
     return {data, size, bitmapLayout ? Raw2Jpg::RowLayout::Bitmap : Raw2Jpg::RowLayout::Packed};
 }
 
-std::vector<std::uint8_t> readBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class Raw2JpgTest : public TempDirTest {
 protected:
     // A JPEG written from flat grey or colour rows.
@@ -45,7 +39,7 @@ protected:
                     rows[y * rowBytes + x * samples + s] = s == 0 ? a : s == 1 ? b : c;
         const auto path = tmp / "out.jpg";
         Raw2Jpg().encodeJpeg(path.string(), rows.data(), rowBytes, frame(width, height, 8, samples), 100);
-        return readBytes(path);
+        return readFileBytes(path);
     }
 };
 

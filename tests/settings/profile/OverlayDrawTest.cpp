@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kSize = 400;
 
-class FakeImage : public OverlayImageView {
+class FakeOverlayImage : public OverlayImageView {
 public:
     int tiledFrameCount() const override { return tiled ? 1 : 0; }
     const OverlayImageView* tiledFrame(int) const override { return tiled; }
@@ -110,7 +110,7 @@ protected:
         values = {{"PATIENTID", "WWWW"}, {"SEX", "WW"}, {"AGE", "WWW"}, {"FOV", "WWWWW"}, {"STUDYDATE", "WWWWWW"}};
     }
 
-    QImage drawn(const OverlayData& layout, const FakeImage& image, const OverlayDrawSettings& settings = {})
+    QImage drawn(const OverlayData& layout, const FakeOverlayImage& image, const OverlayDrawSettings& settings = {})
     {
         QImage out(kSize, kSize, QImage::Format_ARGB32);
         out.fill(Qt::black);
@@ -130,7 +130,7 @@ protected:
 
     QFont normal{"DejaVu Sans"};
     QFont large{"DejaVu Sans"};
-    FakeImage image;
+    FakeOverlayImage image;
     const QRgb white = qRgb(255, 255, 255);
 };
 
@@ -216,7 +216,7 @@ TEST_F(OverlayDrawTest, TiledFramesDrawFourBlocksAndNoBars)
     const auto layout =
         layoutOf("LeftTop=PATIENTID\nLeftBottom=SEX\nRightTop=AGE\nRightBottom=FOV\nScaleV=true\nScaleH=true\n"
                  "Orientation=true\n");
-    FakeImage other;
+    FakeOverlayImage other;
     image.tiled = &other;
     image.mode = 1;
     const QImage out = drawn(*layout, image);
