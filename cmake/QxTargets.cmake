@@ -5,10 +5,14 @@
 #   sub-folders: a sub-folder is a library of its own). Headers are included
 #   as "<folder>/<File>.h" from src/. QT turns on moc for the library.
 #
-# qx_test(<name> [UI] LIBS <libs...>)
+# qx_test(<name> [UI] [LABELS <label>] LIBS <libs...>)
 #   One test executable of the .cpp files of the calling folder, registered
 #   test by test with CTest. UI tests start a QApplication on the offscreen
-#   platform; the others do not link Qt Widgets.
+#   platform; the others do not link Qt Widgets. Every test of the
+#   executable carries the CTest label, and the target qx_label_<label>
+#   builds the executables of a label (and only the libraries they link):
+#   the ThreadSanitizer build of CI builds qx_label_concurrency and runs
+#   ctest -L concurrency.
 #
 # qx_fuzz_target(<name> SOURCE <file> LIBS <libs...>)
 #   A libFuzzer target, built only with -DQX_FUZZ=ON and clang. In every
@@ -117,7 +121,7 @@ function(qx_enable_moc name files)
 endfunction()
 
 function(qx_test name)
-  cmake_parse_arguments(A "UI" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "UI" "" "LIBS;LABELS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${srcs})
   if(A_UI)
@@ -129,11 +133,30 @@ function(qx_test name)
   qx_unity(${name} "${srcs}")
   # Tests find their checked-in data through QX_TEST_SOURCE_DIR (see
   # tests/support/TestSource.h), set here rather than compiled in.
+  set(label_props "")
+  if(A_LABELS)
+    list(GET A_LABELS 0 first_label)
+    list(LENGTH A_LABELS label_count)
+    if(label_count GREATER 1)
+      message(FATAL_ERROR "qx_test(${name}): one label per test executable")
+    endif()
+    set(label_props LABELS ${first_label})
+    foreach(label ${A_LABELS})
+      if(NOT TARGET qx_label_${label})
+        add_custom_target(qx_label_${label})
+      endif()
+      add_dependencies(qx_label_${label} ${name})
+    endforeach()
+  endif()
+  # Every property value is a single item: a list value would shift the
+  # name-value pairs after it (the discovered tests' properties are passed
+  # on as one flat list), so the source folder comes as a modification.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QX_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-               TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+               ENVIRONMENT_MODIFICATION "QX_TEST_SOURCE_DIR=set:${PROJECT_SOURCE_DIR}"
+               TIMEOUT 300 ${label_props})
 endfunction()
 
 function(qx_fuzz_target name)

@@ -3,6 +3,7 @@
 #include "model/ImageInfo.h"
 
 #include <chrono>
+#include <thread>
 
 ImageInfoLocker::~ImageInfoLocker()
 {
@@ -37,7 +38,23 @@ bool ImageInfoLocker::lockWithTimeout(int milliseconds)
         return false;
     if (singleLock->owns_lock())
         return true;
-    return singleLock->try_lock_for(std::chrono::milliseconds(milliseconds < 0 ? 0 : milliseconds));
+    if (milliseconds <= 0)
+        return singleLock->try_lock();
+#if defined(__SANITIZE_THREAD__)
+    // GCC 12's ThreadSanitizer does not see pthread_mutex_clocklock, which
+    // the timed lock uses, and would take the later unlock for a fault: in
+    // that build the wait is tried in short steps instead.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        if (singleLock->try_lock())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+#else
+    return singleLock->try_lock_for(std::chrono::milliseconds(milliseconds));
+#endif
 }
 
 void ImageInfoLocker::unlock()

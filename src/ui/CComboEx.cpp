@@ -1,7 +1,7 @@
 #include "ui/CComboEx.h"
 
 #include "ui/CheckTextValidator.h"
-#include "ui/WindowMessageEvent.h"
+#include "platform/WindowMessageEvent.h"
 #include "ui/WindowUtil.h"
 
 #include <QCoreApplication>

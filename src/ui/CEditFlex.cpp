@@ -1,6 +1,6 @@
 #include "ui/CEditFlex.h"
 
-#include "ui/WindowMessageEvent.h"
+#include "platform/WindowMessageEvent.h"
 #include "util/Messages.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "ui/SmallDialogs.h"
 #include "ui/SysDraw.h"
-#include "ui/WindowMessageEvent.h"
+#include "platform/WindowMessageEvent.h"
 #include "ui/base/IInvoker.h"
 #include "util/Messages.h"
 

@@ -1,7 +1,7 @@
 #include "ui/CComboEx.h"
 #include "ui/CEditFlex.h"
 #include "ui/CommandEvent.h"
-#include "ui/WindowMessageEvent.h"
+#include "platform/WindowMessageEvent.h"
 
 #include "TempDir.h"
 #include "UiTestUtil.h"
