@@ -45,7 +45,7 @@ int compareKeyOfProfile(int sortKey)
 } // namespace
 
 struct SeriesInfo::Marker {
-    std::unique_ptr<AntObject> object;
+    std::shared_ptr<const AntObject> object;
     const ImageInfo* image = nullptr;
 };
 
@@ -688,13 +688,13 @@ bool SeriesInfo::selectThumbnailImage(const ImageInfo* image)
 
 // Left-ventricle phase markers -------------------------------------------------------------------------
 
-const AntObject* SeriesInfo::getLVPhaseImage(const std::string& type) const
+std::shared_ptr<const AntObject> SeriesInfo::getLVPhaseImage(const std::string& type) const
 {
     std::lock_guard lock(markerMutex_);
     const std::unique_ptr<Marker>& slot = type == kEndDiastole ? endDiastole_ : endSystole_;
     if ((type != kEndDiastole && type != kEndSystole) || !slot)
         return nullptr;
-    return slot->object.get();
+    return slot->object;
 }
 
 const ImageInfo* SeriesInfo::getLVPhaseImageRecord(const std::string& type) const

@@ -158,8 +158,9 @@ public:
 
     // Left-ventricle phase markers ("qlv_ed", "qlv_es") ----------------------------------------
 
-    // The stored copy; null for another type. The copy stays the series'.
-    const AntObject* getLVPhaseImage(const std::string& type) const;
+    // The stored copy; null for another type. The holder keeps it alive
+    // while another thread replaces or releases the series' copy.
+    std::shared_ptr<const AntObject> getLVPhaseImage(const std::string& type) const;
     void setLVPhaseImage(const AntObject& marker, const std::string& type, const ImageInfo* image);
     void releaseLVPhaseImages(bool all, const std::string& type);
     void removeLVPhaseMarker(const std::string& type, ImageInfo* image);

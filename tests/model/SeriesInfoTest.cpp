@@ -255,7 +255,7 @@ TEST(SeriesInfo, PhaseMarkersAcrossThreads)
     const auto work = [&](const AntObject& marker, const std::string& type) {
         for (int i = 0; i < 2000; ++i) {
             series->setLVPhaseImage(marker, type, series->getImage(i % 2));
-            if (const AntObject* held = series->getLVPhaseImage(type)) {
+            if (const auto held = series->getLVPhaseImage(type)) {
                 EXPECT_EQ(held->getTypeName(), type);
             }
             if (i % 7 == 0)
@@ -268,7 +268,7 @@ TEST(SeriesInfo, PhaseMarkersAcrossThreads)
     b.join();
     series->setLVPhaseImage(diastole, "qlv_ed", series->getImage(1));
     EXPECT_EQ(series->getLVPhaseImageRecord("qlv_ed"), series->getImage(1));
-    EXPECT_NE(series->getLVPhaseImage("qlv_ed"), &diastole);  // a copy
+    EXPECT_NE(series->getLVPhaseImage("qlv_ed").get(), &diastole);  // a copy
 
     // Removing the marker annotation of an image drops the stored copy.
     series->getImage(1)->getAnnotation(true)->add(diastole.clone());
