@@ -32,6 +32,26 @@ void Annotation::add(std::unique_ptr<AntObject> object)
         objects_.push_back(std::move(object));
 }
 
+bool Annotation::removeByType(const std::string& typeName)
+{
+    for (auto it = objects_.begin(); it != objects_.end(); ++it)
+        if (*it && (*it)->getTypeName() == typeName) {
+            removed_.push_back(std::move(*it));
+            objects_.erase(it);
+            modified_ = true;
+            return true;
+        }
+    return false;
+}
+
+bool Annotation::hasType(const std::string& typeName) const
+{
+    for (const auto& object : objects_)
+        if (object && object->getTypeName() == typeName)
+            return true;
+    return false;
+}
+
 AntObject* Annotation::loadObject(const IniFile& ini, const std::string& section, const std::string& userId)
 {
     auto object = std::make_unique<AntObject>();

@@ -28,6 +28,10 @@ public:
     int getCount() const { return static_cast<int>(objects_.size()); }
     AntObject* getAt(int index) const;
     void add(std::unique_ptr<AntObject> object);
+    // Moves the first object of the type to the removed objects (kept for
+    // undo); false when there is none.
+    bool removeByType(const std::string& typeName);
+    bool hasType(const std::string& typeName) const;
     // Reads one object from the section (its "TYPE" names the shape) and
     // appends it; null when the section is missing.
     AntObject* loadObject(const IniFile& ini, const std::string& section, const std::string& userId);

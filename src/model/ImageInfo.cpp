@@ -222,6 +222,7 @@ void ImageInfo::copyFrom(const ImageInfo& source, bool attributesOnly)
     valueRangeBottom = source.valueRangeBottom;
     suvAcquisitionTime = source.suvAcquisitionTime;
     sortsLast = source.sortsLast;
+    seriesMarks_ = source.seriesMarks_;
     subseriesUid = source.subseriesUid;
     pixelSpacingOverrideMatched = source.pixelSpacingOverrideMatched;
     stateRestored = source.stateRestored;

@@ -16,6 +16,7 @@
 #include "model/EchoRegion.h"
 #include "model/ImageAttr.h"
 #include "model/ImageInfoList.h"
+#include "model/ImageSeriesMarks.h"
 #include "model/OpaqueOwner.h"
 #include "settings/RecordViews.h"
 #include "ui/base/Subject.h"
@@ -259,9 +260,47 @@ public:
     double getWindowCenter() const { return windowCenter; }
     bool isDisplayChanged() const { return displayChanged; }
 
+    // Series organisation -----------------------------------------------------------
+
+    ImageSeriesMarks& seriesMarks() { return seriesMarks_; }
+    const ImageSeriesMarks& seriesMarks() const { return seriesMarks_; }
+    void setSortsLast(bool on) { sortsLast = on; }
+    bool isSortsLast() const { return sortsLast; }
+    // This record when its position number is positionNo; else the record of
+    // the same object with that position number in this record's series (the
+    // series found by its UID alone with bySeriesUid, else by UID and series
+    // number key); null when none.
+    ImageInfo* findFrame(int positionNo, bool bySeriesUid) const;
+    // Appends every record of this record's series with its SOP Instance UID.
+    void collectFrames(ImageInfoList& out) const;
+    // Hands the tiled frames (in order) to out and forgets them.
+    void takeTiledFrames(ImageInfoList& out);
+    // Forgets the paired record and returns it (null without one).
+    ImageInfo* takePairedImage();
+    // The frames the read object's pixel data holds; -1 before it is read.
+    int getFramesPresent() const;
+    int getImagePlane() const;
+    bool hasSliceThickness() const;
+    // The slot to sort and group by for a kind (0 slice location, 1 position,
+    // 2 image time, 3 SOP Instance UID); -1 for mammography and
+    // tomosynthesis images and where the value is missing.
+    int getGeometrySortSlot(int kind) const;
+    // This image's value of slot 16, 17 or 21 minus other's, and its axis (0
+    // location, 1 time, 2 z, 3 y, 4 x); false for another slot or without
+    // parameters.
+    bool getGeometryDifference(const ImageInfo& other, int slot, int& axis, double& difference,
+                               int preferredAxis) const;
+    // The order inside a series: mammography views, then frames of one object
+    // by position number; 0 for different objects.
+    int compareImageOrder(const ImageInfo& other) const;
+    // Key 0 instance number, 1 slice location, 2 position along the plane's
+    // axis (descending per plane when asked), 3 image time, 4 creation time.
+    int compareByKey(int key, const ImageInfo& other, bool descendingZ, bool descendingX, bool descendingY) const;
+
     // Single fields --------------------------------------------------------------------
 
     StudyInfo* getStudy() const { return study_; }
+    void setStudy(StudyInfo* study) { study_ = study; }
     bool isViaParentServer() const { return viaParentServer; }
     bool isNoProfileLut() const { return noProfileLut; }
     std::recursive_timed_mutex& getMutex() const { return *mutex; }
@@ -475,4 +514,5 @@ private:
     std::int32_t rescalePolicy = 0;
     double fusionDrawScale = 1.0;
     double geometryTolerance = 0.001;
+    ImageSeriesMarks seriesMarks_;
 };

@@ -18,6 +18,13 @@
 #include <vector>
 
 class AttachInfoList;
+class ImageInfo;
+class ImageInfoKey;
+class ImageInfoList;
+class KeyObjectReader;
+class Logger;
+class SeriesInfo;
+struct SubseriesOptions;
 class DicomWebSource;
 class IniFile;
 class KeyObjectSelectionMap;
@@ -179,6 +186,67 @@ public:
     std::vector<std::string>& keywords() { return keywords_; }
     const std::vector<std::string>& keywords() const { return keywords_; }
     std::vector<std::string>& selectedKeywords() { return selectedKeywords_; }
+
+    // Organising the series (StudyInfoSeries.cpp) ----------------------------------
+
+    // Undoes the last split, then splits by image key, mammography view,
+    // system profile or still-image profile; does nothing for a stand-in.
+    void organizeSeries(bool allowProfileSplit, SubseriesOptions* profile, bool resortWhenNothingUndone,
+                        bool resortAfterSplit);
+    // Rebuilds the unsplit series; false unless the series were split.
+    bool undoSubseries();
+    bool regroupByImageKey();
+    bool applyMammographyProfile(bool allowSplit, SubseriesOptions* profile);
+    bool applySystemProfileSubseries(SubseriesOptions* profile);
+    bool applyProfileToSeries(SubseriesOptions* profile);
+    bool combineMammography(bool allowSplit, bool searchFromEnd, bool sortByView);
+    // Whether the step from previous to current starts a subseries (axes 2
+    // z, 3 y, 4 x); logs a change of axis.
+    bool splitSubseries(int previousAxis, double previousStep, int axis, double step, const ImageInfo* previous,
+                        const ImageInfo* current, Logger* log) const;
+    // One new series per run of one SOP Instance UID, numbered "n-i".
+    void splitBySOPInstance(const SeriesInfo& series, std::vector<SeriesInfo*>& out);
+    static std::string getAxisLetter(int axis);
+
+    // Series list ---------------------------------------------------------------------
+
+    // Adds the other reading's series (images that join a series of this
+    // study are moved, new series are copied); false for another study.
+    bool mergeSeriesFrom(StudyInfo& other);
+    void sortSeries(bool refresh);
+    bool sortSeriesByDateTime(bool ascending);
+    int updateSeriesSummary();
+    void removeEmptySeries();
+    void removeSeries(const std::string& uid, const std::string& number);
+    void resetSeriesImages();
+    // One record per frame of each multi-frame object of the series.
+    void expandMultiFrames(SeriesInfo& series);
+    bool moveSeriesToEnd(int what, const std::vector<std::string>& words, int rule);
+
+    std::vector<std::string>& getKeywords() { return keywords_; }
+    bool hasSelectedKeywords() const { return !selectedKeywords_.empty(); }
+    bool isKeywordSelected(const std::string& word) const;
+    void selectKeyword(const std::string& word);
+    void unselectKeyword(const std::string& word);
+    bool matchesSelectedKeywords(const SeriesInfo& series) const;
+
+    // Documents and images ------------------------------------------------------------
+
+    // Rebuilds the key objects from the key object selection documents;
+    // without a reader none load.
+    void loadKeyObjects(KeyObjectReader* reader);
+    // Makes the second image the paired image of the first; false when
+    // either is missing.
+    bool pairImages(const ImageInfoKey& first, const ImageInfoKey& second);
+    SeriesInfo* getSeries(int index) const;
+    ImageInfo* getFirstImage() const;
+    ImageInfo* findImage(const ImageInfoKey& key, SeriesInfo** series) const;
+    int findSeriesIndex(const std::string& uid, const std::string& number) const;
+    int findSeriesIndexByNumberKey(const std::string& uid, const std::string& numberKey) const;
+    void getAllImages(ImageInfoList& out, bool copies) const;
+    void collectFilePaths(std::vector<std::string>& out) const;
+    void collectImagesDerivedFrom(ImageInfoList& out, const std::string& uid) const;
+    bool hasPresenceFlags() const;
 
     // Column-key table ------------------------------------------------------------
 

@@ -1,6 +1,8 @@
 // The study column-key table and the template keys of a study.
 
 #include "model/StudyInfo.h"
+
+#include "model/ColumnKeyTitles.h"
 #include "util/MessageIds.h"
 #include "util/Messages.h"
 #include "util/TextSearch.h"
@@ -164,15 +166,7 @@ const ColumnKeyEntry* StudyInfo::getColumnKeyTable()
 
 void StudyInfo::applyColumnTitles(const std::map<std::string, std::string>& titles)
 {
-    std::vector<ColumnKeyEntry>& t = table();
-    std::lock_guard lock(tableMutex);
-    for (ColumnKeyEntry& e : t) {
-        if (!e.keyName)
-            break;
-        const auto it = titles.find(e.keyName);
-        if (it != titles.end())
-            e.title = it->second;
-    }
+    applyColumnKeyTitles(table(), tableMutex, titles);
 }
 
 void StudyInfo::fillTemplateKeys(std::map<std::string, std::string>& values) const

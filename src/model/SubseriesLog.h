@@ -1,0 +1,11 @@
+#pragma once
+
+// One decision of the subseries organisation: "title : text : study UID"
+// (without a study "title : text") to the log, or to stderr without a log.
+
+#include <string>
+
+class Logger;
+class StudyInfo;
+
+void writeSubseriesLog(const StudyInfo* study, Logger* log, const std::string& title, const std::string& text);
