@@ -11,6 +11,7 @@
 #include "util/MultibyteCtrl.h"
 #include "util/StudyTextUtil.h"
 #include "util/TextSearch.h"
+#include "util/CReplacement.h"
 #include "util/TextUtil.h"
 
 #include <algorithm>
@@ -20,12 +21,6 @@
 
 namespace {
 
-std::string replaceAll(std::string text, std::string_view from, std::string_view to)
-{
-    for (std::size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
-        text.replace(pos, from.size(), to);
-    return text;
-}
 
 std::string fixed2(double value)
 {
@@ -121,10 +116,10 @@ void StudyInfo::completeColumns()
 
 void StudyInfo::updateDisplayNames()
 {
-    const std::string k = replaceAll(col(5), "^", " ");
-    const std::string a = replaceAll(col(6), "^", " ");
-    const std::string n = replaceAll(col(4), "^", " ");
-    const std::string u = replaceAll(col(7), "^", " ");
+    const std::string k = util::replacedAll(col(5), "^", " ");
+    const std::string a = util::replacedAll(col(6), "^", " ");
+    const std::string n = util::replacedAll(col(4), "^", " ");
+    const std::string u = util::replacedAll(col(7), "^", " ");
     std::string display = u.empty() ? n : u;
     std::string phonetic;
     if (!display.empty()) {
@@ -350,9 +345,9 @@ std::string& StudyInfo::getDisplayName(std::string& out, std::uint32_t maskFlags
 
 std::string& StudyInfo::getDicomPatientName(std::string& out) const
 {
-    const std::string a = replaceAll(col(6), " ", "^");
-    const std::string n = replaceAll(col(4), " ", "^");
-    const std::string k = replaceAll(col(5), " ", "^");
+    const std::string a = util::replacedAll(col(6), " ", "^");
+    const std::string n = util::replacedAll(col(4), " ", "^");
+    const std::string k = util::replacedAll(col(5), " ", "^");
     if (!a.empty()) {
         out = a;
         if (!n.empty()) {

@@ -4,6 +4,7 @@
 #include "model/StudyInfo.h"
 #include "settings/IniFile.h"
 #include "util/Messages.h"
+#include "util/CReplacement.h"
 #include "util/TextUtil.h"
 
 #include <span>
@@ -23,25 +24,18 @@ static_assert(std::size(kLayout3) == 53 && std::size(kLayout1) == 27);
 
 constexpr std::size_t kMinFields = 21;
 
-std::string replaceAll(std::string text, std::string_view from, std::string_view to)
-{
-    for (std::size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
-        text.replace(pos, from.size(), to);
-    return text;
-}
-
 // Every line break (a carriage return too) as "^n^", then every "," as "^c^".
 std::string escapeField(const std::string& text)
 {
-    std::string t = replaceAll(text, "\r\n", "\n");
-    t = replaceAll(std::move(t), "\r", "\n");
-    t = replaceAll(std::move(t), "\n", "^n^");
-    return replaceAll(std::move(t), ",", "^c^");
+    std::string t = util::replacedAll(text, "\r\n", "\n");
+    t = util::replacedAll(std::move(t), "\r", "\n");
+    t = util::replacedAll(std::move(t), "\n", "^n^");
+    return util::replacedAll(std::move(t), ",", "^c^");
 }
 
 std::string unescapeField(const std::string& text)
 {
-    return replaceAll(replaceAll(text, "^n^", "\n"), "^c^", ",");
+    return util::replacedAll(util::replacedAll(text, "^n^", "\n"), "^c^", ",");
 }
 
 // A section name ends at a line break or "]"; "[" would start another.

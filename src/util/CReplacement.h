@@ -71,6 +71,13 @@ namespace util {
 // the count. An empty from text replaces nothing.
 std::size_t replaceAll(std::string& text, std::string_view from, std::string_view to);
 
+// The text with every occurrence of from replaced by to (as replaceAll).
+inline std::string replacedAll(std::string text, std::string_view from, std::string_view to)
+{
+    replaceAll(text, from, to);
+    return text;
+}
+
 // printf into a 1024-byte buffer; the length written, or -1 when formatting
 // fails or the result does not fit.
 int formatBuffer(char (&buffer)[1024], const char* format, ...) __attribute__((format(printf, 2, 3)));
