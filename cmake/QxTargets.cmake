@@ -30,6 +30,13 @@
 option(QX_UNITY "Compile each library and test in batches of sources" OFF)
 set(QX_UNITY_BATCH 8 CACHE STRING "Sources per batch of a unity build")
 
+# -DQX_PCH=ON precompiles GoogleTest, the standard containers and, for UI
+# tests, Qt Widgets for each test executable. Measured 2026-12-17 over the
+# unity-built tests with the compiler cache off: 16.2 CPU minutes with it,
+# 13.9 without (a batch of eight already parses those headers once), so it
+# stays off.
+option(QX_PCH "Precompiled headers for the test executables" OFF)
+
 # The batch files include their sources by paths relative to themselves, so
 # two checkouts of one commit compile the same text (compiler-cache hits
 # across clones). Batches follow the sorted file list.
@@ -131,6 +138,12 @@ function(qx_test name)
     target_link_libraries(${name} PRIVATE ${A_LIBS} qxtest_core)
   endif()
   qx_unity(${name} "${srcs}")
+  if(QX_PCH)
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <filesystem> <string> <vector> <map>)
+    if(A_UI)
+      target_precompile_headers(${name} PRIVATE <QtWidgets/QWidget> <QtWidgets/QApplication> <QtTest/QTest>)
+    endif()
+  endif()
   # Tests find their checked-in data through QX_TEST_SOURCE_DIR (see
   # tests/support/TestSource.h), set here rather than compiled in.
   set(label_props "")
