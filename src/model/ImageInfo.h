@@ -19,6 +19,7 @@
 #include "model/ImageSeriesMarks.h"
 #include "model/OpaqueOwner.h"
 #include "settings/RecordViews.h"
+#include "settings/profile/ProfileRecordViews.h"
 #include "ui/base/Subject.h"
 
 #include <boost/intrusive_ptr.hpp>
@@ -46,16 +47,20 @@ class OpacityList;
 class PerfusionAnalysisROItation;
 class ProfileData;
 class SFDicomFile;
+class SFElementSet;
 class SeriesInfo;
 class StudyInfo;
 class VMkImage;
 
-class ImageInfo : public Subject, public ImageRecordView {
+class ImageInfo : public Subject, public ImageRecordView, public ProfileImageView {
 public:
     class IImageModel;
     class IVolumeModel;
     class IVoxelData;
     class AsyncTasks;
+
+    // The window kind that computes the window from the pixels.
+    static constexpr std::int32_t kWindowAutomatic = 1;
 
     // Tiling modes.
     enum TilingMode { kSingle = 0, kHorizontalStrip = 1, kVerticalStrip = 2, kCombinedSlab = 3 };
@@ -153,6 +158,28 @@ public:
     std::string sopClassUid() const override { return getAttr(ImageAttr::SopClassUid); }
     int frameCount() const override { return frameCount_ > 1 ? frameCount_ : 1; }
     const ListRecordView* study() const override;
+
+    // What the display profiles, the mammography view parameters and the
+    // PET unit conversion read and write (ImageInfoViews.cpp).
+    std::string_view imageAttr(int slot) const override;
+    bool isSecondaryCaptureImage() const override { return isSecondaryCapture(); }
+    const ProfileStudyView* imageStudy() const override;
+    ProfileStudyView* imageStudyRecord() override;
+    void setImageAttr(int slot, const std::string& text) override;
+    const SFElementSet* imageDataSet() const override;
+    std::string imageTagText(std::uint16_t group, std::uint16_t element) const override;
+    int imageFrameCount() const override { return frameCount_; }
+    const MammoParam* imageMammoParam() const override { return mammoParam.get(); }
+    void adoptMammoParam(MammoParam* param) override;
+    void setMammoImageKind(int kind) override;
+    double imageAcquisitionTime() const override { return suvAcquisitionTime; }
+    void setImageAcquisitionTime(double time) override { suvAcquisitionTime = time; }
+    bool imageSuvDisplay() const override { return suvConvert; }
+    void setSuvDisplay(bool on) { suvConvert = on; }
+    // The window of the record, its tiles and its paired record becomes
+    // automatic: it is computed from the pixels again.
+    void optimizeWindowAll() override;
+    bool isWindowAutomatic() const { return windowKind == kWindowAutomatic; }
 
     // DICOM objects and pixels --------------------------------------------------
 

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,14 @@ public:
     int studySeriesCount() const override { return getChildCount(); }
     bool isPetCtStudy() const override { return petCt_; }
     bool isPetMrStudy() const override { return petMr_; }
+    // The PET values of the SUV factor, under the study's own lock (images
+    // of one study compute their factors on several threads at once). The
+    // series hand their images to the acquisition-time method once they
+    // hold image records; until then a study offers none.
+    bool studyPatientWeight(double& kg) const override { return getBodyValue(kWeight, kg); }
+    bool takePetValue(PetValue which, double& value, const PetValueReader& read) override;
+    std::string takeDecayCorrection(const std::function<std::string()>& read) override;
+    void readPetValues(const SFElementSet& dataSet) override { readNuclearValues(dataSet); }
     void setLocalDbFlag(bool on) { localDbFlag_ = on; }
     bool getLocalDbFlag() const { return localDbFlag_; }
     void setPatientAddedFlag(bool on) { patientAdded_ = on; }
@@ -138,7 +147,8 @@ public:
     void updateBodyValues();
     void updateNuclearValues();
     void updatePriorityText();
-    // Takes missing nuclear-medicine values from an image's data set.
+    // Takes missing nuclear-medicine values from an image's data set (under
+    // the PET values' lock).
     void readNuclearValues(const SFElementSet& dataSet);
     // The reading judgement 0 to 4; false when it is the current one.
     bool setReadState(int state);
@@ -308,6 +318,7 @@ private:
     std::vector<std::string> selectedKeywords_;
     std::string unicodeName_;
     std::array<OptionalValue, kBodyValueCount> bodyValues_{};
+    mutable std::mutex petMutex_;  // the PET values of bodyValues_ and column 59
     std::array<OptionalValue, kOptionalValueCount> optionalValues_{};
     std::array<bool, 3> featureFlags_{true, false, false};
     std::array<double, 3> points_[2]{};

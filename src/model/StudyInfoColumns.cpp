@@ -202,6 +202,7 @@ void StudyInfo::updateNuclearValues()
     };
     static constexpr Source kSources[] = {
         {61, kAcquisition, 1}, {60, kStartTime, 1}, {62, kTotalDose, 1000000}, {63, kHalfLife, 1}};
+    const std::lock_guard lock(petMutex_);
     for (const Source& s : kSources) {
         bodyValues_[std::size_t(s.index)] = {};
         if (!col(s.column).empty())
@@ -246,12 +247,13 @@ bool StudyInfo::setReadState(int state)
 
 void StudyInfo::readNuclearValues(const SFElementSet& dataSet)
 {
+    const std::lock_guard lock(petMutex_);
     auto& start = bodyValues_[kStartTime];
     auto& dose = bodyValues_[kTotalDose];
     auto& halfLife = bodyValues_[kHalfLife];
     if (start.set && dose.set && halfLife.set)
         return;
-    const std::string decay = util::trim(dataSet.getString(tag::DecayCorrection));
+    const std::string decay = util::upperAscii(util::trim(dataSet.getString(tag::DecayCorrection)));
     if (!decay.empty())
         setValueString(59, decay);
     const SFElementSet* item = dataSet.getItem(tag::RadiopharmaceuticalInformationSequence, 0);
@@ -267,6 +269,34 @@ void StudyInfo::readNuclearValues(const SFElementSet& dataSet)
     take(start, 0x1072);
     take(dose, 0x1074);
     take(halfLife, 0x1075);
+}
+
+bool StudyInfo::takePetValue(PetValue which, double& value, const PetValueReader& read)
+{
+    static constexpr BodyValue kIndex[] = {kStartTime, kTotalDose, kHalfLife};
+    if (which < kPetStartTime || which > kPetHalfLife)
+        return false;
+    const std::lock_guard lock(petMutex_);
+    OptionalValue& known = bodyValues_[kIndex[which]];
+    if (!known.set) {
+        double readValue = 0;
+        if (!read(readValue))
+            return false;
+        known = {true, readValue};
+    }
+    value = known.value;
+    return true;
+}
+
+std::string StudyInfo::takeDecayCorrection(const std::function<std::string()>& read)
+{
+    const std::lock_guard lock(petMutex_);
+    if (col(59).empty()) {
+        const std::string text = read();
+        if (!text.empty())
+            setValueString(59, text);
+    }
+    return col(59);
 }
 
 void StudyInfo::setUpdateDateTime(const std::string& text)

@@ -413,6 +413,15 @@ double roundDecimal(double x, int places, int digit)
     return std::floor(x * scale + (9 - digit) * 0.1) / scale;
 }
 
+std::string upperAscii(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return out;
+}
+
 double dicomTimeToSeconds(double v)
 {
     double hours = std::floor(v / 10000.0);

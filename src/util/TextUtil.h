@@ -42,6 +42,8 @@ void appendCStringCopy(std::vector<std::shared_ptr<char[]>>& list, std::string_v
 
 std::string trimRight(std::string_view text);   // trailing blanks (0x20) only
 std::string trim(std::string_view text);        // leading and trailing blanks
+// a to z turned to A to Z; every other byte (UTF-8 sequences too) stays.
+std::string upperAscii(std::string_view text);
 std::unique_ptr<char[]> copyTrimmedRight(const char* text);
 std::string stripLeadingZeros(std::string_view text);  // "  007" -> "7", "000" -> ""
 std::string padWithZeros(std::string_view text, int width);

@@ -14,6 +14,7 @@
 #include "model/SeriesInfo.h"
 #include "settings/IniFileManager.h"
 #include "settings/MovieSettings.h"
+#include "settings/profile/MammoParam.h"
 
 #include <memory>
 
@@ -49,14 +50,12 @@ struct ImageInfoInspector {
     static bool hasMammo(const ImageInfo& r) { return r.getMammoParam() != nullptr; }
 };
 
-// The mammography parameters are a class of a higher library; any copyable
-// class stands in for them here.
-class MammoParam {
+// Mammography parameters that count their live copies.
+class CountedMammoParam : public MammoParam {
 public:
-    explicit MammoParam(int view) : view(view) { ++alive; }
-    MammoParam(const MammoParam& other) : view(other.view) { ++alive; }
-    ~MammoParam() { --alive; }
-    int view;
+    explicit CountedMammoParam(int group) : MammoParam(group, "CC", "", 0, nullptr, nullptr) { ++alive; }
+    CountedMammoParam(const CountedMammoParam& other) : MammoParam(other) { ++alive; }
+    ~CountedMammoParam() override { --alive; }
     static inline int alive = 0;
 };
 
@@ -93,7 +92,7 @@ protected:
         r->setPan(5, 6, 1);
         r->setFrameCount(4);
         r->setUserFlag(true);
-        r->setMammoParam(new MammoParam(3));
+        r->setMammoParam(new CountedMammoParam(2));
         for (int i = 0; i < 2; ++i) {
             auto* tile = new ImageInfo(study.get(), true, false);
             tile->setAttr(ImageAttr::SopInstanceUid, "1.2.3");
@@ -247,7 +246,7 @@ TEST_F(ImageInfoTest, CopiesKeepAndDrop)
             EXPECT_DOUBLE_EQ(copy->getPrimaryParam()->defaultWindowWidth, 400);
         }
     }
-    EXPECT_EQ(MammoParam::alive, 0);
+    EXPECT_EQ(CountedMammoParam::alive, 0);
 }
 
 TEST_F(ImageInfoTest, CopyDicomObjectOutlivesItsSource)

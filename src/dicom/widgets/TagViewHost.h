@@ -6,23 +6,11 @@
 // records behind both. The document, the main frame and the image records
 // implement these when they exist; until then tests do.
 
+#include "dicom/TagViewImage.h"
+
 #include <cstdint>
 
-class SFDicomFile;
 class Subject;
-
-class TagViewImage {
-public:
-    virtual ~TagViewImage() = default;
-    // The object attached to the record; null while none is attached.
-    virtual SFDicomFile* getDicomFile() = 0;
-    // Obtains the record's object (local file, DICOMweb or server) and
-    // attaches it; false when it cannot be had.
-    virtual bool loadDicomFile() = 0;
-    // True when the patient and study columns of the record's study are
-    // blanked: nothing of the object may be shown.
-    virtual bool isStudyBlanked() const = 0;
-};
 
 class TagViewDocument {
 public:
