@@ -3,13 +3,12 @@
 
 #include "image/PixelGeometry.h"
 
+#include "PythonPeer.h"
 #include "TempDir.h"
-#include "TestSource.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -36,13 +35,13 @@ TEST(PixelGeometryTest, RotationsAndMirrorsEqualNumpy)
         TempDir folder;
         const auto file = folder.write("samples", std::string(reinterpret_cast<const char*>(packed.data()),
                                                               packed.size() * 2));
-        QProcess python;
-        python.start("/usr/bin/python3", {QString(testSourceDir()) + "/tests/image/geometry_peer.py",
-                                          QString::fromStdString(file.string()), QString::number(height),
-                                          QString::number(width), QString::number(samples)});
-        ASSERT_TRUE(python.waitForFinished(120000));
-        ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-        const QJsonArray cases = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+        QJsonArray cases;
+        runPythonPeer("geometry_peer.py",
+                      QStringList{QString::fromStdString(file.string()), QString::number(height),
+                                  QString::number(width), QString::number(samples)},
+                      cases);
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(cases.size(), 8);
         for (const QJsonValue& value : cases) {
             const QJsonObject c = value.toObject();
