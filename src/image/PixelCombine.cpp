@@ -27,11 +27,12 @@ bool sameGeometry(const A& a, const B& b)
 } // namespace
 
 template<typename T>
-bool accumulateRows(const SampleRows<T>& target, const SampleRows<const T>& other, int count, int mode, int shift)
+bool accumulateRows(const SampleRows<T>& target, const SampleRows<const T>& other, int count, AccumulateMode mode,
+                    int shift)
 {
     if (!sameGeometry(target, other))
         return false;
-    if (mode < 0 || mode > 2)
+    if (mode != AccumulateMode::Average && mode != AccumulateMode::Maximum && mode != AccumulateMode::Minimum)
         return true;
     const bool stored = sizeof(T) == 1 || (target.offset == other.offset && target.scale == other.scale);
     for (int y = 0; y < target.height; ++y) {
@@ -47,18 +48,18 @@ bool accumulateRows(const SampleRows<T>& target, const SampleRows<const T>& othe
                 T& d = dst[std::ptrdiff_t(j) * target.samples + s];
                 const T o = src[std::ptrdiff_t(k) * target.samples + s];
                 if (stored) {
-                    if (mode == 0) {
+                    if (mode == AccumulateMode::Average) {
                         const long long sum = (long long)count * d + o;
                         d = clampToElement<T>(double(sum / ((long long)count + 1)));
                     } else {
-                        d = mode == 1 ? std::max(d, o) : std::min(d, o);
+                        d = mode == AccumulateMode::Maximum ? std::max(d, o) : std::min(d, o);
                     }
                     continue;
                 }
                 const double here = d * target.scale - target.offset, there = o * other.scale - other.offset;
-                const double real = mode == 0   ? (count * here + there) / (count + 1.0)
-                                    : mode == 1 ? std::max(here, there)
-                                                : std::min(here, there);
+                const double real = mode == AccumulateMode::Average   ? (count * here + there) / (count + 1.0)
+                                    : mode == AccumulateMode::Maximum ? std::max(here, there)
+                                                                      : std::min(here, there);
                 d = clampToElement<T>((real + target.offset) / target.scale);
             }
         }
@@ -135,7 +136,7 @@ bool percentRows(const SampleRows<T>& target, int bitsStored, double numerator, 
 }
 
 #define QX_PIXEL_COMBINE(T)                                                                                       \
-    template bool accumulateRows(const SampleRows<T>&, const SampleRows<const T>&, int, int, int);                \
+    template bool accumulateRows(const SampleRows<T>&, const SampleRows<const T>&, int, AccumulateMode, int);          \
     template bool synthesizeRows(const SampleRows<T>&, const SampleRows<const T>&, const SampleRows<const T>&,    \
                                  double, double, double, double);
 QX_PIXEL_COMBINE(std::uint8_t)

@@ -6,6 +6,8 @@
 // percentages of a reference. A real value is stored × scale − offset.
 // Results are clamped to the element range of the receiving type.
 
+#include "image/ImageCodes.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -24,13 +26,15 @@ struct SampleRows {
     double offset = 0;
 };
 
-// Folds other into target at column shift: mode 0 (count × target + other)
-// / (count + 1), 1 the larger, 2 the smaller; other modes change nothing.
+// Folds other into target at column shift: Average (count × target +
+// other) / (count + 1), Maximum the larger, Minimum the smaller; other modes
+// change nothing.
 // Stored values are combined when the two images share scale and offset
 // (8-bit images always), else real values, stored back in the target's
 // units. False when the geometries differ.
 template<typename T>
-bool accumulateRows(const SampleRows<T>& target, const SampleRows<const T>& other, int count, int mode, int shift);
+bool accumulateRows(const SampleRows<T>& target, const SampleRows<const T>& other, int count, AccumulateMode mode,
+                    int shift);
 
 // The log-linear value at parameter t of two acquisitions a (at ta) and b
 // (at tb), zero where limit > 0 and the rate × 1000 lies above −limit,
