@@ -198,13 +198,14 @@ bool VMkImageT<T>::renderToBuffer(util::NamedBuffer* target, bool usePreview, in
         bins = histogram->data();
     }
     s.table = prepareWindowingTable(s);
+    const util::SampleBlock<const T> rows{source.get(), w, h, sourceStride, samplesPerPixel};
+    const util::DisplayOutput out{output, outputStride, m, clip, mirror, bins};
     if constexpr (is8)
-        util::renderDisplay8(source.get(), w, h, samplesPerPixel, sourceStride, s, clip, mirror, output,
-                             outputStride, m, bins);
+        util::renderDisplay8(rows, s, out);
     else if constexpr (std::is_same_v<T, std::int16_t>)
-        util::renderDisplay16(source.get(), w, h, sourceStride, s, clip, mirror, output, outputStride, m, bins);
+        util::renderDisplay16(rows, s, out);
     else
-        util::renderDisplay16u(source.get(), w, h, sourceStride, s, clip, mirror, output, outputStride, m, bins);
+        util::renderDisplay16u(rows, s, out);
     if (!usePreview) {
         drawOverlays(output, std::size_t(outputStride), m, clip, rotation, mirror);
         renderBytesPerPixel = m;
@@ -231,13 +232,14 @@ bool VMkImageT<T>::renderHighBit(util::NamedBuffer* target, int rotation, bool m
     auto* output = reinterpret_cast<std::uint16_t*>(target->data());
     if (!output)
         return false;
+    const util::SampleBlock<const T> rows{source.get(), width, height, rowStride(), samplesPerPixel};
+    const util::HighBitOutput out{output, outputStride, mirror};
     if constexpr (std::is_same_v<T, std::uint8_t>)
-        util::renderHighBit8(source.get(), width, height, samplesPerPixel, rowStride(), s, mirror, output,
-                             outputStride);
+        util::renderHighBit8(rows, s, out);
     else if constexpr (std::is_same_v<T, std::int16_t>)
-        util::renderHighBit16(source.get(), width, height, rowStride(), s, mirror, output, outputStride);
+        util::renderHighBit16(rows, s, out);
     else
-        util::renderHighBit16u(source.get(), width, height, rowStride(), s, mirror, output, outputStride);
+        util::renderHighBit16u(rows, s, out);
     drawOverlays(output, std::size_t(outputStride), 1, RECT{0, 0, width, height}, rotation, mirror);
     return true;
 }
