@@ -88,10 +88,9 @@ bool synthesizeRows(const SampleRows<T>& target, const SampleRows<const T>& a, c
     return true;
 }
 
-bool fatFractionRows(const SampleRows<std::int16_t>& target, const void* a, bool aSigned, double aScale,
-                     double aOffset, const void* b, bool bSigned, double bScale, double bOffset)
+bool fatFractionRows(const SampleRows<std::int16_t>& target, const WordValues& a, const WordValues& b)
 {
-    if (!target.data || !a || !b)
+    if (!target.data || !a.data || !b.data)
         return false;
     const auto read = [](const void* p, bool isSigned, std::ptrdiff_t at) {
         return isSigned ? double(static_cast<const std::int16_t*>(p)[at])
@@ -100,8 +99,8 @@ bool fatFractionRows(const SampleRows<std::int16_t>& target, const void* a, bool
     for (int y = 0; y < target.height; ++y) {
         for (int i = 0; i < target.width * target.samples; ++i) {
             const std::ptrdiff_t at = y * target.stride + i;
-            const double x = read(a, aSigned, at) * aScale - aOffset;
-            const double other = read(b, bSigned, at) * bScale - bOffset;
+            const double x = read(a.data, a.isSigned, at) * a.scale - a.offset;
+            const double other = read(b.data, b.isSigned, at) * b.scale - b.offset;
             target.data[at] = x > 0 ? clampToElement<std::int16_t>((x - other) / (2 * x) * 10000) : 0;
         }
     }

@@ -44,10 +44,18 @@ template<typename T>
 bool synthesizeRows(const SampleRows<T>& target, const SampleRows<const T>& a, const SampleRows<const T>& b,
                     double ta, double tb, double t, double limit);
 
+// Rows of 16-bit elements, signed or unsigned as told, in the layout of the
+// target they are read for; a real value is element × scale − offset.
+struct WordValues {
+    const void* data = nullptr;
+    bool isSigned = false;
+    double scale = 1;
+    double offset = 0;
+};
+
 // (real(a) − real(b)) / (2 real(a)) in hundredths of a percent (0 where
-// real(a) ≤ 0); a and b hold signed or unsigned 16-bit elements as told.
-bool fatFractionRows(const SampleRows<std::int16_t>& target, const void* a, bool aSigned, double aScale,
-                     double aOffset, const void* b, bool bSigned, double bScale, double bOffset);
+// real(a) ≤ 0).
+bool fatFractionRows(const SampleRows<std::int16_t>& target, const WordValues& a, const WordValues& b);
 
 // Every pixel's mean real value × numerator / denominator, a percentage
 // 0..100 in units of 2^bitsStored / 100, at most 2^bitsStored − 1 and the

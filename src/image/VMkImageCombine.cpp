@@ -150,9 +150,10 @@ bool VMkImage::computeFatFraction(VMkImage* a, bool aSigned, VMkImage* b, bool b
         const util::LockedRows<std::int16_t> rb(b->storage.pixels.get(), width, height, samplesPerPixel);
         const util::LockedRows<std::int16_t> target(storage.pixels.get(), width, height, samplesPerPixel);
         done = ra && rb && target &&
-               util::fatFractionRows(sampleRows(target, 1, 0), ra.view.data, aSigned,
-                                     a->display.rescaleSlope * a->display.valueFactor, a->display.valueOffset, rb.view.data, bSigned,
-                                     b->display.rescaleSlope * b->display.valueFactor, b->display.valueOffset);
+               util::fatFractionRows(
+                   sampleRows(target, 1, 0),
+                   {ra.view.data, aSigned, a->display.rescaleSlope * a->display.valueFactor, a->display.valueOffset},
+                   {rb.view.data, bSigned, b->display.rescaleSlope * b->display.valueFactor, b->display.valueOffset});
     }
     if (!done)
         return false;

@@ -89,7 +89,7 @@ TEST(PixelCombineTest, FatFractionInHundredthsOfAPercent)
     const std::vector<std::uint16_t> a = {200, 0};
     const std::vector<std::int16_t> b = {100, 5};
     std::vector<std::int16_t> out(2, -1);
-    ASSERT_TRUE(util::fatFractionRows(rows(out, 2), a.data(), false, 1, 0, b.data(), true, 1, 0));
+    ASSERT_TRUE(util::fatFractionRows(rows(out, 2), {a.data(), false, 1, 0}, {b.data(), true, 1, 0}));
     EXPECT_EQ(out, (std::vector<std::int16_t>{2500, 0}));
 }
 
