@@ -78,8 +78,8 @@ struct Frame {
         settings.bitsStored = 12;
         util::prepareTable(settings, table.data());
         std::fill(std::begin(histogram), std::end(histogram), 0);
-        util::renderDisplay16u(stored.data(), side, side, side, settings, RECT{0, 0, side, side}, false,
-                               rendering.data(), side, 1, histogram);
+        util::renderDisplay16u({stored.data(), side, side, side, 1}, settings,
+                               {rendering.data(), side, 1, RECT{0, 0, side, side}, false, histogram});
         const auto t1 = clock::now();
         const double zoom = double(screenSide) / side;
         util::zoom8({rendering.data(), side, side, side, 1}, {zoomed.data(), 0, 0, screenSide, screenSide, screenSide},

@@ -60,8 +60,8 @@ void resolveSet(SFElementSet& set, int inherited, int depth)
 {
     const int pixelRepresentation = pixelRepresentationOf(set, inherited);
     for (const auto& g : set.getGroups())
-        for (SFElementBase* e : g->elements) {
-            if (auto* sq = dynamic_cast<SFElementSQ*>(e)) {
+        for (const auto& e : g->getElements()) {
+            if (auto* sq = dynamic_cast<SFElementSQ*>(e.get())) {
                 if (depth < 64)
                     for (int i = 0; i < sq->getItemCount(); ++i)
                         if (SFElementSet* item = sq->getItem(i))

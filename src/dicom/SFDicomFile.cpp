@@ -494,7 +494,7 @@ bool SFDicomFile::getFrameData(const std::uint8_t*& bytes, std::uint64_t& length
     const auto* pixels = dynamic_cast<const SFElementOBOW*>(find(tag::PixelData));
     if (!pixels || frameIndex < 0 || frameIndex >= pixels->getFrameCount())
         return false;
-    const SFElementOBOW::FrameData* frame = pixels->frames[static_cast<std::size_t>(frameIndex)];
+    const SFElementOBOW::FrameData* frame = pixels->getFrames()[static_cast<std::size_t>(frameIndex)].get();
     if (!frame->data)
         return false;
     bytes = frame->data;

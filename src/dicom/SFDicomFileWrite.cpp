@@ -34,8 +34,8 @@ constexpr const char* kUtf8Terms = "ISO_IR 192";
 void forEachText(SFElementSet& set, const std::function<void(SFElement&)>& visit)
 {
     for (const auto& g : set.getGroups())
-        for (SFElementBase* e : g->elements) {
-            if (auto* text = dynamic_cast<SFElement*>(e); text && text->value && SFElement::isMultibyteTextVR(e->vr))
+        for (const auto& e : g->getElements()) {
+            if (auto* text = dynamic_cast<SFElement*>(e.get()); text && text->value && SFElement::isMultibyteTextVR(e->vr))
                 visit(*text);
             if (SFElementSetList* items = e->getItemList())
                 for (SFElementSet* item : items->sets)

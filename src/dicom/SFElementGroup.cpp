@@ -15,18 +15,14 @@
 
 SFElementGroup::SFElementGroup(std::uint16_t number_) : number(number_) {}
 
-SFElementGroup::~SFElementGroup()
-{
-    for (SFElementBase* e : elements)
-        delete e;
-}
+SFElementGroup::~SFElementGroup() = default;
 
 SFElementGroup* SFElementGroup::clone(bool withoutPixelBytes) const
 {
     auto* copy = new SFElementGroup(number);
     copy->elements.reserve(elements.size());
-    for (const SFElementBase* e : elements)
-        copy->elements.push_back(e->clone(withoutPixelBytes));
+    for (const auto& e : elements)
+        copy->elements.emplace_back(e->clone(withoutPixelBytes));
     copy->lastElement = lastElement;
     return copy;
 }
@@ -34,38 +30,38 @@ SFElementGroup* SFElementGroup::clone(bool withoutPixelBytes) const
 SFElementBase* SFElementGroup::find(std::uint16_t element) const
 {
     auto it = std::lower_bound(elements.begin(), elements.end(), element,
-                               [](const SFElementBase* e, std::uint16_t n) { return e->element < n; });
-    return it != elements.end() && (*it)->element == element ? *it : nullptr;
+                               [](const std::unique_ptr<SFElementBase>& e, std::uint16_t n) { return e->element < n; });
+    return it != elements.end() && (*it)->element == element ? it->get() : nullptr;
 }
 
 void SFElementGroup::insert(SFElementBase* element, Logger* logger, SFErrorList* errors)
 {
+    std::unique_ptr<SFElementBase> owned(element);
     if (elements.empty() || element->element > elements.back()->element) {
-        elements.push_back(element);
+        elements.push_back(std::move(owned));
         lastElement = element->element;
         return;
     }
     auto it = std::lower_bound(elements.begin(), elements.end(), element->element,
-                               [](const SFElementBase* e, std::uint16_t n) { return e->element < n; });
+                               [](const std::unique_ptr<SFElementBase>& e, std::uint16_t n) { return e->element < n; });
     const auto start = static_cast<std::int64_t>(element->offset);
     const auto end = static_cast<std::int64_t>(element->endOffset);
     if (it != elements.end() && (*it)->element == element->element) {
         SFReadSupport::report(logger, errors, Logger::kWarning, number, element->element, start, end, SFErrorCode::DuplicateElement,
                               logger ? SFReadSupport::message(msg::ElementHasADuplicate_398, unsigned{number}, unsigned{element->element}) : "",
                               errors ? SFReadSupport::message(msg::ElementHasADuplicate_399) : "");
-        delete *it;
-        *it = element;
+        *it = std::move(owned);
         return;
     }
     if (it == elements.end()) {
-        elements.push_back(element);
+        elements.push_back(std::move(owned));
         lastElement = element->element;
         return;
     }
     SFReadSupport::report(logger, errors, Logger::kWarning, number, element->element, start, end, SFErrorCode::ElementOrder,
                           logger ? SFReadSupport::message(msg::IncorrectOrderOfElement_400, unsigned{number}, unsigned{element->element}) : "",
                           errors ? SFReadSupport::message(msg::IncorrectOrderOfTheElement_401) : "");
-    elements.insert(it, element);
+    elements.insert(it, std::move(owned));
 }
 
 SFElementBase* SFElementGroup::createElement(std::uint16_t element, std::uint16_t vr) const
@@ -87,10 +83,10 @@ SFElementBase* SFElementGroup::createElementByDic(std::uint16_t element, const C
 
 bool SFElementGroup::remove(std::uint16_t element)
 {
-    auto it = std::find_if(elements.begin(), elements.end(), [&](const SFElementBase* e) { return e->element == element; });
+    auto it = std::find_if(elements.begin(), elements.end(),
+                           [&](const std::unique_ptr<SFElementBase>& e) { return e->element == element; });
     if (it == elements.end())
         return false;
-    delete *it;
     elements.erase(it);
     lastElement = elements.empty() ? 0 : elements.back()->element;
     return true;
@@ -112,7 +108,7 @@ std::uint64_t SFElementGroup::getEncodedLength(int explicitVR, bool groupLengths
     if (elements.empty())
         return 0;
     std::uint64_t total = groupLengths ? 12 : 0;
-    for (const SFElementBase* e : elements)
+    for (const auto& e : elements)
         total += e->getEncodedLength(explicitVR, groupLengths, encapsulate);
     return total;
 }
@@ -133,7 +129,7 @@ void SFElementGroup::write(VMkStream* stream, int explicitVR, bool groupLengths,
         return;
     if (groupLengths) {
         std::uint64_t sum = 0;
-        for (const SFElementBase* e : elements)
+        for (const auto& e : elements)
             sum += e->getEncodedLength(explicitVR, groupLengths, encapsulate);
         stream->writeTag(number, 0);
         if (explicitVR) {
@@ -145,7 +141,7 @@ void SFElementGroup::write(VMkStream* stream, int explicitVR, bool groupLengths,
         stream->writeU32(static_cast<std::uint32_t>(sum));
     }
     for (std::size_t i = 0; i < elements.size(); ++i) {
-        SFElementBase* e = elements[i];
+        SFElementBase* e = elements[i].get();
         if (number == 0x0004 && e->element == 0x1200 && e->getInt(0) != 0) {
             // The root's first record: where the first item of the directory
             // record sequence will be.
@@ -162,7 +158,7 @@ void SFElementGroup::write(VMkStream* stream, int explicitVR, bool groupLengths,
 
 bool SFElementGroup::hasPixelData() const
 {
-    for (const SFElementBase* e : elements)
+    for (const auto& e : elements)
         if (e->hasPixelData())
             return true;
     return false;
@@ -171,8 +167,10 @@ bool SFElementGroup::hasPixelData() const
 bool SFElementGroup::sort()
 {
     std::stable_sort(elements.begin(), elements.end(),
-                     [](const SFElementBase* a, const SFElementBase* b) { return a->element < b->element; });
-    for (SFElementBase* e : elements)
+                     [](const std::unique_ptr<SFElementBase>& a, const std::unique_ptr<SFElementBase>& b) {
+                         return a->element < b->element;
+                     });
+    for (const auto& e : elements)
         e->sort();
     lastElement = elements.empty() ? 0 : elements.back()->element;
     return false;
@@ -180,14 +178,14 @@ bool SFElementGroup::sort()
 
 void SFElementGroup::releasePixelBytes()
 {
-    for (SFElementBase* e : elements)
+    for (const auto& e : elements)
         e->releasePixelBytes();
 }
 
 bool SFElementGroup::removePrivateGroups()
 {
     bool removed = false;
-    for (SFElementBase* e : elements)
+    for (const auto& e : elements)
         removed |= e->removePrivateGroups();
     return removed;
 }

@@ -4,6 +4,7 @@
 // most one per number. The group owns its elements.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CTagDic;
@@ -39,7 +40,12 @@ public:
     void releasePixelBytes();
     bool removePrivateGroups();
 
+    // The elements in ascending element number; the group owns them.
+    const std::vector<std::unique_ptr<SFElementBase>>& getElements() const { return elements; }
+
     std::uint16_t number;
-    std::vector<SFElementBase*> elements;
     std::uint16_t lastElement = 0;
+
+private:
+    std::vector<std::unique_ptr<SFElementBase>> elements;
 };

@@ -27,7 +27,7 @@ std::uint64_t even(std::uint64_t n)
 // One fragment of encapsulated pixel data while the frames are worked out.
 struct Fragment {
     std::uint64_t itemStart;  // from the first fragment's item tag
-    SFElementOBOW::FrameData* frame;
+    std::unique_ptr<SFElementOBOW::FrameData> frame;
     bool endsImage;           // the bytes end with a JPEG end-of-image (or end-of-codestream) marker
 };
 
@@ -122,8 +122,6 @@ SFElementOBOW::~SFElementOBOW()
 
 void SFElementOBOW::clearFrames()
 {
-    for (FrameData* f : frames)
-        delete f;
     frames.clear();
 }
 
@@ -131,8 +129,8 @@ SFElementBase* SFElementOBOW::clone(bool withoutPixelBytes) const
 {
     auto* copy = new SFElementOBOW(group, element, vr);
     const bool noBytes = withoutPixelBytes && group == 0x7FE0;
-    for (const FrameData* f : frames) {
-        auto* c = new FrameData;
+    for (const auto& f : frames) {
+        auto c = std::make_unique<FrameData>();
         c->fileOffset = f->fileOffset;
         c->length = f->length;
         c->swapBytes = f->swapBytes;
@@ -142,7 +140,7 @@ SFElementBase* SFElementOBOW::clone(bool withoutPixelBytes) const
             c->data = OwnedBytes(f->length);
             std::memcpy(c->data, f->data, f->length);
         }
-        copy->frames.push_back(c);
+        copy->frames.push_back(std::move(c));
     }
     copy->expectedFrames = expectedFrames;
     copy->offset = offset;
@@ -162,7 +160,7 @@ std::uint64_t SFElementOBOW::getLength(int index) const
 {
     if (index < 0) {
         std::uint64_t total = 0;
-        for (const FrameData* f : frames)
+        for (const auto& f : frames)
             total += f->length;
         return total;
     }
@@ -177,7 +175,7 @@ void SFElementOBOW::getString(std::string& out, MultibyteCtrl* converter, int ma
     for (std::size_t i = 0; i < frames.size(); ++i) {
         if (i > 0)
             out += lineBreaks ? '\n' : '\\';
-        const FrameData* f = frames[i];
+        const FrameData* f = frames[i].get();
         if (f->length == 0)
             continue;
         if (!f->data) {
@@ -196,12 +194,12 @@ namespace {
 // The word of size bytes at byte position pos of the joined frames, taken
 // from the one frame that holds all its bytes.
 template <typename T>
-T wordAt(const std::vector<SFElementOBOW::FrameData*>& frames, int index)
+T wordAt(const std::vector<std::unique_ptr<SFElementOBOW::FrameData>>& frames, int index)
 {
     if (index < 0)
         return 0;
     std::uint64_t pos = static_cast<std::uint64_t>(index) * sizeof(T);
-    for (const auto* f : frames) {
+    for (const auto& f : frames) {
         if (pos < f->length) {
             if (!f->data || f->length - pos < sizeof(T))
                 return 0;
@@ -238,7 +236,7 @@ bool SFElementOBOW::writeValueToFile(const std::filesystem::path& path, int inde
         for (std::size_t i = 0; i < frames.size(); ++i) {
             if (index >= 0 && i != static_cast<std::size_t>(index))
                 continue;
-            const FrameData* f = frames[i];
+            const FrameData* f = frames[i].get();
             if (!f->data)
                 continue;
             file.write(reinterpret_cast<const char*>(f->data.get()), static_cast<std::streamsize>(f->length));
@@ -254,22 +252,22 @@ bool SFElementOBOW::writeValueToFile(const std::filesystem::path& path, int inde
 void SFElementOBOW::setValue(const void* bytes, std::uint32_t n)
 {
     if (frames.empty())
-        frames.push_back(new FrameData);
-    FrameData* f = frames.front();
+        frames.push_back(std::make_unique<FrameData>());
+    FrameData* f = frames.front().get();
     f->setBytes(bytes, n);
     f->swapBytes = false;
 }
 
 void SFElementOBOW::addFrame(const void* bytes, std::uint64_t n, bool copy)
 {
-    auto* f = new FrameData;
+    auto f = std::make_unique<FrameData>();
     if (copy) {
         f->setBytes(bytes, n);
     } else {
         f->data.adopt(static_cast<std::uint8_t*>(const_cast<void*>(bytes)));
         f->length = f->data ? n : 0;
     }
-    frames.push_back(f);
+    frames.push_back(std::move(f));
 }
 
 bool SFElementOBOW::read(CTagDic*, VMkStream* stream, int explicitVR, std::uint64_t frameLength, bool deferPixelData,
@@ -337,8 +335,8 @@ bool SFElementOBOW::read(CTagDic*, VMkStream* stream, int explicitVR, std::uint6
         const std::uint64_t n = i < count ? size : rest;
         if (i == count && n == 0)
             break;
-        auto* f = new FrameData;
-        frames.push_back(f);
+        frames.push_back(std::make_unique<FrameData>());
+        FrameData* f = frames.back().get();
         if (!f->read(stream, static_cast<std::uint32_t>(n), deferred, swap, unit)) {
             SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_404, msg::IncorrectTagLength_405);
             return false;
@@ -376,11 +374,6 @@ bool SFElementOBOW::readEncapsulated(VMkStream* stream, bool deferred, bool swap
     }
 
     std::vector<Fragment> fragments;
-    auto dropFragments = [&]() {
-        for (Fragment& f : fragments)
-            delete f.frame;
-        fragments.clear();
-    };
     const std::uint64_t firstItem = stream->position();
     bool ok = false;
     for (;;) {
@@ -401,8 +394,8 @@ bool SFElementOBOW::readEncapsulated(VMkStream* stream, bool deferred, bool swap
             SFReadSupport::reportLength(logger, errors, stream, Logger::kError, group, element, msg::IncorrectTagLength_409, msg::IncorrectTagLength_410);
             break;
         }
-        auto* frame = new FrameData;
-        fragments.push_back({itemStart, frame, false});
+        fragments.push_back({itemStart, std::make_unique<FrameData>(), false});
+        FrameData* frame = fragments.back().frame.get();
         if (deferred && n > 3) {
             // Only the last bytes are looked at (for the end-of-image marker).
             frame->read(stream, n - 3, true, swap, unit);
@@ -422,8 +415,7 @@ bool SFElementOBOW::readEncapsulated(VMkStream* stream, bool deferred, bool swap
     if (!ok) {
         // The fragments read so far stay, one frame each.
         for (Fragment& f : fragments)
-            frames.push_back(f.frame);
-        fragments.clear();
+            frames.push_back(std::move(f.frame));
         return false;
     }
 
@@ -467,13 +459,11 @@ bool SFElementOBOW::readEncapsulated(VMkStream* stream, bool deferred, bool swap
     }
     for (std::size_t s = 0; s < starts.size(); ++s) {
         const std::size_t end = s + 1 < starts.size() ? starts[s + 1] : count;
-        FrameData* frame = fragments[starts[s]].frame;
-        fragments[starts[s]].frame = nullptr;
+        std::unique_ptr<FrameData> frame = std::move(fragments[starts[s]].frame);
         for (std::size_t i = starts[s] + 1; i < end; ++i)
             frame->append(*fragments[i].frame);
-        frames.push_back(frame);
+        frames.push_back(std::move(frame));
     }
-    dropFragments();
     return true;
 }
 
@@ -514,15 +504,15 @@ void SFElementOBOW::write(VMkStream* stream, int explicitVR, bool, bool encapsul
         } else {
             stream->writeU32(static_cast<std::uint32_t>(4 * frames.size()));
             std::uint64_t pos = 0;
-            for (const FrameData* f : frames) {
+            for (const auto& f : frames) {
                 stream->writeU32(static_cast<std::uint32_t>(pos));
                 pos += even(f->length) + 8;
             }
         }
-        for (const FrameData* f : frames) {
+        for (const auto& f : frames) {
             SFReadSupport::writeTag(stream, tag::Item);
             stream->writeU32(static_cast<std::uint32_t>(even(f->length)));
-            writeBytes(f);
+            writeBytes(f.get());
             if (f->length & 1)
                 stream->writeByte(0);
         }
@@ -531,8 +521,8 @@ void SFElementOBOW::write(VMkStream* stream, int explicitVR, bool, bool encapsul
         return;
     }
     stream->writeU32(static_cast<std::uint32_t>(even(total)));
-    for (const FrameData* f : frames)
-        writeBytes(f);
+    for (const auto& f : frames)
+        writeBytes(f.get());
     if (total & 1)
         stream->writeByte(0);
 }
@@ -545,7 +535,7 @@ std::uint64_t SFElementOBOW::getEncodedLength(int explicitVR, bool, bool encapsu
         return even(getLength(-1)) + 8;
     if (encapsulated(encapsulate)) {
         std::uint64_t total = 12 + 8 + (frames.size() > 1 ? 4 * frames.size() : 0) + 8;
-        for (const FrameData* f : frames)
+        for (const auto& f : frames)
             total += 8 + even(f->length);
         return total;
     }
@@ -561,13 +551,13 @@ void SFElementOBOW::releasePixelBytes()
 {
     if (group != 0x7FE0)
         return;
-    for (FrameData* f : frames)
+    for (const auto& f : frames)
         f->clearBytes();
 }
 
 bool SFElementOBOW::hasAllBytes() const
 {
-    for (const FrameData* f : frames)
+    for (const auto& f : frames)
         if (f->length > 0 && !f->data)
             return false;
     return true;
@@ -582,7 +572,7 @@ bool SFElementOBOW::readFrame(int index, util::NamedBuffer& buffer, VMkStream* s
 {
     if (index < 0 || static_cast<std::size_t>(index) >= frames.size() || !stream)
         return false;
-    const FrameData* f = frames[static_cast<std::size_t>(index)];
+    const FrameData* f = frames[static_cast<std::size_t>(index)].get();
     if (f->fileOffset == 0 || f->pieces.empty())
         return false;
     if (!buffer.allocate(static_cast<std::size_t>(f->length)))

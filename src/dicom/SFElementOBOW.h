@@ -10,6 +10,7 @@
 #include "dicom/OwnedBytes.h"
 #include "dicom/SFElementBase.h"
 
+#include <memory>
 #include <vector>
 
 namespace util {
@@ -76,6 +77,8 @@ public:
     void addFrame(const void* data, std::uint64_t n, bool copy);
     void clearFrames();
     int getFrameCount() const { return static_cast<int>(frames.size()); }
+    // The frames in order; the element owns them.
+    const std::vector<std::unique_ptr<FrameData>>& getFrames() const { return frames; }
     // Loads frame index from the stream the element was read from into the
     // buffer; false for frames made in memory or a short read.
     bool readFrame(int index, util::NamedBuffer& buffer, VMkStream* stream) const;
@@ -85,9 +88,9 @@ public:
     // encapsulated pixel data are grouped into them.
     void setExpectedFrames(int count) { expectedFrames = count; }
 
-    std::vector<FrameData*> frames;
-
 private:
+    std::vector<std::unique_ptr<FrameData>> frames;
+
     bool readEncapsulated(VMkStream* stream, bool deferred, bool swapBytes, Logger* logger, SFErrorList* errors);
     bool encapsulated(bool encapsulate) const;
 

@@ -31,8 +31,7 @@ SFElementSQ::~SFElementSQ() = default;
 
 SFElementSet* SFElementSQ::addItem()
 {
-    items->sets.push_back(new SFElementSet);
-    return items->sets.back();
+    return items->append(std::make_unique<SFElementSet>());
 }
 
 void SFElementSQ::appendItem(SFElementSet* set)
@@ -158,11 +157,10 @@ bool SFElementSQ::readItem(CTagDic* dictionary, VMkStream* stream, int explicitV
                            bool undefinedSequence, Logger* logger, SFErrorList* errors)
 {
     const std::uint64_t itemStart = stream->position();
-    auto* item = new SFElementSet;
+    auto item = std::make_unique<SFElementSet>();
     auto retry = [&](int form, std::uint32_t retryLength) {
         stream->setPosition(itemStart);
-        delete item;
-        item = new SFElementSet;
+        item = std::make_unique<SFElementSet>();
         SFReadSupport::Retry once;
         return item->parse(dictionary, stream, form, retryLength, false, logger, errors);
     };
@@ -191,7 +189,7 @@ bool SFElementSQ::readItem(CTagDic* dictionary, VMkStream* stream, int explicitV
             }
         }
     }
-    items->sets.push_back(item);
+    items->append(std::move(item));
     return ok;
 }
 
@@ -279,8 +277,7 @@ bool SFElementSQ::removePrivateGroups()
         if (sets[i]->removePrivateGroups()) {
             removed = true;
             if (sets[i]->isEmpty()) {
-                delete sets[i];
-                sets.erase(sets.begin() + static_cast<std::ptrdiff_t>(i));
+                items->removeAt(i);
                 continue;
             }
         }

@@ -491,7 +491,7 @@ bool SFElementSet::remove(std::uint16_t group, std::uint16_t element)
     if (i >= groups.size() || groups[i]->number != group)
         return false;
     groups[i]->remove(element);
-    if (groups[i]->elements.empty())
+    if (groups[i]->getElements().empty())
         groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(i));
     modified = true;
     return true;
@@ -522,9 +522,9 @@ bool SFElementSet::removeGroupLengths()
             g->remove(0);
             removed = true;
         }
-        for (SFElementBase* e : g->elements)
+        for (const auto& e : g->getElements())
             removed |= e->removeGroupLengths();
-        if (g->elements.empty()) {
+        if (g->getElements().empty()) {
             groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
             ++i;
@@ -554,7 +554,7 @@ bool SFElementSet::removePrivateGroups()
 void SFElementSet::noteCharsetUsage(MultibyteCtrl* ctrl)
 {
     for (const auto& g : groups)
-        for (SFElementBase* e : g->elements)
+        for (const auto& e : g->getElements())
             e->noteCharsetUsage(ctrl);
 }
 
@@ -562,7 +562,7 @@ bool SFElementSet::prepareForSave(MultibyteCtrl* converter)
 {
     bool any = false;
     for (const auto& g : groups)
-        for (SFElementBase* e : g->elements)
+        for (const auto& e : g->getElements())
             any |= e->prepareForSave(converter);
     if (any)
         modified = true;
@@ -575,7 +575,7 @@ bool SFElementSet::stripMultibyteText(bool keepA, bool keepB)
         return false;
     bool any = false;
     for (const auto& g : groups)
-        for (SFElementBase* e : g->elements)
+        for (const auto& e : g->getElements())
             any |= e->stripMultibyteText(keepA, keepB);
     return any;
 }
@@ -583,7 +583,7 @@ bool SFElementSet::stripMultibyteText(bool keepA, bool keepB)
 void SFElementSet::changeVR(std::uint16_t group, std::uint16_t element, std::uint16_t vr)
 {
     for (const auto& g : groups)
-        for (SFElementBase* e : g->elements)
+        for (const auto& e : g->getElements())
             e->changeVR(group, element, vr);
 }
 
@@ -597,7 +597,7 @@ bool SFElementSet::validate(SFErrorList* errors, CTagDic* dictionary, MultibyteC
 {
     bool ok = true;
     for (const auto& g : groups) {
-        for (SFElementBase* e : g->elements) {
+        for (const auto& e : g->getElements()) {
             if (g->number % 2 == 0 && dictionary) {
                 const CTagDicItem* item = dictionary->findTag(e->group, e->element);
                 const auto start = static_cast<std::int64_t>(e->offset);
@@ -642,4 +642,16 @@ void SFElementSetList::clear()
         for (SFElementSet* s : sets)
             delete s;
     sets.clear();
+}
+
+SFElementSet* SFElementSetList::append(std::unique_ptr<SFElementSet> set)
+{
+    sets.push_back(owning ? set.release() : set.get());
+    return sets.back();
+}
+
+void SFElementSetList::removeAt(std::size_t i)
+{
+    std::unique_ptr<SFElementSet> owned(owning ? sets[i] : nullptr);
+    sets.erase(sets.begin() + static_cast<std::ptrdiff_t>(i));
 }

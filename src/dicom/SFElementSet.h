@@ -190,6 +190,10 @@ public:
     void clear();
     std::size_t size() const { return sets.size(); }
     SFElementSet* operator[](std::size_t i) const { return sets[i]; }
+    // Appends a set (an owning list takes it over); returns it.
+    SFElementSet* append(std::unique_ptr<SFElementSet> set);
+    // Takes the set at i out of the list (deleted when the list owns it).
+    void removeAt(std::size_t i);
 
     std::vector<SFElementSet*> sets;
     const bool owning;

@@ -50,8 +50,8 @@ void SFElementUN::changeVR(std::uint16_t group_, std::uint16_t element_, std::ui
     if (group_ != group || element_ != element || !raw || !SFVR::isShortForm(vr_))
         return;
     auto value = std::make_unique<SFElement>(group, element, vr_);
-    if (raw->getFrameCount() > 0 && raw->frames[0]->data && raw->frames[0]->length <= 0xFFFFFFFE)
-        value->setValue(raw->frames[0]->data, static_cast<std::uint32_t>(raw->frames[0]->length));
+    if (raw->getFrameCount() > 0 && raw->getFrames()[0]->data && raw->getFrames()[0]->length <= 0xFFFFFFFE)
+        value->setValue(raw->getFrames()[0]->data, static_cast<std::uint32_t>(raw->getFrames()[0]->length));
     clearValue();
     typed = std::move(value);
 }
@@ -84,8 +84,8 @@ void SFElementUN::getStringAs(std::string& out, std::uint16_t vr_, MultibyteCtrl
     out.clear();
     if (!raw)
         return;
-    for (std::size_t i = 0; i < raw->frames.size(); ++i) {
-        const SFElementOBOW::FrameData* f = raw->frames[i];
+    for (std::size_t i = 0; i < raw->getFrames().size(); ++i) {
+        const SFElementOBOW::FrameData* f = raw->getFrames()[i].get();
         SFElement value(group, element, vr_);
         if (f->data && f->length <= 0xFFFFFFFE)
             value.setValue(f->data, static_cast<std::uint32_t>(f->length));

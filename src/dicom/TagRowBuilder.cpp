@@ -23,8 +23,8 @@ std::vector<TagRow> TagRowBuilder::build(const SFElementGroup* metaGroup, const 
 {
     std::vector<TagRow> rows;
     if (metaGroup)
-        for (const SFElementBase* e : metaGroup->elements)
-            addElement(rows, e, 0);
+        for (const auto& e : metaGroup->getElements())
+            addElement(rows, e.get(), 0);
     addSet(rows, dataSet, 0);
     return rows;
 }
@@ -32,8 +32,8 @@ std::vector<TagRow> TagRowBuilder::build(const SFElementGroup* metaGroup, const 
 void TagRowBuilder::addSet(std::vector<TagRow>& rows, const SFElementSet& set, int level) const
 {
     for (const auto& g : set.getGroups())
-        for (const SFElementBase* e : g->elements)
-            addElement(rows, e, level);
+        for (const auto& e : g->getElements())
+            addElement(rows, e.get(), level);
 }
 
 void TagRowBuilder::addElement(std::vector<TagRow>& rows, const SFElementBase* e, int level) const
@@ -41,10 +41,10 @@ void TagRowBuilder::addElement(std::vector<TagRow>& rows, const SFElementBase* e
     auto addFrames = [&](const SFElementOBOW* bytes, const char* vr) {
         const int frames = bytes->getFrameCount();
         if (frames == 1)
-            addRow(rows, e, level, vr, -1, byteCount(bytes->frames[0]->length));
+            addRow(rows, e, level, vr, -1, byteCount(bytes->getFrames()[0]->length));
         else
             for (int i = 0; i < frames; ++i)
-                addRow(rows, e, level, vr, i, byteCount(bytes->frames[static_cast<std::size_t>(i)]->length));
+                addRow(rows, e, level, vr, i, byteCount(bytes->getFrames()[static_cast<std::size_t>(i)]->length));
     };
     auto addSequence = [&](const SFElementSQ* sq, const char* vr) {
         const int items = sq->getItemCount();

@@ -4,9 +4,12 @@
 
 
 template<typename T>
-void BicubicCache::sample(T* out, const T* source, int sourceWidth, int sourceHeight, int sourceStride, int channels,
-                          int x, int y, double zoom, bool borderHigh, int lowest, int highest)
+void BicubicCache::sample(T* out, const util::SampleBlock<const T>& block, int x, int y, double zoom, bool borderHigh,
+                          int lowest, int highest)
 {
+    const T* source = block.data;
+    const int sourceWidth = block.width, sourceHeight = block.height, sourceStride = block.stride;
+    const int channels = block.channels;
     if (channels < 1 || channels > maxChannels)
         return;
     const double sx = x / zoom;
@@ -59,33 +62,33 @@ void BicubicCache::sample(T* out, const T* source, int sourceWidth, int sourceHe
     }
 }
 
-template void BicubicCache::sample<std::uint8_t>(std::uint8_t*, const std::uint8_t*, int, int, int, int, int, int,
+template void BicubicCache::sample<std::uint8_t>(std::uint8_t*, const util::SampleBlock<const std::uint8_t>&, int, int,
                                                  double, bool, int, int);
-template void BicubicCache::sample<std::int16_t>(std::int16_t*, const std::int16_t*, int, int, int, int, int, int,
+template void BicubicCache::sample<std::int16_t>(std::int16_t*, const util::SampleBlock<const std::int16_t>&, int, int,
                                                  double, bool, int, int);
-template void BicubicCache::sample<std::uint16_t>(std::uint16_t*, const std::uint16_t*, int, int, int, int, int, int,
-                                                  double, bool, int, int);
+template void BicubicCache::sample<std::uint16_t>(std::uint16_t*, const util::SampleBlock<const std::uint16_t>&, int,
+                                                  int, double, bool, int, int);
 
-void BicubicCache::sample16(std::int16_t* out, const std::int16_t* source, int sourceWidth, int sourceHeight,
-                            int sourceStride, int channels, int x, int y, double zoom, bool borderHigh)
+void BicubicCache::sample16(std::int16_t* out, const util::SampleBlock<const std::int16_t>& source, int x, int y,
+                            double zoom, bool borderHigh)
 {
-    sample(out, source, sourceWidth, sourceHeight, sourceStride, channels, x, y, zoom, borderHigh, -32766, 32767);
+    sample(out, source, x, y, zoom, borderHigh, -32766, 32767);
 }
 
-void BicubicCache::sample16u(std::uint16_t* out, const std::uint16_t* source, int sourceWidth, int sourceHeight,
-                             int sourceStride, int channels, int x, int y, double zoom, bool borderHigh)
+void BicubicCache::sample16u(std::uint16_t* out, const util::SampleBlock<const std::uint16_t>& source, int x, int y,
+                             double zoom, bool borderHigh)
 {
-    sample(out, source, sourceWidth, sourceHeight, sourceStride, channels, x, y, zoom, borderHigh, 0, 65535);
+    sample(out, source, x, y, zoom, borderHigh, 0, 65535);
 }
 
-void BicubicCache::sample12(std::uint16_t* out, const std::uint16_t* source, int sourceWidth, int sourceHeight,
-                            int sourceStride, int channels, int x, int y, double zoom, bool borderHigh)
+void BicubicCache::sample12(std::uint16_t* out, const util::SampleBlock<const std::uint16_t>& source, int x, int y,
+                            double zoom, bool borderHigh)
 {
-    sample(out, source, sourceWidth, sourceHeight, sourceStride, channels, x, y, zoom, borderHigh, 0, 4095);
+    sample(out, source, x, y, zoom, borderHigh, 0, 4095);
 }
 
-void BicubicCache::sample8(std::uint8_t* out, const std::uint8_t* source, int sourceWidth, int sourceHeight,
-                           int sourceStride, int channels, int x, int y, double zoom, bool borderHigh)
+void BicubicCache::sample8(std::uint8_t* out, const util::SampleBlock<const std::uint8_t>& source, int x, int y,
+                           double zoom, bool borderHigh)
 {
-    sample(out, source, sourceWidth, sourceHeight, sourceStride, channels, x, y, zoom, borderHigh, 0, 255);
+    sample(out, source, x, y, zoom, borderHigh, 0, 255);
 }

@@ -16,24 +16,26 @@
 // the image take the highest value of the range when borderHigh is set,
 // else the lowest.
 
+#include "image/ZoomParams.h"
+
 #include <cstdint>
 
 class BicubicCache {
 public:
     static constexpr int maxChannels = 3;
 
-    // out receives channels samples (at most three) for the destination
-    // pixel (x, y) of the zoomed image; the source position is (x / zoom,
-    // y / zoom).
-    void sample16(std::int16_t* out, const std::int16_t* source, int sourceWidth, int sourceHeight, int sourceStride,
-                  int channels, int x, int y, double zoom, bool borderHigh);
-    void sample16u(std::uint16_t* out, const std::uint16_t* source, int sourceWidth, int sourceHeight,
-                   int sourceStride, int channels, int x, int y, double zoom, bool borderHigh);
+    // out receives the source's channels (at most three) samples for the
+    // destination pixel (x, y) of the zoomed image; the source position is
+    // (x / zoom, y / zoom).
+    void sample16(std::int16_t* out, const util::SampleBlock<const std::int16_t>& source, int x, int y, double zoom,
+                  bool borderHigh);
+    void sample16u(std::uint16_t* out, const util::SampleBlock<const std::uint16_t>& source, int x, int y,
+                   double zoom, bool borderHigh);
     // Unsigned samples limited to 0..4095 (12-bit renderings).
-    void sample12(std::uint16_t* out, const std::uint16_t* source, int sourceWidth, int sourceHeight,
-                  int sourceStride, int channels, int x, int y, double zoom, bool borderHigh);
-    void sample8(std::uint8_t* out, const std::uint8_t* source, int sourceWidth, int sourceHeight, int sourceStride,
-                 int channels, int x, int y, double zoom, bool borderHigh);
+    void sample12(std::uint16_t* out, const util::SampleBlock<const std::uint16_t>& source, int x, int y,
+                  double zoom, bool borderHigh);
+    void sample8(std::uint8_t* out, const util::SampleBlock<const std::uint8_t>& source, int x, int y, double zoom,
+                 bool borderHigh);
 
     // The cubic's coefficients a[0..3] through p0..p3, and its value at f
     // (f2 = f × f, f3 = f2 × f).
@@ -58,8 +60,8 @@ public:
 
     // The general form: samples of type T limited to lowest..highest.
     template<typename T>
-    void sample(T* out, const T* source, int sourceWidth, int sourceHeight, int sourceStride, int channels, int x,
-                int y, double zoom, bool borderHigh, int lowest, int highest);
+    void sample(T* out, const util::SampleBlock<const T>& source, int x, int y, double zoom, bool borderHigh,
+                int lowest, int highest);
 
 private:
     static constexpr float sixth = 0.166667f;

@@ -127,9 +127,11 @@ double util::getFillRatio(int sourceWidth, int sourceHeight, int targetWidth, in
 namespace {
 
 template<typename T>
-void windowRows(const util::NamedBuffer* source, int width, int height, int samplesPerPixel, double windowWidth,
-                double windowCenter, double slope, double offset, util::NamedBuffer* destination)
+void windowRows(const util::NamedBuffer* source, int width, int height, int samplesPerPixel,
+                const util::GrayWindow& window, util::NamedBuffer* destination)
 {
+    const double windowWidth = window.width, windowCenter = window.centre;
+    const double slope = window.slope, offset = window.offset;
     if (!source || !destination || width <= 0 || height <= 0 || samplesPerPixel < 1)
         return;
     std::size_t rowElements = 0;
@@ -175,23 +177,20 @@ void windowRows(const util::NamedBuffer* source, int width, int height, int samp
 
 } // namespace
 
-void util::windowToGray8(const NamedBuffer* source, int width, int height, int samplesPerPixel, double windowWidth,
-                         double windowCenter, double slope, double offset, NamedBuffer* destination)
+void util::windowToGray8(const NamedBuffer* source, int width, int height, int samplesPerPixel,
+                         const GrayWindow& window, NamedBuffer* destination)
 {
-    windowRows<std::uint8_t>(source, width, height, samplesPerPixel, windowWidth, windowCenter, slope, offset,
-                             destination);
+    windowRows<std::uint8_t>(source, width, height, samplesPerPixel, window, destination);
 }
 
-void util::windowToGray8S(const NamedBuffer* source, int width, int height, int samplesPerPixel, double windowWidth,
-                          double windowCenter, double slope, double offset, NamedBuffer* destination)
+void util::windowToGray8S(const NamedBuffer* source, int width, int height, int samplesPerPixel,
+                          const GrayWindow& window, NamedBuffer* destination)
 {
-    windowRows<std::int16_t>(source, width, height, samplesPerPixel, windowWidth, windowCenter, slope, offset,
-                             destination);
+    windowRows<std::int16_t>(source, width, height, samplesPerPixel, window, destination);
 }
 
-void util::windowToGray8U(const NamedBuffer* source, int width, int height, int samplesPerPixel, double windowWidth,
-                          double windowCenter, double slope, double offset, NamedBuffer* destination)
+void util::windowToGray8U(const NamedBuffer* source, int width, int height, int samplesPerPixel,
+                          const GrayWindow& window, NamedBuffer* destination)
 {
-    windowRows<std::uint16_t>(source, width, height, samplesPerPixel, windowWidth, windowCenter, slope, offset,
-                              destination);
+    windowRows<std::uint16_t>(source, width, height, samplesPerPixel, window, destination);
 }

@@ -75,16 +75,24 @@ double getFitRatioD(double sourceWidth, double sourceHeight, double targetWidth,
 double getFillRatio(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight);
 double getFillRatioD(double sourceWidth, double sourceHeight, double targetWidth, double targetHeight);
 
-// Windows samples to 8-bit grey: value = sample × slope − offset against
-// the window (a full 8-bit window, centre 127..128 and width 256, is 0..255).
-// Source and destination rows hold ((width × samples + 3) / 4) × 4
-// elements; the destination is sized to height such rows. Nothing is
-// written when the source is shorter than that.
-void windowToGray8(const NamedBuffer* source, int width, int height, int samplesPerPixel, double windowWidth,
-                   double windowCenter, double slope, double offset, NamedBuffer* destination);
-void windowToGray8S(const NamedBuffer* source, int width, int height, int samplesPerPixel, double windowWidth,
-                    double windowCenter, double slope, double offset, NamedBuffer* destination);
-void windowToGray8U(const NamedBuffer* source, int width, int height, int samplesPerPixel, double windowWidth,
-                    double windowCenter, double slope, double offset, NamedBuffer* destination);
+// The window of a grey rendering: value = sample × slope − offset against
+// the window of width about centre (a full 8-bit window, centre 127..128 and
+// width 256, is 0..255).
+struct GrayWindow {
+    double width = 0;
+    double centre = 0;
+    double slope = 1;
+    double offset = 0;
+};
+
+// Windows samples to 8-bit grey. Source and destination rows hold ((width ×
+// samples + 3) / 4) × 4 elements; the destination is sized to height such
+// rows. Nothing is written when the source is shorter than that.
+void windowToGray8(const NamedBuffer* source, int width, int height, int samplesPerPixel, const GrayWindow& window,
+                   NamedBuffer* destination);
+void windowToGray8S(const NamedBuffer* source, int width, int height, int samplesPerPixel, const GrayWindow& window,
+                    NamedBuffer* destination);
+void windowToGray8U(const NamedBuffer* source, int width, int height, int samplesPerPixel, const GrayWindow& window,
+                    NamedBuffer* destination);
 
 } // namespace util

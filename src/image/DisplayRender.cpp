@@ -110,10 +110,15 @@ private:
 };
 
 template<typename T>
-bool renderDisplay(const T* source, int width, int height, int samples, int sourceStride,
-                   const util::DisplaySettings& settings, const RECT& clip, bool mirror, std::uint8_t* output,
-                   int outputStride, int outputBytes, int* histogram)
+bool renderDisplay(const util::SampleBlock<const T>& rows, const util::DisplaySettings& settings,
+                   const util::DisplayOutput& target)
 {
+    const T* source = rows.data;
+    const int width = rows.width, height = rows.height, samples = rows.channels, sourceStride = rows.stride;
+    std::uint8_t* output = target.data;
+    const int outputStride = target.stride, outputBytes = target.bytesPerPixel;
+    const RECT& clip = target.clip;
+    const bool mirror = target.mirror;
     if (settings.width == 0 || !std::isfinite(settings.width))
         return false;
     if (!source || !output || width <= 0 || height <= 0 || samples < 1 || outputBytes < 1)
@@ -127,7 +132,7 @@ bool renderDisplay(const T* source, int width, int height, int samples, int sour
     const Pipeline<T> p(settings, 255);
     const bool plain = !settings.colorMap && !settings.hasPaddingLimit && !settings.hasPaddingValue &&
                        !settings.opacityCurve && settings.table && samples == 1 && outputBytes == 1;
-    HistogramMerge merge(histogram);
+    HistogramMerge merge(target.histogram);
     const std::size_t work = static_cast<std::size_t>(right - left) * (bottom - top) * samples;
     util::parallelRows(bottom - top, work, [&](int begin, int end) {
         int counts[256] = {};
@@ -183,9 +188,14 @@ bool renderDisplay(const T* source, int width, int height, int samples, int sour
 }
 
 template<typename T>
-bool renderHighBit(const T* source, int width, int height, int samples, int sourceStride,
-                   const util::DisplaySettings& settings, bool mirror, std::uint16_t* output, int outputStride)
+bool renderHighBit(const util::SampleBlock<const T>& rows, const util::DisplaySettings& settings,
+                   const util::HighBitOutput& target)
 {
+    const T* source = rows.data;
+    const int width = rows.width, height = rows.height, samples = rows.channels, sourceStride = rows.stride;
+    std::uint16_t* output = target.data;
+    const int outputStride = target.stride;
+    const bool mirror = target.mirror;
     if (settings.width == 0 || !std::isfinite(settings.width))
         return false;
     if (!source || !output || width <= 0 || height <= 0 || samples < 1)
@@ -243,44 +253,45 @@ void util::prepareTable(DisplaySettings& settings, std::uint8_t* table)
     settings.table = table;
 }
 
-bool util::renderDisplay8(const std::uint8_t* source, int width, int height, int samples, int sourceStride,
-                          const DisplaySettings& settings, const RECT& clip, bool mirror, std::uint8_t* output,
-                          int outputStride, int outputBytes, int* histogram)
+// The 16-bit forms take one sample per pixel.
+template<typename T>
+util::SampleBlock<const T> oneSample(const util::SampleBlock<const T>& source)
 {
-    return renderDisplay(source, width, height, samples, sourceStride, settings, clip, mirror, output, outputStride,
-                         outputBytes, histogram);
+    return {source.data, source.width, source.height, source.stride, 1};
 }
 
-bool util::renderDisplay16(const std::int16_t* source, int width, int height, int sourceStride,
-                           const DisplaySettings& settings, const RECT& clip, bool mirror, std::uint8_t* output,
-                           int outputStride, int outputBytes, int* histogram)
+bool util::renderDisplay8(const SampleBlock<const std::uint8_t>& source, const DisplaySettings& settings,
+                          const DisplayOutput& output)
 {
-    return renderDisplay(source, width, height, 1, sourceStride, settings, clip, mirror, output, outputStride,
-                         outputBytes, histogram);
+    return renderDisplay(source, settings, output);
 }
 
-bool util::renderDisplay16u(const std::uint16_t* source, int width, int height, int sourceStride,
-                            const DisplaySettings& settings, const RECT& clip, bool mirror, std::uint8_t* output,
-                            int outputStride, int outputBytes, int* histogram)
+bool util::renderDisplay16(const SampleBlock<const std::int16_t>& source, const DisplaySettings& settings,
+                           const DisplayOutput& output)
 {
-    return renderDisplay(source, width, height, 1, sourceStride, settings, clip, mirror, output, outputStride,
-                         outputBytes, histogram);
+    return renderDisplay(oneSample(source), settings, output);
 }
 
-bool util::renderHighBit8(const std::uint8_t* source, int width, int height, int samples, int sourceStride,
-                          const DisplaySettings& settings, bool mirror, std::uint16_t* output, int outputStride)
+bool util::renderDisplay16u(const SampleBlock<const std::uint16_t>& source, const DisplaySettings& settings,
+                            const DisplayOutput& output)
 {
-    return renderHighBit(source, width, height, samples, sourceStride, settings, mirror, output, outputStride);
+    return renderDisplay(oneSample(source), settings, output);
 }
 
-bool util::renderHighBit16(const std::int16_t* source, int width, int height, int sourceStride,
-                           const DisplaySettings& settings, bool mirror, std::uint16_t* output, int outputStride)
+bool util::renderHighBit8(const SampleBlock<const std::uint8_t>& source, const DisplaySettings& settings,
+                          const HighBitOutput& output)
 {
-    return renderHighBit(source, width, height, 1, sourceStride, settings, mirror, output, outputStride);
+    return renderHighBit(source, settings, output);
 }
 
-bool util::renderHighBit16u(const std::uint16_t* source, int width, int height, int sourceStride,
-                            const DisplaySettings& settings, bool mirror, std::uint16_t* output, int outputStride)
+bool util::renderHighBit16(const SampleBlock<const std::int16_t>& source, const DisplaySettings& settings,
+                           const HighBitOutput& output)
 {
-    return renderHighBit(source, width, height, 1, sourceStride, settings, mirror, output, outputStride);
+    return renderHighBit(oneSample(source), settings, output);
+}
+
+bool util::renderHighBit16u(const SampleBlock<const std::uint16_t>& source, const DisplaySettings& settings,
+                            const HighBitOutput& output)
+{
+    return renderHighBit(oneSample(source), settings, output);
 }

@@ -6,6 +6,7 @@
 // image classes fill a DisplaySettings from their display state and call
 // these for their renderings.
 
+#include "image/ZoomParams.h"
 #include "util/WinTypes.h"
 
 #include <cstdint>
@@ -58,30 +59,45 @@ struct DisplaySettings {
 // function, the display LUT and the inversion, and points settings at it.
 void prepareTable(DisplaySettings& settings, std::uint8_t* table);
 
-// Renders rows of width × height values (samples per pixel, source rows
-// sourceStride elements apart) into output rows of outputStride bytes with
-// outputBytes bytes per pixel (1 grey, 3 blue-green-red); only the pixels of
-// clip are written; mirror writes row x at width − 1 − x. histogram (256
-// ints, or null) counts the first output byte of every pixel written (it is
-// not cleared here). False when the window width is 0.
-bool renderDisplay8(const std::uint8_t* source, int width, int height, int samples, int sourceStride,
-                    const DisplaySettings& settings, const RECT& clip, bool mirror, std::uint8_t* output,
-                    int outputStride, int outputBytes, int* histogram);
-bool renderDisplay16(const std::int16_t* source, int width, int height, int sourceStride,
-                     const DisplaySettings& settings, const RECT& clip, bool mirror, std::uint8_t* output,
-                     int outputStride, int outputBytes, int* histogram);
-bool renderDisplay16u(const std::uint16_t* source, int width, int height, int sourceStride,
-                      const DisplaySettings& settings, const RECT& clip, bool mirror, std::uint8_t* output,
-                      int outputStride, int outputBytes, int* histogram);
+// Where a display rendering goes: rows stride bytes apart of bytesPerPixel
+// bytes a pixel (1 grey, 3 blue-green-red). Only the pixels of clip are
+// written; mirror writes column x at width − 1 − x. histogram (256 ints, or
+// null) counts the first output byte of every pixel written (it is not
+// cleared here).
+struct DisplayOutput {
+    std::uint8_t* data = nullptr;
+    int stride = 0;
+    int bytesPerPixel = 1;
+    RECT clip{};
+    bool mirror = false;
+    int* histogram = nullptr;
+};
 
-// The 12-bit grey rendering (0..4095) of the whole rows into output rows of
-// outputStride words: background 4095 when inverted, else 0; no table and
-// no colour map. False when the window width is 0.
-bool renderHighBit8(const std::uint8_t* source, int width, int height, int samples, int sourceStride,
-                    const DisplaySettings& settings, bool mirror, std::uint16_t* output, int outputStride);
-bool renderHighBit16(const std::int16_t* source, int width, int height, int sourceStride,
-                     const DisplaySettings& settings, bool mirror, std::uint16_t* output, int outputStride);
-bool renderHighBit16u(const std::uint16_t* source, int width, int height, int sourceStride,
-                      const DisplaySettings& settings, bool mirror, std::uint16_t* output, int outputStride);
+// The 12-bit grey rendering's rows, stride words apart.
+struct HighBitOutput {
+    std::uint16_t* data = nullptr;
+    int stride = 0;
+    bool mirror = false;
+};
+
+// Renders the rows of stored values (the 16-bit forms read one sample per
+// pixel whatever the block's channels) into output. False when the window
+// width is 0.
+bool renderDisplay8(const SampleBlock<const std::uint8_t>& source, const DisplaySettings& settings,
+                    const DisplayOutput& output);
+bool renderDisplay16(const SampleBlock<const std::int16_t>& source, const DisplaySettings& settings,
+                     const DisplayOutput& output);
+bool renderDisplay16u(const SampleBlock<const std::uint16_t>& source, const DisplaySettings& settings,
+                      const DisplayOutput& output);
+
+// The 12-bit grey rendering (0..4095) of the whole rows: background 4095
+// when inverted, else 0; no table and no colour map. False when the window
+// width is 0.
+bool renderHighBit8(const SampleBlock<const std::uint8_t>& source, const DisplaySettings& settings,
+                    const HighBitOutput& output);
+bool renderHighBit16(const SampleBlock<const std::int16_t>& source, const DisplaySettings& settings,
+                     const HighBitOutput& output);
+bool renderHighBit16u(const SampleBlock<const std::uint16_t>& source, const DisplaySettings& settings,
+                      const HighBitOutput& output);
 
 } // namespace util

@@ -142,13 +142,11 @@ bool OpacityData::buildFromLut(std::uint32_t count, std::int32_t firstMapped, st
     return true;
 }
 
-OpacityData* OpacityData::createFromTable(const std::uint8_t* table, std::size_t length)
+std::unique_ptr<OpacityData> OpacityData::createFromTable(const std::uint8_t* table, std::size_t length)
 {
-    auto* lut = new OpacityData;
-    if (!lut->buildFromLut(256, 0, 8, table, length, {})) {
-        delete lut;
+    auto lut = std::make_unique<OpacityData>();
+    if (!lut->buildFromLut(256, 0, 8, table, length, {}))
         return nullptr;
-    }
     return lut;
 }
 

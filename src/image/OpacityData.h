@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class ILineRequester;
@@ -47,9 +48,9 @@ public:
     // (0028,3003); the first mapped value is signed for signed pixels. Null
     // for a null item, a descriptor of fewer than 6 bytes, no data, or a LUT
     // buildFromLut refuses.
-    static OpacityData* createFromLutItem(const SFElementSet* item, bool signedPixels = false);
+    static std::unique_ptr<OpacityData> createFromLutItem(const SFElementSet* item, bool signedPixels = false);
     // A LUT of 256 entries of 8 bits from table data; null on failure.
-    static OpacityData* createFromTable(const std::uint8_t* table, std::size_t length);
+    static std::unique_ptr<OpacityData> createFromTable(const std::uint8_t* table, std::size_t length);
 
     // The table output of any input value. For a DICOM LUT: inputs at or
     // below the first mapped value give LUT entry 0, inputs past the last
@@ -94,8 +95,8 @@ public:
     bool load(ILineRequester* requester, const std::string& folder, const std::string& name);
     // A curve of a kind: 2 loaded, 3 gamma, 4 symmetric gamma; null for other
     // kinds and failures.
-    static OpacityData* create(ILineRequester* requester, int kind, const std::string& folder, const std::string& name,
-                               double gamma, bool exponentIsGamma);
+    static std::unique_ptr<OpacityData> create(ILineRequester* requester, int kind, const std::string& folder,
+                                               const std::string& name, double gamma, bool exponentIsGamma);
 
     // Fields -------------------------------------------------------------------
 

@@ -117,10 +117,10 @@ bool OpacityData::load(ILineRequester* requester, const std::string& folder, con
     return true;
 }
 
-OpacityData* OpacityData::create(ILineRequester* requester, int kind, const std::string& folder,
-                                 const std::string& name, double gamma, bool exponentIsGamma)
+std::unique_ptr<OpacityData> OpacityData::create(ILineRequester* requester, int kind, const std::string& folder,
+                                                 const std::string& name, double gamma, bool exponentIsGamma)
 {
-    auto* curve = new OpacityData;
+    auto curve = std::make_unique<OpacityData>();
     bool built = false;
     switch (kind) {
     case CurveFile:
@@ -135,9 +135,7 @@ OpacityData* OpacityData::create(ILineRequester* requester, int kind, const std:
     default:
         break;
     }
-    if (!built) {
-        delete curve;
+    if (!built)
         return nullptr;
-    }
     return curve;
 }

@@ -5,7 +5,7 @@
 #include "dicom/Tags.h"
 #include "image/OpacityData.h"
 
-OpacityData* OpacityData::createFromLutItem(const SFElementSet* item, bool signedPixels)
+std::unique_ptr<OpacityData> OpacityData::createFromLutItem(const SFElementSet* item, bool signedPixels)
 {
     if (!item)
         return nullptr;
@@ -19,11 +19,9 @@ OpacityData* OpacityData::createFromLutItem(const SFElementSet* item, bool signe
     const std::uint32_t count = descriptorCount(descriptor->getUShort(0));
     const std::int32_t firstMapped = descriptorFirstMapped(descriptor->getUShort(1), signedPixels);
     const std::uint32_t bits = descriptor->getUShort(2);
-    auto* lut = new OpacityData();
+    auto lut = std::make_unique<OpacityData>();
     if (!lut->buildFromLut(count, firstMapped, bits, *data->getValuePointer(0),
-                           static_cast<std::size_t>(data->getLength(0)), explanation)) {
-        delete lut;
+                           static_cast<std::size_t>(data->getLength(0)), explanation))
         return nullptr;
-    }
     return lut;
 }

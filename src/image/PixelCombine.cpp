@@ -27,11 +27,12 @@ bool sameGeometry(const A& a, const B& b)
 } // namespace
 
 template<typename T>
-bool accumulateRows(const SampleRows<T>& target, const SampleRows<const T>& other, int count, int mode, int shift)
+bool accumulateRows(const SampleRows<T>& target, const SampleRows<const T>& other, int count, AccumulateMode mode,
+                    int shift)
 {
     if (!sameGeometry(target, other))
         return false;
-    if (mode < 0 || mode > 2)
+    if (mode != AccumulateMode::Average && mode != AccumulateMode::Maximum && mode != AccumulateMode::Minimum)
         return true;
     const bool stored = sizeof(T) == 1 || (target.offset == other.offset && target.scale == other.scale);
     for (int y = 0; y < target.height; ++y) {
@@ -47,18 +48,18 @@ bool accumulateRows(const SampleRows<T>& target, const SampleRows<const T>& othe
                 T& d = dst[std::ptrdiff_t(j) * target.samples + s];
                 const T o = src[std::ptrdiff_t(k) * target.samples + s];
                 if (stored) {
-                    if (mode == 0) {
+                    if (mode == AccumulateMode::Average) {
                         const long long sum = (long long)count * d + o;
                         d = clampToElement<T>(double(sum / ((long long)count + 1)));
                     } else {
-                        d = mode == 1 ? std::max(d, o) : std::min(d, o);
+                        d = mode == AccumulateMode::Maximum ? std::max(d, o) : std::min(d, o);
                     }
                     continue;
                 }
                 const double here = d * target.scale - target.offset, there = o * other.scale - other.offset;
-                const double real = mode == 0   ? (count * here + there) / (count + 1.0)
-                                    : mode == 1 ? std::max(here, there)
-                                                : std::min(here, there);
+                const double real = mode == AccumulateMode::Average   ? (count * here + there) / (count + 1.0)
+                                    : mode == AccumulateMode::Maximum ? std::max(here, there)
+                                                                      : std::min(here, there);
                 d = clampToElement<T>((real + target.offset) / target.scale);
             }
         }
@@ -87,10 +88,9 @@ bool synthesizeRows(const SampleRows<T>& target, const SampleRows<const T>& a, c
     return true;
 }
 
-bool fatFractionRows(const SampleRows<std::int16_t>& target, const void* a, bool aSigned, double aScale,
-                     double aOffset, const void* b, bool bSigned, double bScale, double bOffset)
+bool fatFractionRows(const SampleRows<std::int16_t>& target, const WordValues& a, const WordValues& b)
 {
-    if (!target.data || !a || !b)
+    if (!target.data || !a.data || !b.data)
         return false;
     const auto read = [](const void* p, bool isSigned, std::ptrdiff_t at) {
         return isSigned ? double(static_cast<const std::int16_t*>(p)[at])
@@ -99,8 +99,8 @@ bool fatFractionRows(const SampleRows<std::int16_t>& target, const void* a, bool
     for (int y = 0; y < target.height; ++y) {
         for (int i = 0; i < target.width * target.samples; ++i) {
             const std::ptrdiff_t at = y * target.stride + i;
-            const double x = read(a, aSigned, at) * aScale - aOffset;
-            const double other = read(b, bSigned, at) * bScale - bOffset;
+            const double x = read(a.data, a.isSigned, at) * a.scale - a.offset;
+            const double other = read(b.data, b.isSigned, at) * b.scale - b.offset;
             target.data[at] = x > 0 ? clampToElement<std::int16_t>((x - other) / (2 * x) * 10000) : 0;
         }
     }
@@ -135,7 +135,7 @@ bool percentRows(const SampleRows<T>& target, int bitsStored, double numerator, 
 }
 
 #define QX_PIXEL_COMBINE(T)                                                                                       \
-    template bool accumulateRows(const SampleRows<T>&, const SampleRows<const T>&, int, int, int);                \
+    template bool accumulateRows(const SampleRows<T>&, const SampleRows<const T>&, int, AccumulateMode, int);          \
     template bool synthesizeRows(const SampleRows<T>&, const SampleRows<const T>&, const SampleRows<const T>&,    \
                                  double, double, double, double);
 QX_PIXEL_COMBINE(std::uint8_t)

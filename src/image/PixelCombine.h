@@ -6,6 +6,8 @@
 // percentages of a reference. A real value is stored × scale − offset.
 // Results are clamped to the element range of the receiving type.
 
+#include "image/ImageCodes.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -24,13 +26,15 @@ struct SampleRows {
     double offset = 0;
 };
 
-// Folds other into target at column shift: mode 0 (count × target + other)
-// / (count + 1), 1 the larger, 2 the smaller; other modes change nothing.
+// Folds other into target at column shift: Average (count × target +
+// other) / (count + 1), Maximum the larger, Minimum the smaller; other modes
+// change nothing.
 // Stored values are combined when the two images share scale and offset
 // (8-bit images always), else real values, stored back in the target's
 // units. False when the geometries differ.
 template<typename T>
-bool accumulateRows(const SampleRows<T>& target, const SampleRows<const T>& other, int count, int mode, int shift);
+bool accumulateRows(const SampleRows<T>& target, const SampleRows<const T>& other, int count, AccumulateMode mode,
+                    int shift);
 
 // The log-linear value at parameter t of two acquisitions a (at ta) and b
 // (at tb), zero where limit > 0 and the rate × 1000 lies above −limit,
@@ -40,10 +44,18 @@ template<typename T>
 bool synthesizeRows(const SampleRows<T>& target, const SampleRows<const T>& a, const SampleRows<const T>& b,
                     double ta, double tb, double t, double limit);
 
+// Rows of 16-bit elements, signed or unsigned as told, in the layout of the
+// target they are read for; a real value is element × scale − offset.
+struct WordValues {
+    const void* data = nullptr;
+    bool isSigned = false;
+    double scale = 1;
+    double offset = 0;
+};
+
 // (real(a) − real(b)) / (2 real(a)) in hundredths of a percent (0 where
-// real(a) ≤ 0); a and b hold signed or unsigned 16-bit elements as told.
-bool fatFractionRows(const SampleRows<std::int16_t>& target, const void* a, bool aSigned, double aScale,
-                     double aOffset, const void* b, bool bSigned, double bScale, double bOffset);
+// real(a) ≤ 0).
+bool fatFractionRows(const SampleRows<std::int16_t>& target, const WordValues& a, const WordValues& b);
 
 // Every pixel's mean real value × numerator / denominator, a percentage
 // 0..100 in units of 2^bitsStored / 100, at most 2^bitsStored − 1 and the

@@ -47,9 +47,16 @@ double roundHalfAway(double v)
 } // namespace
 
 template<typename T>
-void copyRotated(const T* source, int width, int height, int samples, std::ptrdiff_t stride, const RECT* rect,
-                 int angle, bool mirror, bool invert, std::vector<T>& out, int& outWidth, int& outHeight)
+void copyRotated(const SampleBlock<const T>& block, const RECT* rect, QuarterTurn turn, bool invert, PixelRows<T>& result)
 {
+    const T* source = block.data;
+    const int width = block.width, height = block.height, samples = block.channels;
+    const std::ptrdiff_t stride = block.stride;
+    int angle = turn.angle;
+    const bool mirror = turn.mirror;
+    std::vector<T>& out = result.samples;
+    int& outWidth = result.width;
+    int& outHeight = result.height;
     int left = 0, top = 0, right = width, bottom = height;
     if (rect && rect->right > rect->left) {
         left = std::max(rect->left, 0);
@@ -81,11 +88,16 @@ void copyRotated(const T* source, int width, int height, int samples, std::ptrdi
 }
 
 template<typename T>
-bool rotatePixels(const T* source, int width, int height, int samples, int angle, bool mirror, std::vector<T>& out,
-                  int& outWidth, int& outHeight)
+bool rotatePixels(const T* source, PaddedLayout layout, QuarterTurn turn, PixelRows<T>& result)
 {
+    const int width = layout.width, height = layout.height, samples = layout.samples;
+    const int angle = turn.angle;
+    const bool mirror = turn.mirror;
     if (!isQuarterTurn(angle))
         return false;
+    std::vector<T>& out = result.samples;
+    int& outWidth = result.width;
+    int& outHeight = result.height;
     const bool turned = angle == 90 || angle == 270;
     outWidth = turned ? height : width;
     outHeight = turned ? width : height;
@@ -103,9 +115,12 @@ bool rotatePixels(const T* source, int width, int height, int samples, int angle
 }
 
 template<typename T>
-bool stretchPixels(const T* source, int width, int height, int samples, double a, double b, std::vector<T>& out,
-                   int& outWidth, int& outHeight)
+bool stretchPixels(const T* source, PaddedLayout layout, double a, double b, PixelRows<T>& result)
 {
+    const int width = layout.width, height = layout.height, samples = layout.samples;
+    std::vector<T>& out = result.samples;
+    int& outWidth = result.width;
+    int& outHeight = result.height;
     if (!(a > 0) || !(b > 0) || a == b || !std::isfinite(a) || !std::isfinite(b) ||
         std::max(a, b) / std::min(a, b) > kMaxAspectRatio || width <= 0 || height <= 0)
         return false;
@@ -143,9 +158,10 @@ bool stretchPixels(const T* source, int width, int height, int samples, double a
 }
 
 template<typename T>
-bool cropPixels(T* data, int width, int height, int samples, int left, int top, int right, int bottom,
-                int& outWidth, int& outHeight)
+bool cropPixels(T* data, PaddedLayout layout, const RECT& margins, int& outWidth, int& outHeight)
 {
+    const int width = layout.width, height = layout.height, samples = layout.samples;
+    const int left = margins.left, top = margins.top, right = margins.right, bottom = margins.bottom;
     const int newWidth = width - left - right, newHeight = height - top - bottom;
     if (left < 0 || top < 0 || right < 0 || bottom < 0 || newWidth <= 0 || newHeight <= 0)
         return false;
@@ -162,11 +178,10 @@ bool cropPixels(T* data, int width, int height, int samples, int left, int top, 
 }
 
 #define QX_PIXEL_GEOMETRY(T)                                                                                      \
-    template void copyRotated(const T*, int, int, int, std::ptrdiff_t, const RECT*, int, bool, bool,              \
-                              std::vector<T>&, int&, int&);                                                       \
-    template bool rotatePixels(const T*, int, int, int, int, bool, std::vector<T>&, int&, int&);                  \
-    template bool stretchPixels(const T*, int, int, int, double, double, std::vector<T>&, int&, int&);            \
-    template bool cropPixels(T*, int, int, int, int, int, int, int, int&, int&);
+    template void copyRotated(const SampleBlock<const T>&, const RECT*, QuarterTurn, bool, PixelRows<T>&);        \
+    template bool rotatePixels(const T*, PaddedLayout, QuarterTurn, PixelRows<T>&);                               \
+    template bool stretchPixels(const T*, PaddedLayout, double, double, PixelRows<T>&);                           \
+    template bool cropPixels(T*, PaddedLayout, const RECT&, int&, int&);
 QX_PIXEL_GEOMETRY(std::uint8_t)
 QX_PIXEL_GEOMETRY(std::int16_t)
 QX_PIXEL_GEOMETRY(std::uint16_t)

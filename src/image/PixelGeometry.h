@@ -8,6 +8,7 @@
 // classes call these on their buffers and then rebuild whatever else they
 // hold in the old geometry.
 
+#include "image/ZoomParams.h"
 #include "util/WinTypes.h"
 
 #include <cstddef>
@@ -27,34 +28,53 @@ int paddedStride(int width, int samples);
 void rotatedPosition(int angle, bool mirror, int width, int height, int r, int c, int& row, int& column);
 bool isQuarterTurn(int angle);
 
-// The area (or, for an empty axis of rect or a null rect, the whole axis)
-// rotated and mirrored into out, packed rows, each pixel's samples in
-// reverse order, every element bitwise inverted with invert. out receives
-// samples × destination width × height elements; width and height the
-// destination size. Angles other than the four give the unrotated copy.
-template<typename T>
-void copyRotated(const T* source, int width, int height, int samples, std::ptrdiff_t stride, const RECT* rect,
-                 int angle, bool mirror, bool invert, std::vector<T>& out, int& outWidth, int& outHeight);
+// An image in padded rows: width × height pixels of samples each, rows
+// paddedStride(width, samples) elements apart.
+struct PaddedLayout {
+    int width = 0;
+    int height = 0;
+    int samples = 1;
+};
 
-// The image rotated and mirrored with padded rows, samples in order. False
-// (out untouched) for an angle other than the four.
+// A quarter turn: angle degrees clockwise, then the mirror.
+struct QuarterTurn {
+    int angle = 0;
+    bool mirror = false;
+};
+
+// The rows an operation makes and the size of the image they hold.
 template<typename T>
-bool rotatePixels(const T* source, int width, int height, int samples, int angle, bool mirror, std::vector<T>& out,
-                  int& outWidth, int& outHeight);
+struct PixelRows {
+    std::vector<T> samples;
+    int width = 0;
+    int height = 0;
+};
+
+// The area (or, for an empty axis of rect or a null rect, the whole axis)
+// of the source turned into out, packed rows, each pixel's samples in
+// reverse order, every element bitwise inverted with invert. out receives
+// samples × destination width × height elements and the destination size.
+// Angles other than the four give the unrotated copy.
+template<typename T>
+void copyRotated(const SampleBlock<const T>& source, const RECT* rect, QuarterTurn turn, bool invert, PixelRows<T>& out);
+
+// The image turned, with padded rows, samples in order. False (out
+// untouched) for an angle other than the four.
+template<typename T>
+bool rotatePixels(const T* source, PaddedLayout layout, QuarterTurn turn, PixelRows<T>& out);
 
 // Stretches one axis by horizontalSize / verticalSize with linear
 // interpolation (columns when it is above 1, else rows). False, out
 // untouched, when a size is not positive, they are equal, their ratio
 // exceeds kMaxAspectRatio or the result would be too large.
 template<typename T>
-bool stretchPixels(const T* source, int width, int height, int samples, double horizontalSize,
-                   double verticalSize, std::vector<T>& out, int& outWidth, int& outHeight);
+bool stretchPixels(const T* source, PaddedLayout layout, double horizontalSize, double verticalSize,
+                   PixelRows<T>& out);
 
-// Cuts the margins off, moving rows to the front of the same block; the new
-// rows are padded for the new width. False, nothing moved, when a margin is
-// negative or nothing would remain.
+// Cuts the margins (left, top, right, bottom) off, moving rows to the front
+// of the same block; the new rows are padded for the new width. False,
+// nothing moved, when a margin is negative or nothing would remain.
 template<typename T>
-bool cropPixels(T* data, int width, int height, int samples, int left, int top, int right, int bottom,
-                int& outWidth, int& outHeight);
+bool cropPixels(T* data, PaddedLayout layout, const RECT& margins, int& outWidth, int& outHeight);
 
 } // namespace util

@@ -55,27 +55,27 @@ VMkImage::~VMkImage()
 
 void VMkImage::copy(const VMkImage& other)
 {
-    windowWidth = other.windowWidth;
-    windowCenter = other.windowCenter;
-    rescaleSlope = other.rescaleSlope;
-    valueFactor = other.valueFactor;
-    previousValueFactor = other.previousValueFactor;
-    valueOffset = other.valueOffset;
-    voiFunction = other.voiFunction;
-    inverted = other.inverted;
-    hasPaddingValue = other.hasPaddingValue;
-    paddingValue = other.paddingValue;
-    hasPaddingLimit = other.hasPaddingLimit;
-    paddingLimit = other.paddingLimit;
-    opacityCurve = other.opacityCurve;
-    colorLut = other.colorLut;
-    colorMap = other.colorMap;
-    displayLut = other.displayLut;
-    filterKind = other.filterKind;
-    overlayMode = other.overlayMode;
+    display.windowWidth = other.display.windowWidth;
+    display.windowCenter = other.display.windowCenter;
+    display.rescaleSlope = other.display.rescaleSlope;
+    display.valueFactor = other.display.valueFactor;
+    display.previousValueFactor = other.display.previousValueFactor;
+    display.valueOffset = other.display.valueOffset;
+    display.voiFunction = other.display.voiFunction;
+    display.inverted = other.display.inverted;
+    display.hasPaddingValue = other.display.hasPaddingValue;
+    display.paddingValue = other.display.paddingValue;
+    display.hasPaddingLimit = other.display.hasPaddingLimit;
+    display.paddingLimit = other.display.paddingLimit;
+    display.opacityCurve = other.display.opacityCurve;
+    display.colorLut = other.display.colorLut;
+    display.colorMap = other.display.colorMap;
+    display.displayLut = other.display.displayLut;
+    display.filterKind = other.display.filterKind;
+    display.overlayMode = other.display.overlayMode;
     if (&other != this)
-        realWorldMappings = other.realWorldMappings;
-    valuesMapped = other.valuesMapped;
+        display.realWorldMappings = other.display.realWorldMappings;
+    display.valuesMapped = other.display.valuesMapped;
 }
 
 void VMkImage::copyAttributes(const VMkImage& other)
@@ -173,28 +173,28 @@ void VMkImage::disableHistogram()
 
 bool VMkImage::setWindow(double w, double c)
 {
-    const bool changed = store(windowWidth, w) | store(windowCenter, c);
+    const bool changed = store(display.windowWidth, w) | store(display.windowCenter, c);
     if (changed)
         clearRenderFlags();
     return changed;
 }
 
-bool VMkImage::setRescaleSlope(double slope) { return store(rescaleSlope, slope); }
+bool VMkImage::setRescaleSlope(double slope) { return store(display.rescaleSlope, slope); }
 
 bool VMkImage::setValueFactor(double factor)
 {
-    if (factor == valueFactor)
+    if (factor == display.valueFactor)
         return false;
-    previousValueFactor = valueFactor;
-    valueFactor = factor;
+    display.previousValueFactor = display.valueFactor;
+    display.valueFactor = factor;
     return true;
 }
 
-bool VMkImage::setValueOffset(double offset) { return store(valueOffset, offset); }
+bool VMkImage::setValueOffset(double offset) { return store(display.valueOffset, offset); }
 
 bool VMkImage::setVoiFunction(int function)
 {
-    const bool changed = store(voiFunction, function);
+    const bool changed = store(display.voiFunction, function);
     if (changed)
         clearRenderFlags();
     return changed;
@@ -202,7 +202,7 @@ bool VMkImage::setVoiFunction(int function)
 
 bool VMkImage::setInverted(bool value, const PaletteManager& palette)
 {
-    const bool changed = store(inverted, value);
+    const bool changed = store(display.inverted, value);
     if (changed && !palette.paletteMode())
         clearRenderFlags();
     return changed;
@@ -210,7 +210,7 @@ bool VMkImage::setInverted(bool value, const PaletteManager& palette)
 
 bool VMkImage::setPaddingValue(bool enabled, int value)
 {
-    const bool changed = store(hasPaddingValue, enabled) | store(paddingValue, value);
+    const bool changed = store(display.hasPaddingValue, enabled) | store(display.paddingValue, value);
     if (changed)
         clearRenderFlags();
     return changed;
@@ -218,7 +218,7 @@ bool VMkImage::setPaddingValue(bool enabled, int value)
 
 bool VMkImage::setPaddingLimit(bool enabled, double limit)
 {
-    const bool changed = store(hasPaddingLimit, enabled) | store(paddingLimit, limit);
+    const bool changed = store(display.hasPaddingLimit, enabled) | store(display.paddingLimit, limit);
     if (changed)
         clearRenderFlags();
     return changed;
@@ -226,15 +226,15 @@ bool VMkImage::setPaddingLimit(bool enabled, double limit)
 
 bool VMkImage::setColorLut(LUTData* lut, const PaletteManager& palette)
 {
-    colorLut = lut;
-    if ((!palette.paletteMode() && inverted) || samplesPerPixel == 3)
+    display.colorLut = lut;
+    if ((!palette.paletteMode() && display.inverted) || samplesPerPixel == 3)
         clearRenderFlags();
     return true;
 }
 
 bool VMkImage::setColorMap(ColorMapData* map)
 {
-    const bool changed = store(colorMap, map);
+    const bool changed = store(display.colorMap, map);
     if (changed)
         clearRenderFlags();
     return changed;
@@ -242,29 +242,29 @@ bool VMkImage::setColorMap(ColorMapData* map)
 
 bool VMkImage::setOpacityCurve(OpacityData* curve)
 {
-    opacityCurve = curve;
+    display.opacityCurve = curve;
     clearRenderFlags();
     return true;
 }
 
 bool VMkImage::setDisplayLut(OpacityData* lut)
 {
-    displayLut = lut;
+    display.displayLut = lut;
     clearRenderFlags();
     return true;
 }
 
-bool VMkImage::setFilterKind(int kind)
+bool VMkImage::setFilterKind(FilterKind kind)
 {
-    const bool changed = store(filterKind, kind);
+    const bool changed = store(display.filterKind, kind);
     if (changed)
         clearRenderFlags();
     return changed;
 }
 
-bool VMkImage::setOverlayMode(int mode)
+bool VMkImage::setOverlayMode(OverlayMode mode)
 {
-    const bool changed = store(overlayMode, mode);
+    const bool changed = store(display.overlayMode, mode);
     if (!changed || !overlays || overlays->size() == 0)
         return false;
     clearRenderFlags();
@@ -273,11 +273,11 @@ bool VMkImage::setOverlayMode(int mode)
 
 void VMkImage::setRegion(bool enabled, const RECT& rect)
 {
-    if (enabled == regionMode)
+    if (enabled == display.regionMode)
         return;
-    regionMode = enabled;
-    region = rect;
-    regionChanged = 1;
+    display.regionMode = enabled;
+    display.region = rect;
+    display.regionChanged = 1;
     clearRenderFlags();
 }
 
@@ -285,20 +285,20 @@ void VMkImage::setRealWorldMappings(const std::vector<RealWorldValueMapping>& ma
                                     const ImageOptions& options)
 {
     if (options.useRealWorldValueMapping)
-        realWorldMappings = mappings;
+        display.realWorldMappings = mappings;
 }
 
 bool VMkImage::isDisplayInverted(const PaletteManager& palette) const
 {
-    const bool requested = inverted && !palette.paletteMode() && !colorLut;
+    const bool requested = display.inverted && !palette.paletteMode() && !display.colorLut;
     return requested != isMonochrome1;
 }
 
 const std::uint8_t* VMkImage::getColorLutTable() const
 {
-    if (!colorLut || colorMap || !colorLut->hasTable())
+    if (!display.colorLut || display.colorMap || !display.colorLut->hasTable())
         return nullptr;
-    return colorLut->getColor(0, isDisplayInverted());
+    return display.colorLut->getColor(0, isDisplayInverted());
 }
 
 void VMkImage::dropZoomCache(bool release)
@@ -319,7 +319,7 @@ void VMkImage::dropPreview()
 void VMkImage::dropDerivedBuffers()
 {
     storage.filtered.reset();
-    storage.filteredKind = 0;
+    storage.filteredKind = FilterKind::None;
     dropZoomCache(true);
     dropPreview();
 }
@@ -395,14 +395,15 @@ void outputPosition(int t, int w, int H, int W, int rotation, bool mirror, int& 
 }
 
 template<typename T>
-void burnOverlays(const ImageOverlayList* overlays, int mode, int H, int W, T* output, std::size_t stride,
+void burnOverlays(const ImageOverlayList* overlays, OverlayMode mode, int H, int W, T* output, std::size_t stride,
                   int valuesPerPixel, const RECT& clip, int rotation, bool mirror)
 {
-    if (!overlays || mode == 0 || !output)
+    if (!overlays || mode == OverlayMode::None || !output)
         return;
     for (std::size_t k = 0; k < overlays->size(); ++k) {
         const ImageOverlay& o = *(*overlays)[k];
-        if ((mode == 1 && o.type != 0) || (mode == 2 && o.type != 1) || !o.bits())
+        if ((mode == OverlayMode::GraphicsOnly && o.type != 0) || (mode == OverlayMode::RegionsOnly && o.type != 1) ||
+            !o.bits())
             continue;
         const int R = o.rows(), C = o.columns();
         const T grey = static_cast<T>(sizeof(T) == 1 ? (o.gray & 0xFF) : std::uint16_t(o.gray));
@@ -436,11 +437,11 @@ void burnOverlays(const ImageOverlayList* overlays, int mode, int H, int W, T* o
 void VMkImage::drawOverlays(std::uint8_t* output, std::size_t stride, int valuesPerPixel, const RECT& clip,
                             int rotation, bool mirror) const
 {
-    burnOverlays(overlays.get(), overlayMode, height, width, output, stride, valuesPerPixel, clip, rotation, mirror);
+    burnOverlays(overlays.get(), display.overlayMode, height, width, output, stride, valuesPerPixel, clip, rotation, mirror);
 }
 
 void VMkImage::drawOverlays(std::uint16_t* output, std::size_t stride, int valuesPerPixel, const RECT& clip,
                             int rotation, bool mirror) const
 {
-    burnOverlays(overlays.get(), overlayMode, height, width, output, stride, valuesPerPixel, clip, rotation, mirror);
+    burnOverlays(overlays.get(), display.overlayMode, height, width, output, stride, valuesPerPixel, clip, rotation, mirror);
 }

@@ -10,6 +10,7 @@
 // Stored values are held in rows of rowStride() = (samples × width + 3) / 4
 // × 4 elements; colour pixels as blue, green, red.
 
+#include "image/ImageCodes.h"
 #include "image/ImageOptions.h"
 #include "image/PaletteManager.h"
 #include "image/PixelInput.h"
@@ -170,12 +171,16 @@ public:
                            std::string* unitsCode, std::string* unitsMeaning) const;
     // The mean real-world value over the samples; false when one does not map.
     bool getMappedMean(double& out, int x, int y) const;
-    // Histogram of the stored samples (one column each) of a rectangle (kind
-    // 0), an ellipse (1) or the polygon through points (2, 3), rotated by
-    // angle about centre (null: the rectangle's centre); an empty rectangle
-    // is the whole image.
-    virtual bool collectRegionHistogram(HistogramTable* table, int kind, const RECT* rect,
+    // Histogram of the stored samples (one column each) of a rectangle, an
+    // ellipse or the polygon through points, rotated by angle about centre
+    // (null: the rectangle's centre); an empty rectangle is the whole image.
+    virtual bool collectRegionHistogram(HistogramTable* table, RegionKind kind, const RECT* rect,
                                         const std::vector<POINT>* points, int angle, const POINT* centre) const;
+    bool collectRegionHistogram(HistogramTable* table, int kind, const RECT* rect, const std::vector<POINT>* points,
+                                int angle, const POINT* centre) const
+    {
+        return collectRegionHistogram(table, static_cast<RegionKind>(kind), rect, points, angle, centre);
+    }
     virtual bool collectShapeHistogram(HistogramTable* table, bool ellipse, const RECT* rect, int angle,
                                        const POINT* centre) const;
 
@@ -237,9 +242,12 @@ public:
     // Combining images (VMkImageCombine.cpp) --------------------------------------
     // Results go to the pixels of this image, which has the sources' geometry.
 
-    // Running average (mode 0), maximum (1) or minimum (2) with other at a
-    // column shift.
-    virtual bool accumulate(VMkImage* other, int count, int mode, int shift);
+    // Running average, maximum or minimum with other at a column shift.
+    virtual bool accumulate(VMkImage* other, int count, AccumulateMode mode, int shift);
+    bool accumulate(VMkImage* other, int count, int mode, int shift)
+    {
+        return accumulate(other, count, static_cast<AccumulateMode>(mode), shift);
+    }
     // Keeps deep copies of this image and other for synthesizeFromPair.
     virtual bool setSourcePair(VMkImage* other);
     // Log-linear value at t of acquisitions a (at ta) and b (at tb); zero
@@ -353,21 +361,23 @@ public:
     bool setColorMap(ColorMapData* map);
     bool setOpacityCurve(OpacityData* curve);
     bool setDisplayLut(OpacityData* lut);
-    bool setFilterKind(int kind);
-    bool setOverlayMode(int mode);
+    bool setFilterKind(FilterKind kind);
+    bool setFilterKind(int kind) { return setFilterKind(static_cast<FilterKind>(kind)); }
+    bool setOverlayMode(OverlayMode mode);
+    bool setOverlayMode(int mode) { return setOverlayMode(static_cast<OverlayMode>(mode)); }
     void setRegion(bool enabled, const RECT& rect);
-    void setDirectRender(bool enabled) { directRender = enabled; }
+    void setDirectRender(bool enabled) { display.directRender = enabled; }
     // Stored only while the image option "USE_RealWorldValueMappingSequence"
     // is on.
     void setRealWorldMappings(const std::vector<RealWorldValueMapping>& mappings,
                               const ImageOptions& options = ImageOptions::current());
 
-    bool isRenderBypassed() const { return regionMode || directRender; }
+    bool isRenderBypassed() const { return display.regionMode || display.directRender; }
     bool isDisplayInverted(const PaletteManager& palette = PaletteManager::instance()) const;
     // The colour LUT's table for the current inversion; null without a
     // colour LUT or with a colour map.
     const std::uint8_t* getColorLutTable() const;
-    bool getValuesMapped() const { return valuesMapped; }
+    bool getValuesMapped() const { return display.valuesMapped; }
     void clearRenderFlags() { renderValid = scaledRenderValid = fullRenderValid = false; }
     void invalidateRender();
     bool isRenderValid() const { return renderValid; }
@@ -386,15 +396,16 @@ public:
     int getBitsAllocated() const { return bitsAllocated; }
     bool getIsSigned() const { return isSigned; }
     bool getIsMonochrome1() const { return isMonochrome1; }
-    double getWindowWidth() const { return windowWidth; }
-    double getWindowCenter() const { return windowCenter; }
-    double getRescaleSlope() const { return rescaleSlope; }
-    double getValueFactor() const { return valueFactor; }
-    double getPreviousValueFactor() const { return previousValueFactor; }
-    double getValueOffset() const { return valueOffset; }
-    int getOverlayMode() const { return overlayMode; }
-    bool getInverted() const { return inverted; }
-    const std::vector<RealWorldValueMapping>& getRealWorldMappings() const { return realWorldMappings; }
+    double getWindowWidth() const { return display.windowWidth; }
+    double getWindowCenter() const { return display.windowCenter; }
+    double getRescaleSlope() const { return display.rescaleSlope; }
+    double getValueFactor() const { return display.valueFactor; }
+    double getPreviousValueFactor() const { return display.previousValueFactor; }
+    double getValueOffset() const { return display.valueOffset; }
+    OverlayMode getOverlayMode() const { return display.overlayMode; }
+    FilterKind getFilterKind() const { return display.filterKind; }
+    bool getInverted() const { return display.inverted; }
+    const std::vector<RealWorldValueMapping>& getRealWorldMappings() const { return display.realWorldMappings; }
     std::recursive_mutex& getLock() const { return lock; }
 
 protected:
@@ -433,36 +444,45 @@ protected:
     bool isMonochrome1 = false;
     int renderBytesPerPixel = 0;
     std::unique_ptr<ImageOverlayList> overlays;
-    double windowWidth = 0;
-    double windowCenter = 0;
-    double rescaleSlope = 1.0;
-    double valueFactor = 1.0;
-    double previousValueFactor = 1.0;
-    double valueOffset = 0;
-    int voiFunction = 0;
-    bool inverted = false;
-    bool hasPaddingValue = false;
-    int paddingValue = 0;
-    bool hasPaddingLimit = false;
-    double paddingLimit = 0;
     bool stretched = false;
-    OpacityData* opacityCurve = nullptr;
-    OpacityData* displayLut = nullptr;
-    LUTData* colorLut = nullptr;
-    ColorMapData* colorMap = nullptr;
-    int filterKind = 0;
-    int overlayMode = 3;
-    bool regionMode = false;
-    RECT region;
-    std::uint8_t regionChanged = 1;
-    bool directRender = false;
+    // How the stored values are shown: window, rescale, value factor and
+    // offset, VOI function, inversion, padding, the curves, LUTs and colour
+    // map (shared with their lists, not owned), filter, overlay mode, the
+    // region, the real-world mappings. copy moves it between images.
+    struct DisplayState {
+        double windowWidth = 0;
+        double windowCenter = 0;
+        double rescaleSlope = 1.0;
+        double valueFactor = 1.0;
+        double previousValueFactor = 1.0;
+        double valueOffset = 0;
+        int voiFunction = 0;
+        bool inverted = false;
+        bool hasPaddingValue = false;
+        int paddingValue = 0;
+        bool hasPaddingLimit = false;
+        double paddingLimit = 0;
+        OpacityData* opacityCurve = nullptr;
+        OpacityData* displayLut = nullptr;
+        LUTData* colorLut = nullptr;
+        ColorMapData* colorMap = nullptr;
+        FilterKind filterKind = FilterKind::None;
+        OverlayMode overlayMode = OverlayMode::All;
+        bool regionMode = false;
+        RECT region;
+        std::uint8_t regionChanged = 1;
+        bool directRender = false;
+        std::vector<RealWorldValueMapping> realWorldMappings;
+        bool valuesMapped = false;
+    };
+    DisplayState display;
     // The stored values: the pixels, the values read in their place when
     // there are any, and the filtered copy for filteredKind.
     struct StoredPixels {
         std::unique_ptr<util::IBufferObject> pixels;
         std::unique_ptr<util::IBufferObject> values;
         std::unique_ptr<util::IBufferObject> filtered;
-        int filteredKind = 0;
+        FilterKind filteredKind = FilterKind::None;
     };
     // What drawing keeps between calls: the zoom cache and preview of the
     // stored values, the windowing table, the renderings and their headers.
@@ -486,8 +506,6 @@ protected:
     bool fullRenderValid = false;
     std::unique_ptr<std::vector<int>> histogram;
     int histogramCount = 0;
-    std::vector<RealWorldValueMapping> realWorldMappings;
-    bool valuesMapped = false;
     std::unique_ptr<VMkImage> pairFirst;
     std::unique_ptr<VMkImage> pairSecond;
     mutable std::recursive_mutex lock;

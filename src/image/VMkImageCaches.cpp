@@ -41,8 +41,8 @@ util::IBufferObject* VMkImageT<T>::getPixelBuffer(bool unfiltered)
 {
     if (!storage.pixels || storage.pixels->size() == 0)
         return nullptr;
-    if (!unfiltered && filterKind != storage.filteredKind) {
-        if (filterKind != 0) {
+    if (!unfiltered && display.filterKind != storage.filteredKind) {
+        if (display.filterKind != FilterKind::None) {
             std::unique_ptr<util::IBufferObject> filtered =
                 storage.filtered ? std::move(storage.filtered) : util::createBuffer<T>({}, 0);
             bool done = false;
@@ -50,18 +50,18 @@ util::IBufferObject* VMkImageT<T>::getPixelBuffer(bool unfiltered)
                 util::BufferPtr<T> in(storage.pixels.get());
                 util::BufferPtr<T> out(filtered.get());
                 done = in.get() && out.get() &&
-                       runFilter(in.get(), out.get(), width, height, samplesPerPixel, filterKind);
+                       runFilter(in.get(), out.get(), width, height, samplesPerPixel, static_cast<int>(display.filterKind));
             }
             if (done) {
                 storage.filtered = std::move(filtered);
-                storage.filteredKind = filterKind;
+                storage.filteredKind = display.filterKind;
             }
         } else {
-            storage.filteredKind = 0;
+            storage.filteredKind = FilterKind::None;
             storage.filtered.reset();
         }
     }
-    if (!unfiltered && storage.filtered.get() && storage.filteredKind != 0)
+    if (!unfiltered && storage.filtered.get() && storage.filteredKind != FilterKind::None)
         return storage.filtered.get();
     return storage.pixels.get();
 }
@@ -161,7 +161,7 @@ VMkImage* VMkImageT<T>::clone(bool shareBuffers) const
     copy->storage.pixels = take(storage.pixels);
     copy->storage.values = take(storage.values);
     copy->storage.filtered = take(storage.filtered);
-    copy->storage.filteredKind = copy->storage.filtered.get() ? storage.filteredKind : 0;
+    copy->storage.filteredKind = copy->storage.filtered.get() ? storage.filteredKind : FilterKind::None;
     return copy;
 }
 

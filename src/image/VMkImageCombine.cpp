@@ -41,7 +41,7 @@ bool copyBytes(util::IBufferObject* buffer, util::NamedBuffer& out)
 
 } // namespace
 
-bool VMkImage::accumulate(VMkImage* other, int count, int mode, int shift)
+bool VMkImage::accumulate(VMkImage* other, int count, AccumulateMode mode, int shift)
 {
     if (!other || !sameFormat(*other) || !storage.pixels || !other->storage.pixels)
         return false;
@@ -55,9 +55,9 @@ bool VMkImage::accumulate(VMkImage* other, int count, int mode, int shift)
                                              other->samplesPerPixel);
             const util::LockedRows<T> target(storage.pixels.get(), width, height, samplesPerPixel);
             return source && target &&
-                   util::accumulateRows(sampleRows(target, rescaleSlope * valueFactor, valueOffset),
-                                        constRows(source, other->rescaleSlope * other->valueFactor,
-                                                  other->valueOffset),
+                   util::accumulateRows(sampleRows(target, display.rescaleSlope * display.valueFactor, display.valueOffset),
+                                        constRows(source, other->display.rescaleSlope * other->display.valueFactor,
+                                                  other->display.valueOffset),
                                         count, mode, shift);
         },
         false);
@@ -119,9 +119,9 @@ bool VMkImage::synthesize(VMkImage* a, VMkImage* b, double ta, double tb, double
             const util::LockedRows<T> rb(b->storage.pixels.get(), b->width, b->height, b->samplesPerPixel);
             const util::LockedRows<T> target(storage.pixels.get(), width, height, samplesPerPixel);
             return ra && rb && target &&
-                   util::synthesizeRows(sampleRows(target, rescaleSlope * valueFactor, valueOffset),
-                                        constRows(ra, a->rescaleSlope * a->valueFactor, a->valueOffset),
-                                        constRows(rb, b->rescaleSlope * b->valueFactor, b->valueOffset), ta, tb, t,
+                   util::synthesizeRows(sampleRows(target, display.rescaleSlope * display.valueFactor, display.valueOffset),
+                                        constRows(ra, a->display.rescaleSlope * a->display.valueFactor, a->display.valueOffset),
+                                        constRows(rb, b->display.rescaleSlope * b->display.valueFactor, b->display.valueOffset), ta, tb, t,
                                         limit);
         },
         false);
@@ -150,14 +150,15 @@ bool VMkImage::computeFatFraction(VMkImage* a, bool aSigned, VMkImage* b, bool b
         const util::LockedRows<std::int16_t> rb(b->storage.pixels.get(), width, height, samplesPerPixel);
         const util::LockedRows<std::int16_t> target(storage.pixels.get(), width, height, samplesPerPixel);
         done = ra && rb && target &&
-               util::fatFractionRows(sampleRows(target, 1, 0), ra.view.data, aSigned,
-                                     a->rescaleSlope * a->valueFactor, a->valueOffset, rb.view.data, bSigned,
-                                     b->rescaleSlope * b->valueFactor, b->valueOffset);
+               util::fatFractionRows(
+                   sampleRows(target, 1, 0),
+                   {ra.view.data, aSigned, a->display.rescaleSlope * a->display.valueFactor, a->display.valueOffset},
+                   {rb.view.data, bSigned, b->display.rescaleSlope * b->display.valueFactor, b->display.valueOffset});
     }
     if (!done)
         return false;
-    rescaleSlope = 0.01;
-    valueOffset = 0;
+    display.rescaleSlope = 0.01;
+    display.valueOffset = 0;
     invalidateRender();
     return true;
 }
@@ -173,15 +174,15 @@ bool VMkImage::toPercent(double numerator, double denominator)
                 return false;
             } else {
                 const util::LockedRows<T> target(storage.pixels.get(), width, height, samplesPerPixel);
-                return target && util::percentRows(sampleRows(target, rescaleSlope * valueFactor, valueOffset),
+                return target && util::percentRows(sampleRows(target, display.rescaleSlope * display.valueFactor, display.valueOffset),
                                                    bitsStored, numerator, denominator, slope);
             }
         },
         false);
     if (!done)
         return false;
-    rescaleSlope = slope;
-    valueOffset = 0;
+    display.rescaleSlope = slope;
+    display.valueOffset = 0;
     invalidateRender();
     return true;
 }

@@ -77,14 +77,14 @@ bool VMkImage::render(double zoom, int rotation, bool mirror, util::NamedBuffer*
         fullRenderValid = false;
         return true;
     };
-    if (regionMode) {
+    if (display.regionMode) {
         if (hasZoomCache())
             dropZoomCache(true);
         return fullSize();
     }
     if (hasZoomCache())
         dropZoomCache(false);
-    if (directRender) {
+    if (display.directRender) {
         if (!fullRenderValid) {
             if (!caches.fullRender)
                 caches.fullRender = std::make_unique<util::NamedBuffer>();
@@ -119,7 +119,7 @@ bool VMkImage::render(double zoom, int rotation, bool mirror, util::NamedBuffer*
         util::BufferPtr<std::uint8_t> out(caches.scaledRender.get());
         if (!out.get() || out.size() < bytes || target->size() < std::size_t(sourceRow) * std::size_t(height))
             return false;
-        const bool invert = !PaletteManager::instance().paletteMode() && inverted && !colorLut;
+        const bool invert = !PaletteManager::instance().paletteMode() && display.inverted && !display.colorLut;
         util::zoom8({target->data(), width, height, sourceRow, renderBytesPerPixel},
                     {.data = out.get(), .width = zoomedWidth, .height = zoomedHeight, .stride = row},
                     {.zoom = zoom, .mode = interpolation, .borderHigh = invert});
@@ -208,7 +208,7 @@ VMkImage::Size VMkImage::draw(QPainter* dc, const ViewTransform& view, const Dra
         *originOut = origin;
     if (!render(zoom, rotation, view.mirror, target, options.interpolation, options.byteLimit))
         return size;
-    const bool invert = !PaletteManager::instance().paletteMode() && inverted && !colorLut;
+    const bool invert = !PaletteManager::instance().paletteMode() && display.inverted && !display.colorLut;
     // Resamples the visible part of a full-size rendering and draws it.
     const auto drawVisible = [&](const std::uint8_t* bits, int bitsWidth, int bitsHeight) {
         POINT shifted;
@@ -235,7 +235,7 @@ VMkImage::Size VMkImage::draw(QPainter* dc, const ViewTransform& view, const Dra
                 makeBitmapInfo(caches.bitmapInfo.release(), renderWidth, renderHeight, 8, renderBytesPerPixel));
             DrawUtil::drawDib(dc, origin, clip, rotation, bits.get(), caches.bitmapInfo.get(), &centre);
         } else if (!target->allocate(bits.size(), false)) {
-            regionChanged = 0;
+            display.regionChanged = 0;
             return size;
         } else {
             std::memcpy(target->data(), bits.get(), bits.size());
@@ -249,11 +249,11 @@ VMkImage::Size VMkImage::draw(QPainter* dc, const ViewTransform& view, const Dra
             ownScratch = std::make_unique<util::NamedBuffer>();
             scratch = ownScratch.get();
         }
-        const RECT part = regionMode && !regionChanged ? region : RECT{};
+        const RECT part = display.regionMode && !display.regionChanged ? display.region : RECT{};
         if (renderToBuffer(scratch, false, rotation, view.mirror, &part))
             drawVisible(scratch->data(), width, height);
     }
-    regionChanged = 0;
+    display.regionChanged = 0;
     return size;
 }
 
@@ -275,8 +275,8 @@ void VMkImage::drawToDC(QPainter* dc, double zoom, int rotation, bool mirror, PO
                  {zoomed.data(), pan.x, pan.y, outWidth, outHeight, outWidth},
                  {.zoom = zoom,
                   .mode = zoom >= 1 ? util::Interpolation::Bicubic : util::Interpolation::AreaAverage,
-                  .borderHigh = inverted});
-    const std::unique_ptr<BITMAPINFO> info = util::createBitmapInfo(outWidth, outHeight, 12, 1, nullptr, inverted);
+                  .borderHigh = display.inverted});
+    const std::unique_ptr<BITMAPINFO> info = util::createBitmapInfo(outWidth, outHeight, 12, 1, nullptr, display.inverted);
     DrawUtil::drawDib(dc, POINT{}, destination, 0, reinterpret_cast<const std::uint8_t*>(zoomed.data()), info.get(),
                       nullptr);
 }
@@ -304,7 +304,7 @@ void VMkImage::stretchDraw(QPainter* dc, int x, int y, int w, int h, int maxSide
             dropPreview();
         }
         caches.previewBitmapInfo.reset(
-            makeBitmapInfo(nullptr, previewWidth, previewHeight, 8, colorMap ? 3 : samplesPerPixel));
+            makeBitmapInfo(nullptr, previewWidth, previewHeight, 8, display.colorMap ? 3 : samplesPerPixel));
         if (!caches.previewBits)
             caches.previewBits = std::make_unique<util::NamedBuffer>();
         if (!renderToBuffer(caches.previewBits.get(), true, 0, false, nullptr)) {
@@ -338,7 +338,7 @@ void VMkImage::flip(bool horizontal, bool vertical)
 
 double VMkImage::getMeanValue(int x, int y) const
 {
-    return meanValue(*this, storage.pixels.get(), x, y, valueFactor);
+    return meanValue(*this, storage.pixels.get(), x, y, display.valueFactor);
 }
 
 double VMkImage::getValueAt(int x, int y, bool useFactor, double factor) const
@@ -346,5 +346,5 @@ double VMkImage::getValueAt(int x, int y, bool useFactor, double factor) const
     double mapped = 0;
     if (getMappedMean(mapped, x, y))
         return mapped;
-    return meanValue(*this, storage.pixels.get(), x, y, useFactor ? factor : valueFactor);
+    return meanValue(*this, storage.pixels.get(), x, y, useFactor ? factor : display.valueFactor);
 }

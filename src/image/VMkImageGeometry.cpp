@@ -13,6 +13,18 @@
 
 namespace {
 
+// Hands the rows an operation made to the geometry change below.
+template<typename T>
+bool takeRows(bool made, util::PixelRows<T>& result, std::vector<T>& out, int& newWidth, int& newHeight)
+{
+    if (!made)
+        return false;
+    out = std::move(result.samples);
+    newWidth = result.width;
+    newHeight = result.height;
+    return true;
+}
+
 // Runs change(data, out, newWidth, newHeight) over the locked pixel rows and,
 // when there is one, the value buffer's rows; store(pixels) puts the new
 // pixels in place, then the size and the value buffer follow. False, nothing
@@ -73,7 +85,9 @@ void VMkImage::stretchToAspect(double horizontalSize, double verticalSize)
         return;
     const int w = width, h = height, spp = samplesPerPixel;
     const auto change = [&](const auto* data, auto& out, int& newWidth, int& newHeight) {
-        return util::stretchPixels(data, w, h, spp, horizontalSize, verticalSize, out, newWidth, newHeight);
+        using T = std::remove_cv_t<std::remove_pointer_t<decltype(data)>>;
+        util::PixelRows<T> result;
+        return takeRows(util::stretchPixels(data, {w, h, spp}, horizontalSize, verticalSize, result), result, out, newWidth, newHeight);
     };
     const std::string bufferName = name.empty() ? std::string() : name + ":exp";
     const bool done = util::visitElementType(
@@ -105,15 +119,16 @@ void VMkImage::copyPixelsTo(util::NamedBuffer* out, bool invert, int angle, bool
         *this,
         [&](auto type) {
             using T = typename decltype(type)::type;
-            std::vector<T> copied;
-            int outWidth = 0, outHeight = 0;
+            util::PixelRows<T> rotated;
             {
                 const util::LockedRows<T> rows(storage.pixels.get(), width, height, samplesPerPixel);
                 if (!rows)
                     return false;
-                util::copyRotated(rows.view.data, width, height, samplesPerPixel, rows.view.stride, rect, angle,
-                                  mirror, invert, copied, outWidth, outHeight);
+                const util::SampleBlock<const T> block{rows.view.data, width, height,
+                                                       static_cast<int>(rows.view.stride), samplesPerPixel};
+                util::copyRotated(block, rect, {angle, mirror}, invert, rotated);
             }
+            const std::vector<T>& copied = rotated.samples;
             const std::size_t bytes = copied.size() * sizeof(T);
             if (!out->allocate(bytes, true) || out->size() < bytes)
                 return false;
@@ -130,7 +145,9 @@ void VMkImage::rotate(int angle, bool mirror)
         return;
     const int w = width, h = height, spp = samplesPerPixel;
     const auto change = [&](const auto* data, auto& out, int& newWidth, int& newHeight) {
-        return util::rotatePixels(data, w, h, spp, angle, mirror, out, newWidth, newHeight);
+        using T = std::remove_cv_t<std::remove_pointer_t<decltype(data)>>;
+        util::PixelRows<T> result;
+        return takeRows(util::rotatePixels(data, {w, h, spp}, {angle, mirror}, result), result, out, newWidth, newHeight);
     };
     if (changeInPlace(*this, storage.pixels.get(), storage.values, width, height, spp, change))
         geometryChanged();
@@ -144,7 +161,7 @@ bool VMkImage::crop(int left, int top, int right, int bottom)
     const auto change = [&](const auto* data, auto& out, int& newWidth, int& newHeight) {
         using T = std::remove_cv_t<std::remove_pointer_t<decltype(data)>>;
         T* rows = const_cast<T*>(data);
-        if (!util::cropPixels(rows, w, h, spp, left, top, right, bottom, newWidth, newHeight))
+        if (!util::cropPixels(rows, {w, h, spp}, RECT{left, top, right, bottom}, newWidth, newHeight))
             return false;
         out.assign(rows, rows + std::size_t(util::paddedStride(newWidth, spp)) * std::size_t(newHeight));
         return true;

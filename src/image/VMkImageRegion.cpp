@@ -212,8 +212,8 @@ RECT normalized(const RECT& r)
 #define QX_IMAGE_SOURCE                                                                                           \
     Source                                                                                                        \
     {                                                                                                             \
-        storage.pixels.get(), storage.values.get(), width, height, samplesPerPixel, &realWorldMappings,         \
-            !valuesMapped && !realWorldMappings.empty()                                                           \
+        storage.pixels.get(), storage.values.get(), width, height, samplesPerPixel, &display.realWorldMappings,         \
+            !display.valuesMapped && !display.realWorldMappings.empty()                                                           \
     }
 
 // Value reads -------------------------------------------------------------------
@@ -239,7 +239,7 @@ double VMkImage::getPixelValue(int x, int y) const
 
 bool VMkImage::getRealWorldValue(double* out, int x, int y, int sample, RealWorldValueMapping::Texts* texts) const
 {
-    if (!storage.pixels || valuesMapped || !out)
+    if (!storage.pixels || display.valuesMapped || !out)
         return false;
     const int stored = util::visitElementType(
         *this,
@@ -252,7 +252,7 @@ bool VMkImage::getRealWorldValue(double* out, int x, int y, int sample, RealWorl
             return int(v.at(x, y, sample));
         },
         0);
-    return mapStored(realWorldMappings, stored, out, texts);
+    return mapStored(display.realWorldMappings, stored, out, texts);
 }
 
 bool VMkImage::getRealWorldValue(double* out, int x, int y, int sample, std::string* label,
@@ -285,7 +285,7 @@ bool VMkImage::getMappedMean(double& out, int x, int y) const
 
 // Region histograms ------------------------------------------------------------
 
-bool VMkImage::collectRegionHistogram(HistogramTable* table, int kind, const RECT* rect,
+bool VMkImage::collectRegionHistogram(HistogramTable* table, RegionKind kind, const RECT* rect,
                                       const std::vector<POINT>* points, int angle, const POINT* centre) const
 {
     if (!table || !storage.pixels)
@@ -296,11 +296,11 @@ bool VMkImage::collectRegionHistogram(HistogramTable* table, int kind, const REC
     const POINT about = centre ? *centre : POINT{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
     RegionUtil region;
     bool built = false;
-    if (kind == 0)
+    if (kind == RegionKind::Rectangle)
         built = region.addRect(area, angle, about);
-    else if (kind == 1)
+    else if (kind == RegionKind::Ellipse)
         built = region.addEllipse(area, angle, about);
-    else if ((kind == 2 || kind == 3) && points)
+    else if ((kind == RegionKind::Polygon || kind == RegionKind::PolygonAlternate) && points)
         built = region.addPolygon(*points, angle, about);
     if (!built)
         return false;
@@ -321,7 +321,7 @@ bool VMkImage::collectRegionHistogram(HistogramTable* table, int kind, const REC
 bool VMkImage::collectShapeHistogram(HistogramTable* table, bool ellipse, const RECT* rect, int angle,
                                      const POINT* centre) const
 {
-    return collectRegionHistogram(table, ellipse ? 1 : 0, rect, nullptr, angle, centre);
+    return collectRegionHistogram(table, ellipse ? RegionKind::Ellipse : RegionKind::Rectangle, rect, nullptr, angle, centre);
 }
 
 // Value collectors ---------------------------------------------------------------
@@ -382,8 +382,8 @@ bool VMkImage::collectEllipseStats(double x, double y, double w, double h, doubl
     RegionUtil region;
     if (!storage.pixels || !region.setEllipse(x, y, w, h, angle, centre))
         return false;
-    const double f = factor.value_or(valueFactor);
-    return collectValues(*this, QX_IMAGE_SOURCE, region, ValueKind::Pixel, rescaleSlope, f, valueOffset, {},
+    const double f = factor.value_or(display.valueFactor);
+    return collectValues(*this, QX_IMAGE_SOURCE, region, ValueKind::Pixel, display.rescaleSlope, f, display.valueOffset, {},
                          [&](const Collected& c) {
                              const Gathered& g = c.result();
                              if (stats.values)
@@ -407,8 +407,8 @@ bool VMkImage::collectEllipseValuesWithPeak(std::vector<double>& values, double&
     RegionUtil region;
     if (!storage.pixels || !region.addEllipse(rect, angle, centre))
         return false;
-    return collectList(*this, QX_IMAGE_SOURCE, region, ValueKind::Pixel, rescaleSlope, valueOffset,
-                       {p.kind, p.radius, p.diameter, p.factor.value_or(valueFactor)}, values, sum, peak, nullptr);
+    return collectList(*this, QX_IMAGE_SOURCE, region, ValueKind::Pixel, display.rescaleSlope, display.valueOffset,
+                       {p.kind, p.radius, p.diameter, p.factor.value_or(display.valueFactor)}, values, sum, peak, nullptr);
 }
 
 bool VMkImage::collectRectValues(std::vector<double>& values, double& sum, const RECT& rect, int angle,
@@ -424,8 +424,8 @@ bool VMkImage::collectRectValuesWithPeak(std::vector<double>& values, double& su
     RegionUtil region;
     if (!storage.pixels || !region.addRect(rect, angle, centre))
         return false;
-    return collectList(*this, QX_IMAGE_SOURCE, region, ValueKind::SampleMean, rescaleSlope, valueOffset,
-                       {p.kind, p.radius, p.diameter, p.factor.value_or(valueFactor)}, values, sum, peak, nullptr);
+    return collectList(*this, QX_IMAGE_SOURCE, region, ValueKind::SampleMean, display.rescaleSlope, display.valueOffset,
+                       {p.kind, p.radius, p.diameter, p.factor.value_or(display.valueFactor)}, values, sum, peak, nullptr);
 }
 
 bool VMkImage::collectPolygonValues(std::vector<double>& values, int& count, double& sum,
@@ -442,8 +442,8 @@ bool VMkImage::collectPolygonValuesWithPeak(std::vector<double>& values, int& co
     RegionUtil region;
     if (!storage.pixels || !buildPolygon(region, vertices, offset))
         return false;
-    return collectList(*this, QX_IMAGE_SOURCE, region, ValueKind::SampleMean, rescaleSlope, valueOffset,
-                       {p.kind, p.radius, p.diameter, p.factor.value_or(valueFactor)}, values, sum, peak, &count);
+    return collectList(*this, QX_IMAGE_SOURCE, region, ValueKind::SampleMean, display.rescaleSlope, display.valueOffset,
+                       {p.kind, p.radius, p.diameter, p.factor.value_or(display.valueFactor)}, values, sum, peak, &count);
 }
 
 // Maxima, circle means, profiles and masks ------------------------------------------
@@ -516,7 +516,7 @@ double VMkImage::getCircleMean(int cx, int cy, int radius, int diameter, double 
                 return 0.0;
             const double mean = util::circleMeanDirect(reader.pixelView, cx, cy, radius, diameter);
             return realCircleMean(mean, circlePixels(width, height, cx, cy, radius, diameter),
-                                  rescaleSlope * factor, valueOffset);
+                                  display.rescaleSlope * factor, display.valueOffset);
         },
         0.0);
 }
@@ -552,7 +552,7 @@ bool VMkImage::collectLineProfile(std::vector<double>& values, double& sum, cons
     const int n = int(points);
     const double x0 = start[0] / scale, y0 = start[1] / scale;
     const double sx = n > 0 ? dx / scale / n : 0, sy = n > 0 ? dy / scale / n : 0;
-    const double realScale = rescaleSlope * valueFactor;
+    const double realScale = display.rescaleSlope * display.valueFactor;
     return util::visitElementType(
         *this,
         [&](auto type) {
@@ -584,7 +584,7 @@ bool VMkImage::collectLineProfile(std::vector<double>& values, double& sum, cons
                     }
                     mean += value;
                 }
-                const double real = mean / v.samples * realScale - valueOffset;
+                const double real = mean / v.samples * realScale - display.valueOffset;
                 values.push_back(real);
                 sum += real;
             }
@@ -601,7 +601,7 @@ bool VMkImage::makeThresholdMask(const RECT& rect, int angle, const POINT& centr
     if (!storage.pixels || width <= 0 || height <= 0 || rowBytes < (std::size_t(width) + 7) / 8 ||
         mask.size() / rowBytes < std::size_t(height) || !region.addEllipse(rect, angle, centre))
         return false;
-    const double scale = rescaleSlope * factor.value_or(valueFactor);
+    const double scale = display.rescaleSlope * factor.value_or(display.valueFactor);
     return util::visitElementType(
         *this,
         [&](auto type) {
@@ -614,7 +614,7 @@ bool VMkImage::makeThresholdMask(const RECT& rect, int angle, const POINT& centr
                 for (int x = x1; x < x2; ++x) {
                     double v = 0;
                     if (!reader.mappedMean(x, y, v))
-                        v = reader.pixelView.pixelValue(x, y) * scale - valueOffset;
+                        v = reader.pixelView.pixelValue(x, y) * scale - display.valueOffset;
                     if (util::compare(v, threshold, DBL_EPSILON) > 0) {
                         mask[std::size_t(y) * rowBytes + std::size_t(x) / 8] |= std::uint8_t(0x80 >> (x % 8));
                         ++count;

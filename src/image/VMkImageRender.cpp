@@ -52,48 +52,48 @@ constexpr int elementKind()
 bool VMkImage::displaySettings(util::DisplaySettings& s, int elementKind) const
 {
     s = util::DisplaySettings();
-    if (windowWidth == 0 || bitsStored < 1 || bitsStored > 16)
+    if (display.windowWidth == 0 || bitsStored < 1 || bitsStored > 16)
         return false;
-    s.voiFunction = voiFunction;
-    s.opacityCurve = opacityCurve;
-    s.displayLut = displayLut;
+    s.voiFunction = display.voiFunction;
+    s.opacityCurve = display.opacityCurve;
+    s.displayLut = display.displayLut;
     s.inverted = isDisplayInverted();
     s.bitsStored = bitsStored;
     s.tableSize = 1 << bitsStored;
-    s.colorMap = colorMap;
-    if (!valuesMapped && !realWorldMappings.empty()) {
+    s.colorMap = display.colorMap;
+    if (!display.valuesMapped && !display.realWorldMappings.empty()) {
         s.mapValue = &mapThroughMappings;
-        s.mapContext = &realWorldMappings;
+        s.mapContext = &display.realWorldMappings;
     }
     s.colorLutTable = getColorLutTable();
-    s.background = PaletteManager::instance().paletteMode() && inverted ? 255 : 0;
-    s.highBitBackground = inverted ? 4095 : 0;
-    s.hasPaddingLimit = hasPaddingLimit;
-    s.hasPaddingValue = hasPaddingValue;
+    s.background = PaletteManager::instance().paletteMode() && display.inverted ? 255 : 0;
+    s.highBitBackground = display.inverted ? 4095 : 0;
+    s.hasPaddingLimit = display.hasPaddingLimit;
+    s.hasPaddingValue = display.hasPaddingValue;
     if (elementKind == 0) {
         // 8-bit values are windowed as they are stored.
-        s.centre = windowCenter;
-        s.width = windowWidth;
-        s.paddingLimit = paddingLimit >= 1 && paddingLimit <= 255 ? static_cast<int>(paddingLimit) : 0;
-        s.paddingValue = paddingValue >= 1 && paddingValue <= 255 ? paddingValue : 0;
+        s.centre = display.windowCenter;
+        s.width = display.windowWidth;
+        s.paddingLimit = display.paddingLimit >= 1 && display.paddingLimit <= 255 ? static_cast<int>(display.paddingLimit) : 0;
+        s.paddingValue = display.paddingValue >= 1 && display.paddingValue <= 255 ? display.paddingValue : 0;
         return true;
     }
-    const double scale = rescaleSlope * valueFactor;
+    const double scale = display.rescaleSlope * display.valueFactor;
     if (scale == 0 || !std::isfinite(scale))
         return false;
-    s.centre = (windowCenter + valueOffset) / scale;
-    s.width = windowWidth / scale;
+    s.centre = (display.windowCenter + display.valueOffset) / scale;
+    s.width = display.windowWidth / scale;
     s.slope = scale;
-    s.offset = valueOffset;
-    const double limit = (paddingLimit + valueOffset) / scale;
+    s.offset = display.valueOffset;
+    const double limit = (display.paddingLimit + display.valueOffset) / scale;
     if (elementKind == 1) {
         s.isSigned = true;
         s.indexOffset = 1 << (bitsStored - 1);
         s.paddingLimit = paddingInRange(limit, -32765, 32767, -32766);
-        s.paddingValue = paddingInRange(paddingValue, -32765, 32767, -32766);
+        s.paddingValue = paddingInRange(display.paddingValue, -32765, 32767, -32766);
     } else {
         s.paddingLimit = paddingInRange(limit, 1, 65535, 0);
-        s.paddingValue = paddingInRange(paddingValue, 1, 65535, 0);
+        s.paddingValue = paddingInRange(display.paddingValue, 1, 65535, 0);
     }
     return true;
 }
@@ -137,7 +137,7 @@ BITMAPINFO* VMkImage::makeBitmapInfo(BITMAPINFO* existing, int bitmapWidth, int 
         util::setBitmapInfoSize(existing, bitmapWidth, bitmapHeight, samples);
         return existing;
     }
-    const bool invert = PaletteManager::instance().paletteMode() && inverted;
+    const bool invert = PaletteManager::instance().paletteMode() && display.inverted;
     return util::createBitmapInfo(bitmapWidth, bitmapHeight, bitsPerPixel, samples,
                                   reinterpret_cast<const RGBQUAD*>(getColorLutTable()), invert)
         .release();
@@ -148,7 +148,7 @@ bool VMkImageT<T>::renderToBuffer(util::NamedBuffer* target, bool usePreview, in
                                   const RECT* rect)
 {
     constexpr bool is8 = std::is_same_v<T, std::uint8_t>;
-    const int m = is8 ? (colorMap && samplesPerPixel == 1 ? 3 : samplesPerPixel) : (colorMap ? 3 : 1);
+    const int m = is8 ? (display.colorMap && samplesPerPixel == 1 ? 3 : samplesPerPixel) : (display.colorMap ? 3 : 1);
     util::IBufferObject* buffer = nullptr;
     int w = width;
     int h = height;
@@ -198,13 +198,14 @@ bool VMkImageT<T>::renderToBuffer(util::NamedBuffer* target, bool usePreview, in
         bins = histogram->data();
     }
     s.table = prepareWindowingTable(s);
+    const util::SampleBlock<const T> rows{source.get(), w, h, sourceStride, samplesPerPixel};
+    const util::DisplayOutput out{output, outputStride, m, clip, mirror, bins};
     if constexpr (is8)
-        util::renderDisplay8(source.get(), w, h, samplesPerPixel, sourceStride, s, clip, mirror, output,
-                             outputStride, m, bins);
+        util::renderDisplay8(rows, s, out);
     else if constexpr (std::is_same_v<T, std::int16_t>)
-        util::renderDisplay16(source.get(), w, h, sourceStride, s, clip, mirror, output, outputStride, m, bins);
+        util::renderDisplay16(rows, s, out);
     else
-        util::renderDisplay16u(source.get(), w, h, sourceStride, s, clip, mirror, output, outputStride, m, bins);
+        util::renderDisplay16u(rows, s, out);
     if (!usePreview) {
         drawOverlays(output, std::size_t(outputStride), m, clip, rotation, mirror);
         renderBytesPerPixel = m;
@@ -231,13 +232,14 @@ bool VMkImageT<T>::renderHighBit(util::NamedBuffer* target, int rotation, bool m
     auto* output = reinterpret_cast<std::uint16_t*>(target->data());
     if (!output)
         return false;
+    const util::SampleBlock<const T> rows{source.get(), width, height, rowStride(), samplesPerPixel};
+    const util::HighBitOutput out{output, outputStride, mirror};
     if constexpr (std::is_same_v<T, std::uint8_t>)
-        util::renderHighBit8(source.get(), width, height, samplesPerPixel, rowStride(), s, mirror, output,
-                             outputStride);
+        util::renderHighBit8(rows, s, out);
     else if constexpr (std::is_same_v<T, std::int16_t>)
-        util::renderHighBit16(source.get(), width, height, rowStride(), s, mirror, output, outputStride);
+        util::renderHighBit16(rows, s, out);
     else
-        util::renderHighBit16u(source.get(), width, height, rowStride(), s, mirror, output, outputStride);
+        util::renderHighBit16u(rows, s, out);
     drawOverlays(output, std::size_t(outputStride), 1, RECT{0, 0, width, height}, rotation, mirror);
     return true;
 }

@@ -112,7 +112,7 @@ void VMkImageT<T>::applyLUT(const OpacityData* lut)
                 row[x] = static_cast<T>(lut->lookup16(static_cast<std::uint16_t>(row[x]), bitsStored));
         }
     }
-    valuesMapped = true;
+    display.valuesMapped = true;
 }
 
 template<typename T>

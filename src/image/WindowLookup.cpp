@@ -10,9 +10,16 @@
 namespace {
 
 template<typename T>
-void lookupRows(const T* source, int width, int height, int sourceStride, const std::uint8_t* table, int tableSize,
-                int indexOffset, std::uint8_t* destination, int destinationStride, bool mirror)
+void lookupRows(const util::SampleBlock<const T>& rows, const util::WindowTable& windowTable,
+                const util::LookupTarget& target)
 {
+    const T* source = rows.data;
+    const int width = rows.width, height = rows.height, sourceStride = rows.stride;
+    const std::uint8_t* table = windowTable.entries;
+    const int tableSize = windowTable.size, indexOffset = windowTable.indexOffset;
+    std::uint8_t* destination = target.data;
+    const int destinationStride = target.stride;
+    const bool mirror = target.mirror;
     if (!source || !destination || !table || tableSize <= 0 || width <= 0 || height <= 0)
         return;
     const int last = tableSize - 1;
@@ -33,28 +40,22 @@ void lookupRows(const T* source, int width, int height, int sourceStride, const 
 
 } // namespace
 
-void util::lookupRows8(const std::uint8_t* source, int width, int height, int sourceStride,
-                       const std::uint8_t* table, int tableSize, int indexOffset, std::uint8_t* destination,
-                       int destinationStride, bool mirror)
+void util::lookupRows8(const SampleBlock<const std::uint8_t>& source, const WindowTable& table,
+                       const LookupTarget& destination)
 {
-    lookupRows(source, width, height, sourceStride, table, tableSize, indexOffset, destination, destinationStride,
-               mirror);
+    lookupRows(source, table, destination);
 }
 
-void util::lookupRows16(const std::int16_t* source, int width, int height, int sourceStride,
-                        const std::uint8_t* table, int tableSize, int indexOffset, std::uint8_t* destination,
-                        int destinationStride, bool mirror)
+void util::lookupRows16(const SampleBlock<const std::int16_t>& source, const WindowTable& table,
+                        const LookupTarget& destination)
 {
-    lookupRows(source, width, height, sourceStride, table, tableSize, indexOffset, destination, destinationStride,
-               mirror);
+    lookupRows(source, table, destination);
 }
 
-void util::lookupRows16u(const std::uint16_t* source, int width, int height, int sourceStride,
-                         const std::uint8_t* table, int tableSize, int indexOffset, std::uint8_t* destination,
-                         int destinationStride, bool mirror)
+void util::lookupRows16u(const SampleBlock<const std::uint16_t>& source, const WindowTable& table,
+                         const LookupTarget& destination)
 {
-    lookupRows(source, width, height, sourceStride, table, tableSize, indexOffset, destination, destinationStride,
-               mirror);
+    lookupRows(source, table, destination);
 }
 
 void util::fillWindowTable(std::uint8_t* table, int size, double centre, double width, int voiFunction,

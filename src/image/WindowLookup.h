@@ -5,6 +5,8 @@
 // indexOffset; an index below 0 takes the first entry, one at or beyond
 // tableSize the last.
 
+#include "image/ZoomParams.h"
+
 #include <cstdint>
 
 class OpacityData;
@@ -20,14 +22,29 @@ namespace util {
 void fillWindowTable(std::uint8_t* table, int size, double centre, double width, int voiFunction,
                      const OpacityData* displayLut, bool inverted);
 
-// width values of each of height rows; source rows sourceStride elements
-// apart, destination rows destinationStride bytes apart. mirror writes each
-// row right to left. Nothing happens without a table.
-void lookupRows8(const std::uint8_t* source, int width, int height, int sourceStride, const std::uint8_t* table,
-                 int tableSize, int indexOffset, std::uint8_t* destination, int destinationStride, bool mirror);
-void lookupRows16(const std::int16_t* source, int width, int height, int sourceStride, const std::uint8_t* table,
-                  int tableSize, int indexOffset, std::uint8_t* destination, int destinationStride, bool mirror);
-void lookupRows16u(const std::uint16_t* source, int width, int height, int sourceStride, const std::uint8_t* table,
-                   int tableSize, int indexOffset, std::uint8_t* destination, int destinationStride, bool mirror);
+// A windowing table of size entries; the index of a value is value +
+// indexOffset.
+struct WindowTable {
+    const std::uint8_t* entries = nullptr;
+    int size = 0;
+    int indexOffset = 0;
+};
+
+// Rows of display bytes, stride bytes apart; mirror writes each row right
+// to left.
+struct LookupTarget {
+    std::uint8_t* data = nullptr;
+    int stride = 0;
+    bool mirror = false;
+};
+
+// The width values of each row of the source (one sample each) through the
+// table into the destination. Nothing happens without a table.
+void lookupRows8(const SampleBlock<const std::uint8_t>& source, const WindowTable& table,
+                 const LookupTarget& destination);
+void lookupRows16(const SampleBlock<const std::int16_t>& source, const WindowTable& table,
+                  const LookupTarget& destination);
+void lookupRows16u(const SampleBlock<const std::uint16_t>& source, const WindowTable& table,
+                   const LookupTarget& destination);
 
 } // namespace util

@@ -396,13 +396,14 @@ void bicubic(const Block<T>& b, double zoom, bool borderHigh, int lowest, int hi
         bicubicOneChannel(b, zoom, borderHigh, lowest, highest);
         return;
     }
+    const util::SampleBlock<const T> source{b.source, b.sourceWidth, b.sourceHeight, static_cast<int>(b.sourceStride),
+                                            b.channels};
     util::parallelRows(b.rowEnd - b.rowBegin, b.work() * 8, [&](int begin, int end) {
         BicubicCache cache;
         for (int i = b.rowBegin + begin; i < b.rowBegin + end; ++i) {
             T* out = b.destinationPixel(i, b.columnBegin);
             for (int j = b.columnBegin; j < b.columnEnd; ++j, out += b.channels)
-                cache.sample(out, b.source, b.sourceWidth, b.sourceHeight, static_cast<int>(b.sourceStride),
-                             b.channels, b.offsetX + j, b.offsetY + i, zoom, borderHigh, lowest, highest);
+                cache.sample(out, source, b.offsetX + j, b.offsetY + i, zoom, borderHigh, lowest, highest);
         }
     });
 }

@@ -36,9 +36,9 @@ void dump(const SFElementSet& set, const std::string& path, std::string& out)
 {
     char tag[16];
     for (const auto& g : set.getGroups())
-        for (const SFElementBase* e : g->elements) {
+        for (const auto& e : g->getElements()) {
             std::snprintf(tag, sizeof tag, "%04X%04X", unsigned{e->group}, unsigned{e->element});
-            if (const auto* sq = dynamic_cast<const SFElementSQ*>(e)) {
+            if (const auto* sq = dynamic_cast<const SFElementSQ*>(e.get())) {
                 for (int i = 0; i < sq->getItemCount(); ++i)
                     dump(*sq->getItem(i), path + "/" + tag + "." + std::to_string(i), out);
             } else if (kTags.count(std::uint32_t{e->group} << 16 | e->element)) {

@@ -179,7 +179,7 @@ TEST(DicomJsonReaderTest, UnmappableAttributesAreSkipped)
     ASSERT_TRUE(r.ok) << r.error;
     // A sequence under a bad key brings none of its items' attributes in.
     ASSERT_EQ(r.set.getGroupCount(), 1u);
-    EXPECT_EQ(r.set.findGroup(0x0010)->elements.size(), 1u);
+    EXPECT_EQ(r.set.findGroup(0x0010)->getElements().size(), 1u);
     EXPECT_EQ(r.set.getString(0x0010, 0x0030), "20000101");
 }
 

@@ -149,14 +149,14 @@ void dump(const SFElementSet& set, const std::string& prefix, std::ostringstream
     for (const auto& g : set.getGroups()) {
         if (g->number == 0x0002)
             continue;
-        for (const SFElementBase* e : g->elements) {
+        for (const auto& e : g->getElements()) {
             if (e->element == 0)
                 continue;
             char name[16];
             std::snprintf(name, sizeof name, "%04X,%04X", unsigned{e->group}, unsigned{e->element});
             const std::string path = prefix + name;
-            const SFElementSQ* sq = dynamic_cast<const SFElementSQ*>(e);
-            const auto* un = dynamic_cast<const SFElementUN*>(e);
+            const SFElementSQ* sq = dynamic_cast<const SFElementSQ*>(e.get());
+            const auto* un = dynamic_cast<const SFElementUN*>(e.get());
             if (un && un->sequence)
                 sq = un->sequence.get();
             if (sq) {
@@ -165,15 +165,15 @@ void dump(const SFElementSet& set, const std::string& prefix, std::ostringstream
                     dump(*sq->getItem(i), path + "[" + std::to_string(i) + "]/", out);
                 continue;
             }
-            const SFElementOBOW* bytes = dynamic_cast<const SFElementOBOW*>(e);
+            const SFElementOBOW* bytes = dynamic_cast<const SFElementOBOW*>(e.get());
             if (un)
                 bytes = un->raw.get();
             std::string value;
             if (bytes) {
-                for (const auto* f : bytes->frames)
+                for (const auto& f : bytes->getFrames())
                     if (f->data)
                         value.append(reinterpret_cast<const char*>(f->data.get()), f->length);
-            } else if (const auto* v = dynamic_cast<const SFElement*>(e); v && v->value) {
+            } else if (const auto* v = dynamic_cast<const SFElement*>(e.get()); v && v->value) {
                 value.assign(reinterpret_cast<const char*>(v->value.get()), v->length);
             }
             out << path << " " << SFVR::first(e->vr) << SFVR::second(e->vr) << " " << hex(value, e->vr) << "\n";

@@ -117,7 +117,7 @@ TEST(ModuleWritersTest, EachBitWritesItsAttribute)
             EXPECT_EQ(e->vr, SFVR::fromLetters(a.vr));
             EXPECT_EQ(rawValue(set, a.group, a.element), std::string(a.vr) == "UI" ? std::string("1\0", 2) : "1 ");
             EXPECT_EQ(set.getGroupCount(), 1u);
-            EXPECT_EQ(set.findGroup(a.group)->elements.size(), 1u);
+            EXPECT_EQ(set.findGroup(a.group)->getElements().size(), 1u);
         }
     }
 }

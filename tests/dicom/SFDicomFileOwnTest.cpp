@@ -99,7 +99,7 @@ TEST_F(SFDicomFileOwnTest, ImagePixelModule)
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->vr, 0x424F);  // OB
     ASSERT_EQ(data->getFrameCount(), 1);
-    EXPECT_EQ(data->frames[0]->length, 1000u);
+    EXPECT_EQ(data->getFrames()[0]->length, 1000u);
     EXPECT_EQ(file->getTransferSyntaxUID(), "1.2.840.10008.1.2");
 }
 

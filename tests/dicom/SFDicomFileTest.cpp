@@ -184,7 +184,7 @@ TEST_F(SFDicomFileTest, EveryTransferSyntaxReadsAsPydicomAndDcmdumpReadIt)
             EXPECT_EQ(dumped.at("0002,0013"), f->getImplementationVersionName());
         }
         ASSERT_NE(f->getMetaGroup(), nullptr);
-        for (const SFElementBase* e : f->getMetaGroup()->elements)
+        for (const auto& e : f->getMetaGroup()->getElements())
             EXPECT_EQ(e->group, 0x0002);
         EXPECT_EQ(f->findGroup(0x0002), nullptr);
         EXPECT_EQ(f->getSyntaxInfo(), dictionary().findSyntax(f->getTransferSyntaxUID()));
@@ -323,11 +323,11 @@ TEST_F(SFDicomFileTest, MetaGroupEndsWhereTheDataSetBegins)
 {
     SFDicomFile::Ptr f = load(file("1.2.840.10008.1.2.1"));
     std::uint64_t metaEnd = 0;
-    for (const SFElementBase* e : f->getMetaGroup()->elements)
+    for (const auto& e : f->getMetaGroup()->getElements())
         metaEnd = std::max(metaEnd, e->endOffset);
     ASSERT_FALSE(f->getGroups().empty());
     EXPECT_EQ(f->getGroups().front()->number, 0x0008);
-    EXPECT_EQ(f->getGroups().front()->elements.front()->offset, metaEnd);
+    EXPECT_EQ(f->getGroups().front()->getElements().front()->offset, metaEnd);
 }
 
 TEST_F(SFDicomFileTest, StreamsThatCannotSeekAndTheCallersByteOrder)

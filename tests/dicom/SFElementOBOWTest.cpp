@@ -49,7 +49,7 @@ std::vector<std::string> frameBytes(const SFElementSet& set)
     auto* pixels = dynamic_cast<SFElementOBOW*>(set.find(0x7FE0, 0x0010));
     if (!pixels)
         return out;
-    for (const auto* f : pixels->frames)
+    for (const auto& f : pixels->getFrames())
         out.emplace_back(reinterpret_cast<const char*>(f->data.get()), f->length);
     return out;
 }

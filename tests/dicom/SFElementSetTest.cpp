@@ -41,7 +41,7 @@ TEST_F(SFElementSetTest, GroupsOutOfOrderMergeAndDuplicatesReplace)
     ASSERT_TRUE(parse(set, b.str(), 1, &errors));
     EXPECT_EQ(set.getGroupCount(), 2u);
     EXPECT_EQ(set.getString(0x0010, 0x0010), "C^D");
-    EXPECT_EQ(set.findGroup(0x0008)->elements.front()->element, 0x0010);
+    EXPECT_EQ(set.findGroup(0x0008)->getElements().front()->element, 0x0010);
     EXPECT_TRUE(errors.contains(SFErrorCode::GroupOrder));
     EXPECT_TRUE(errors.contains(SFErrorCode::ElementOrder));
     EXPECT_TRUE(errors.contains(SFErrorCode::DuplicateElement));

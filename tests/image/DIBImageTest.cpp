@@ -270,10 +270,10 @@ TEST(DIBImageTest, WindowToGrayFollowsTheWindow)
     ASSERT_TRUE(source.allocate(8));
     const std::uint8_t values[8] = {0, 128, 254, 255, 40, 80, 90, 1};
     std::memcpy(source.data(), values, 8);
-    util::windowToGray8(&source, 8, 1, 1, 256, 127.5, 1, 0, &out);
+    util::windowToGray8(&source, 8, 1, 1, {256, 127.5, 1, 0}, &out);
     ASSERT_EQ(out.size(), 8u);
     EXPECT_EQ(std::vector<std::uint8_t>(out.data(), out.data() + 4), (std::vector<std::uint8_t>{0, 128, 254, 255}));
-    util::windowToGray8(&source, 8, 1, 1, 80, 40, 1, 0, &out);
+    util::windowToGray8(&source, 8, 1, 1, {80, 40, 1, 0}, &out);
     EXPECT_EQ(out.data()[0], 0);
     EXPECT_EQ(out.data()[4], 128);
     EXPECT_EQ(out.data()[5], 255);
@@ -284,7 +284,7 @@ TEST(DIBImageTest, WindowToGrayFollowsTheWindow)
     ASSERT_TRUE(signedSource.allocate(4 * 2));
     const std::int16_t s[4] = {-1000, 0, 500, 1000};
     std::memcpy(signedSource.data(), s, sizeof s);
-    util::windowToGray8S(&signedSource, 3, 1, 1, 1000, 0, 2, -100, &out);
+    util::windowToGray8S(&signedSource, 3, 1, 1, {1000, 0, 2, -100}, &out);
     ASSERT_EQ(out.size(), 4u);
     // v = sample × 2 + 100 against 0 ± 500.
     EXPECT_EQ(out.data()[0], 0);
@@ -292,7 +292,7 @@ TEST(DIBImageTest, WindowToGrayFollowsTheWindow)
     EXPECT_EQ(out.data()[2], 255);
     out.allocate(4);
     std::memset(out.data(), 7, 4);
-    util::windowToGray8U(&signedSource, 3, 2, 1, 1000, 0, 1, 0, &out);
+    util::windowToGray8U(&signedSource, 3, 2, 1, {1000, 0, 1, 0}, &out);
     EXPECT_EQ(out.data()[0], 7);
 }
 

@@ -145,31 +145,30 @@ TEST(DisplayRenderTest, RenderingsEqualTheReferenceComputation)
         std::vector<int> hist(256, 0);
         if (c.highBit) {
             std::vector<std::uint16_t> o(before.begin(), before.end());
+            const util::HighBitOutput target{o.data(), outStride, c.mirror};
             if (c.type == "s16") {
                 std::vector<std::int16_t> v(values.begin(), values.end());
-                ASSERT_TRUE(util::renderHighBit16(v.data(), w, h, stride, s, c.mirror, o.data(), outStride));
+                ASSERT_TRUE(util::renderHighBit16({v.data(), w, h, stride, 1}, s, target));
             } else if (c.type == "u16") {
                 std::vector<std::uint16_t> v(values.begin(), values.end());
-                ASSERT_TRUE(util::renderHighBit16u(v.data(), w, h, stride, s, c.mirror, o.data(), outStride));
+                ASSERT_TRUE(util::renderHighBit16u({v.data(), w, h, stride, 1}, s, target));
             } else {
                 std::vector<std::uint8_t> v(values.begin(), values.end());
-                ASSERT_TRUE(util::renderHighBit8(v.data(), w, h, 1, stride, s, c.mirror, o.data(), outStride));
+                ASSERT_TRUE(util::renderHighBit8({v.data(), w, h, stride, 1}, s, target));
             }
             out.assign(o.begin(), o.end());
         } else {
             std::vector<std::uint8_t> o(before.begin(), before.end());
+            const util::DisplayOutput target{o.data(), outStride, c.m, c.clip, c.mirror, hist.data()};
             if (c.type == "s16") {
                 std::vector<std::int16_t> v(values.begin(), values.end());
-                ASSERT_TRUE(util::renderDisplay16(v.data(), w, h, stride, s, c.clip, c.mirror, o.data(), outStride,
-                                                  c.m, hist.data()));
+                ASSERT_TRUE(util::renderDisplay16({v.data(), w, h, stride, 1}, s, target));
             } else if (c.type == "u16") {
                 std::vector<std::uint16_t> v(values.begin(), values.end());
-                ASSERT_TRUE(util::renderDisplay16u(v.data(), w, h, stride, s, c.clip, c.mirror, o.data(), outStride,
-                                                   c.m, hist.data()));
+                ASSERT_TRUE(util::renderDisplay16u({v.data(), w, h, stride, 1}, s, target));
             } else {
                 std::vector<std::uint8_t> v(values.begin(), values.end());
-                ASSERT_TRUE(util::renderDisplay8(v.data(), w, h, 1, stride, s, c.clip, c.mirror, o.data(),
-                                                 outStride, c.m, hist.data()));
+                ASSERT_TRUE(util::renderDisplay8({v.data(), w, h, stride, 1}, s, target));
             }
             out.assign(o.begin(), o.end());
         }
@@ -224,10 +223,10 @@ TEST(DisplayRenderTest, ZeroWidthFailsWithoutWriting)
     util::DisplaySettings s;
     const std::uint16_t v[4] = {1, 2, 3, 4};
     std::uint8_t out[4] = {9, 9, 9, 9};
-    EXPECT_FALSE(util::renderDisplay16u(v, 4, 1, 4, s, RECT{0, 0, 4, 1}, false, out, 4, 1, nullptr));
+    EXPECT_FALSE(util::renderDisplay16u({v, 4, 1, 4, 1}, s, {out, 4, 1, RECT{0, 0, 4, 1}, false, nullptr}));
     EXPECT_EQ(out[0], 9);
     std::uint16_t high[4] = {};
-    EXPECT_FALSE(util::renderHighBit16u(v, 4, 1, 4, s, false, high, 4));
+    EXPECT_FALSE(util::renderHighBit16u({v, 4, 1, 4, 1}, s, {high, 4, false}));
 }
 
 TEST(DisplayRenderTest, TableAndPerPixelAgreeForWholeWidthsAndDifferForFractional)
@@ -241,11 +240,10 @@ TEST(DisplayRenderTest, TableAndPerPixelAgreeForWholeWidthsAndDifferForFractiona
         s.width = width;
         s.tableSize = 4096;
         std::vector<std::uint8_t> direct(4096), viaTable(4096), table(4096);
-        ASSERT_TRUE(util::renderDisplay16u(v.data(), 4096, 1, 4096, s, RECT{0, 0, 4096, 1}, false, direct.data(),
-                                           4096, 1, nullptr));
+        const util::SampleBlock<const std::uint16_t> row{v.data(), 4096, 1, 4096, 1};
+        ASSERT_TRUE(util::renderDisplay16u(row, s, {direct.data(), 4096, 1, RECT{0, 0, 4096, 1}}));
         util::prepareTable(s, table.data());
-        ASSERT_TRUE(util::renderDisplay16u(v.data(), 4096, 1, 4096, s, RECT{0, 0, 4096, 1}, false, viaTable.data(),
-                                           4096, 1, nullptr));
+        ASSERT_TRUE(util::renderDisplay16u(row, s, {viaTable.data(), 4096, 1, RECT{0, 0, 4096, 1}}));
         if (width == 400.0)
             EXPECT_EQ(direct, viaTable);
         else
@@ -267,13 +265,13 @@ TEST(DisplayRenderTest, ColourPixelsThroughTheColourLutUseTheMeanOfTheirWindowed
     s.colorLutTable = lut.data();
     const std::uint8_t pixel[4] = {30, 60, 90, 0};
     std::uint8_t out[4] = {};
-    ASSERT_TRUE(util::renderDisplay8(pixel, 1, 1, 3, 4, s, RECT{0, 0, 1, 1}, false, out, 4, 3, nullptr));
+    ASSERT_TRUE(util::renderDisplay8({pixel, 1, 1, 4, 3}, s, {out, 4, 3, RECT{0, 0, 1, 1}, false, nullptr}));
     // Window 0..256: v × 255 / 256 per sample, mean (29 + 59 + 89) / 3 = 59.
     EXPECT_EQ(out[0], 59);
     EXPECT_EQ(out[1], 255 - 59);
     EXPECT_EQ(out[2], 59 / 2);
     std::uint16_t high = 0;
-    ASSERT_TRUE(util::renderHighBit8(pixel, 1, 1, 3, 4, s, false, &high, 2));
+    ASSERT_TRUE(util::renderHighBit8({pixel, 1, 1, 4, 3}, s, {&high, 2, false}));
     EXPECT_EQ(high, (59 + 196 + 29) / 3 * 16);
 }
 

@@ -227,15 +227,15 @@ TEST(VMkImageState, NewImageDefaultsAndSetters)
     EXPECT_FALSE(image.hasPixels());
     EXPECT_EQ(image.getRescaleSlope(), 1.0);
     EXPECT_EQ(image.getValueFactor(), 1.0);
-    EXPECT_EQ(image.getOverlayMode(), 3);
+    EXPECT_EQ(image.getOverlayMode(), OverlayMode::All);
     image.markRendered();
     EXPECT_FALSE(image.setWindow(0, 0));
     EXPECT_TRUE(image.isRenderValid());
     EXPECT_TRUE(image.setWindow(400, 40));
     EXPECT_FALSE(image.isRenderValid() || image.isScaledRenderValid() || image.isFullRenderValid());
     image.markRendered();
-    EXPECT_FALSE(image.setOverlayMode(1));  // stored, but nothing to redraw
-    EXPECT_EQ(image.getOverlayMode(), 1);
+    EXPECT_FALSE(image.setOverlayMode(OverlayMode::GraphicsOnly));  // stored, but nothing to redraw
+    EXPECT_EQ(image.getOverlayMode(), OverlayMode::GraphicsOnly);
     EXPECT_TRUE(image.isRenderValid());
     EXPECT_TRUE(image.setValueFactor(2.0));
     EXPECT_EQ(image.getPreviousValueFactor(), 1.0);

@@ -12,7 +12,7 @@
 
 #include "TempDir.h"
 
-#include <QProcess>
+#include "PeerProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -160,12 +160,12 @@ protected:
         }
         list.close();
         writeBytes(folder->path() / "pattern.rgb", pattern());
-        QProcess python;
-        python.start("/usr/bin/python3",
-                     {QString(testSourceDir()) + "/tests/image/scripts/make_colour_jpeg_fixtures.py",
-                      QString::fromStdString(folder->path().string())});
-        made = python.waitForFinished(240000) && python.exitCode() == 0;
-        error = python.readAllStandardError().toStdString();
+        const PeerResult python = runPeerProcess(
+            "/usr/bin/python3",
+            {std::string(testSourceDir()) + "/tests/image/scripts/make_colour_jpeg_fixtures.py", folder->path().string()},
+            {}, std::chrono::minutes(4));
+        made = python.finished && python.exitCode == 0;
+        error = python.error;
     }
     static void TearDownTestSuite()
     {

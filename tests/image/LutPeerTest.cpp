@@ -4,14 +4,13 @@
 
 #include "image/OpacityData.h"
 
+#include "PythonPeer.h"
 #include "TempDir.h"
-#include "TestSource.h"
 
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -26,12 +25,9 @@ protected:
     static void SetUpTestSuite()
     {
         TempDir folder;
-        QProcess python;
-        python.start("/usr/bin/python3", {QString(testSourceDir()) + "/tests/image/lut_peer.py",
-                                          QString::fromStdString(folder.path().string())});
-        ASSERT_TRUE(python.waitForFinished(120000));
-        ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-        cases = new QJsonArray(QJsonDocument::fromJson(python.readAllStandardOutput()).array());
+        QJsonArray output;
+        runPythonPeer("lut_peer.py", QStringList{QString::fromStdString(folder.path().string())}, output);
+        cases = new QJsonArray(output);
     }
     static void TearDownTestSuite()
     {

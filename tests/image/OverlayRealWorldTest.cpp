@@ -69,7 +69,7 @@ TEST(ImageOverlay, PlaneIsWholeWords)
 
 // A full-image overlay of one set bit at (row 0, column 0), drawn into a
 // grey rendering of 4 columns by 2 rows.
-std::vector<std::uint8_t> drawCorner(int rotation, bool mirror, int mode = 3, const char* type = "G")
+std::vector<std::uint8_t> drawCorner(int rotation, bool mirror, OverlayMode mode = OverlayMode::All, const char* type = "G")
 {
     VMkImage8 image;
     image.setFormat({4, 2}, 1, 8, 8, false, false);
@@ -104,8 +104,8 @@ TEST(VMkImageOverlays, RotateAndMirrorAboutTheImage)
     for (const Case& c : cases)
         EXPECT_EQ(setIndex(drawCorner(c.rotation, c.mirror)), c.index) << c.rotation << " " << c.mirror;
     EXPECT_EQ(drawCorner(0, false)[0], 255);  // gray -1 writes 255 into bytes
-    EXPECT_EQ(setIndex(drawCorner(0, false, 1, "R")), -1);
-    EXPECT_EQ(setIndex(drawCorner(0, false, 3, "R")), 0);
+    EXPECT_EQ(setIndex(drawCorner(0, false, OverlayMode::GraphicsOnly, "R")), -1);
+    EXPECT_EQ(setIndex(drawCorner(0, false, OverlayMode::All, "R")), 0);
 }
 
 SFElementSet* addMapping(SFElementSQ* sq, double slope, double intercept, int first, int last)

@@ -27,18 +27,18 @@ TEST(PixelCombineTest, RunningAverageMaximumAndShift)
 {
     std::vector<std::uint8_t> here = {100, 250};
     const std::vector<std::uint8_t> other = {200, 255};
-    ASSERT_TRUE(util::accumulateRows(rows(here, 2), constRows(other, 2), 3, 0, 0));
+    ASSERT_TRUE(util::accumulateRows(rows(here, 2), constRows(other, 2), 3, AccumulateMode::Average, 0));
     EXPECT_EQ(here, (std::vector<std::uint8_t>{125, 251}));
 
     std::vector<std::uint8_t> a = {1, 1, 1, 1, 1};
     const std::vector<std::uint8_t> b = {10, 20, 30, 40, 50};
-    ASSERT_TRUE(util::accumulateRows(rows(a, 5), constRows(b, 5), 0, 1, 2));
+    ASSERT_TRUE(util::accumulateRows(rows(a, 5), constRows(b, 5), 0, AccumulateMode::Maximum, 2));
     EXPECT_EQ(a, (std::vector<std::uint8_t>{30, 40, 50, 1, 1}));
     std::vector<std::uint8_t> c = {1, 1, 1, 1, 1};
-    ASSERT_TRUE(util::accumulateRows(rows(c, 5), constRows(b, 5), 0, 1, -2));
+    ASSERT_TRUE(util::accumulateRows(rows(c, 5), constRows(b, 5), 0, AccumulateMode::Maximum, -2));
     EXPECT_EQ(c, (std::vector<std::uint8_t>{1, 1, 10, 20, 30}));
-    EXPECT_TRUE(util::accumulateRows(rows(c, 5), constRows(b, 5), 0, 7, 0));
-    EXPECT_FALSE(util::accumulateRows(rows(c, 5), constRows(b, 4), 0, 1, 0));
+    EXPECT_TRUE(util::accumulateRows(rows(c, 5), constRows(b, 5), 0, static_cast<AccumulateMode>(7), 0));
+    EXPECT_FALSE(util::accumulateRows(rows(c, 5), constRows(b, 4), 0, AccumulateMode::Maximum, 0));
 }
 
 TEST(PixelCombineTest, DifferentScalesCombineRealValues)
@@ -47,11 +47,11 @@ TEST(PixelCombineTest, DifferentScalesCombineRealValues)
     // the other's, stored in this image's units.
     std::vector<std::int16_t> here = {100};
     const std::vector<std::int16_t> other = {60};
-    ASSERT_TRUE(util::accumulateRows(rows(here, 1, 1.0), constRows(other, 1, 2.0), 0, 1, 0));
+    ASSERT_TRUE(util::accumulateRows(rows(here, 1, 1.0), constRows(other, 1, 2.0), 0, AccumulateMode::Maximum, 0));
     EXPECT_EQ(here[0], 120);
     std::vector<std::uint16_t> big = {60000};
     const std::vector<std::uint16_t> bigger = {60000};
-    ASSERT_TRUE(util::accumulateRows(rows(big, 1, 1.0), constRows(bigger, 1, 2.0), 0, 1, 0));
+    ASSERT_TRUE(util::accumulateRows(rows(big, 1, 1.0), constRows(bigger, 1, 2.0), 0, AccumulateMode::Maximum, 0));
     EXPECT_EQ(big[0], 65535); // clamped to the element range
 }
 
@@ -89,7 +89,7 @@ TEST(PixelCombineTest, FatFractionInHundredthsOfAPercent)
     const std::vector<std::uint16_t> a = {200, 0};
     const std::vector<std::int16_t> b = {100, 5};
     std::vector<std::int16_t> out(2, -1);
-    ASSERT_TRUE(util::fatFractionRows(rows(out, 2), a.data(), false, 1, 0, b.data(), true, 1, 0));
+    ASSERT_TRUE(util::fatFractionRows(rows(out, 2), {a.data(), false, 1, 0}, {b.data(), true, 1, 0}));
     EXPECT_EQ(out, (std::vector<std::int16_t>{2500, 0}));
 }
 

@@ -8,10 +8,8 @@
 #include "image/VMkImage.h"
 #include "image/codec/JPEGConvertException.h"
 
+#include "PythonPeer.h"
 #include "TempDir.h"
-#include "TestSource.h"
-
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -59,11 +57,10 @@ protected:
     static void SetUpTestSuite()
     {
         folder = new TempDir();
-        QProcess python;
-        python.start("/usr/bin/python3", {QString(testSourceDir()) + "/tests/image/scripts/make_codec_fixtures.py",
-                                          QString::fromStdString(folder->path().string())});
-        ASSERT_TRUE(python.waitForFinished(240000));
-        ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+        checkPeerSucceeded(runPythonScript("scripts/make_codec_fixtures.py", {folder->path().string()},
+                                           std::chrono::minutes(4)));
+        if (HasFatalFailure())
+            return;
         std::ifstream manifest(folder->path() / "manifest.tsv");
         std::string line;
         while (std::getline(manifest, line)) {

@@ -14,8 +14,8 @@
 #include <QJsonDocument>
 #include <QStringList>
 
+#include <chrono>
 #include <string>
-
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -33,12 +33,29 @@ inline std::string pythonPeerScript(const char* script)
     return std::string(testSourceDir()) + "/tests/image/" + script;
 }
 
-inline void checkPythonPeer(const PeerResult& peer, QJsonArray& output)
+// Fails the calling test unless the peer started, ended within its limit
+// and exited with 0.
+inline void checkPeerSucceeded(const PeerResult& peer)
 {
     ASSERT_TRUE(peer.started);
     ASSERT_TRUE(peer.finished);
     ASSERT_EQ(peer.exitCode, 0) << peer.error;
+}
+
+inline void checkPythonPeer(const PeerResult& peer, QJsonArray& output)
+{
+    checkPeerSucceeded(peer);
+    if (::testing::Test::HasFatalFailure())
+        return;
     output = QJsonDocument::fromJson(QByteArray::fromStdString(peer.output)).array();
+}
+
+// A script of this folder with its arguments, its output left to the caller.
+inline PeerResult runPythonScript(const char* script, std::vector<std::string> arguments,
+                                  std::chrono::milliseconds limit = std::chrono::minutes(5))
+{
+    arguments.insert(arguments.begin(), pythonPeerScript(script));
+    return runPeerProcess("/usr/bin/python3", arguments, {}, limit);
 }
 
 inline void runPythonPeer(const char* script, const QJsonArray& input, QJsonArray& output)
@@ -51,8 +68,8 @@ inline void runPythonPeer(const char* script, const QJsonArray& input, QJsonArra
 // arguments (e.g. a folder) instead of stdin.
 inline void runPythonPeer(const char* script, const QStringList& arguments, QJsonArray& output)
 {
-    std::vector<std::string> args{pythonPeerScript(script)};
+    std::vector<std::string> args;
     for (const QString& a : arguments)
         args.push_back(a.toStdString());
-    checkPythonPeer(runPeerProcess("/usr/bin/python3", args), output);
+    checkPythonPeer(runPythonScript(script, args), output);
 }

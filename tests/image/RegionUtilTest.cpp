@@ -4,13 +4,12 @@
 
 #include "image/RegionUtil.h"
 
-#include "TestSource.h"
+#include "PythonPeer.h"
 
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -22,13 +21,9 @@ namespace {
 
 QJsonArray runPeer()
 {
-    QProcess python;
-    python.start("/usr/bin/python3", {QString(testSourceDir()) + "/tests/image/region_peer.py"});
-    if (!python.waitForFinished(120000) || python.exitCode() != 0) {
-        ADD_FAILURE() << python.readAllStandardError().toStdString();
-        return {};
-    }
-    return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    QJsonArray cases;
+    runPythonPeer("region_peer.py", QStringList{}, cases);
+    return cases;
 }
 
 bool build(RegionUtil& region, const QJsonObject& c)

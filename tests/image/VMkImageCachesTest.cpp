@@ -58,13 +58,13 @@ TEST_F(VMkImageCachesTest, FilteredCopyFollowsTheFilterKind)
 {
     auto image = makeImage<VMkImage16>(4, 2);
     EXPECT_EQ(image->getPixelBuffer(false), image->getPixelBuffer());
-    image->setFilterKind(3);
+    image->setFilterKind(FilterKind::MedianStrong);
     EXPECT_EQ(image->getPixelBuffer(true), image->getPixelBuffer());
     util::IBufferObject* filtered = image->getPixelBuffer(false);
     ASSERT_NE(filtered, image->getPixelBuffer());
     EXPECT_EQ(at<std::int16_t>(filtered, 5), 111);
     EXPECT_EQ(image->getPixelBuffer(false), filtered);
-    image->setFilterKind(0);
+    image->setFilterKind(FilterKind::None);
     EXPECT_EQ(image->getPixelBuffer(false), image->getPixelBuffer());
     // A kind the filters do not know leaves the stored values in use.
     image->setFilterKind(13);
@@ -97,8 +97,8 @@ TEST_F(VMkImageCachesTest, PreviewShowsFilteredValuesOnlyForSixteenBits)
 {
     auto wide = makeImage<VMkImage16u>(4, 4);
     auto bytes = makeImage<VMkImage8>(4, 4);
-    wide->setFilterKind(1);
-    bytes->setFilterKind(1);
+    wide->setFilterKind(FilterKind::MedianLight);
+    bytes->setFilterKind(FilterKind::MedianLight);
     ASSERT_TRUE(wide->buildPreview(1.0, 4, 4, util::Interpolation::AreaAverage));
     ASSERT_TRUE(bytes->buildPreview(1.0, 4, 4, util::Interpolation::AreaAverage));
     EXPECT_TRUE(wide->hasPreview());

@@ -16,7 +16,7 @@ TEST(VMkImageCombineTest, AccumulateAveragesAndProjectsWithAShift)
 {
     auto a = makeImage<VMkImage8>(1, 1, 1, 8, std::vector<std::uint8_t>{100});
     auto b = makeImage<VMkImage8>(1, 1, 1, 8, std::vector<std::uint8_t>{200});
-    ASSERT_TRUE(a->accumulate(b.get(), 3, 0, 0));
+    ASSERT_TRUE(a->accumulate(b.get(), 3, AccumulateMode::Average, 0));
     EXPECT_EQ(a->getStoredValue(0, 0, 0), 125);
 
     const std::vector<std::uint8_t> zeros(5, 0), ramp = {1, 2, 3, 4, 5};
@@ -27,7 +27,7 @@ TEST(VMkImageCombineTest, AccumulateAveragesAndProjectsWithAShift)
     for (const auto& c : shifts) {
         auto target = makeImage<VMkImage8>(5, 1, 1, 8, zeros);
         auto source = makeImage<VMkImage8>(5, 1, 1, 8, ramp);
-        ASSERT_TRUE(target->accumulate(source.get(), 0, 1, c.shift));
+        ASSERT_TRUE(target->accumulate(source.get(), 0, AccumulateMode::Maximum, c.shift));
         std::vector<int> row;
         for (int x = 0; x < 5; ++x)
             row.push_back(target->getStoredValue(x, 0, 0));
@@ -38,13 +38,13 @@ TEST(VMkImageCombineTest, AccumulateAveragesAndProjectsWithAShift)
     auto here = makeImage<VMkImage16>(2, 1, 1, 12, std::vector<std::int16_t>{100, 100});
     auto there = makeImage<VMkImage16>(2, 1, 1, 12, std::vector<std::int16_t>{30, 70});
     there->setRescaleSlope(3);  // real 90 and 210
-    ASSERT_TRUE(here->accumulate(there.get(), 1, 1, 0));
+    ASSERT_TRUE(here->accumulate(there.get(), 1, AccumulateMode::Maximum, 0));
     EXPECT_EQ(here->getStoredValue(0, 0, 0), 100);
     EXPECT_EQ(here->getStoredValue(1, 0, 0), 210);
 
     auto other = makeImage<VMkImage16u>(2, 1, 1, 12, std::vector<std::uint16_t>{1, 1});
-    EXPECT_FALSE(here->accumulate(other.get(), 1, 1, 0));
-    EXPECT_FALSE(here->accumulate(nullptr, 1, 1, 0));
+    EXPECT_FALSE(here->accumulate(other.get(), 1, AccumulateMode::Maximum, 0));
+    EXPECT_FALSE(here->accumulate(nullptr, 1, AccumulateMode::Maximum, 0));
 }
 
 TEST(VMkImageCombineTest, SynthesisInterpolatesLogLinearlyFromAKeptPair)

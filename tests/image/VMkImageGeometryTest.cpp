@@ -8,13 +8,12 @@
 #include "image/VMkImage8.h"
 
 #include "ImageSamples.h"
+#include "PythonPeer.h"
 #include "TempDir.h"
-#include "TestSource.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -22,11 +21,13 @@ namespace {
 
 QJsonDocument runPeer(const char* script, const QStringList& arguments)
 {
-    QProcess python;
-    python.start("/usr/bin/python3", QStringList{QString(testSourceDir()) + "/tests/image/" + script} + arguments);
-    EXPECT_TRUE(python.waitForFinished(120000));
-    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    return QJsonDocument::fromJson(python.readAllStandardOutput());
+    std::vector<std::string> args;
+    for (const QString& a : arguments)
+        args.push_back(a.toStdString());
+    const PeerResult python = runPythonScript(script, args);
+    EXPECT_TRUE(python.finished);
+    EXPECT_EQ(python.exitCode, 0) << python.error;
+    return QJsonDocument::fromJson(QByteArray::fromStdString(python.output));
 }
 
 // Every sample of the image, packed rows, through the value reads.

@@ -15,7 +15,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include "PythonPeer.h"
 
@@ -75,7 +74,7 @@ const std::vector<RegionShape>& regionShapes()
              return i.collectRectValues(v, s, corner, 0, {});
          },
          [](RegionUtil& r) { return r.addRect(corner, 0, {}); },
-         [](const VMkImage& i, HistogramTable& t) { return i.collectRegionHistogram(&t, 0, &corner, nullptr, 0, nullptr); }},
+         [](const VMkImage& i, HistogramTable& t) { return i.collectRegionHistogram(&t, RegionKind::Rectangle, &corner, nullptr, 0, nullptr); }},
         {"rotated rectangle",
          [](const VMkImage& i, std::vector<double>& v, double& s, int&) {
              return i.collectRectValues(v, s, turned, 30, turnedCentre);
@@ -89,7 +88,7 @@ const std::vector<RegionShape>& regionShapes()
          [](RegionUtil& r) { return r.addPolygon(movedPolygon(), 0, {}); },
          [](const VMkImage& i, HistogramTable& t) {
              const std::vector<POINT> points = movedPolygon();
-             return i.collectRegionHistogram(&t, 2, nullptr, &points, 0, nullptr);
+             return i.collectRegionHistogram(&t, RegionKind::Polygon, nullptr, &points, 0, nullptr);
          }},
     };
     return list;
@@ -378,10 +377,10 @@ TEST(VMkImageRegionTest, RegionHistogramsCountEveryEdgePixel)
     auto image = makeImage<VMkImage8>(4, 3, 1, 8, data);
     HistogramTable table;
     const RECT empty{0, 0, 0, 0};
-    ASSERT_TRUE(image->collectRegionHistogram(&table, 0, &empty, nullptr, 0, nullptr));
+    ASSERT_TRUE(image->collectRegionHistogram(&table, RegionKind::Rectangle, &empty, nullptr, 0, nullptr));
     EXPECT_EQ(table.total, 12);
     EXPECT_EQ(table.get(11, 0), 1);
-    EXPECT_FALSE(image->collectRegionHistogram(&table, 5, &empty, nullptr, 0, nullptr));
+    EXPECT_FALSE(image->collectRegionHistogram(&table, static_cast<RegionKind>(5), &empty, nullptr, 0, nullptr));
 
     const std::vector<std::int16_t> s = {-2048, 2047, 2048, -2049};
     auto s16 = makeImage<VMkImage16>(4, 1, 1, 12, s);

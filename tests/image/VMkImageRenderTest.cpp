@@ -14,12 +14,11 @@
 #include "image/ZoomResample.h"
 #include "util/NamedBuffer.h"
 
+#include "PythonPeer.h"
 #include "TempDir.h"
-#include "TestSource.h"
 
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -84,18 +83,18 @@ TEST(VMkImageRenderTest, WindowedRenderingAgreesWithDcmj2pnm)
                      std::to_string(c.centre) + "/" + std::to_string(c.width));
         const auto dcm = folder.path() / "window.dcm";
         const auto pgm = folder.path() / "window.pgm";
-        QProcess make;
-        make.start("/usr/bin/python3",
-                   {QString(testSourceDir()) + "/tests/image/scripts/make_window_fixture.py",
-                    QString::fromStdString(dcm.string()), "64", "48", QString::number(c.bits),
-                    c.isSigned ? "1" : "0", QString::number(c.slope), QString::number(c.intercept)});
-        ASSERT_TRUE(make.waitForFinished(60000));
-        ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
-        QProcess peer;
-        peer.start("dcmj2pnm", {"+Ww", QString::number(c.centre), QString::number(c.width),
-                                QString::fromStdString(dcm.string()), QString::fromStdString(pgm.string())});
-        ASSERT_TRUE(peer.waitForFinished(60000));
-        ASSERT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
+        const auto number = [](double v) { return QString::number(v).toStdString(); };
+        checkPeerSucceeded(runPythonScript("scripts/make_window_fixture.py",
+                                           {dcm.string(), "64", "48", number(c.bits), c.isSigned ? "1" : "0",
+                                            number(c.slope), number(c.intercept)},
+                                           std::chrono::minutes(1)));
+        if (HasFatalFailure())
+            return;
+        checkPeerSucceeded(runPeerProcess("dcmj2pnm", {"+Ww", number(c.centre), number(c.width), dcm.string(),
+                                                       pgm.string()},
+                                          {}, std::chrono::minutes(1)));
+        if (HasFatalFailure())
+            return;
         int w = 0, h = 0;
         const std::vector<std::uint8_t> expected = readPgm(pgm, w, h);
         ASSERT_EQ(expected.size(), 64u * 48u);

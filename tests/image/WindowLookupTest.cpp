@@ -63,13 +63,13 @@ TEST(WindowLookupTest, IndicesOutsideTheTableTakeItsEnds)
     // Signed 12-bit values: index = value + 2048.
     const std::int16_t values[4] = {-2048, 2047, 3000, -5000};
     std::uint8_t out[4] = {};
-    util::lookupRows16(values, 4, 1, 4, table.data(), 4096, 2048, out, 4, false);
+    util::lookupRows16({values, 4, 1, 4}, {table.data(), 4096, 2048}, {out, 4, false});
     EXPECT_EQ(out[0], 0);
     EXPECT_EQ(out[1], 255);
     EXPECT_EQ(out[2], 255);
     EXPECT_EQ(out[3], 0);
     const std::int16_t row[3] = {-2048, 0, 2047};
-    util::lookupRows16(row, 3, 1, 3, table.data(), 4096, 2048, out, 3, true);
+    util::lookupRows16({row, 3, 1, 3}, {table.data(), 4096, 2048}, {out, 3, true});
     EXPECT_EQ(out[0], 255);
     EXPECT_EQ(out[1], 128);
     EXPECT_EQ(out[2], 0);

@@ -202,7 +202,7 @@ TEST(ZoomResampleTest, BicubicOfAConstantImageRoundsTowardZero)
         std::vector<std::int16_t> src(36, static_cast<std::int16_t>(v));
         BicubicCache cache;
         std::int16_t out = 0;
-        cache.sample16(&out, src.data(), 6, 6, 6, 1, 5, 5, 2.0, false);
+        cache.sample16(&out, {src.data(), 6, 6, 6, 1}, 5, 5, 2.0, false);
         EXPECT_EQ(out, v < 0 ? v + 1 : v);
     }
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-// Runs a peer program of a test through posix_spawn, with its standard input
-// fed from a text and its standard output and error collected. Unlike a
-// QProcess start it leaves no uninstrumented threads or signal handlers
-// behind, so ThreadSanitizer runs of the tests stay meaningful.
+// Runs a peer program of a test (a path, or a name looked up in PATH)
+// through posix_spawnp, with its standard input fed from a text and its
+// standard output and error collected. Unlike a QProcess start it leaves no
+// uninstrumented threads or signal handlers behind, so ThreadSanitizer runs
+// of the tests stay meaningful.
 
 #include <chrono>
 #include <string>

@@ -1,6 +1,7 @@
 // Module state, scopes, grip handles and the contrast colour.
 #include "image/draw/DrawUtil.h"
 
+#include "image/draw/DrawFigures.h"
 #include "image/draw/GdiPainter.h"
 
 #include <QPainter>
@@ -129,6 +130,139 @@ void drawRectHandles(QPainter* dc, const RECT& r, COLORREF colour, int angle, QP
 {
     drawHandles(dc, {{r.left, r.top}, {r.left, r.bottom}, {r.right, r.top}, {r.right, r.bottom}}, colour, angle,
                 centre);
+}
+
+// The figures over the canvas, stroke and fill records ----------------------------
+
+void drawLine(const Canvas& c, const LineSegment& segment, bool handles, const Stroke& s)
+{
+    detail::drawLine(c.useGdiplus, c.dc, segment, handles, s.colour, s.width, s.kind, s.shadowColour, s.penStyle,
+                     c.angle, c.centre);
+}
+
+void drawLinePoints(const Canvas& c, QPoint start, QPoint end, bool handles, const Stroke& s)
+{
+    detail::drawLinePoints(c.useGdiplus, c.dc, start, end, handles, s.colour, s.width, s.kind, s.shadowColour,
+                           s.penStyle, c.angle, c.centre);
+}
+
+void drawSegments(const Canvas& c, const std::vector<QPoint>& points, const Stroke& s)
+{
+    detail::drawSegments(c.useGdiplus, c.dc, points, s.colour, s.width, s.kind, s.shadowColour, c.angle, c.centre);
+}
+
+void drawPolyline(const Canvas& c, const std::vector<QPoint>& points, bool closed, bool handles, const Stroke& s)
+{
+    detail::drawPolyline(c.useGdiplus, c.dc, points, closed, handles, s.colour, s.width, s.kind, s.shadowColour,
+                         s.penStyle, c.angle, c.centre);
+}
+
+void drawCurve(const Canvas& c, const std::vector<QPoint>& points, bool closed, bool handles, const Stroke& s)
+{
+    detail::drawCurve(c.useGdiplus, c.dc, points, closed, handles, s.colour, s.width, s.kind, s.shadowColour,
+                      s.penStyle, c.angle, c.centre);
+}
+
+void drawArc(const Canvas& c, const RECT& bounds, QPoint start, QPoint end, bool counterClockwise, const Stroke& s)
+{
+    detail::drawArc(c.useGdiplus, c.dc, bounds, start, end, counterClockwise, s.colour, s.width, s.kind,
+                    s.shadowColour, s.penStyle, c.angle, c.centre);
+}
+
+void drawRect(const Canvas& c, const RECT& rect, bool handles, const Stroke& s, const Fill& f)
+{
+    detail::drawRect(c.useGdiplus, c.dc, rect, handles, s.colour, s.width, s.kind, f.filled, f.colour, c.angle,
+                     c.centre);
+}
+
+void drawEllipseAt(const Canvas& c, const RECT& bounds, bool handles, const Stroke& s, const Fill& f)
+{
+    detail::drawEllipseAt(c.useGdiplus, c.dc, bounds, handles, s.colour, s.width, s.kind, f.filled, f.colour,
+                          s.penStyle, c.angle, c.centre);
+}
+
+void drawEllipse(const Canvas& c, const RECT& bounds, bool handles, const Stroke& s, const Fill& f)
+{
+    detail::drawEllipse(c.useGdiplus, c.dc, bounds, handles, s.colour, s.width, s.kind, f.filled, f.colour,
+                        s.penStyle, c.angle, c.centre);
+}
+
+void drawCircle(const Canvas& c, QPoint centrePoint, double diameter, bool handles, const Stroke& s, const Fill& f)
+{
+    detail::drawCircle(c.useGdiplus, c.dc, centrePoint, diameter, handles, s.colour, s.width, s.kind, f.filled,
+                       f.colour, s.penStyle, c.angle, c.centre);
+}
+
+void drawAxisEllipse(const Canvas& c, const LineSegment& majorAxis, double ratio, const Stroke& s, const Fill& f)
+{
+    detail::drawAxisEllipse(c.useGdiplus, c.dc, majorAxis, ratio, s.colour, s.width, s.kind, f.filled, f.colour,
+                            s.penStyle, c.angle, c.centre);
+}
+
+void drawFourPointEllipse(const Canvas& c, const std::array<QPoint, 4>& points, bool handles, const Stroke& s,
+                          const Fill& f)
+{
+    detail::drawFourPointEllipse(c.useGdiplus, c.dc, points, handles, s.colour, s.width, s.kind, f.filled, f.colour,
+                                 s.penStyle, c.angle, c.centre);
+}
+
+void drawMarker(const Canvas& c, QPoint point, int halfSize, int shape, bool selected, const Stroke& s)
+{
+    detail::drawMarker(c.useGdiplus, c.dc, point, halfSize, shape, selected, s.colour, s.width, s.kind,
+                       s.shadowColour, c.angle, c.centre);
+}
+
+void fillOutsideEllipseAt(const Canvas& c, const RECT& opening, const RECT& outer, bool selected, bool fill,
+                          const Stroke& s)
+{
+    detail::fillOutsideEllipseAt(c.useGdiplus, c.dc, opening, selected, s.colour, s.width, outer, s.kind, fill,
+                                 s.shadowColour, s.penStyle);
+}
+
+void fillOutsideEllipse(const Canvas& c, const RECT& opening, const RECT& outer, bool selected, bool fill,
+                        const Stroke& s)
+{
+    detail::fillOutsideEllipse(c.useGdiplus, c.dc, opening, selected, s.colour, s.width, outer, s.kind, fill,
+                               s.shadowColour, s.penStyle);
+}
+
+void fillOutsidePolygon(const Canvas& c, const std::vector<QPoint>& points, bool closed, const RECT& outer,
+                        bool selected, bool fill, const Stroke& s)
+{
+    detail::fillOutsidePolygon(c.useGdiplus, c.dc, points, closed, selected, s.colour, s.width, outer, fill, s.kind,
+                               s.shadowColour, s.penStyle);
+}
+
+bool drawPositionBar(QPainter* dc, const RECT& rect, int orientation, const PositionMarks& m, int offset,
+                     const COLORREF* colour)
+{
+    return detail::drawPositionBar(dc, rect, orientation, m.count, m.current, m.firstMarker, m.secondMarker,
+                                   m.firstTick, m.secondTick, offset, colour);
+}
+
+void drawTextAt(const Canvas& c, QPoint anchor, const QFont* font, const std::string& text, const TextStyle& t)
+{
+    detail::drawTextAt(c.useGdiplus, c.dc, anchor, font, text, t.align, t.selected, t.colour, t.kind,
+                       t.shadowColour, c.angle, c.centre);
+}
+
+void drawTextInRect(const Canvas& c, const RECT& rect, const QFont* font, const std::string& text, const TextStyle& t)
+{
+    detail::drawTextInRect(c.useGdiplus, c.dc, rect, font, text, t.align, t.selected, t.colour, t.kind,
+                           t.shadowColour, c.angle, c.centre);
+}
+
+void drawArrow(const Canvas& c, const LineSegment& segment, const ArrowHead& head, bool handles, const Stroke& s)
+{
+    detail::drawArrow(c.useGdiplus, c.dc, segment, head.kind, head.length, head.angle, head.noShaft, handles,
+                      s.colour, s.width, s.kind, s.shadowColour, c.angle, c.centre);
+}
+
+void drawArrowLabel(const Canvas& c, const LineSegment& segment, const QFont* font, const std::string& text,
+                    QPoint textPosition, bool handles, const LabelStyle& l)
+{
+    detail::drawArrowLabel(c.useGdiplus, c.dc, segment, font, text, textPosition, handles, l.colour, l.kind,
+                           l.textColour, l.boxed, c.angle, c.centre);
 }
 
 }  // namespace DrawUtil

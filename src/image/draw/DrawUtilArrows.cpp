@@ -1,6 +1,7 @@
 // Arrows, label callouts and arrow labels.
 #include "image/draw/DrawUtil.h"
 
+#include "image/draw/DrawFigures.h"
 #include "image/draw/GdiPainter.h"
 
 #include <QFont>
@@ -58,7 +59,7 @@ void setArrowMode(bool on) { gArrowMode = on; }
 
 bool arrowMode() { return gArrowMode; }
 
-void drawArrow(bool useGdiplus, QPainter* dc, const LineSegment& segment, int headKind, int headLength, int headAngle,
+void detail::drawArrow(bool useGdiplus, QPainter* dc, const LineSegment& segment, int headKind, int headLength, int headAngle,
                bool noShaft, bool handles, COLORREF colour, int width, int kind, COLORREF shadowColour, int angle,
                QPoint centre)
 {
@@ -173,7 +174,7 @@ void drawCallout(bool useGdiplus, QPainter* dc, const RECT& textRect, const Line
     gp.gdiStroke(rounded, kPenSolid, width, colour);
 }
 
-void drawArrowLabel(bool useGdiplus, QPainter* dc, const LineSegment& segment, const QFont* font,
+void detail::drawArrowLabel(bool useGdiplus, QPainter* dc, const LineSegment& segment, const QFont* font,
                     const std::string& text, QPoint textPosition, bool handles, COLORREF colour, int kind,
                     COLORREF textColour, bool boxed, int angle, QPoint centre)
 {

@@ -1,6 +1,7 @@
 // Lines, segment chains, polylines, curves and arcs.
 #include "image/draw/DrawUtil.h"
 
+#include "image/draw/DrawFigures.h"
 #include "image/draw/GdiPainter.h"
 
 #include <QPainter>
@@ -44,7 +45,7 @@ QPainterPath arcPath(const QRectF& rect, double startDegrees, double sweepDegree
 
 }  // namespace
 
-void drawLine(bool useGdiplus, QPainter* dc, const LineSegment& segment, bool handles, COLORREF colour, int width,
+void detail::drawLine(bool useGdiplus, QPainter* dc, const LineSegment& segment, bool handles, COLORREF colour, int width,
               int kind, COLORREF shadowColour, int penStyle, int angle, QPoint centre)
 {
     if (!dc || segment.isPoint())
@@ -64,14 +65,14 @@ void drawLine(bool useGdiplus, QPainter* dc, const LineSegment& segment, bool ha
         drawLineHandles(dc, segment, colour, angle, centre);
 }
 
-void drawLinePoints(bool useGdiplus, QPainter* dc, QPoint start, QPoint end, bool handles, COLORREF colour, int width,
+void detail::drawLinePoints(bool useGdiplus, QPainter* dc, QPoint start, QPoint end, bool handles, COLORREF colour, int width,
                     int kind, COLORREF shadowColour, int penStyle, int angle, QPoint centre)
 {
     drawLine(useGdiplus, dc, LineSegment(start, end), handles, colour, width, kind, shadowColour, penStyle, angle,
              centre);
 }
 
-void drawSegments(bool useGdiplus, QPainter* dc, const std::vector<QPoint>& points, COLORREF colour, int width,
+void detail::drawSegments(bool useGdiplus, QPainter* dc, const std::vector<QPoint>& points, COLORREF colour, int width,
                   int kind, COLORREF shadowColour, int angle, QPoint centre)
 {
     if (!dc || points.size() < 2)
@@ -91,7 +92,7 @@ void drawSegments(bool useGdiplus, QPainter* dc, const std::vector<QPoint>& poin
         gp.gdiStroke(path, kPenSolid, width, colour);
 }
 
-void drawPolyline(bool useGdiplus, QPainter* dc, const std::vector<QPoint>& points, bool closed, bool handles,
+void detail::drawPolyline(bool useGdiplus, QPainter* dc, const std::vector<QPoint>& points, bool closed, bool handles,
                   COLORREF colour, int width, int kind, COLORREF shadowColour, int penStyle, int angle, QPoint centre)
 {
     if (!dc || points.size() < 2)
@@ -111,7 +112,7 @@ void drawPolyline(bool useGdiplus, QPainter* dc, const std::vector<QPoint>& poin
         drawHandles(dc, points, colour, angle, centre);
 }
 
-void drawCurve(bool useGdiplus, QPainter* dc, const std::vector<QPoint>& points, bool closed, bool handles,
+void detail::drawCurve(bool useGdiplus, QPainter* dc, const std::vector<QPoint>& points, bool closed, bool handles,
                COLORREF colour, int width, int kind, COLORREF shadowColour, int penStyle, int angle, QPoint centre)
 {
     if (!dc || points.size() < 2)
@@ -133,7 +134,7 @@ void drawCurve(bool useGdiplus, QPainter* dc, const std::vector<QPoint>& points,
         drawRectHandles(dc, boundingBox(points), colour, angle, centre);
 }
 
-void drawArc(bool useGdiplus, QPainter* dc, const RECT& bounds, QPoint start, QPoint end, bool counterClockwise,
+void detail::drawArc(bool useGdiplus, QPainter* dc, const RECT& bounds, QPoint start, QPoint end, bool counterClockwise,
              COLORREF colour, int width, int kind, COLORREF shadowColour, int penStyle, int angle, QPoint centre)
 {
     if (!dc)

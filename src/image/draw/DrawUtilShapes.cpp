@@ -1,6 +1,7 @@
 // Rectangles, ellipses, filled curves, gradients, markers, shutters and bars.
 #include "image/draw/DrawUtil.h"
 
+#include "image/draw/DrawFigures.h"
 #include "image/draw/GdiPainter.h"
 
 #include <QLinearGradient>
@@ -41,7 +42,7 @@ RECT toRect(const QRectF& r)
 
 }  // namespace
 
-void drawRect(bool useGdiplus, QPainter* dc, const RECT& rect, bool handles, COLORREF colour, int width, int kind,
+void detail::drawRect(bool useGdiplus, QPainter* dc, const RECT& rect, bool handles, COLORREF colour, int width, int kind,
               bool filled, COLORREF fillColour, int angle, QPoint centre)
 {
     if (!dc || isDegenerate(rect))
@@ -70,13 +71,13 @@ void drawRect(bool useGdiplus, QPainter* dc, const RECT& rect, bool handles, COL
         drawRectHandles(dc, rect, colour, angle, centre);
 }
 
-void drawEllipseAt(bool useGdiplus, QPainter* dc, const RECT& bounds, bool handles, COLORREF colour, int width,
+void detail::drawEllipseAt(bool useGdiplus, QPainter* dc, const RECT& bounds, bool handles, COLORREF colour, int width,
                    int kind, bool filled, COLORREF fillColour, int penStyle, int angle, QPoint centre)
 {
     drawEllipse(useGdiplus, dc, bounds, handles, colour, width, kind, filled, fillColour, penStyle, angle, centre);
 }
 
-void drawEllipse(bool useGdiplus, QPainter* dc, const RECT& bounds, bool handles, COLORREF colour, int width,
+void detail::drawEllipse(bool useGdiplus, QPainter* dc, const RECT& bounds, bool handles, COLORREF colour, int width,
                  int kind, bool filled, COLORREF fillColour, int penStyle, int angle, QPoint centre)
 {
     if (!dc || isDegenerate(bounds))
@@ -103,7 +104,7 @@ void drawEllipse(bool useGdiplus, QPainter* dc, const RECT& bounds, bool handles
         drawRectHandles(dc, bounds, colour, angle, centre);
 }
 
-void drawCircle(bool useGdiplus, QPainter* dc, QPoint centrePoint, double diameter, bool handles, COLORREF colour,
+void detail::drawCircle(bool useGdiplus, QPainter* dc, QPoint centrePoint, double diameter, bool handles, COLORREF colour,
                 int width, int kind, bool filled, COLORREF fillColour, int penStyle, int angle, QPoint rotationCentre)
 {
     if (diameter < 1)
@@ -118,7 +119,7 @@ void drawCircle(bool useGdiplus, QPainter* dc, QPoint centrePoint, double diamet
                 rotationCentre);
 }
 
-void drawAxisEllipse(bool useGdiplus, QPainter* dc, const LineSegment& axis, double ratio, COLORREF colour,
+void detail::drawAxisEllipse(bool useGdiplus, QPainter* dc, const LineSegment& axis, double ratio, COLORREF colour,
                      int width, int kind, bool filled, COLORREF fillColour, int penStyle, int angle, QPoint centre)
 {
     if (!dc)
@@ -147,7 +148,7 @@ void drawAxisEllipse(bool useGdiplus, QPainter* dc, const LineSegment& axis, dou
     gp.gdiStroke(path, penStyle, width, colour);
 }
 
-void drawFourPointEllipse(bool useGdiplus, QPainter* dc, const std::array<QPoint, 4>& p, bool handles,
+void detail::drawFourPointEllipse(bool useGdiplus, QPainter* dc, const std::array<QPoint, 4>& p, bool handles,
                           COLORREF colour, int width, int kind, bool filled, COLORREF fillColour, int penStyle,
                           int angle, QPoint centre)
 {
@@ -210,7 +211,7 @@ void fillGradientRect(QPainter* dc, const RECT& rect, COLORREF first, COLORREF s
     gp.painter().fillRect(r, gradient);
 }
 
-void drawMarker(bool useGdiplus, QPainter* dc, QPoint point, int c, int shape, bool selected, COLORREF colour,
+void detail::drawMarker(bool useGdiplus, QPainter* dc, QPoint point, int c, int shape, bool selected, COLORREF colour,
                 int width, int kind, COLORREF shadowColour, int angle, QPoint centre)
 {
     if (!dc)
@@ -298,13 +299,13 @@ void fillOutsideRect(bool useGdiplus, QPainter* dc, const RECT& opening, bool se
         drawRectHandles(dc, opening, colour, 0, {});
 }
 
-void fillOutsideEllipseAt(bool useGdiplus, QPainter* dc, const RECT& opening, bool selected, COLORREF colour,
+void detail::fillOutsideEllipseAt(bool useGdiplus, QPainter* dc, const RECT& opening, bool selected, COLORREF colour,
                           int width, const RECT& outer, int kind, bool fill, COLORREF shadowColour, int penStyle)
 {
     fillOutsideEllipse(useGdiplus, dc, opening, selected, colour, width, outer, kind, fill, shadowColour, penStyle);
 }
 
-void fillOutsideEllipse(bool useGdiplus, QPainter* dc, const RECT& opening, bool selected, COLORREF colour,
+void detail::fillOutsideEllipse(bool useGdiplus, QPainter* dc, const RECT& opening, bool selected, COLORREF colour,
                         int width, const RECT& outer, int kind, bool fill, COLORREF shadowColour, int penStyle)
 {
     if (!dc || isDegenerate(opening))
@@ -331,7 +332,7 @@ void fillOutsideEllipse(bool useGdiplus, QPainter* dc, const RECT& opening, bool
         drawRectHandles(dc, opening, colour, 0, {});
 }
 
-void fillOutsidePolygon(bool useGdiplus, QPainter* dc, const std::vector<QPoint>& points, bool closed, bool selected,
+void detail::fillOutsidePolygon(bool useGdiplus, QPainter* dc, const std::vector<QPoint>& points, bool closed, bool selected,
                         COLORREF colour, int width, const RECT& outer, bool fill, int kind, COLORREF shadowColour,
                         int penStyle)
 {
@@ -413,7 +414,7 @@ bool drawPercentBar(QPainter* dc, const RECT& rect, int orientation, int percent
     return true;
 }
 
-bool drawPositionBar(QPainter* dc, const RECT& rect, int orientation, int count, int current, int firstMarker,
+bool detail::drawPositionBar(QPainter* dc, const RECT& rect, int orientation, int count, int current, int firstMarker,
                      int secondMarker, int firstTick, int secondTick, int offset, const COLORREF* colour)
 {
     if (!dc || count <= 1)

@@ -1,6 +1,7 @@
 // Texts placed at an anchor or in a rectangle, and their measurement.
 #include "image/draw/DrawUtil.h"
 
+#include "image/draw/DrawFigures.h"
 #include "image/draw/GdiPainter.h"
 
 #include <QFont>
@@ -118,7 +119,7 @@ QPoint placeAtAnchor(QPoint anchor, int w, int h, int align, bool moveForRight)
 
 }  // namespace
 
-void drawTextAt(bool useGdiplus, QPainter* dc, QPoint anchor, const QFont* font, const std::string& text, int align,
+void detail::drawTextAt(bool useGdiplus, QPainter* dc, QPoint anchor, const QFont* font, const std::string& text, int align,
                 bool selected, COLORREF colour, int kind, COLORREF shadowColour, int angle, QPoint centre)
 {
     if (!dc)
@@ -149,7 +150,7 @@ void drawTextAt(bool useGdiplus, QPainter* dc, QPoint anchor, const QFont* font,
         drawRectGdip(dc, frame, colour, angle, centre);
 }
 
-void drawTextInRect(bool useGdiplus, QPainter* dc, const RECT& rect, const QFont* font, const std::string& text,
+void detail::drawTextInRect(bool useGdiplus, QPainter* dc, const RECT& rect, const QFont* font, const std::string& text,
                     int align, bool selected, COLORREF colour, int kind, COLORREF shadowColour, int angle,
                     QPoint centre)
 {

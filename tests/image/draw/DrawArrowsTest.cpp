@@ -13,7 +13,7 @@ QImage arrow(int headKind, LineSegment s, int headLength, int kind = DrawUtil::k
 {
     QImage image = whiteImage(60, 30);
     QPainter p(&image);
-    DrawUtil::drawArrow(false, &p, s, headKind, headLength, 30, false, false, kBlack, 1, kind, kRed, 0, {});
+    DrawUtil::drawArrow({&p, false, 0, {}}, s, {headKind, headLength, 30, false}, false, {kBlack, 1, kind, kRed});
     return image;
 }
 
@@ -81,8 +81,8 @@ TEST(DrawArrowLabelTest, BoxedLabelArrowStopsAtTheBox)
     {
         QPainter p(&image);
         text = DrawUtil::getTextRect(false, &p, {120, 20}, &font, "Label", 0, 0, {});
-        DrawUtil::drawArrowLabel(false, &p, {10, 30, 130, 30}, &font, "Label", {120, 20}, false, kBlack,
-                                 DrawUtil::kPlain, kRed, true, 0, {});
+        DrawUtil::drawArrowLabel({&p, false, 0, {}}, {10, 30, 130, 30}, &font, "Label", {120, 20}, false,
+                                 {kBlack, DrawUtil::kPlain, kRed, true});
     }
     const int boxLeft = text.left - 3;
     EXPECT_TRUE(isColour(image, boxLeft - 2, 30, kBlack));

@@ -17,7 +17,7 @@ void line(QImage& image, bool plus, LineSegment s, COLORREF c, int width, int ki
           int penStyle = DrawUtil::kPenSolid, int angle = 0, QPoint centre = {})
 {
     QPainter p(&image);
-    DrawUtil::drawLine(plus, &p, s, false, c, width, kind, shadow, penStyle, angle, centre);
+    DrawUtil::drawLine({&p, plus, angle, centre}, s, false, {c, width, kind, shadow, penStyle});
 }
 
 }  // namespace
@@ -57,7 +57,8 @@ TEST(DrawLineTest, PolylineClosedCoversEveryCorner)
     QImage image = whiteImage(12, 12);
     {
         QPainter p(&image);
-        DrawUtil::drawPolyline(false, &p, {{1, 1}, {8, 1}, {8, 6}, {1, 6}}, true, false, kBlack, 1, 0, kBlack, 0, 0, {});
+        DrawUtil::drawPolyline({&p, false, 0, {}}, {{1, 1}, {8, 1}, {8, 6}, {1, 6}}, true, false,
+                               {kBlack, 1, 0, kBlack, 0});
     }
     EXPECT_EQ(inkBox(image), QRect(QPoint(1, 1), QPoint(8, 6)));
 }
@@ -67,11 +68,11 @@ TEST(DrawLineTest, ZeroLengthOrTooFewPointsDrawNothing)
     QImage image = whiteImage(12, 12);
     {
         QPainter p(&image);
-        DrawUtil::drawLine(false, &p, {5, 5, 5, 5}, true, kBlack, 3, DrawUtil::kShadow, kRed, 0, 0, {});
-        DrawUtil::drawSegments(false, &p, {{2, 2}}, kBlack, 1, DrawUtil::kShadow, kRed, 0, {});
-        DrawUtil::drawPolyline(false, &p, {{2, 2}}, false, true, kBlack, 1, DrawUtil::kOutline, kRed, 0, 0, {});
-        DrawUtil::drawCurve(false, &p, {}, false, true, kBlack, 1, DrawUtil::kOutline, kRed, 0, 0, {});
-        DrawUtil::drawLine(false, nullptr, {1, 1, 5, 5}, false, kBlack, 1, 0, kRed, 0, 0, {});
+        DrawUtil::drawLine({&p, false, 0, {}}, {5, 5, 5, 5}, true, {kBlack, 3, DrawUtil::kShadow, kRed, 0});
+        DrawUtil::drawSegments({&p, false, 0, {}}, {{2, 2}}, {kBlack, 1, DrawUtil::kShadow, kRed});
+        DrawUtil::drawPolyline({&p, false, 0, {}}, {{2, 2}}, false, true, {kBlack, 1, DrawUtil::kOutline, kRed, 0});
+        DrawUtil::drawCurve({&p, false, 0, {}}, {}, false, true, {kBlack, 1, DrawUtil::kOutline, kRed, 0});
+        DrawUtil::drawLine({nullptr, false, 0, {}}, {1, 1, 5, 5}, false, {kBlack, 1, 0, kRed, 0});
     }
     EXPECT_TRUE(inkBox(image).isEmpty());
 }
@@ -116,8 +117,8 @@ TEST(DrawLineTest, InvertingTwiceRestoresTheImage)
     {
         QPainter p(&image);
         for (int pass = 0; pass < 2; ++pass)
-            DrawUtil::drawPolyline(false, &p, {{2, 2}, {20, 3}, {11, 21}}, true, false, kRed, 3, DrawUtil::kInverted,
-                                   kBlack, 0, 0, {});
+            DrawUtil::drawPolyline({&p, false, 0, {}}, {{2, 2}, {20, 3}, {11, 21}}, true, false,
+                                   {kRed, 3, DrawUtil::kInverted, kBlack, 0});
     }
     EXPECT_EQ(image, before);
 }
@@ -204,8 +205,8 @@ TEST_F(PlusStarted, ArcSweepsTheAskedWayRound)
     auto arc = [](bool counterClockwise) {
         QImage image = whiteImage(41, 41);
         QPainter p(&image);
-        DrawUtil::drawArc(true, &p, {0, 0, 40, 40}, {40, 20}, {20, 0}, counterClockwise, kBlack, 1, 0, kBlack, 0, 0,
-                          {});
+        DrawUtil::drawArc({&p, true, 0, {}}, {0, 0, 40, 40}, {40, 20}, {20, 0}, counterClockwise,
+                          {kBlack, 1, 0, kBlack, 0});
         p.end();
         return image;
     };

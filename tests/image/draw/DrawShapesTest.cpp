@@ -62,8 +62,8 @@ TEST_P(ShutterTest, PolygonShutterCoversExactlyOutsideThePolygon)
     QImage image = whiteImage(20, 20);
     {
         QPainter p(&image);
-        DrawUtil::fillOutsidePolygon(GetParam(), &p, triangle, true, false, kRed, 1, outer, true, DrawUtil::kPlain,
-                                     kRed, 0);
+        DrawUtil::fillOutsidePolygon({&p, GetParam()}, triangle, true, outer, false, true,
+                                     {kRed, 1, DrawUtil::kPlain, kRed, 0});
     }
     // Pixels sample at their integer point; the slanted edge x + y = 20 is outside.
     expectBlackExactly(image, [](int x, int y) { return !(x >= 4 && y >= 4 && x + y < 20); });
@@ -75,7 +75,8 @@ TEST_P(ShutterTest, EllipseShutterKeepsTheOpeningClear)
     QImage image = whiteImage(30, 30);
     {
         QPainter p(&image);
-        DrawUtil::fillOutsideEllipse(GetParam(), &p, opening, false, kRed, 1, outer, DrawUtil::kPlain, true, kRed, 0);
+        DrawUtil::fillOutsideEllipse({&p, GetParam()}, opening, outer, false, true,
+                                     {kRed, 1, DrawUtil::kPlain, kRed, 0});
     }
     for (QPoint clear : {QPoint(15, 15), QPoint(6, 15), QPoint(15, 23)})
         EXPECT_TRUE(isColour(image, clear.x(), clear.y(), kWhite)) << clear.x() << "," << clear.y();
@@ -91,7 +92,7 @@ TEST(DrawRectTest, GdiOutlineAndFillSizes)
     QImage image = whiteImage(16, 16);
     {
         QPainter p(&image);
-        DrawUtil::drawRect(false, &p, {2, 3, 10, 9}, false, kBlack, 1, DrawUtil::kPlain, true, kRed, 0, {});
+        DrawUtil::drawRect({&p, false, 0, {}}, {2, 3, 10, 9}, false, {kBlack, 1, DrawUtil::kPlain}, {true, kRed});
     }
     // The path along the corners covers both corner columns and rows.
     EXPECT_EQ(inkBox(image), QRect(QPoint(2, 3), QPoint(10, 9)));
@@ -116,7 +117,7 @@ TEST(DrawRectTest, ShadowUsesTheFillColourUnderAnUnfilledRectangle)
     QImage image = whiteImage(16, 16);
     {
         QPainter p(&image);
-        DrawUtil::drawRect(false, &p, {2, 2, 8, 8}, false, kBlack, 1, DrawUtil::kShadow, false, kRed, 0, {});
+        DrawUtil::drawRect({&p, false, 0, {}}, {2, 2, 8, 8}, false, {kBlack, 1, DrawUtil::kShadow}, {false, kRed});
     }
     EXPECT_TRUE(isColour(image, 9, 5, kRed));
     EXPECT_TRUE(isColour(image, 5, 9, kRed));
@@ -129,12 +130,12 @@ TEST(DrawCircleTest, DiameterBelowOneDrawsNothingAndThreeRoundsAway)
     QImage image = whiteImage(20, 20);
     {
         QPainter p(&image);
-        DrawUtil::drawCircle(false, &p, {10, 10}, 0.5, false, kBlack, 1, 0, true, kBlack, 0, 0, {});
+        DrawUtil::drawCircle({&p, false, 0, {}}, {10, 10}, 0.5, false, {kBlack, 1, 0, 0, 0}, {true, kBlack});
     }
     EXPECT_TRUE(inkBox(image).isEmpty());
     {
         QPainter p(&image);
-        DrawUtil::drawCircle(false, &p, {10, 10}, 3, false, kBlack, 1, 0, false, kBlack, 0, 0, {});
+        DrawUtil::drawCircle({&p, false, 0, {}}, {10, 10}, 3, false, {kBlack, 1, 0, 0, 0}, {false, kBlack});
     }
     // Rectangle (9, 9, 12, 12): a GDI ellipse inside 9..11.
     EXPECT_EQ(inkBox(image), QRect(QPoint(9, 9), QPoint(11, 11)));
@@ -161,12 +162,12 @@ TEST(DrawBarTest, PositionBarNeedsTwoCells)
     const COLORREF colour = kBlack;
     {
         QPainter p(&image);
-        EXPECT_FALSE(DrawUtil::drawPositionBar(&p, {2, 4, 38, 12}, 2, 1, 0, 0, -1, 0, 0, 0, &colour));
+        EXPECT_FALSE(DrawUtil::drawPositionBar(&p, {2, 4, 38, 12}, 2, {1, 0, 0, -1, 0, 0}, 0, &colour));
     }
     EXPECT_TRUE(inkBox(image).isEmpty());
     {
         QPainter p(&image);
-        EXPECT_TRUE(DrawUtil::drawPositionBar(&p, {2, 4, 38, 12}, 2, 4, 1, 1, -1, 0, 0, 0, &colour));
+        EXPECT_TRUE(DrawUtil::drawPositionBar(&p, {2, 4, 38, 12}, 2, {4, 1, 1, -1, 0, 0}, 0, &colour));
     }
     // Current box from cell start - d (11 - 2) at the left; the marker below.
     EXPECT_TRUE(isColour(image, 9, 6, kBlack));

@@ -35,8 +35,8 @@ TEST_P(TextInkTest, InkStaysInsideTheComputedRectangle)
     {
         QPainter p(&image);
         rect = DrawUtil::getTextRect(plus, &p, anchor, &font, textCase.text, align, 0, {});
-        DrawUtil::drawTextAt(plus, &p, anchor, &font, textCase.text, align, false, kBlack, DrawUtil::kPlain, kBlack,
-                             0, {});
+        DrawUtil::drawTextAt({&p, plus, 0, {}}, anchor, &font, textCase.text,
+                             {align, false, kBlack, DrawUtil::kPlain, kBlack});
     }
     const QRect ink = inkBox(image);
     ASSERT_FALSE(ink.isEmpty());
@@ -79,7 +79,7 @@ TEST(DrawTextTest, KindsInGdiMode)
     auto draw = [&](int kind) {
         QImage image = whiteImage(120, 40);
         QPainter p(&image);
-        DrawUtil::drawTextAt(false, &p, {10, 10}, &font, "Test", 0, false, kBlack, kind, kRed, 0, {});
+        DrawUtil::drawTextAt({&p, false, 0, {}}, {10, 10}, &font, "Test", {0, false, kBlack, kind, kRed});
         p.end();
         return image;
     };
@@ -104,10 +104,10 @@ TEST(DrawTextTest, InvertedTextInRectInvertsWhereTheTextIs)
             image.setPixel(x, y, qRgb(0, 0, 0));
     {
         QPainter p(&image);
-        DrawUtil::drawTextInRect(false, &p, {0, 0, 60, 40}, &font, "文字", 5, false, kRed, DrawUtil::kInverted, kRed,
-                                 0, {});
-        DrawUtil::drawTextInRect(false, &p, {60, 0, 120, 40}, &font, "文字", 5, false, kRed, DrawUtil::kInverted,
-                                 kRed, 0, {});
+        DrawUtil::drawTextInRect({&p, false, 0, {}}, {0, 0, 60, 40}, &font, "文字",
+                                 {5, false, kRed, DrawUtil::kInverted, kRed});
+        DrawUtil::drawTextInRect({&p, false, 0, {}}, {60, 0, 120, 40}, &font, "文字",
+                                 {5, false, kRed, DrawUtil::kInverted, kRed});
     }
     bool blackOnWhite = false, whiteOnBlack = false, coloured = false;
     for (int y = 0; y < 40; ++y)
@@ -125,8 +125,8 @@ TEST(DrawTextTest, InvertedTextInRectInvertsWhereTheTextIs)
     QImage again = image.copy();
     {
         QPainter p(&again);
-        DrawUtil::drawTextInRect(false, &p, {0, 0, 60, 40}, &font, "文字", 5, false, kRed, DrawUtil::kInverted, kRed,
-                                 0, {});
+        DrawUtil::drawTextInRect({&p, false, 0, {}}, {0, 0, 60, 40}, &font, "文字",
+                                 {5, false, kRed, DrawUtil::kInverted, kRed});
     }
     EXPECT_NE(again, image);
 }
