@@ -102,7 +102,9 @@ bool ImageInfo::createPixelImageFrom(const ImageInfo& source, bool horizontal, b
 {
     if (pixelImage || !source.pixelImage || &source == this)
         return false;
-    pixelImage.reset(source.pixelImage->clone(true));
+    // A copy of the pixels: the mirror turns the stored pixels in place, and
+    // a record may outlive the source whose buffers it would share.
+    pixelImage.reset(source.pixelImage->clone(false));
     if (horizontal || vertical)
         pixelImage->flip(horizontal, vertical);
     framesPrepared = source.framesPrepared;
@@ -122,10 +124,11 @@ void ImageInfo::setPixelsFromBuffer(const ImageInfo& source, int width, int heig
         pixelImage->clearRenderFlags();
     };
     if (pixelImage && pixelImage->getWidth() == width && pixelImage->getHeight() == height) {
-        if (util::IBufferObject* buffer = pixelImage->getPixelBuffer()) {
-            util::NamedBuffer* pixels = dynamic_cast<util::NamedBuffer*>(buffer);
-            if (pixels && bytes)
-                std::memcpy(pixels->data(), bytes, std::min(length, pixels->size()));
+        if (util::IBufferObject* buffer = pixelImage->getPixelBuffer(); buffer && bytes) {
+            buffer->lock();
+            if (void* to = buffer->data())
+                std::memcpy(to, bytes, std::min(length, buffer->size()));
+            buffer->unlock();
         }
         pixelImage->dropDerivedBuffers();
         setValues();
@@ -190,6 +193,7 @@ int ImageInfo::colorCodeOf(const std::string& photometric, bool decodeYbr, int s
 
 bool ImageInfo::failImage(Logger* logger, const std::string& text)
 {
+    // Only a logger handed in gets the line (the factory's failure).
     releaseImage(false);
     imageError = true;
     imageErrorText = text;
@@ -228,7 +232,7 @@ bool ImageInfo::createPixelImage(Logger* logger, VMkStream* source, std::size_t 
         const int syntaxFlags = file.getSyntaxFlags();
         const int colorCode = colorCodeOf(photometric, decodeYbr, syntaxFlags);
         if (colorCode < 0)
-            return failImage(logger, withText(msg::NotSupportedPhotometricInterpretation_924, photometric));
+            return failImage(nullptr, withText(msg::NotSupportedPhotometricInterpretation_924, photometric));
         const bool monochrome = colorCode == 1;
         const bool paletteColor = photometric == "PALETTE COLOR";
         int samples = monochrome ? 1 : 3;
@@ -252,13 +256,13 @@ bool ImageInfo::createPixelImage(Logger* logger, VMkStream* source, std::size_t 
             // One table entry for every index a sample of bits allocated can
             // hold: only bytes and words make tables of a sensible size.
             if (bitsAllocated != 8 && bitsAllocated != 16)
-                return failImage(logger, util::getMessage(msg::NotSupportedPaletteColor_923));
+                return failImage(nullptr, util::getMessage(msg::NotSupportedPaletteColor_923));
             paletteBits = bitsAllocated;
             const std::size_t entries = std::size_t(1) << paletteBits;
             palette.resize(3 * entries);
             for (int channel = 0; channel < 3; ++channel)
                 if (!file.getPaletteLUT(palette.data() + std::size_t(channel) * entries, paletteBits, channel))
-                    return failImage(logger, util::getMessage(msg::NotSupportedPaletteColor_923));
+                    return failImage(nullptr, util::getMessage(msg::NotSupportedPaletteColor_923));
             samples = 3;
             bitsAllocated = bitsStored = 8;
         }
@@ -272,18 +276,18 @@ bool ImageInfo::createPixelImage(Logger* logger, VMkStream* source, std::size_t 
         const int noData = source ? msg::InvalidImageFrame_926 : msg::NoImageData_925;
         if (source && hasPixelData) {
             if (!file.readPixelData(streamed, source, positionNo))
-                return failImage(logger, util::getMessage(msg::InvalidImageFrame_926));
+                return failImage(nullptr, util::getMessage(msg::InvalidImageFrame_926));
             bytes = streamed.data();
             length = streamed.size();
         } else if (source) {
             if (sourceSize > ImageOptions::current().maxFrameBytes || !streamed.allocate(sourceSize, true))
-                return failImage(logger, util::getMessage(msg::InvalidImageFrame_926));
+                return failImage(nullptr, util::getMessage(msg::InvalidImageFrame_926));
             if (sourceSize && source->read(streamed.data(), sourceSize) != sourceSize)
-                return failImage(logger, util::getMessage(msg::InvalidImageFrame_926));
+                return failImage(nullptr, util::getMessage(msg::InvalidImageFrame_926));
             bytes = streamed.data();
             length = sourceSize;
         } else if (!file.getFrameData(bytes, length, positionNo)) {
-            return failImage(logger, util::getMessage(msg::NoImageData_925));
+            return failImage(nullptr, util::getMessage(msg::NoImageData_925));
         }
         // Native data must cover the whole matrix: the fill reads that many
         // bytes.
@@ -296,7 +300,7 @@ bool ImageInfo::createPixelImage(Logger* logger, VMkStream* source, std::size_t 
             if (rows <= 0 || columns <= 0 ||
                 !util::checkedProduct({std::size_t(rows), std::size_t(columns), perPixel, sampleBytes}, expected) ||
                 (photometric != "YBR_FULL_422" && length < expected) || !bytes)
-                return failImage(logger, util::getMessage(static_cast<std::uint32_t>(noData)));
+                return failImage(nullptr, util::getMessage(static_cast<std::uint32_t>(noData)));
         }
 
         int bitPosition = 0;
@@ -354,9 +358,9 @@ bool ImageInfo::createPixelImage(Logger* logger, VMkStream* source, std::size_t 
         return true;
     } catch (const std::exception& error) {
         const std::string what = error.what();
-        return failImage(logger, what.empty() ? util::getMessage(msg::DecodeError_929)
+        return failImage(nullptr, what.empty() ? util::getMessage(msg::DecodeError_929)
                                               : withText(msg::FailedToDecodeImage_928, what));
     } catch (...) {
-        return failImage(logger, util::getMessage(msg::DecodeError_929));
+        return failImage(nullptr, util::getMessage(msg::DecodeError_929));
     }
 }

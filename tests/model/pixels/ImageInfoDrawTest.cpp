@@ -161,4 +161,39 @@ TEST(ImageInfoDraw, FusedOverlayBlendsIntoTheBaseBitmap)
     ImageInfo::setFusionCacheEnabled(false);
 }
 
+TEST(ImageInfoPixelCopies, MirroredCopyLeavesTheSourceAlone)
+{
+    ImageInfo source(nullptr, false, false), copy(nullptr, false, false), empty(nullptr, false, false);
+    EXPECT_FALSE(copy.createPixelImageFrom(empty, true, false)) << "the source has no pixels";
+    source.setPixelImage(rampImage(8, 4).release());
+    ASSERT_TRUE(copy.createPixelImageFrom(source, true, false));
+    EXPECT_FALSE(copy.createPixelImageFrom(source, false, false)) << "the record has pixels already";
+    EXPECT_EQ(copy.getPixelImage()->getStoredValue(0, 1, 0), source.getPixelImage()->getStoredValue(7, 1, 0));
+    EXPECT_EQ(source.getPixelImage()->getStoredValue(0, 1, 0), 0);
+    EXPECT_TRUE(copy.getPixelImage()->getMirroredHorizontally());
+
+    ImageInfo both(nullptr, false, false);
+    ASSERT_TRUE(both.createPixelImageFrom(source, true, true));
+    EXPECT_EQ(both.getPixelImage()->getStoredValue(0, 0, 0), source.getPixelImage()->getStoredValue(7, 3, 0));
+}
+
+TEST(ImageInfoPixelCopies, ResliceBufferOverwritesOrReplaces)
+{
+    ImageInfo source(nullptr, false, false), reslice(nullptr, false, false);
+    source.setPixelImage(rampImage(8, 4).release());
+    const std::vector<std::uint8_t> first(8 * 4, 7);
+    reslice.setPixelsFromBuffer(source, 8, 4, first.data(), first.size(), 2.0, -10.0);
+    ASSERT_TRUE(reslice.hasPixelImage());
+    const VMkImage* made = reslice.getPixelImage();
+    EXPECT_EQ(made->getStoredValue(5, 2, 0), 7);
+    const std::vector<std::uint8_t> second(8 * 4, 9);
+    reslice.setPixelsFromBuffer(source, 8, 4, second.data(), second.size(), 1.0, 0.0);
+    EXPECT_EQ(reslice.getPixelImage(), made) << "the same size keeps the pixel image";
+    EXPECT_EQ(reslice.getPixelImage()->getStoredValue(5, 2, 0), 9);
+    const std::vector<std::uint8_t> other(4 * 4, 3);
+    reslice.setPixelsFromBuffer(source, 4, 4, other.data(), other.size(), 1.0, 0.0);
+    EXPECT_EQ(reslice.getPixelImage()->getWidth(), 4);
+    EXPECT_EQ(reslice.getPixelImage()->getStoredValue(3, 3, 0), 3);
+}
+
 } // namespace
