@@ -289,17 +289,25 @@ bool ImageInfo::createPixelImage(Logger* logger, VMkStream* source, std::size_t 
         } else if (!file.getFrameData(bytes, length, positionNo)) {
             return failImage(nullptr, util::getMessage(msg::NoImageData_925));
         }
-        // Native data must cover the whole matrix: the fill reads that many
-        // bytes.
-        const bool native = syntaxFlags <= 0;
-        if (native) {
+        // Native data must cover the whole matrix: only the trial decoders of
+        // the image options may make something of less.
+        bool shortNative = false;
+        if (syntaxFlags <= 0) {
             const std::size_t sampleBytes = paletteColor ? std::size_t(paletteBits / 8)
                                                          : std::size_t(bitsAllocated > 8 ? 2 : 1);
             std::size_t expected = 0;
             const std::size_t perPixel = paletteColor ? 1 : std::size_t(samples);
-            if (rows <= 0 || columns <= 0 ||
-                !util::checkedProduct({std::size_t(rows), std::size_t(columns), perPixel, sampleBytes}, expected) ||
-                (photometric != "YBR_FULL_422" && length < expected) || !bytes)
+            // Decoded 4:2:2 data holds two samples of luminance and one pair of
+            // chrominance for every two pixels.
+            const bool halfChroma = colorCode == 7 && bitsAllocated <= 8;
+            const bool sized =
+                rows > 0 && columns > 0 &&
+                (halfChroma ? util::checkedProduct({(std::size_t(columns) + 1) / 2, std::size_t(rows), 4}, expected)
+                            : util::checkedProduct(
+                                  {std::size_t(rows), std::size_t(columns), perPixel, sampleBytes}, expected));
+            const ImageOptions& options = ImageOptions::current();
+            shortNative = !sized || length < expected || !bytes;
+            if (shortNative && (!sized || !bytes || !(options.tryJpeg || options.tryJpeg2000 || options.tryRle)))
                 return failImage(nullptr, util::getMessage(static_cast<std::uint32_t>(noData)));
         }
 
@@ -339,6 +347,8 @@ bool ImageInfo::createPixelImage(Logger* logger, VMkStream* source, std::size_t 
                 line.replace(at, 5, number);
             logger->write(Logger::kPerform, line);
         }
+        if (!image && shortNative)
+            return failImage(nullptr, util::getMessage(static_cast<std::uint32_t>(noData)));
         if (!image)
             return failImage(logger, util::getMessage(msg::DecodeError_930));
 

@@ -11,6 +11,7 @@
 #include "dicom/CTagDic.h"
 #include "dicom/SFDicomFile.h"
 #include "dicom/Tags.h"
+#include "image/ImageOptions.h"
 #include "image/VMkImage.h"
 #include "model/ImageInfo.h"
 #include "model/ImageParam.h"
@@ -153,6 +154,17 @@ TEST_F(PixelFixtures, CraftedFilesEndInTheirMessagesWithTheImageError)
         EXPECT_EQ(target.getImageErrorText(), util::getMessage(std::uint32_t(c.message)));
         EXPECT_FALSE(target.hasPixelImage());
     }
+}
+
+TEST_F(PixelFixtures, ShortDataTheTrialDecodersCannotReadIsNoImageData)
+{
+    ImageOptions& options = ImageOptions::current();
+    const ImageOptions saved = options;
+    options.tryJpeg = options.tryJpeg2000 = options.tryRle = true;
+    auto record = recordOf(load("short"));
+    EXPECT_FALSE(record->createPixelImage(nullptr, nullptr, 0));
+    EXPECT_EQ(record->getImageErrorText(), util::getMessage(msg::NoImageData_925));
+    options = saved;
 }
 
 TEST_F(PixelFixtures, PixelsFromAShortSourceEndInInvalidFrame)
