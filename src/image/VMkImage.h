@@ -89,6 +89,11 @@ public:
     // in the bits above the stored ones. Null when the frame's bytes are
     // not in memory or create gives none; throws as create does.
     static std::unique_ptr<VMkImage> createFromFile(const SFDicomFile& file, int frameIndex, int id);
+    // An overlay plane of the file held in the bits of its pixel data (the
+    // group's bits allocated equal the image's, a bit position 1 to 15, no
+    // overlay data of its own), with its bit; null when none.
+    static std::unique_ptr<ImageOverlay> embeddedOverlayOf(const SFDicomFile& file, int bitsAllocated,
+                                                           int& bitPosition);
 
     // Pixel operations of the concrete classes ----------------------------------
 

@@ -7,11 +7,8 @@
 #include <memory>
 #include <vector>
 
-namespace {
-
-// An overlay plane held in the pixel data: its group gives the image's bits
-// allocated and a bit position, and has no overlay data of its own.
-std::unique_ptr<ImageOverlay> embeddedOverlay(const SFDicomFile& file, int bitsAllocated, int& bitPosition)
+std::unique_ptr<ImageOverlay> VMkImage::embeddedOverlayOf(const SFDicomFile& file, int bitsAllocated,
+                                                          int& bitPosition)
 {
     for (unsigned k = 0; k <= 254; k += 2) {
         const auto g = static_cast<std::uint16_t>(0x6000 + k);
@@ -35,8 +32,6 @@ std::unique_ptr<ImageOverlay> embeddedOverlay(const SFDicomFile& file, int bitsA
     }
     return nullptr;
 }
-
-} // namespace
 
 std::unique_ptr<VMkImage> VMkImage::createFromFile(const SFDicomFile& file, int frameIndex, int id)
 {
@@ -72,7 +67,7 @@ std::unique_ptr<VMkImage> VMkImage::createFromFile(const SFDicomFile& file, int 
     }
     int bitPosition = 0;
     const std::unique_ptr<ImageOverlay> overlay =
-        palette.empty() && bitsAllocated > 8 ? embeddedOverlay(file, bitsAllocated, bitPosition) : nullptr;
+        palette.empty() && bitsAllocated > 8 ? embeddedOverlayOf(file, bitsAllocated, bitPosition) : nullptr;
     const PixelFormat format{.size = {width, height},
                              .samplesPerPixel = samples,
                              .bitsStored = bitsStored,

@@ -410,12 +410,6 @@ void ImageInfo::setPairedImage(ImageInfo* record, bool owned)
     }
 }
 
-void ImageInfo::setDicomFile(SFDicomFile* file, bool primary)
-{
-    dicomFile = file;
-    dicomFileIsPrimary = file && primary;
-}
-
 void ImageInfo::setSecondaryDicomFile(SFDicomFile* file)
 {
     secondaryDicomFile = file;

@@ -52,6 +52,10 @@ class SeriesInfo;
 class StudyInfo;
 class VMkImage;
 
+namespace util {
+class NamedBuffer;
+}
+
 class ImageInfo : public Subject, public ImageRecordView, public ProfileImageView {
 public:
     class IImageModel;
@@ -381,6 +385,74 @@ public:
     std::vector<EchoRegion>& getEchoRegions() { return echoRegions; }
     const std::vector<EchoRegion>& getEchoRegions() const { return echoRegions; }
 
+    // Pixel image, attached files and drawing (ImageInfoPixels.cpp,
+    // ImageInfoDraw.cpp) ------------------------------------------------------
+
+    bool hasPixelImage() const { return pixelImage != nullptr; }
+    bool hasImage() const { return pixelImage != nullptr || bitmap != nullptr; }
+    // Holds the object as the alternate source (its own pixel-spacing mode,
+    // every parameter read into the alternate record).
+    void setAlternateDicomFile(SFDicomFile* file);
+    // A pixel image sharing the source's pixels, mirrored by the flags; only
+    // when this record has none and the source has one.
+    bool createPixelImageFrom(const ImageInfo& source, bool horizontal, bool vertical);
+    // The pixels of a reslice: copied into the pixel image when it has the
+    // size, else into a new one of the source's kind.
+    void setPixelsFromBuffer(const ImageInfo& source, int width, int height, const std::uint8_t* bytes,
+                             std::size_t length, double slope, double intercept);
+    // Keeps a copy of the list and hands copies of its overlays to the pixel
+    // image; null clears them.
+    bool setOverlays(const ImageOverlayList* list);
+    const ImageOverlayList* getOverlays() const { return overlays.get(); }
+    // Decodes frame positionNo of the attached file into the pixel image.
+    // With a source the frame is read from the stream (sourceSize bytes for
+    // an object without Pixel Data). False, with the image error and its
+    // message, when it cannot be made.
+    bool createPixelImage(class Logger* logger, class VMkStream* source, std::size_t sourceSize);
+    const std::string& getImageErrorText() const { return imageErrorText; }
+    // The colour code the factory takes for a Photometric Interpretation
+    // text; -1 for a text outside the table.
+    static int colorCodeOf(const std::string& photometric, bool decodeYbr, int syntaxFlags);
+    // The interpolation for a display scale.
+    int getInterpolationMode(double scale) const;
+    void setInterpolationModes(int belowOne, int middle, int above, double threshold)
+    {
+        interpolationBelowOne = belowOne, interpolationMiddle = middle, interpolationAbove = above;
+        interpolationThreshold = threshold;
+    }
+    void setSmoothOverride(bool on) { smoothOverride = on; }
+    void setPaneSize(int width, int height) { paneWidth = width, paneHeight = height; }
+    void setTilingMode(int mode) { tilingMode = mode; }
+    // Draws the record (and its tiles) into dc; mode 8 renders through the
+    // two work buffers. 0 without a pixel image, else 1.
+    int draw(class QPainter* dc, int mode, util::NamedBuffer* bufferA, util::NamedBuffer* bufferB, int p1, int p2);
+    int renderForFusion(class FusionParameter& parameter, bool asRgb);
+    int drawFused(ImageInfo& base, FusionParameter& parameter, bool resetInvert);
+    int drawDib(QPainter* dc, FusionParameter* parameter);
+    const std::uint8_t* getCachedDib(FusionParameter& parameter) const;
+    bool hasRenderCache() const;
+    bool drawBitmap(QPainter* dc, int width, int height, int a, int b);
+    // A BMP (quality below 1) or JPEG of the pixel image, the larger side
+    // limit pixels (none when negative); the file is readable by its owner
+    // only.
+    bool saveAsPicture(const std::string& path, int limit, int quality, const std::string& user);
+    // The process-wide render-cache option; the viewer settings switch the
+    // same cache of the fused drawing with setFusionCacheEnabled.
+    static void setUseRenderCache(bool on);
+    static bool getUseRenderCache();
+    static void setFusionCacheEnabled(bool on) { setUseRenderCache(on); }
+
+private:
+    // Reads the parameter records and further attributes of the attached
+    // file (primary: geometry only, with the view attributes).
+    void readDicomParameters();
+    void attachDicomFile(SFDicomFile* file, bool primary);
+    void choosePixelSpacingMode(SFDicomFile& file);
+    bool failImage(Logger* logger, const std::string& text);
+    void applyPixelSettings();
+    double drawScale() const;
+
+public:
 private:
     friend struct ImageInfoInspector;  // the record tests' view of the fields
 

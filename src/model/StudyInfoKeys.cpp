@@ -12,7 +12,7 @@
 
 namespace {
 
-struct Row {
+struct StudyKeyRow {
     const char* key;
     int column;
     int kind;
@@ -24,7 +24,7 @@ struct Row {
     int title;  // message number; -1: the key itself; -2: no title
 };
 
-constexpr Row kRows[] = {
+constexpr StudyKeyRow kStudyKeyRows[] = {
     {"Mark", -1, 0, 0, 20, nullptr, false, 15, -2},
     {"Index", -1, 0, 0, 20, nullptr, false, 15, -2},
     {"OnlineState", -1, 0, 0, 20, nullptr, false, 15, -2},
@@ -134,8 +134,8 @@ std::vector<ColumnKeyEntry>& table()
 {
     static std::vector<ColumnKeyEntry> entries = [] {
         std::vector<ColumnKeyEntry> t;
-        t.reserve(std::size(kRows) + 1);
-        for (const Row& r : kRows) {
+        t.reserve(std::size(kStudyKeyRows) + 1);
+        for (const StudyKeyRow& r : kStudyKeyRows) {
             ColumnKeyEntry e;
             e.title = r.title == -1 ? std::string(r.key) : r.title == -2 ? std::string() : util::getMessage(unsigned(r.title));
             e.keyName = r.key;
