@@ -378,7 +378,10 @@ void PatientInfo::updateRelativeIndices()
 {
     if (studies_->size() == 0 || !reference_)
         return;
-    StudyInfoList ordered(*studies_);
+    // A copy that does not own the studies (a copy of the list would).
+    StudyInfoList ordered(false);
+    for (StudyInfo* s : studies_->studies())
+        ordered.add(s);
     ordered.sortDescending(true);
     const std::vector<StudyInfo*>& list = ordered.studies();
     const auto found = std::find(list.begin(), list.end(), reference_);

@@ -32,12 +32,12 @@ std::tuple<int, int> pastWhen(const StudyInfo* s)
     return {s->getStudyDateValue(), s->getStudyTimeValue()};
 }
 
-// Newest first: date and time descending, then UID ascending.
+// Newest first as the study list sorts: date, time and UID descending.
 bool newerThan(const StudyInfo* a, const StudyInfo* b)
 {
     if (pastWhen(a) != pastWhen(b))
         return pastWhen(a) > pastWhen(b);
-    return pastCol(a, kPastUid) < pastCol(b, kPastUid);
+    return pastCol(a, kPastUid) > pastCol(b, kPastUid);
 }
 
 // Another study of the list that the trial-visit rule lets through.
