@@ -96,36 +96,36 @@ StudyInfo* PatientInfo::findStudyOfImage(const ImageInfo* image) const
     return nullptr;
 }
 
-StudyInfo* PatientInfo::getPreviousStudy(const StudyInfo* study, const std::string& modality) const
+namespace {
+
+// The newest study not later than the study, or (next) the oldest not
+// earlier, among the other candidates of the modality.
+StudyInfo* adjacentStudy(const StudyInfoList& studies, const StudyInfo* study, const std::string& modality, bool next)
 {
     if (!study)
         return nullptr;
     StudyInfo* best = nullptr;
-    for (StudyInfo* s : getStudies().studies()) {
+    for (StudyInfo* s : studies.studies()) {
         if (!isOtherCandidate(study, s) || (!modality.empty() && pastCol(s, kPastStoredModality) != modality))
             continue;
-        if (pastWhen(s) > pastWhen(study))
+        if (next ? pastWhen(s) < pastWhen(study) : pastWhen(s) > pastWhen(study))
             continue;
-        if (!best || newerThan(s, best))
+        if (!best || (next ? newerThan(best, s) : newerThan(s, best)))
             best = s;
     }
     return best;
 }
 
+} // namespace
+
+StudyInfo* PatientInfo::getPreviousStudy(const StudyInfo* study, const std::string& modality) const
+{
+    return adjacentStudy(getStudies(), study, modality, false);
+}
+
 StudyInfo* PatientInfo::getNextStudy(const StudyInfo* study, const std::string& modality) const
 {
-    if (!study)
-        return nullptr;
-    StudyInfo* best = nullptr;
-    for (StudyInfo* s : getStudies().studies()) {
-        if (!isOtherCandidate(study, s) || (!modality.empty() && pastCol(s, kPastStoredModality) != modality))
-            continue;
-        if (pastWhen(s) < pastWhen(study))
-            continue;
-        if (!best || newerThan(best, s))
-            best = s;
-    }
-    return best;
+    return adjacentStudy(getStudies(), study, modality, true);
 }
 
 void PatientInfo::selectPastStudies(StudyInfoList& out, const StudyInfo* study, int count, bool sameModality,
