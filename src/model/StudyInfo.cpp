@@ -148,6 +148,7 @@ void StudyInfo::copyFrom(const StudyInfo& source, bool withSeries)
     linkFlag_ = source.linkFlag_;
     readState_ = source.readState_;
     linkedStudyUID_ = source.linkedStudyUID_;
+    markBits_ = source.markBits_;
     updateTime_ = source.updateTime_;
     updateTimeValid_ = source.updateTimeValid_;
     keywords_ = source.keywords_;

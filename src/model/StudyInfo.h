@@ -132,6 +132,11 @@ public:
     int getLinkState() const { return linkState_; }
     bool getLinkFlag() const { return linkFlag_; }
 
+    // The study's marks as a decimal bit set ("" when none), given by the
+    // study pool; the patient's mark filter reads it.
+    void setMarkBits(const std::string& bits) { markBits_ = bits; }
+    const std::string& getMarkBits() const { return markBits_; }
+
     void setLinkedStudyUID(const std::string& uid) { linkedStudyUID_ = uid; }
     // The linked study UID; unless raw, column 12 when it is empty or "D".
     std::string& getLinkedStudyUID(std::string& out, bool raw) const;
@@ -306,6 +311,7 @@ private:
     int linkState_ = 1;
     bool linkFlag_ = false;
     std::string linkedStudyUID_;
+    std::string markBits_;
     std::chrono::local_seconds updateTime_{};
     bool updateTimeValid_ = false;
     std::unique_ptr<StudyUdtInfo> studyUdtInfo_;

@@ -20,6 +20,15 @@ void StudyInfoList::add(StudyInfo* study)
     studies_.push_back(study);
 }
 
+void StudyInfoList::clear()
+{
+    std::vector<StudyInfo*> studies;
+    studies.swap(studies_);
+    if (owns_)
+        for (StudyInfo* s : studies)
+            delete s;
+}
+
 bool StudyInfoList::remove(const StudyInfo* study)
 {
     const auto it = std::find(studies_.begin(), studies_.end(), study);

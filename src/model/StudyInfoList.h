@@ -24,6 +24,8 @@ public:
     bool ownsStudies() const { return owns_; }
     // Appends; an owning list deletes the study with itself.
     void add(StudyInfo* study);
+    // Empties the list; an owning list deletes its studies.
+    void clear();
     // Takes the study out of the list without deleting it; false when absent.
     bool remove(const StudyInfo* study);
     std::size_t size() const { return studies_.size(); }

@@ -3,6 +3,8 @@
 #include "util/TextUtil.h"
 
 #include <boost/regex/icu.hpp>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <cctype>
@@ -186,6 +188,40 @@ std::string trimText(std::string_view text)
             end = pos + n;
     }
     return std::string(text.substr(begin, end - begin));
+}
+
+std::string trimRightText(std::string_view text)
+{
+    std::size_t end = 0;  // one past the last character that is not a space
+    std::size_t n = 0;
+    for (std::size_t pos = 0; pos < text.size(); pos += n) {
+        if (!isUnicodeSpace(decodeAt(text, pos, n)))
+            end = pos + n;
+    }
+    return std::string(text.substr(0, end));
+}
+
+std::string toUpperText(std::string_view text)
+{
+    bool ascii = true;
+    for (const char c : text)
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii || text.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+        std::string out(text);
+        if (ascii)
+            for (char& c : out)
+                if (c >= 'a' && c <= 'z')
+                    c = static_cast<char>(c - 'a' + 'A');
+        return out;
+    }
+    icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
+    // A stray byte decodes to U+FFFD; such text is left as it is.
+    if (u.indexOf(static_cast<char16_t>(0xFFFD)) >= 0)
+        return std::string(text);
+    u.toUpper(icu::Locale::getRoot());
+    std::string out;
+    u.toUTF8String(out);
+    return out;
 }
 
 std::string wildcardToRegex(std::string_view pattern, bool wildcards)

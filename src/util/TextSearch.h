@@ -32,6 +32,13 @@ std::vector<std::string> tokenizeText(std::string_view text, std::string_view de
 // White space removed from both ends, by the Unicode definition (so the
 // ideographic space U+3000 counts).
 std::string trimText(std::string_view text);
+// The same white space removed from the end only.
+std::string trimRightText(std::string_view text);
+
+// Upper case by Unicode's full case mapping (language-neutral), so accented
+// and full-width letters change too ("ｃｔ" gives "ＣＴ"). Bytes that are not
+// UTF-8 come back unchanged.
+std::string toUpperText(std::string_view text);
 
 // The pattern as a regular expression that matches only the pattern itself;
 // with wildcards, * stands for any run of characters, ? for one character,

@@ -151,6 +151,41 @@ TEST(TrimText, UnicodeWhiteSpace)
         EXPECT_EQ(util::trimText(c.text), c.want) << c.text;
 }
 
+TEST(TrimText, TrailingOnly)
+{
+    const struct {
+        const char* text;
+        const char* want;
+    } cases[] = {
+        {"\u3000abc\t \u3000", "\u3000abc"},
+        {" 123  ", " 123"},
+        {"\u3000\u3000", ""},
+        {"", ""},
+        {"x\xFF", "x\xFF"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(util::trimRightText(c.text), c.want) << c.text;
+}
+
+TEST(ToUpperText, UnicodeCaseMapping)
+{
+    const struct {
+        const char* text;
+        const char* want;
+    } cases[] = {
+        {"ct mr", "CT MR"},
+        {"ｃｔ", "ＣＴ"},        // full-width
+        {"éçñ", "ÉÇÑ"},
+        {"straße", "STRASSE"},  // full mapping may lengthen a text
+        {"患者 かな", "患者 かな"},
+        {"", ""},
+        {"ab\xFF" "c", "ab\xFF" "c"},  // not UTF-8: unchanged
+        {"i", "I"},              // language-neutral (no dotted capital I)
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(util::toUpperText(c.text), c.want) << c.text;
+}
+
 TEST(WildcardToRegex, Cases)
 {
     const struct {
