@@ -126,7 +126,10 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            const std::string name = r.benchmark_name();
+            // With repetitions: the median row, not the last aggregate.
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median")
+                continue;
+            const std::string name = r.run_name.str();
             const double t = r.GetAdjustedRealTime();
             if (name.rfind("ours/", 0) == 0)
                 ours[name.substr(5)] = t;
