@@ -105,14 +105,14 @@ void decodeDirect(benchmark::State& state, const Frame* f)
 {
     std::vector<std::uint8_t> out(std::size_t(f->width) * f->height * f->samples * (f->bitsAllocated > 8 ? 2 : 1));
     const std::string path = (folder / (f->name + ".j2k")).string();
-    if (f->compression == VMkImage::Jpeg2000) {
+    if (static_cast<PixelCompression>(f->compression) == VMkImage::Jpeg2000) {
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(f->bytes.data()),
                                                     std::streamsize(f->bytes.size()));
     }
     for (auto _ : state) {
-        if (f->compression == VMkImage::JpegBaseline)
+        if (static_cast<PixelCompression>(f->compression) == VMkImage::JpegBaseline)
             directJpeg(*f, out);
-        else if (f->compression == VMkImage::JpegLS)
+        else if (static_cast<PixelCompression>(f->compression) == VMkImage::JpegLS)
             directJpegLS(*f, out);
         else
             directJpeg2000(*f, path);
@@ -126,7 +126,10 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            const std::string name = r.benchmark_name();
+            // With repetitions: the median row, not the last aggregate.
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median")
+                continue;
+            const std::string name = r.run_name.str();
             const double t = r.GetAdjustedRealTime();
             if (name.rfind("ours/", 0) == 0)
                 ours[name.substr(5)] = t;
@@ -155,16 +158,16 @@ int main(int argc, char** argv)
         Frame f;
         fields >> f.name >> f.compression >> f.width >> f.height >> f.samples >> f.bitsStored >> f.bitsAllocated >>
             f.isSigned >> f.photometric >> f.planar >> f.frames;
-        if (!fields || f.compression == VMkImage::Native)
+        if (!fields || static_cast<PixelCompression>(f.compression) == VMkImage::Native)
             continue;
         f.bytes = readBytes(folder / (f.name + ".frame0"));
         frames.push_back(std::move(f));
     }
     for (const Frame& f : frames) {
         benchmark::RegisterBenchmark(("ours/" + f.name).c_str(), decodeOurs, &f)->Unit(benchmark::kMicrosecond);
-        const bool peer = (f.compression == VMkImage::JpegBaseline && f.bitsAllocated == 8) ||
-                          f.compression == VMkImage::JpegLS ||
-                          (f.compression == VMkImage::Jpeg2000 && f.bytes.size() > 2 && f.bytes[1] == 0x4F);
+        const bool peer = (static_cast<PixelCompression>(f.compression) == VMkImage::JpegBaseline && f.bitsAllocated == 8) ||
+                          static_cast<PixelCompression>(f.compression) == VMkImage::JpegLS ||
+                          (static_cast<PixelCompression>(f.compression) == VMkImage::Jpeg2000 && f.bytes.size() > 2 && f.bytes[1] == 0x4F);
         if (peer)
             benchmark::RegisterBenchmark(("direct/" + f.name).c_str(), decodeDirect, &f)
                 ->Unit(benchmark::kMicrosecond);

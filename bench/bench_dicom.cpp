@@ -129,6 +129,9 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& r : runs) {
+            // With repetitions: the median row, not the last aggregate.
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median")
+                continue;
             const double seconds = r.GetAdjustedRealTime() / 1e3;  // milliseconds
             if (r.benchmark_name().find("BM_ParseCTFolder") != std::string::npos)
                 oursSeconds = seconds;

@@ -79,7 +79,10 @@ int main(int argc, char** argv)
         void ReportRuns(const std::vector<Run>& runs) override
         {
             for (const Run& run : runs) {
-                const std::string name = run.benchmark_name();
+                // With repetitions: the median row, not the last aggregate.
+                if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
+                    continue;
+                const std::string name = run.run_name.str();
                 if (name.find("RunningSums") != std::string::npos)
                     running = run.GetAdjustedRealTime();
                 else if (name.find("PixelByPixel") != std::string::npos)

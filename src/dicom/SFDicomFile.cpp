@@ -309,19 +309,6 @@ bool SFDicomFile::read(const std::filesystem::path& path, const ReadOptions& opt
     try {
         BufferedFileVMkStream file(fd, false);
         const std::uint64_t length = file.size();
-        if (!options.deferPixelData && length <= kMaxMemoryCopy && !util::canReadInPlace(path.string())) {
-            // Slow or removable storage: one read of the whole file, then the
-            // many small reads of the parser go to memory.
-            MemVMkStream memory(false);
-            if (!memory.resize(file, static_cast<std::size_t>(length))) {
-                lastError = util::getMessage(msg::CouldNotOpenTheFile_367);
-                if (logger)
-                    logger->write(Logger::kError, "DICOM Stream Clone Error!");
-                return false;
-            }
-            closer.close();
-            return read(&memory, length, options);
-        }
         return read(&file, length, options);
     } catch (const std::system_error& e) {
         return fail(logger, SFReadSupport::message(msg::CouldNotOpenTheFile_3119, e.what()));

@@ -37,11 +37,6 @@ class SFDicomFile : public SFElementSet {
 public:
     using Ptr = boost::intrusive_ptr<SFDicomFile>;
 
-    // Files on network or optical storage read without deferred pixel data
-    // are copied into memory first, up to this size; larger ones are read
-    // in place.
-    static constexpr std::uint64_t kMaxMemoryCopy = 1ull << 30;
-
     static Ptr create(CTagDic* dictionary);
 
     void addRef();
@@ -67,8 +62,10 @@ public:
 
     // Reads one object from length bytes at the stream's position.
     bool read(VMkStream* stream, std::uint64_t length, const ReadOptions& options);
-    // Reads one object from a file; files on network or optical storage go
-    // through memory (see kMaxMemoryCopy).
+    // Reads one object from a file, on any storage: the header in a few
+    // blocks that grow from a small first one, a large value (pixel data)
+    // in one read straight into its buffer, so no byte is read or copied
+    // twice.
     bool read(const std::filesystem::path& path, const ReadOptions& options);
 
     // The same reads with their options one by one.

@@ -109,6 +109,67 @@ private:
     std::mutex mutex_;
 };
 
+// Where the plain path (one table lookup per value, one byte per pixel)
+// writes.
+struct PlainTarget {
+    std::uint8_t* data;
+    int stride;
+    int width;
+    int left, right, top, bottom;
+    bool mirror;
+    int* histogram;
+};
+
+// One row of the plain path. Everything the loop reads is a local, so the
+// byte stores cannot make the compiler reload it; the histogram is counted
+// only when asked.
+template<typename T, bool Mirror, bool Count>
+void plainRow(const T* __restrict row, std::uint8_t* __restrict out, const std::uint8_t* __restrict table, int left,
+              int right, int width, int indexOffset, int last, int* __restrict counts)
+{
+    for (int x = left; x < right; ++x) {
+        const std::uint8_t e = table[std::clamp(static_cast<int>(row[x]) + indexOffset, 0, last)];
+        out[Mirror ? width - 1 - x : x] = e;
+        if constexpr (Count)
+            ++counts[e];
+    }
+}
+
+template<typename T, bool Mirror, bool Count>
+void plainBand(const T* source, int sourceStride, const util::DisplaySettings& settings, const PlainTarget& target,
+               int begin, int end, int* counts)
+{
+    const std::uint8_t* table = settings.table;
+    const int last = settings.tableSize - 1, indexOffset = settings.indexOffset;
+    const int left = target.left, right = target.right, width = target.width;
+    for (int y = target.top + begin; y < target.top + end; ++y)
+        plainRow<T, Mirror, Count>(source + static_cast<std::ptrdiff_t>(sourceStride) * y,
+                                   target.data + static_cast<std::ptrdiff_t>(target.stride) * y, table, left, right,
+                                   width, indexOffset, last, counts);
+}
+
+template<typename T>
+void plainRows(const T* source, int sourceStride, const util::DisplaySettings& settings, const PlainTarget& target,
+               std::size_t work)
+{
+    HistogramMerge merge(target.histogram);
+    util::parallelRows(target.bottom - target.top, work, [&](int begin, int end) {
+        if (!target.histogram) {
+            if (target.mirror)
+                plainBand<T, true, false>(source, sourceStride, settings, target, begin, end, nullptr);
+            else
+                plainBand<T, false, false>(source, sourceStride, settings, target, begin, end, nullptr);
+            return;
+        }
+        int counts[256] = {};
+        if (target.mirror)
+            plainBand<T, true, true>(source, sourceStride, settings, target, begin, end, counts);
+        else
+            plainBand<T, false, true>(source, sourceStride, settings, target, begin, end, counts);
+        merge.add(counts);
+    });
+}
+
 template<typename T>
 bool renderDisplay(const util::SampleBlock<const T>& rows, const util::DisplaySettings& settings,
                    const util::DisplayOutput& target)
@@ -132,23 +193,19 @@ bool renderDisplay(const util::SampleBlock<const T>& rows, const util::DisplaySe
     const Pipeline<T> p(settings, 255);
     const bool plain = !settings.colorMap && !settings.hasPaddingLimit && !settings.hasPaddingValue &&
                        !settings.opacityCurve && settings.table && samples == 1 && outputBytes == 1;
-    HistogramMerge merge(target.histogram);
     const std::size_t work = static_cast<std::size_t>(right - left) * (bottom - top) * samples;
+    if (plain) {
+        plainRows(source, sourceStride, settings, PlainTarget{output, outputStride, width, left, right, top, bottom,
+                                                             mirror, target.histogram},
+                  work);
+        return true;
+    }
+    HistogramMerge merge(target.histogram);
     util::parallelRows(bottom - top, work, [&](int begin, int end) {
         int counts[256] = {};
         for (int y = top + begin; y < top + end; ++y) {
             const T* row = source + static_cast<std::ptrdiff_t>(sourceStride) * y;
             std::uint8_t* outRow = output + static_cast<std::ptrdiff_t>(outputStride) * y;
-            if (plain) {
-                const std::uint8_t* table = settings.table;
-                const int last = settings.tableSize - 1;
-                for (int x = left; x < right; ++x) {
-                    const std::uint8_t e = table[std::clamp(static_cast<int>(row[x]) + settings.indexOffset, 0, last)];
-                    outRow[mirror ? width - 1 - x : x] = e;
-                    ++counts[e];
-                }
-                continue;
-            }
             for (int x = left; x < right; ++x) {
                 std::uint8_t* out = outRow + static_cast<std::ptrdiff_t>(mirror ? width - 1 - x : x) * outputBytes;
                 if (samples == 1) {

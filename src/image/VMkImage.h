@@ -95,6 +95,14 @@ public:
     static std::unique_ptr<ImageOverlay> embeddedOverlayOf(const SFDicomFile& file, int bitsAllocated,
                                                            int& bitPosition);
 
+    // The images of frames [firstFrame, firstFrame + count) of a loaded
+    // file, decoded on all cores: entry k is what createFromFile(file,
+    // firstFrame + k, id) gives. Every frame is tried; then the failure of
+    // the first frame that threw is thrown again, as a serial loop over the
+    // frames would throw it. Empty for a count of 0 or less.
+    static std::vector<std::unique_ptr<VMkImage>> createFramesFromFile(const SFDicomFile& file, int firstFrame,
+                                                                       int count, int id);
+
     // Pixel operations of the concrete classes ----------------------------------
 
     virtual bool hasPixels() const = 0;

@@ -2,8 +2,11 @@
 #include "dicom/SFDicomFile.h"
 #include "dicom/Tags.h"
 #include "image/ImageOverlay.h"
+#include "image/ParallelRows.h"
 #include "image/VMkImage.h"
+#include "image/codec/Raw2Jpg.h"
 
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -84,4 +87,33 @@ std::unique_ptr<VMkImage> VMkImage::createFromFile(const SFDicomFile& file, int 
                            .bitPosition = bitPosition,
                            .maskHighBits = !isSigned};
     return create(id, format, static_cast<PixelCompression>(compression), input);
+}
+
+std::vector<std::unique_ptr<VMkImage>> VMkImage::createFramesFromFile(const SFDicomFile& file, int firstFrame,
+                                                                      int count, int id)
+{
+    std::vector<std::unique_ptr<VMkImage>> images;
+    if (count <= 0)
+        return images;
+    images.resize(static_cast<std::size_t>(count));
+    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(count));
+    // Each frame is a band of its own: work far above the pool's threshold.
+    const std::size_t work = static_cast<std::size_t>(count) << 20;
+    util::parallelRows(count, work, [&](int begin, int end) {
+        // Frames decoded beside others take one JPEG 2000 thread each.
+        std::optional<Raw2Jpg::SerialJpeg2000> serial;
+        if (end - begin < count)
+            serial.emplace();
+        for (int k = begin; k < end; ++k) {
+            try {
+                images[static_cast<std::size_t>(k)] = createFromFile(file, firstFrame + k, id);
+            } catch (...) {
+                failures[static_cast<std::size_t>(k)] = std::current_exception();
+            }
+        }
+    });
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+    return images;
 }

@@ -9,31 +9,39 @@
 
 namespace {
 
+// One row; the arguments are locals, so the byte stores make the compiler
+// reload nothing.
+template<typename T, bool Mirror>
+void lookupRow(const T* __restrict s, std::uint8_t* __restrict d, const std::uint8_t* __restrict table, int width,
+               int indexOffset, int last)
+{
+    for (int x = 0; x < width; ++x)
+        d[Mirror ? width - 1 - x : x] = table[std::clamp(static_cast<int>(s[x]) + indexOffset, 0, last)];
+}
+
 template<typename T>
 void lookupRows(const util::SampleBlock<const T>& rows, const util::WindowTable& windowTable,
                 const util::LookupTarget& target)
 {
     const T* source = rows.data;
-    const int width = rows.width, height = rows.height, sourceStride = rows.stride;
+    const int width = rows.width, height = rows.height;
+    const std::ptrdiff_t sourceStride = rows.stride;
     const std::uint8_t* table = windowTable.entries;
     const int tableSize = windowTable.size, indexOffset = windowTable.indexOffset;
     std::uint8_t* destination = target.data;
-    const int destinationStride = target.stride;
+    const std::ptrdiff_t destinationStride = target.stride;
     const bool mirror = target.mirror;
     if (!source || !destination || !table || tableSize <= 0 || width <= 0 || height <= 0)
         return;
     const int last = tableSize - 1;
-    util::parallelRows(height, static_cast<std::size_t>(width) * height, [&](int begin, int end) {
+    util::parallelRows(height, static_cast<std::size_t>(width) * height, [=](int begin, int end) {
         for (int y = begin; y < end; ++y) {
-            const T* s = source + static_cast<std::ptrdiff_t>(sourceStride) * y;
-            std::uint8_t* d = destination + static_cast<std::ptrdiff_t>(destinationStride) * y;
-            if (mirror) {
-                for (int x = 0; x < width; ++x)
-                    d[width - 1 - x] = table[std::clamp(static_cast<int>(s[x]) + indexOffset, 0, last)];
-            } else {
-                for (int x = 0; x < width; ++x)
-                    d[x] = table[std::clamp(static_cast<int>(s[x]) + indexOffset, 0, last)];
-            }
+            if (mirror)
+                lookupRow<T, true>(source + sourceStride * y, destination + destinationStride * y, table, width,
+                                   indexOffset, last);
+            else
+                lookupRow<T, false>(source + sourceStride * y, destination + destinationStride * y, table, width,
+                                    indexOffset, last);
         }
     });
 }

@@ -257,6 +257,71 @@ inline int bilinearIndex(float position, int count, float& fraction)
     return index;
 }
 
+// One row of the one-sample bilinear zoom, branch-free so that it
+// vectorises. right[j] is the column of the right neighbour (the column
+// itself where the fraction is 0), so the upper value is exactly s00 there;
+// a pixel whose two fractions are both 0 is the source value itself.
+template<typename T, bool Vertical>
+void bilinearRow(const T* __restrict top, const T* __restrict bottom, T* __restrict out, const int* __restrict left,
+                 const int* __restrict right, const float* __restrict fractions, int columns, float fy)
+{
+    for (int j = 0; j < columns; ++j) {
+        const float fx = fractions[j];
+        const T t0 = top[left[j]];
+        const float s00 = static_cast<float>(t0);
+        const float s01 = static_cast<float>(top[right[j]]);
+        const float upper = s00 + (s01 - s00) * fx;
+        if constexpr (Vertical) {
+            const float s10 = static_cast<float>(bottom[left[j]]);
+            const float s11 = static_cast<float>(bottom[right[j]]);
+            const float lower = s10 + (s11 - s10) * fx;
+            out[j] = static_cast<T>(static_cast<int>(upper + (lower - upper) * fy + 0.5f));
+        } else {
+            const T v = static_cast<T>(static_cast<int>(upper + 0.5f));
+            out[j] = fx != 0.0f ? v : t0;
+        }
+    }
+}
+
+// The bilinear zoom of one sample per pixel; the column tables of s are
+// filled.
+template<typename T>
+void bilinearOneChannel(const Block<T>& b, float z, Scratch& s)
+{
+    const int columns = b.columnEnd - b.columnBegin;
+    s.count.resize(columns);
+    for (int j = 0; j < columns; ++j)
+        s.count[j] = s.fractions[j] != 0.0f ? s.first[j] + 1 : s.first[j];
+    const int* left = s.first.data();
+    const int* right = s.count.data();
+    const float* fractions = s.fractions.data();
+    const float shiftY = static_cast<float>(b.offsetY) / z;
+    struct Context {
+        const Block<T>* b;
+        const int* left;
+        const int* right;
+        const float* fractions;
+        int columns;
+        float z;
+        float shiftY;
+    } context{&b, left, right, fractions, columns, z, shiftY};
+    util::parallelRows(b.rowEnd - b.rowBegin, b.work(), [context](int begin, int end) {
+        const Block<T>& b = *context.b;
+        for (int i = b.rowBegin + begin; i < b.rowBegin + end; ++i) {
+            float fy = 0.0f;
+            const int row = bilinearIndex(static_cast<float>(i) / context.z + context.shiftY, b.sourceHeight, fy);
+            const T* top = b.sourcePixel(row, 0);
+            T* out = b.destinationPixel(i, b.columnBegin);
+            if (fy != 0.0f)
+                bilinearRow<T, true>(top, top + b.sourceStride, out, context.left, context.right, context.fractions,
+                                     context.columns, fy);
+            else
+                bilinearRow<T, false>(top, top, out, context.left, context.right, context.fractions, context.columns,
+                                      fy);
+        }
+    });
+}
+
 template<typename T>
 void bilinear(const Block<T>& b, float z)
 {
@@ -273,6 +338,10 @@ void bilinear(const Block<T>& b, float z)
     const float* columnFractions = s.fractions.data();
     const float shiftY = static_cast<float>(b.offsetY) / z;
     const int channels = b.channels;
+    if (channels == 1) {
+        bilinearOneChannel(b, z, s);
+        return;
+    }
     util::parallelRows(b.rowEnd - b.rowBegin, b.work(), [&](int begin, int end) {
         for (int i = b.rowBegin + begin; i < b.rowBegin + end; ++i) {
             float fy = 0.0f;

@@ -51,25 +51,30 @@ std::size_t BufferedFileVMkStream::read(void* buffer, std::size_t count)
     auto* out = static_cast<std::uint8_t*>(buffer);
     std::size_t done = 0;
     while (done < count) {
-        if (pos >= blockStart && pos < blockStart + block.size()) {
+        if (pos >= blockStart && pos < blockStart + blockSize) {
             const std::size_t at = static_cast<std::size_t>(pos - blockStart);
-            const std::size_t n = std::min(count - done, block.size() - at);
-            std::memcpy(out + done, block.data() + at, n);
+            const std::size_t n = std::min(count - done, blockSize - at);
+            std::memcpy(out + done, block.get() + at, n);
             done += n;
             pos += n;
             continue;
         }
-        if (count - done >= kBlockSize) {
+        if (count - done >= nextBlockSize) {
             // A large read (a frame of pixel data) goes past the block.
             const std::size_t n = readAt(out + done, count - done, pos);
             done += n;
             pos += n;
             break;
         }
-        block.resize(kBlockSize);
-        const std::size_t n = readAt(block.data(), kBlockSize, pos);
-        block.resize(n);
+        if (blockCapacity < nextBlockSize) {
+            block.reset(new std::uint8_t[nextBlockSize]);
+            blockCapacity = nextBlockSize;
+        }
+        blockSize = 0;
+        const std::size_t n = readAt(block.get(), nextBlockSize, pos);
+        blockSize = n;
         blockStart = pos;
+        nextBlockSize = std::min(nextBlockSize * 2, kBlockSize);
         if (n == 0)
             break;
     }
@@ -88,7 +93,7 @@ void BufferedFileVMkStream::write(const void* bytes, std::size_t count)
             fail("write");
         total += static_cast<std::size_t>(n);
     }
-    block.clear();
+    blockSize = 0;
     pos += count;
     fileSize = std::max(fileSize, pos);
 }

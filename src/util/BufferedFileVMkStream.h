@@ -9,10 +9,14 @@
 
 #include "util/VMkStream.h"
 
-#include <vector>
+#include <memory>
 
 class BufferedFileVMkStream : public VMkStream {
 public:
+    // The first block is small (a header is a few KiB); each later one is
+    // twice the one before, up to kBlockSize. A read at least as large as
+    // the next block goes straight into the caller's buffer.
+    static constexpr std::size_t kFirstBlockSize = 32u << 10;
     static constexpr std::size_t kBlockSize = 256u << 10;
 
     // The file's size is taken now.
@@ -32,6 +36,10 @@ private:
     int fd;
     std::uint64_t fileSize = 0;
     std::uint64_t pos = 0;
-    std::vector<std::uint8_t> block;
+    // Uninitialised memory of blockCapacity bytes, blockSize of them valid.
+    std::unique_ptr<std::uint8_t[]> block;
+    std::size_t blockCapacity = 0;
+    std::size_t blockSize = 0;
+    std::size_t nextBlockSize = kFirstBlockSize;
     std::uint64_t blockStart = 0;  // file offset of block[0]
 };

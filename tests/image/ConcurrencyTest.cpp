@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdint>
 #include <functional>
 #include <thread>
@@ -58,6 +61,59 @@ TEST(ConcurrencyTest, EveryBandRunsOnceWhileSeveralCallersShareThePool)
             for (int r = 0; r < rows; ++r)
                 ASSERT_EQ(hits[std::size_t(r)].load(), 1) << "row " << r;
             EXPECT_EQ(nested.load(), 0);
+        }
+    });
+}
+
+// A job whose bands wait for a second caller's job: the second job must run
+// to its end while the first still holds the pool (a pool of one job at a
+// time would make the first wait out its time limit).
+TEST(ConcurrencyTest, SecondCallerRunsWhileTheFirstJobIsBusy)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool firstStarted = false, secondDone = false;
+    std::atomic<int> secondRows{0};
+    std::atomic<int> waitsTimedOut{0};
+    std::thread first([&] {
+        util::parallelRows(64, std::size_t(1) << 22, [&](int, int) {
+            std::unique_lock lock(mutex);
+            firstStarted = true;
+            changed.notify_all();
+            if (!changed.wait_for(lock, std::chrono::seconds(20), [&] { return secondDone; }))
+                waitsTimedOut.fetch_add(1);
+        });
+    });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return firstStarted; });
+    }
+    for (int round = 0; round < 3; ++round)
+        util::parallelRows(500, std::size_t(1) << 22, [&](int begin, int end) { secondRows.fetch_add(end - begin); });
+    {
+        std::lock_guard guard(mutex);
+        secondDone = true;
+    }
+    changed.notify_all();
+    first.join();
+    EXPECT_EQ(secondRows.load(), 1500);
+    EXPECT_EQ(waitsTimedOut.load(), 0);
+}
+
+// Many callers at once, more than the pool runs side by side: every band
+// of every job still runs exactly once.
+TEST(ConcurrencyTest, MoreCallersThanJobSlotsEachRunEveryBandOnce)
+{
+    onThreads(12, [](int t) {
+        for (int round = 0; round < 50; ++round) {
+            const int rows = 37 + 13 * t + round;
+            std::vector<std::atomic<int>> hits(static_cast<std::size_t>(rows));
+            util::parallelRows(rows, std::size_t(1) << 22, [&](int begin, int end) {
+                for (int r = begin; r < end; ++r)
+                    hits[std::size_t(r)].fetch_add(1);
+            });
+            for (int r = 0; r < rows; ++r)
+                ASSERT_EQ(hits[std::size_t(r)].load(), 1) << "row " << r;
         }
     });
 }

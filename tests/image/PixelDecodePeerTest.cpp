@@ -52,6 +52,17 @@ void expectReferenceValues(const VMkImage& image, const Fixture& f, const std::v
     EXPECT_EQ(mismatches, 0);
 }
 
+// The dictionary of the file reads, loaded once.
+CTagDic* tagDictionary()
+{
+    static CTagDic* dictionary = [] {
+        auto* d = new CTagDic;
+        d->loadResource(CTagDic::kTextResourceId);
+        return d;
+    }();
+    return dictionary;
+}
+
 class PixelDecodePeerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -126,11 +137,7 @@ TEST_F(PixelDecodePeerTest, EveryTransferSyntaxGivesThePeersValues)
 
 TEST_F(PixelDecodePeerTest, FilesDecodeThroughTheirOwnAttributes)
 {
-    static CTagDic* dictionary = [] {
-        auto* d = new CTagDic;
-        d->loadResource(CTagDic::kTextResourceId);
-        return d;
-    }();
+    CTagDic* dictionary = tagDictionary();
     for (const Fixture& f : fixtures) {
         // The file reading does not inflate deflated data sets yet; its
         // frames are checked through the data set above.
@@ -146,6 +153,35 @@ TEST_F(PixelDecodePeerTest, FilesDecodeThroughTheirOwnAttributes)
             ASSERT_TRUE(image);
             expectReferenceValues(*image, f, reference(f, k));
         }
+    }
+}
+
+// The frames of a file decoded on all cores at once are those of the
+// frame-by-frame decode.
+TEST_F(PixelDecodePeerTest, FrameRangeOnAllCoresEqualsTheSerialDecode)
+{
+    CTagDic* dictionary = tagDictionary();
+    for (const Fixture& f : fixtures) {
+        if (f.name == "deflate")
+            continue;
+        SCOPED_TRACE(f.name);
+        SFDicomFile::Ptr file = SFDicomFile::create(dictionary);
+        ASSERT_TRUE(file->loadFile(folder->path() / "work" / (f.name + ".dcm"), false, {}, nullptr, nullptr));
+        std::vector<std::unique_ptr<VMkImage>> range;
+        ASSERT_NO_THROW(range = VMkImage::createFramesFromFile(*file, 0, f.frames, 1));
+        ASSERT_EQ(range.size(), std::size_t(f.frames));
+        for (int k = 0; k < f.frames; ++k) {
+            SCOPED_TRACE("frame " + std::to_string(k));
+            ASSERT_TRUE(range[std::size_t(k)]);
+            expectReferenceValues(*range[std::size_t(k)], f, reference(f, k));
+        }
+        // A range from the second frame, and one past the last frame: the
+        // frames that do not exist give no image, as they do one by one.
+        const std::vector<std::unique_ptr<VMkImage>> tail = VMkImage::createFramesFromFile(*file, 1, f.frames, 1);
+        ASSERT_EQ(tail.size(), std::size_t(f.frames));
+        for (int k = 0; k < f.frames; ++k)
+            EXPECT_EQ(tail[std::size_t(k)] != nullptr, VMkImage::createFromFile(*file, k + 1, 1) != nullptr) << k;
+        EXPECT_TRUE(VMkImage::createFramesFromFile(*file, 0, 0, 1).empty());
     }
 }
 

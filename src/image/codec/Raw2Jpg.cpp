@@ -16,6 +16,8 @@ namespace {
 constexpr const char* kUndefinedType = "undefinded image type";
 
 std::atomic<int> j2kThreads{std::clamp(int(std::thread::hardware_concurrency()), 1, 8)};
+// True on a thread that decodes its JPEG 2000 frames on one thread.
+thread_local bool serialJ2k = false;
 
 std::uint32_t failureMessage(unsigned kind)
 {
@@ -99,7 +101,8 @@ int runDecoder(const StreamHeader& header, const std::uint8_t* data, std::size_t
                                      : codec::decodeIjg16(data, length, header, target, photometric);
     case StreamHeader::JpegLS: return codec::decodeCharLS(data, length, header, target);
     case StreamHeader::J2kCodestream:
-    case StreamHeader::Jp2File: return codec::decodeOpenJpeg(data, length, header, target, bgr, j2kThreads.load());
+    case StreamHeader::Jp2File: return codec::decodeOpenJpeg(data, length, header, target, bgr,
+                                                                  Raw2Jpg::jpeg2000ThreadsFor(header.width, header.height));
     default: return codec::kStatusBadHeader;
     }
 }
@@ -114,6 +117,16 @@ Raw2Jpg* Raw2Jpg::instance()
 
 void Raw2Jpg::setJpeg2000Threads(int threads) { j2kThreads = std::max(1, threads); }
 int Raw2Jpg::jpeg2000Threads() { return j2kThreads.load(); }
+
+int Raw2Jpg::jpeg2000ThreadsFor(int width, int height)
+{
+    if (serialJ2k || static_cast<long long>(width) * height < 256LL * 256)
+        return 1;
+    return j2kThreads.load();
+}
+
+Raw2Jpg::SerialJpeg2000::SerialJpeg2000() : previous_(serialJ2k) { serialJ2k = true; }
+Raw2Jpg::SerialJpeg2000::~SerialJpeg2000() { serialJ2k = previous_; }
 
 namespace {
 

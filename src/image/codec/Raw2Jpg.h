@@ -75,6 +75,24 @@ public:
                     const PixelFormat& format, int quality) const;
 
     // Threads the JPEG 2000 decoder may use for one frame (at least 1).
+    // A call takes fewer for a small frame (one below 256 × 256 pixels) and
+    // one on a thread inside a SerialJpeg2000 scope.
     static void setJpeg2000Threads(int threads);
     static int jpeg2000Threads();
+    // The JPEG 2000 threads of one frame of width × height pixels decoded on
+    // this thread now.
+    static int jpeg2000ThreadsFor(int width, int height);
+
+    // While one lives, JPEG 2000 frames decoded on its thread use one
+    // thread: for frames decoded in parallel.
+    class SerialJpeg2000 {
+    public:
+        SerialJpeg2000();
+        ~SerialJpeg2000();
+        SerialJpeg2000(const SerialJpeg2000&) = delete;
+        SerialJpeg2000& operator=(const SerialJpeg2000&) = delete;
+
+    private:
+        bool previous_;
+    };
 };

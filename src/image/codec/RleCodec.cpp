@@ -4,6 +4,7 @@
 #include "image/codec/CodecBackends.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -12,26 +13,85 @@ std::uint32_t le32(const std::uint8_t* p)
     return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
 }
 
+// Where the bytes of one segment go: count bytes, written step bytes apart
+// in rows of rowLength values, rows rowBytes apart. A run is written in
+// pieces that end at a row's end, each piece a plain loop (or a memcpy or
+// memset when the bytes are adjacent).
+class PlaneWriter {
+public:
+    PlaneWriter(const codec::DecodeTarget& target, std::size_t count, std::size_t rowLength, std::size_t step)
+        : row_(target.data), rowBytes_(target.rowBytes), rowLength_(rowLength), step_(step), left_(count)
+    {
+    }
+
+    bool full() const { return left_ == 0; }
+
+    // Copies up to n bytes of in (fewer when the plane fills first).
+    void literal(const std::uint8_t* in, std::size_t n)
+    {
+        n = std::min(n, left_);
+        while (n) {
+            const std::size_t k = std::min(n, rowLength_ - x_);
+            std::uint8_t* out = row_ + x_ * step_;
+            if (step_ == 1) {
+                std::memcpy(out, in, k);
+            } else {
+                for (std::size_t i = 0; i < k; ++i)
+                    out[i * step_] = in[i];
+            }
+            in += k;
+            advance(k);
+            n -= k;
+        }
+    }
+
+    // Writes value up to n times (fewer when the plane fills first).
+    void repeat(std::uint8_t value, std::size_t n)
+    {
+        n = std::min(n, left_);
+        while (n) {
+            const std::size_t k = std::min(n, rowLength_ - x_);
+            std::uint8_t* out = row_ + x_ * step_;
+            if (step_ == 1) {
+                std::memset(out, value, k);
+            } else {
+                for (std::size_t i = 0; i < k; ++i)
+                    out[i * step_] = value;
+            }
+            advance(k);
+            n -= k;
+        }
+    }
+
+private:
+    void advance(std::size_t k)
+    {
+        left_ -= k;
+        x_ += k;
+        if (x_ == rowLength_) {
+            x_ = 0;
+            row_ += rowBytes_;
+        }
+    }
+
+    std::uint8_t* row_;
+    std::size_t rowBytes_;
+    std::size_t rowLength_;
+    std::size_t step_;
+    std::size_t left_;
+    std::size_t x_ = 0;
+};
+
 // Unpacks one segment into count bytes, written step bytes apart in rows of
-// rowLength values. False when
-// the segment ends before count bytes came out. A run that goes past the end
-// is cut: encoders pad the last row of an odd plane.
+// rowLength values. False when the segment ends before count bytes came
+// out. A run that goes past the end is cut: encoders pad the last row of an
+// odd plane.
 bool unpackSegment(const std::uint8_t* in, std::size_t inLength, std::size_t count, const codec::DecodeTarget& target,
                    std::size_t rowLength, std::size_t step)
 {
-    std::size_t done = 0;
+    PlaneWriter plane(target, count, rowLength, step);
     std::size_t pos = 0;
-    std::size_t x = 0;
-    std::uint8_t* row = target.data;
-    auto put = [&](std::uint8_t value) {
-        row[x * step] = value;
-        if (++x == rowLength) {
-            x = 0;
-            row += target.rowBytes;
-        }
-        ++done;
-    };
-    while (done < count) {
+    while (!plane.full()) {
         if (pos >= inLength)
             return false;
         const auto n = static_cast<std::int8_t>(in[pos++]);
@@ -39,16 +99,12 @@ bool unpackSegment(const std::uint8_t* in, std::size_t inLength, std::size_t cou
             const std::size_t literal = std::size_t(n) + 1;
             if (pos + literal > inLength)
                 return false;
-            for (std::size_t i = 0; i < literal && done < count; ++i)
-                put(in[pos + i]);
+            plane.literal(in + pos, literal);
             pos += literal;
         } else if (n != -128) {
             if (pos >= inLength)
                 return false;
-            const std::size_t repeat = std::size_t(1 - n);
-            const std::uint8_t value = in[pos++];
-            for (std::size_t i = 0; i < repeat && done < count; ++i)
-                put(value);
+            plane.repeat(in[pos++], std::size_t(1 - n));
         }
     }
     return true;
