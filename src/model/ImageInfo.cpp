@@ -414,6 +414,8 @@ void ImageInfo::setDicomFile(SFDicomFile* file, bool primary)
 {
     dicomFile = file;
     dicomFileIsPrimary = file && primary;
+    if (file && primary)
+        readDicomParameters(*file, true);
 }
 
 void ImageInfo::setSecondaryDicomFile(SFDicomFile* file)
