@@ -214,7 +214,11 @@ void ImageInfo::readExtraAttributes(SFElementSet* dataSet, bool viewAttributes)
     shutter = shutterOf(set);
 
     if (const std::string date = util::formatDate(text(tag::InstanceCreationDate), true); !date.empty()) {
-        const std::string time = util::formatTime(util::normalizeTime(text(tag::InstanceCreationTime)), true);
+        // A four-character time is HHMM, as everywhere else in the readers.
+        std::string creation = text(tag::InstanceCreationTime);
+        if (creation.size() == 4)
+            creation += "00";
+        const std::string time = util::formatTime(util::normalizeTime(creation), true);
         if (!time.empty())
             setAttrString(ImageAttr::CreationDateTime, date + " " + time);
     }
