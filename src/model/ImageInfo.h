@@ -46,6 +46,7 @@ class OpacityData;
 class OpacityList;
 class PerfusionAnalysisROItation;
 class ProfileData;
+class QImage;
 class SFDicomFile;
 class SFElementSet;
 class SeriesInfo;
@@ -239,7 +240,21 @@ public:
     OpacityData* getModalityLut() const { return lutData.get(); }
     OpacityList* getVoiLuts() const { return voiLuts.get(); }
     int getVoiLutIndex() const { return voiLutIndex; }
+    // How a picture becomes the record's shown bitmap: registered by the
+    // windows layer at start-up (the bitmap class lives there); it hands
+    // the record its bitmap (setBitmap, owned) and says whether it did.
+    using SideBitmapHandler = bool (*)(ImageInfo& record, const QImage& picture);
+    static void setSideBitmapHandler(SideBitmapHandler handler);
+    // The picture "<name>.bmp" beside the image file (its own folder only)
+    // as the record's bitmap; true at once when it has a bitmap. A missing,
+    // unreadable or oversized picture sets the failed flag.
+    bool loadSideBitmap();
+    bool hasSideBitmapFailed() const { return sideBitmapFailed; }
 
+private:
+    bool sideBitmapFailed = false;
+
+public:
     // Parameters -----------------------------------------------------------------
 
     ImageParam* getPrimaryParam() const { return primaryParam.get(); }

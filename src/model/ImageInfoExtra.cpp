@@ -22,9 +22,14 @@
 #include "util/StudyTextUtil.h"
 #include "util/TextUtil.h"
 
+#include <QtGui/QImage>
+#include <QtGui/QImageReader>
+
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -349,4 +354,62 @@ std::string ImageInfo::getMammoViewLabel() const
     if (!param->getModifiers().empty())
         label += ":" + param->getModifiers();
     return label;
+}
+
+// The picture beside the image file ---------------------------------------------------
+
+namespace {
+
+std::atomic<ImageInfo::SideBitmapHandler> sideBitmapHandler{nullptr};
+
+// Pictures beside image files are small; a larger one is refused before
+// its pixels are allocated.
+constexpr int kSideBitmapLimitMb = 256;
+
+} // namespace
+
+void ImageInfo::setSideBitmapHandler(SideBitmapHandler handler)
+{
+    sideBitmapHandler = handler;
+}
+
+bool ImageInfo::loadSideBitmap()
+{
+    if (bitmap)
+        return true;
+    ownsBitmap = false;
+    sideBitmapFailed = false;
+    if (dicomPath.empty()) {
+        sideBitmapFailed = true;
+        return false;
+    }
+    const std::filesystem::path image(dicomPath);
+    const std::filesystem::path picture = image.parent_path() / (image.stem().string() + ".bmp");
+    std::error_code error;
+    const SideBitmapHandler handler = sideBitmapHandler.load();
+    if (!handler || !std::filesystem::is_regular_file(picture, error)) {
+        sideBitmapFailed = true;
+        return false;
+    }
+    QImageReader reader(QString::fromStdString(picture.string()));
+    reader.setAllocationLimit(kSideBitmapLimitMb);
+    const QImage read = reader.read();
+    if (read.isNull()) {
+        std::fprintf(stderr, "loadSideBitmap: %s: %s\n", picture.string().c_str(),
+                     reader.errorString().toStdString().c_str());
+        sideBitmapFailed = true;
+        return false;
+    }
+    try {
+        if (handler(*this, read) && bitmap)
+            return true;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "loadSideBitmap: %s: %s\n", picture.string().c_str(), e.what());
+    }
+    // A half-made bitmap goes.
+    bitmapOwner.reset();
+    bitmap = nullptr;
+    ownsBitmap = false;
+    sideBitmapFailed = true;
+    return false;
 }

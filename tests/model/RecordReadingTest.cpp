@@ -1,7 +1,8 @@
 // Study, series and image records read from objects written by pydicom and
 // by DCMTK's dump2dcm (tests/model/scripts/make_records.py): the columns,
 // slots and numeric parameters the readers fill, the values dcmdump shows,
-// frame records only for the frames the pixel data holds.
+// frame records only for the frames the pixel data holds; the picture
+// beside an image file.
 
 #include "StudyTestSupport.h"
 #include "TempDir.h"
@@ -19,6 +20,7 @@
 #include "settings/profile/MammoParam.h"
 #include "util/DateUtil.h"
 
+#include <QtGui/QImage>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -399,6 +401,54 @@ TEST(ImageParamRescale, SlopeAndInterceptTexts)
         EXPECT_DOUBLE_EQ(param.rescaleOffset, c.offset) << c.intercept << " " << c.slope << " " << c.bits;
         EXPECT_DOUBLE_EQ(param.rescaleSlope, c.scale) << c.intercept << " " << c.slope << " " << c.bits;
     }
+}
+
+} // namespace
+
+namespace {
+
+QSize sideBitmapSeen;
+int sideBitmapCalls = 0;
+
+bool noteSideBitmap(ImageInfo&, const QImage& picture)
+{
+    ++sideBitmapCalls;
+    sideBitmapSeen = picture.size();
+    return false;  // the bitmap class lives in the windows layer
+}
+
+TEST(SideBitmap, PictureBesideTheImageFile)
+{
+    TempDir dir;
+    QImage(3, 2, QImage::Format_RGB32).save(QString::fromStdString((dir / "a.bmp").string()), "BMP");
+    dir.write("broken.bmp", "BM not a bitmap");
+    // A header claiming 60000 x 60000 pixels of 32 bits.
+    std::string huge = "BM";
+    const auto le32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            huge += char((v >> (8 * i)) & 0xFF);
+    };
+    le32(54), le32(0), le32(54), le32(40), le32(60000), le32(60000);
+    huge += std::string("\x01\x00\x20\x00", 4);
+    le32(0), le32(0), le32(0), le32(0), le32(0), le32(0);
+    dir.write("huge.bmp", huge);
+    ImageInfo::setSideBitmapHandler(&noteSideBitmap);
+
+    const struct {
+        const char* image;
+        bool called;
+    } cases[] = {{"", false}, {"a.dcm", true}, {"missing.dcm", false}, {"broken.dcm", false}, {"huge.dcm", false}};
+    for (const auto& c : cases) {
+        sideBitmapCalls = 0;
+        ImageInfo record(nullptr, false, false);
+        if (*c.image)
+            record.setDicomPath((dir / c.image).string());
+        EXPECT_FALSE(record.loadSideBitmap()) << c.image;
+        EXPECT_TRUE(record.hasSideBitmapFailed()) << c.image;
+        EXPECT_EQ(sideBitmapCalls, c.called ? 1 : 0) << c.image;
+    }
+    EXPECT_EQ(sideBitmapSeen, QSize(3, 2));
+    ImageInfo::setSideBitmapHandler(nullptr);
 }
 
 } // namespace
