@@ -18,7 +18,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 class CTagDic;
 class Logger;
@@ -166,6 +168,12 @@ public:
     void setPixelSpacingMode(int mode);
     int getPixelSpacingMode() const { return pixelSpacingMode; }
     bool getPixelSpacing(double& columnSpacing, double& rowSpacing, int frameIndex) const;
+    // The duration of a frame and its start offset (the sum of the
+    // durations up to and including it) from the Frame Time Vector
+    // (0018,1065). The two lists are made once from the element's text, its
+    // pieces read in the C locale, and kept with the object. False when the
+    // vector holds no value for the frame.
+    bool getFrameTimeFromVector(int frameIndex, double& duration, double& offset) const;
     // One colour channel (0 red, 1 green, 2 blue) of the palette as 2^bits
     // bytes (bits 1 to 16).
     bool getPaletteLUT(std::uint8_t* table, int bits, int channel) const;
@@ -205,4 +213,10 @@ private:
     mutable std::string lastError;  // a failed save, const, tells its reason too
     std::atomic<int> useCount{0};
     int pixelSpacingMode = -1;
+    // The Frame Time Vector's increments and running sums, with the text
+    // they were made from.
+    mutable std::mutex frameTimesMutex;
+    mutable std::string frameTimesText;
+    mutable std::vector<double> frameIncrements;
+    mutable std::vector<double> frameTimeSums;
 };

@@ -46,6 +46,7 @@ class OpacityData;
 class OpacityList;
 class PerfusionAnalysisROItation;
 class ProfileData;
+class QImage;
 class SFDicomFile;
 class SFElementSet;
 class SeriesInfo;
@@ -189,7 +190,8 @@ public:
 
     SFDicomFile* getDicomFile() const { return dicomFile.get(); }
     bool isDicomFilePrimary() const { return dicomFileIsPrimary; }
-    // Holds the object (one more count) as the image's own or an alternate.
+    // Holds the object (one more count) as the image's own or an alternate;
+    // its own object is read at once (readDicomParameters).
     void setDicomFile(SFDicomFile* file, bool primary);
     SFDicomFile* getSecondaryDicomFile() const { return secondaryDicomFile.get(); }
     void setSecondaryDicomFile(SFDicomFile* file);
@@ -215,6 +217,48 @@ public:
     }
     CBitmapEx* getBitmap() const { return bitmap; }
 
+    // Reading from DICOM (ImageInfoExtra.cpp) -----------------------------------
+
+    // The parameters of the object for this record's frame (position
+    // number), then the supplementary attributes. Window, rescale and
+    // spacing come from the object only while the attribute texts hold none
+    // (a record of a file); records of a server keep theirs.
+    void readDicomParameters(SFDicomFile& file, bool viewAttributes);
+    // Descriptions, series date and time, creation time, b-value, LUTs,
+    // padding, shutter, teeth, private header and (viewAttributes) the
+    // mammography view; the LUTs only when !viewAttributes.
+    void readExtraAttributes(SFElementSet* dataSet, bool viewAttributes);
+    // Finishing after the slots were filled from any source.
+    void completeAttributes();
+    bool hasToothCodes() const;
+    std::uint16_t getToothMask(int mask) const { return mask >= 0 && mask < 4 ? toothMask[std::size_t(mask)] : 0; }
+    int getMammoViewPosition() const;
+    bool hasMammoViewPosition() const;
+    bool isMammoStandardView() const;
+    int getMammoLaterality() const;
+    std::string getMammoModifierText() const;
+    std::string getMammoViewLabel() const;
+    const std::string& getPrivateHeaderText() const { return privateHeaderText; }
+    bool isSigmoid() const { return sigmoid; }
+    bool getPadding(int& value) const { return value = paddingValue, paddingOn; }
+    OpacityData* getModalityLut() const { return lutData.get(); }
+    OpacityList* getVoiLuts() const { return voiLuts.get(); }
+    int getVoiLutIndex() const { return voiLutIndex; }
+    // How a picture becomes the record's shown bitmap: registered by the
+    // windows layer at start-up (the bitmap class lives there); it hands
+    // the record its bitmap (setBitmap, owned) and says whether it did.
+    using SideBitmapHandler = bool (*)(ImageInfo& record, const QImage& picture);
+    static void setSideBitmapHandler(SideBitmapHandler handler);
+    // The picture "<name>.bmp" beside the image file (its own folder only)
+    // as the record's bitmap; true at once when it has a bitmap. A missing,
+    // unreadable or oversized picture sets the failed flag.
+    bool loadSideBitmap();
+    bool hasSideBitmapFailed() const { return sideBitmapFailed; }
+
+private:
+    bool sideBitmapFailed = false;
+
+public:
     // Parameters -----------------------------------------------------------------
 
     ImageParam* getPrimaryParam() const { return primaryParam.get(); }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 
+class SFDicomFile;
 class dPain;
 
 class ImageParam {
@@ -112,6 +113,18 @@ public:
     double basePosition[3];
     bool hasBaseOrientation;
     double baseOrientation[6];
+
+    // Reading from a DICOM object (ImageParamDicom.cpp) -----------------------
+
+    // Fills the record from the object for one frame; with geometryOnly the
+    // spacing, rescale, window and aspect stay as the attribute texts set
+    // them. Never fails: what the object lacks keeps its default.
+    void readFromDicom(SFDicomFile& object, int frameIndex, bool geometryOnly);
+    // Six (three) numbers separated by "\" become the cosines (the position)
+    // and set the flag; a piece that is not a number leaves the record as it
+    // was and gives false.
+    bool setImageOrientationText(const std::string& text);
+    bool setImagePositionText(const std::string& text);
 
     // The leading number of a text as the C library reads it (leading white
     // space, conversion up to the first character that does not fit), in

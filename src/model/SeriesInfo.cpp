@@ -49,21 +49,6 @@ struct SeriesInfo::Marker {
     const ImageInfo* image = nullptr;
 };
 
-// The first image as the display profiles read it.
-class SeriesInfo::FirstImageView : public ProfileImageView {
-public:
-    const ImageInfo* image = nullptr;
-
-    std::string_view imageAttr(int slot) const override
-    {
-        if (!image || slot < 0 || slot >= kImageAttrCount)
-            return {};
-        return image->getAttr(slot);
-    }
-    bool isSecondaryCaptureImage() const override { return image && image->isSecondaryCapture(); }
-    const ProfileStudyView* imageStudy() const override { return image ? image->getStudy() : nullptr; }
-};
-
 SeriesInfo::SeriesInfo(StudyInfo* study, bool flag) : TreeItem(kColumnCount, study), flag_(flag) {}
 
 SeriesInfo::~SeriesInfo()
@@ -749,7 +734,7 @@ void SeriesInfo::removeLVPhaseMarker(const std::string& type, ImageInfo* image)
 
 namespace {
 
-struct Row {
+struct SeriesKeyRow {
     const char* key;
     const char* fixedTitle;
     int title;  // message number, 0 for none
@@ -760,7 +745,7 @@ struct Row {
     const char* tags;
 };
 
-constexpr Row kRows[] = {
+constexpr SeriesKeyRow kSeriesKeyRows[] = {
     {"Index", "", 0, -1, 0, 0, 20, nullptr},
     {"Mark", "", 0, -1, 0, 0, 20, nullptr},
     {"SERIES_IUID", "UID", 0, 0, 0, 0, 70, "0020000EUI"},
@@ -783,8 +768,8 @@ std::vector<ColumnKeyEntry>& seriesTable()
 {
     static std::vector<ColumnKeyEntry> entries = [] {
         std::vector<ColumnKeyEntry> t;
-        t.reserve(std::size(kRows) + 1);
-        for (const Row& r : kRows) {
+        t.reserve(std::size(kSeriesKeyRows) + 1);
+        for (const SeriesKeyRow& r : kSeriesKeyRows) {
             ColumnKeyEntry e;
             e.title = r.fixedTitle ? std::string(r.fixedTitle) : util::getMessage(unsigned(r.title));
             e.keyName = r.key;
@@ -824,13 +809,7 @@ std::string_view SeriesInfo::seriesColumn(int column) const
 
 const ProfileImageView* SeriesInfo::firstImage() const
 {
-    const ImageInfo* first = getFirstImage();
-    if (!first)
-        return nullptr;
-    if (!firstImageView_)
-        firstImageView_ = std::make_unique<FirstImageView>();
-    firstImageView_->image = first;
-    return firstImageView_.get();
+    return getFirstImage();
 }
 
 const ProfileStudyView* SeriesInfo::seriesStudy() const

@@ -183,7 +183,6 @@ public:
 
 private:
     struct Marker;
-    class FirstImageView;
     const std::string& col(int column) const { return getValue(column, 0); }
     void noteAdded(const ImageInfo* image);
     void resetCounts();
@@ -218,7 +217,6 @@ private:
     std::unique_ptr<PerfusionAnalysisROIManager> roiManager_;
     bool imageCountFixed_ = false;
     int displayIndex_ = 0;
-    mutable std::unique_ptr<FirstImageView> firstImageView_;
 };
 
 template<typename F>

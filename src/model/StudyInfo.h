@@ -115,13 +115,15 @@ public:
     bool isPetCtStudy() const override { return petCt_; }
     bool isPetMrStudy() const override { return petMr_; }
     // The PET values of the SUV factor, under the study's own lock (images
-    // of one study compute their factors on several threads at once). The
-    // series hand their images to the acquisition-time method once they
-    // hold image records; until then a study offers none.
+    // of one study compute their factors on several threads at once).
     bool studyPatientWeight(double& kg) const override { return getBodyValue(kWeight, kg); }
     bool takePetValue(PetValue which, double& value, const PetValueReader& read) override;
     std::string takeDecayCorrection(const std::function<std::string()>& read) override;
     void readPetValues(const SFElementSet& dataSet) override { readNuclearValues(dataSet); }
+    // The series and their top-level images, for the acquisition-time method.
+    int studyImageSeriesCount() const override { return getChildCount(); }
+    int studySeriesImageCount(int series) const override;
+    ProfileImageView* studySeriesImage(int series, int index) const override;
     void setLocalDbFlag(bool on) { localDbFlag_ = on; }
     bool getLocalDbFlag() const { return localDbFlag_; }
     void setPatientAddedFlag(bool on) { patientAdded_ = on; }

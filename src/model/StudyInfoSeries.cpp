@@ -168,6 +168,18 @@ SeriesInfo* StudyInfo::getSeries(int index) const
     return dynamic_cast<SeriesInfo*>(getChild(unsigned(index)));
 }
 
+int StudyInfo::studySeriesImageCount(int series) const
+{
+    const SeriesInfo* record = getSeries(series);
+    return record ? record->getImageCount() : 0;
+}
+
+ProfileImageView* StudyInfo::studySeriesImage(int series, int index) const
+{
+    const SeriesInfo* record = getSeries(series);
+    return record ? record->getImage(index) : nullptr;
+}
+
 ImageInfo* StudyInfo::getFirstImage() const
 {
     const SeriesInfo* series = getSeries(0);

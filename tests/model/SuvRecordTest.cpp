@@ -11,6 +11,7 @@
 #include "dicom/Tags.h"
 #include "model/ImageAttr.h"
 #include "model/ImageInfo.h"
+#include "model/SeriesInfo.h"
 #include "settings/IniFileManager.h"
 #include "settings/profile/SuvUtil.h"
 
@@ -172,20 +173,6 @@ TEST_F(SuvRecordTest, TwoThreadsComputeFactorsForImagesOfOneStudy)
     }
 }
 
-namespace {
-
-// A study whose series hand out image records, as the series records will.
-class SeriesStudy : public StudyInfo {
-public:
-    SeriesStudy() : StudyInfo(3) {}
-    int studyImageSeriesCount() const override { return int(series.size()); }
-    int studySeriesImageCount(int s) const override { return int(series[std::size_t(s)].size()); }
-    ProfileImageView* studySeriesImage(int s, int i) const override { return series[std::size_t(s)][std::size_t(i)]; }
-    std::vector<std::vector<ProfileImageView*>> series;
-};
-
-} // namespace
-
 TEST_F(SuvRecordTest, TheEarlierTimeOfFirstAndLastImageGoesToTheWholeSeries)
 {
     struct Case {
@@ -204,22 +191,25 @@ TEST_F(SuvRecordTest, TheEarlierTimeOfFirstAndLastImageGoesToTheWholeSeries)
     writeCase(dir / "last.dcm", "bqml_start", "101000");
     for (const Case& c : cases) {
         readSuvSettings(c.settings);
-        SeriesStudy study;
+        // The study hands the method its series' images.
+        StudyInfo study(3);
+        auto* series = new SeriesInfo(&study, false);
+        study.addChild(series);
         std::vector<SFDicomFile::Ptr> files;
-        std::vector<std::unique_ptr<ImageInfo>> images;
+        std::vector<ImageInfo*> images;
         for (const char* name : {"first.dcm", "middle.dcm", "last.dcm"}) {
             files.push_back(load(dir / name));
-            images.push_back(imageFor(&study, *files.back()));
+            images.push_back(imageFor(&study, *files.back()).release());
             images.back()->setDicomPath((dir / name).string());
+            series->addImage(images.back());
         }
-        study.series = {{images[0].get(), images[1].get(), images[2].get()}};
         int reads = 0;
         const SuvUtil::TagReader readTags = [&](ProfileImageView& view, SFDicomFile& file) {
             ++reads;
             return file.loadFile(static_cast<ImageInfo&>(view).getDicomPath(), true, "", nullptr, nullptr);
         };
         // The study is listed twice; it is walked once.
-        SuvUtil::applyAcquisitionTimeMethod(readTags, &dictionary, {images[0].get(), images[2].get()});
+        SuvUtil::applyAcquisitionTimeMethod(readTags, &dictionary, {images[0], images[2]});
         EXPECT_EQ(images[0]->getSuvAcquisitionTime(), c.first) << c.settings;
         EXPECT_EQ(images[1]->getSuvAcquisitionTime(), c.middle) << c.settings;
         EXPECT_EQ(images[2]->getSuvAcquisitionTime(), c.last) << c.settings;
