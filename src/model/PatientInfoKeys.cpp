@@ -58,15 +58,7 @@ constexpr PatientRow kReadingOnly[] = {
 
 ColumnKeyEntry patientEntry(const PatientRow& r, int title)
 {
-    ColumnKeyEntry e;
-    e.title = util::getMessage(static_cast<std::uint32_t>(title));
-    e.keyName = r.key;
-    e.itemColumn = r.column;
-    e.compareKind = r.kind;
-    e.alignment = r.alignment;
-    e.defaultWidth = r.width;
-    e.tags = r.tags;
-    return e;
+    return columnKeyEntryOf(r, util::getMessage(static_cast<std::uint32_t>(title)));
 }
 
 std::vector<ColumnKeyEntry> buildPatientTable(bool reading)

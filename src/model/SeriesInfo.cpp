@@ -770,14 +770,8 @@ std::vector<ColumnKeyEntry>& seriesTable()
         std::vector<ColumnKeyEntry> t;
         t.reserve(std::size(kSeriesKeyRows) + 1);
         for (const SeriesKeyRow& r : kSeriesKeyRows) {
-            ColumnKeyEntry e;
-            e.title = r.fixedTitle ? std::string(r.fixedTitle) : util::getMessage(unsigned(r.title));
-            e.keyName = r.key;
-            e.itemColumn = r.column;
-            e.compareKind = r.kind;
-            e.alignment = r.alignment;
-            e.defaultWidth = r.width;
-            e.tags = r.tags;
+            ColumnKeyEntry e =
+                columnKeyEntryOf(r, r.fixedTitle ? std::string(r.fixedTitle) : util::getMessage(unsigned(r.title)));
             t.push_back(std::move(e));
         }
         t.emplace_back();

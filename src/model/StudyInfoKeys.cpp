@@ -136,14 +136,8 @@ std::vector<ColumnKeyEntry>& table()
         std::vector<ColumnKeyEntry> t;
         t.reserve(std::size(kStudyKeyRows) + 1);
         for (const StudyKeyRow& r : kStudyKeyRows) {
-            ColumnKeyEntry e;
-            e.title = r.title == -1 ? std::string(r.key) : r.title == -2 ? std::string() : util::getMessage(unsigned(r.title));
-            e.keyName = r.key;
-            e.itemColumn = r.column;
-            e.compareKind = r.kind;
-            e.alignment = r.alignment;
-            e.defaultWidth = r.width;
-            e.tags = r.tags;
+            ColumnKeyEntry e = columnKeyEntryOf(
+                r, r.title == -1 ? std::string(r.key) : r.title == -2 ? std::string() : util::getMessage(unsigned(r.title)));
             e.profileChoice = r.profileChoice;
             e.availability = r.availability;
             t.push_back(std::move(e));
