@@ -164,8 +164,12 @@ function(qx_test name)
   # Every property value is a single item: a list value would shift the
   # name-value pairs after it (the discovered tests' properties are passed
   # on as one flat list), so the source folder comes as a modification.
+  # NO_PRETTY_VALUES: parameterised tests are named by their generators (or
+  # index), not by a dump of the parameter's bytes, which would put pointer
+  # values into the test names.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    NO_PRETTY_VALUES
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                ENVIRONMENT_MODIFICATION "QX_TEST_SOURCE_DIR=set:${PROJECT_SOURCE_DIR}"
