@@ -365,6 +365,13 @@ public:
     // parameters.
     bool getGeometryDifference(const ImageInfo& other, int slot, int& axis, double& difference,
                                int preferredAxis) const;
+    // The order of the studies: study date, study time, then Study Instance
+    // UID byte by byte (a record without a study as date and time 0).
+    int compareStudyOrder(const ImageInfo& other) const;
+    // The order of the series: records sorting last after the others, then
+    // the re-series number (when both hold one), the series number, the
+    // subseries number and the Series Instance UID.
+    int compareOrder(const ImageInfo& other) const;
     // The order inside a series: mammography views, then frames of one object
     // by position number; 0 for different objects.
     int compareImageOrder(const ImageInfo& other) const;

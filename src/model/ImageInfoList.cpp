@@ -1,6 +1,7 @@
 #include "model/ImageInfoList.h"
 
 #include "model/ImageInfo.h"
+#include "model/ImageInfoComparer.h"
 #include "model/ImageParam.h"
 #include "util/TextSearch.h"
 
@@ -115,6 +116,12 @@ bool ImageInfoList::lessInList(const ImageInfo* a, const ImageInfo* b)
 void ImageInfoList::sort()
 {
     stableSort(data(), data() + size(), lessInList);
+}
+
+void ImageInfoList::sortBy(const ImageInfoComparer& comparer)
+{
+    stableSort(data(), data() + size(),
+               [&comparer](const ImageInfo* a, const ImageInfo* b) { return comparer.compare(*a, *b) < 0; });
 }
 
 void ImageInfoList::sortByImageTime(bool ascending, std::size_t first)

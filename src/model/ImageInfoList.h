@@ -8,6 +8,7 @@
 #include <vector>
 
 class ImageInfo;
+class ImageInfoComparer;
 
 class ImageInfoList : public std::vector<ImageInfo*> {
 public:
@@ -25,6 +26,11 @@ public:
     void sort();
     // Stable sort of the elements from first on by slot 16 read as a number.
     void sortByImageTime(bool ascending, std::size_t first);
+
+    // Stable merge sort by the comparer (a before b when compare is
+    // negative); defined and repeatable for any comparer, even one that
+    // is not a strict weak ordering.
+    void sortBy(const ImageInfoComparer& comparer);
 
     // The order of sort: true when a goes before b.
     static bool lessInList(const ImageInfo* a, const ImageInfo* b);

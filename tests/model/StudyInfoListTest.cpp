@@ -27,14 +27,6 @@ StudyInfo* study(StudyInfoList& list, int kind, const char* uid, const char* pat
     return raw;
 }
 
-std::vector<std::string> uids(const StudyInfoList& list)
-{
-    std::vector<std::string> out;
-    for (const StudyInfo* s : list.studies())
-        out.push_back(s->getValue(12, 0));
-    return out;
-}
-
 } // namespace
 
 TEST(StudyInfoList, AddsWithoutDuplicatesAndMergesSeries)
@@ -90,11 +82,11 @@ TEST(StudyInfoList, SortsByPatientThenDate)
     study(list, 3, "1.2", "A", "20240101");
     study(list, 3, "1.3", "A", "20240103");
     list.sortAscending(false);
-    EXPECT_EQ(uids(list), (std::vector<std::string>{"1.2", "1.3", "1.1"}));
+    EXPECT_EQ(studyUids(list), (std::vector<std::string>{"1.2", "1.3", "1.1"}));
     list.sortDescending();
-    EXPECT_EQ(uids(list), (std::vector<std::string>{"1.3", "1.2", "1.1"}));
+    EXPECT_EQ(studyUids(list), (std::vector<std::string>{"1.3", "1.2", "1.1"}));
     list.sortAscending(true);
-    EXPECT_EQ(uids(list), (std::vector<std::string>{"1.2", "1.3", "1.1"}));
+    EXPECT_EQ(studyUids(list), (std::vector<std::string>{"1.2", "1.3", "1.1"}));
 }
 
 TEST(StudyInfoList, UnifyByDateWithAnAeFilter)
@@ -108,7 +100,7 @@ TEST(StudyInfoList, UnifyByDateWithAnAeFilter)
     RejectingFilter filter;
     filter.rejected = {"REJECTED"};
     list.unifyByDate(filter);
-    ASSERT_EQ(uids(list), (std::vector<std::string>{"1.1", "1.2", "1.5"}));
+    ASSERT_EQ(studyUids(list), (std::vector<std::string>{"1.1", "1.2", "1.5"}));
     StudyInfo* r = list.at(0);
     ASSERT_NE(r->getMergedStudies(), nullptr);
     EXPECT_EQ(r->getMergedStudies()->size(), 3u);  // a copy of itself, 1.3 and 1.4
@@ -126,7 +118,7 @@ TEST(StudyInfoList, UnifyByAccessionSkipsEmptyNumbers)
     study(list, 3, "1.4", "P", "20240101", "");
     RejectingFilter filter;
     list.unifyByAccession(filter);
-    EXPECT_EQ(uids(list), (std::vector<std::string>{"1.3", "1.4", "1.1"}));
+    EXPECT_EQ(studyUids(list), (std::vector<std::string>{"1.3", "1.4", "1.1"}));
     EXPECT_EQ(list.at(2)->getValue(46, 0), "2");
 }
 

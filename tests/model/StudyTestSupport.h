@@ -4,6 +4,7 @@
 // filled from raw columns.
 
 #include "model/StudyInfo.h"
+#include "model/StudyInfoList.h"
 #include "util/Language.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 class EnglishTest : public ::testing::Test {
 protected:
@@ -28,4 +30,13 @@ inline std::unique_ptr<StudyInfo> makeStudy(int sourceKind, std::initializer_lis
     if (complete)
         study->completeColumns();
     return study;
+}
+
+// The Study Instance UIDs (column 12) of the list, in its order.
+inline std::vector<std::string> studyUids(const StudyInfoList& list)
+{
+    std::vector<std::string> out;
+    for (const StudyInfo* s : list.studies())
+        out.push_back(s->getValue(12, 0));
+    return out;
 }
