@@ -331,7 +331,13 @@ public:
     void setZoom(int mode, double factor) { zoomMode = mode, zoomFactor = factor; }
     double getZoomFactor() const { return zoomFactor; }
     void setPan(double x, double y, double scale) { panX = x, panY = y, panScale = scale; }
-    void setWindow(double width, double centre) { windowWidth = width, windowCenter = centre; }
+    // An explicit window; a deferred percent request is dropped, so that
+    // the later window wins. Under the record's lock.
+    void setWindow(double width, double centre);
+    // width = (high - low) % of the value range (top - bottom), centre =
+    // width / 2 + low % of the range.
+    bool setWindowByRangePercent(double lowPercent, double highPercent, bool linked);
+    void setValueRange(double bottom, double top) { valueRangeBottom = bottom, valueRangeTop = top; }
     double getWindowWidth() const { return windowWidth; }
     double getWindowCenter() const { return windowCenter; }
     bool isDisplayChanged() const { return displayChanged; }
