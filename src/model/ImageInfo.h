@@ -419,6 +419,12 @@ public:
     // A cosine difference equal to the tolerance counts as equal.
     bool isOrientationDifferent(const ImageInfo& other, double tolerance) const;
     bool hasPatientOrientation() const;
+    // New geometry for both records (alternate, then primary): the base
+    // plane turned about the image centre (size in pixels, angles in
+    // degrees), or a plane by position, row and column. Slots 21 and 20
+    // take the last record's position and cosines as text.
+    void setPlaneGeometry(const int size[2], double angle1, double angle2, double angle3);
+    void setPlaneGeometry(const dPoint& position, const dPoint& row, const dPoint& column);
     bool isPatientOrientationDifferent(const ImageInfo& other, bool checkStudy, bool checkExcluded) const;
     // The slot to sort and group by for a kind (0 slice location, 1 position,
     // 2 image time, 3 SOP Instance UID); -1 for mammography and
@@ -561,6 +567,8 @@ private:
     void choosePixelSpacingMode(SFDicomFile& file);
     bool failImage(Logger* logger, const std::string& text);
     void applyPixelSettings();
+    // Slots 21 and 20 from the last record the plane setters changed.
+    void writePlaneSlots();
     double drawScale() const;
 
 public:

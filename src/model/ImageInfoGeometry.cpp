@@ -11,6 +11,7 @@
 #include "model/StudyInfo.h"
 #include "settings/profile/MammoImageClasses.h"
 #include "util/TextUtil.h"
+#include "util/dPain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,6 +65,15 @@ std::string_view studyKey(const StudyInfo* study)
 dPoint pointOf(const double* v)
 {
     return {v[0], v[1], v[2]};
+}
+
+// "%g\\%g\\..." of count values.
+std::string joinedG(const double* values, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += (i ? "\\" : "") + util::formatG(values[i]);
+    return text;
 }
 
 } // namespace
@@ -332,6 +342,38 @@ bool ImageInfo::isPatientOrientationDifferent(const ImageInfo& other, bool check
     const ImageParam* a = getImageParam();
     const ImageParam* b = other.getImageParam();
     return a->columnDirection != b->columnDirection || a->rowDirection != b->rowDirection;
+}
+
+void ImageInfo::setPlaneGeometry(const int size[2], double angle1, double angle2, double angle3)
+{
+    for (ImageParam* p : {alternateParam.get(), primaryParam.get()})
+        if (p)
+            p->rotateAboutCentre(size, angle1, angle2, angle3);
+    writePlaneSlots();
+}
+
+void ImageInfo::setPlaneGeometry(const dPoint& position, const dPoint& row, const dPoint& column)
+{
+    const dPain plane(position, row, column);
+    for (ImageParam* p : {alternateParam.get(), primaryParam.get()})
+        if (p)
+            p->setPlane(plane);
+    writePlaneSlots();
+}
+
+void ImageInfo::writePlaneSlots()
+{
+    const ImageParam* last = primaryParam ? primaryParam.get() : alternateParam.get();
+    std::string position, orientation;
+    if (last && last->hasImagePosition)
+        position = joinedG(last->imagePosition, 3);
+    if (last && last->hasImageOrientation) {
+        const double cosines[6] = {last->rowCosines[0],    last->rowCosines[1],    last->rowCosines[2],
+                                   last->columnCosines[0], last->columnCosines[1], last->columnCosines[2]};
+        orientation = joinedG(cosines, 6);
+    }
+    attrs[static_cast<std::size_t>(ImageAttr::ImagePosition)] = position;
+    attrs[static_cast<std::size_t>(ImageAttr::ImageOrientation)] = orientation;
 }
 
 // Sorting support ---------------------------------------------------------------------------

@@ -220,6 +220,23 @@ TEST(ImageInfoGeometry, PositionOrientationAndPlane)
     }
 }
 
+TEST(ImageInfoGeometry, PlaneGeometryRewritesPositionAndOrientationSlots)
+{
+    auto r = geometryRecord({{ImageAttr::ImagePosition, "1\\2\\3"}, {ImageAttr::ImageOrientation, "1\\0\\0\\0\\1\\0"}});
+    r->getOrCreateAlternateParam()->setImagePositionText("0\\0\\0");
+    r->getAlternateParam()->setImageOrientationText("1\\0\\0\\0\\1\\0");
+    r->setPlaneGeometry(dPoint(-12.5, 40, 7.25), dPoint(0, 1, 0), dPoint(0, 0, -1));
+    EXPECT_EQ(r->getAttr(ImageAttr::ImagePosition), "-12.5\\40\\7.25");
+    EXPECT_EQ(r->getAttr(ImageAttr::ImageOrientation), "0\\1\\0\\0\\0\\-1");
+    EXPECT_EQ(r->getAlternateParam()->imagePosition[0], -12.5) << "both records take the plane";
+    EXPECT_EQ(r->getPrimaryParam()->columnCosines[2], -1);
+
+    auto flat = geometryRecord({{ImageAttr::SliceLocation, "4"}});
+    flat->setPlaneGeometry(dPoint(1, 1, 1), dPoint(1, 0, 0), dPoint(0, 1, 0));
+    EXPECT_EQ(flat->getAttr(ImageAttr::ImagePosition), "") << "a record without a plane keeps none";
+    EXPECT_FALSE(flat->hasImagePosition());
+}
+
 TEST(ImageInfoGeometry, OrientationAndPatientOrientationComparisons)
 {
     auto a = geometryRecord({{ImageAttr::ImageOrientation, "1\\0\\0\\0\\1\\0"}});
