@@ -244,6 +244,8 @@ public:
 
     // Stretches one axis so the pixels become square (once per image).
     virtual void stretchToAspect(double horizontalSize, double verticalSize);
+    // Whether stretchToAspect has widened one axis.
+    bool isAspectResampled() const { return stretched; }
     // The image or the rectangle, rotated and mirrored, into out: packed rows,
     // samples in reverse order, inverted with invert.
     virtual void copyPixelsTo(util::NamedBuffer* out, bool invert, int angle, bool mirror, const RECT* rect) const;

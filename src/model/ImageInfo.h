@@ -21,6 +21,7 @@
 #include "settings/RecordViews.h"
 #include "settings/profile/ProfileRecordViews.h"
 #include "ui/base/Subject.h"
+#include "util/dPoint.h"
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -330,7 +331,13 @@ public:
     void setZoom(int mode, double factor) { zoomMode = mode, zoomFactor = factor; }
     double getZoomFactor() const { return zoomFactor; }
     void setPan(double x, double y, double scale) { panX = x, panY = y, panScale = scale; }
-    void setWindow(double width, double centre) { windowWidth = width, windowCenter = centre; }
+    // An explicit window; a deferred percent request is dropped, so that
+    // the later window wins. Under the record's lock.
+    void setWindow(double width, double centre);
+    // width = (high - low) % of the value range (top - bottom), centre =
+    // width / 2 + low % of the range.
+    bool setWindowByRangePercent(double lowPercent, double highPercent, bool linked);
+    void setValueRange(double bottom, double top) { valueRangeBottom = bottom, valueRangeTop = top; }
     double getWindowWidth() const { return windowWidth; }
     double getWindowCenter() const { return windowCenter; }
     bool isDisplayChanged() const { return displayChanged; }
@@ -354,12 +361,78 @@ public:
     ImageInfo* takePairedImage();
     // The frames the read object's pixel data holds; -1 before it is read.
     int getFramesPresent() const;
-    int getImagePlane() const;
+    // Geometry (ImageInfoGeometry.cpp) ---------------------------------------------
+    // Every query asks the current parameter record (getImageParam) and
+    // answers its default without one. A magnified spacing or thickness is
+    // divided by the magnification factor; spacings of a pixel image that
+    // was stretched to square pixels are corrected by the aspect pair.
+
+    double getPixelSpacingX(bool applyMagnification) const;
+    double getPixelSpacingY(bool applyMagnification) const;
+    double getCalibratedSpacingX(bool applyMagnification) const;
+    double getCalibratedSpacingY(bool applyMagnification) const;
+    // The larger corrected spacing (a zero spacing counts as 1); 1 without a
+    // record.
+    double getMaxPixelSpacing() const;
+    // 1 in image mode 2, without a primary record or for a factor near 0.
+    double getMagnificationFactor() const;
+    bool hasPixelSpacing() const;
+    // Both spacings become mm and the aspect pair (1, 1).
+    void setPixelSpacing(double mm);
+    double getSliceLocation() const;
+    bool hasSliceLocation() const;
+    // The override thickness while it is set (never magnified); in a
+    // combined slab, unless singleFrame, the sum over the tiled frames.
+    double getSliceThickness(bool applyMagnification, bool singleFrame) const;
     bool hasSliceThickness() const;
+    std::string getSliceThicknessText() const;
+    bool isSliceThicknessDifferent(const ImageInfo& other) const;
+    // Fixes slice location and thickness: slots 17 and 18 and both records
+    // take them, and later writes of the two slots are refused.
+    void setSliceGeometry(double location, double thickness);
+    // Stores the reslice number and the thickness of both records (none for
+    // 0 or less); slot 18 follows unless the override is set.
+    void setSliceThickness(int resliceNumber, double thickness);
+    bool hasImagePosition() const;
+    // The stored position; unless raw, minus the frame offset of a frame of a
+    // multi-frame object.
+    dPoint getImagePosition(bool raw) const;
+    double getPositionX(bool raw) const { return getImagePosition(raw).x; }
+    double getPositionY(bool raw) const { return getImagePosition(raw).y; }
+    double getPositionZ(bool raw) const { return getImagePosition(raw).z; }
+    bool hasImageOrientation() const;
+    dPoint getRowDirection() const;
+    double getRowDirX() const { return getRowDirection().x; }
+    double getRowDirY() const { return getRowDirection().y; }
+    double getRowDirZ() const { return getRowDirection().z; }
+    dPoint getColumnDirection() const;
+    double getColumnDirX() const { return getColumnDirection().x; }
+    double getColumnDirY() const { return getColumnDirection().y; }
+    double getColumnDirZ() const { return getColumnDirection().z; }
+    dPoint getNormalDirection() const;
+    // 0 unknown, 1 axial, 2 sagittal, 3 coronal.
+    int getImagePlane() const;
+    bool isRowDirectionNegative() const;
+    bool isColumnDirectionNegative() const;
+    bool isFeetFirst() const;
+    bool hasFrameTime() const;
+    // A cosine difference equal to the tolerance counts as equal.
+    bool isOrientationDifferent(const ImageInfo& other, double tolerance) const;
+    bool hasPatientOrientation() const;
+    // New geometry for both records (alternate, then primary): the base
+    // plane turned about the image centre (size in pixels, angles in
+    // degrees), or a plane by position, row and column. Slots 21 and 20
+    // take the last record's position and cosines as text.
+    void setPlaneGeometry(const int size[2], double angle1, double angle2, double angle3);
+    void setPlaneGeometry(const dPoint& position, const dPoint& row, const dPoint& column);
+    bool isPatientOrientationDifferent(const ImageInfo& other, bool checkStudy, bool checkExcluded) const;
     // The slot to sort and group by for a kind (0 slice location, 1 position,
     // 2 image time, 3 SOP Instance UID); -1 for mammography and
     // tomosynthesis images and where the value is missing.
     int getGeometrySortSlot(int kind) const;
+    // The numbers behind slot 16 (0, 0, time), 17 (0, 0, location) or 21
+    // (the position); false for another slot or without a record.
+    bool getGeometrySortValue(int slot, double& x, double& y, double& z) const;
     // This image's value of slot 16, 17 or 21 minus other's, and its axis (0
     // location, 1 time, 2 z, 3 y, 4 x); false for another slot or without
     // parameters.
@@ -501,11 +574,14 @@ private:
     void choosePixelSpacingMode(SFDicomFile& file);
     bool failImage(Logger* logger, const std::string& text);
     void applyPixelSettings();
+    // Slots 21 and 20 from the last record the plane setters changed.
+    void writePlaneSlots();
     double drawScale() const;
 
 public:
 private:
     friend struct ImageInfoInspector;  // the record tests' view of the fields
+    friend struct ImageInfoGeometryProbe;  // the geometry tests set the image mode
 
     struct RenderCache {
         std::vector<std::uint8_t> bits;

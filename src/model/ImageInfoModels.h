@@ -7,6 +7,8 @@
 
 #include "model/ImageInfo.h"
 
+#include <memory>
+
 class ImageInfo::IImageModel {
 public:
     virtual ~IImageModel() = default;
@@ -33,15 +35,37 @@ public:
 };
 
 // The deferred tasks of one record: requests that wait until its image is
-// loaded. Bound to its record for the record's whole life.
+// loaded. Bound to its record for the record's whole life. The request is
+// read and changed under the record's lock, so the loading thread may run
+// it while the user interface sets windows (ImageInfoTasks.cpp).
 class ImageInfo::AsyncTasks {
 public:
-    explicit AsyncTasks(ImageInfo* owner) : owner(owner) {}
-    virtual ~AsyncTasks() = default;
+    explicit AsyncTasks(ImageInfo* owner);
+    virtual ~AsyncTasks();
     AsyncTasks(const AsyncTasks&) = delete;
     AsyncTasks& operator=(const AsyncTasks&) = delete;
     ImageInfo* getOwner() const { return owner; }
 
+    // A window in percent of the value range: applied at once when the
+    // image is loaded (or its size is stored), else kept, replacing an
+    // earlier request, until runPending.
+    bool setWindowByPercent(double lowPercent, double highPercent, bool linked);
+    // Applies and forgets the kept request; nothing without one.
+    void runPending();
+    bool hasPending() const;
+
 private:
+    friend class ImageInfo;
+    struct PercentRequest {
+        double low;
+        double high;
+        bool linked;
+    };
+    static constexpr int kPercentWindow = 1;
+    // The record's lock is held by the caller.
+    void clearPending();
+
     ImageInfo* owner;
+    int pendingFlags = 0;
+    std::unique_ptr<PercentRequest> request;
 };

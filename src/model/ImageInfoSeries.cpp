@@ -24,14 +24,6 @@ int sign(double value)
     return value < 0 ? -1 : (value > 0 ? 1 : 0);
 }
 
-// Digital mammography (for presentation and for processing) and breast
-// tomosynthesis: images that are never ordered or grouped by geometry.
-bool isBreastImage(const std::string& sopClass)
-{
-    return sopClass == "1.2.840.10008.5.1.4.1.1.1.2" || sopClass == "1.2.840.10008.5.1.4.1.1.1.2.1" ||
-           sopClass == "1.2.840.10008.5.1.4.1.1.13.1.3";
-}
-
 } // namespace
 
 // Frames -------------------------------------------------------------------------
@@ -101,73 +93,6 @@ int ImageInfo::getFramesPresent() const
     const std::uint64_t byBytes = frameBytes ? pixels->getLength(-1) / frameBytes : 0;
     const std::uint64_t count = std::max<std::uint64_t>(byBytes, std::uint64_t(pixels->getFrameCount()));
     return int(std::min<std::uint64_t>(count, 0x7FFFFFFF));
-}
-
-// Geometry used for ordering ---------------------------------------------------------
-
-int ImageInfo::getImagePlane() const
-{
-    const ImageParam* param = getImageParam();
-    return param ? param->planeCode : 0;
-}
-
-bool ImageInfo::hasSliceThickness() const
-{
-    if (geometryOverride)
-        return true;
-    const ImageParam* param = getImageParam();
-    return param && param->hasSliceThickness;
-}
-
-int ImageInfo::getGeometrySortSlot(int kind) const
-{
-    const ImageParam* param = getImageParam();
-    if (!param || isBreastImage(getAttr(ImageAttr::SopClassUid)))
-        return -1;
-    const bool location = param->hasSliceLocation || geometryOverride;
-    switch (kind) {
-    case 0:
-        return location ? 17 : -1;
-    case 1:
-        return param->hasImagePosition ? 21 : (location ? 17 : -1);
-    case 2:
-        return param->hasImageTime ? 16 : (location ? 17 : -1);
-    case 3:
-        return 0;
-    default:
-        return -1;
-    }
-}
-
-bool ImageInfo::getGeometryDifference(const ImageInfo& other, int slot, int& axis, double& difference,
-                                      int preferredAxis) const
-{
-    const ImageParam* a = getImageParam();
-    const ImageParam* b = other.getImageParam();
-    if (!a || !b)
-        return false;
-    const auto rounded = [](double d) { return std::fabs(d) < 0.001 ? 0.0 : d; };
-    if (slot == 16 || slot == 17) {
-        axis = slot == 16 ? 1 : 0;
-        difference = rounded(slot == 16 ? a->imageTime - b->imageTime : a->sliceLocation - b->sliceLocation);
-        return true;
-    }
-    if (slot != 21)
-        return false;
-    // Index 0 z, 1 y, 2 x: on equal sizes the earlier one wins.
-    const double d[3] = {a->imagePosition[2] - b->imagePosition[2], a->imagePosition[1] - b->imagePosition[1],
-                         a->imagePosition[0] - b->imagePosition[0]};
-    int order[3] = {0, 1, 2};
-    std::stable_sort(order, order + 3, [&](int i, int j) { return std::fabs(d[i]) > std::fabs(d[j]); });
-    axis = 2 + order[0];
-    difference = rounded(d[order[0]]);
-    const int second = 2 + order[1];
-    if (preferredAxis != -1 && preferredAxis != axis && second == preferredAxis &&
-        std::fabs(d[order[0]]) - std::fabs(d[order[1]]) <= geometryTolerance) {
-        axis = preferredAxis;
-        difference = d[order[1]];
-    }
-    return true;
 }
 
 // Ordering ------------------------------------------------------------------------------
