@@ -1,5 +1,6 @@
 #include "model/ImageDicomConvUtil.h"
 
+#include "dicom/PrivateTags.h"
 #include "dicom/SFDicomFile.h"
 #include "dicom/Tags.h"
 #include "model/ImageInfo.h"
@@ -178,7 +179,7 @@ void ImageDicomConvUtil::readStudyRecord(SFDicomFile& file, StudyInfo& study)
     study.setValueString(41, text(file, tag::Manufacturer));
     study.setValueString(42, text(file, tag::SoftwareVersions));
     study.setValueString(37, raw(file, tag::StationName));
-    study.setValueString(98, text(file, DicomTag{0x1234, 0x5678}));
+    study.setValueString(98, text(file, privtag::OrderBodyPart));
 
     study.completeColumns();
 

@@ -5,6 +5,7 @@
 #include "model/ImageInfo.h"
 
 #include "annotation/ImageShutter.h"
+#include "dicom/PrivateTags.h"
 #include "dicom/SFDicomFile.h"
 #include "dicom/SFElementSQ.h"
 #include "dicom/SFElementUN.h"
@@ -57,11 +58,11 @@ std::string diffusionBValue(const SFElementSet& set)
 {
     if (std::string text = util::trim(trimmedText(&set, tag::DiffusionBValue)); !text.empty())
         return text;
-    if (std::string text = textOrUn(set, DicomTag{0x0019, 0x100C}, SFVR::IS); !text.empty())
+    if (std::string text = textOrUn(set, privtag::SiemensBValue, SFVR::IS); !text.empty())
         return text;
-    if (std::string text = textOrUn(set, DicomTag{0x2001, 0x1003}, SFVR::FL); !text.empty())
+    if (std::string text = textOrUn(set, privtag::PhilipsBFactor, SFVR::FL); !text.empty())
         return text;
-    if (const std::string text = textOrUn(set, DicomTag{0x0043, 0x1039}, SFVR::IS); !text.empty()) {
+    if (const std::string text = textOrUn(set, privtag::GeBValue, SFVR::IS); !text.empty()) {
         const std::string first = util::trim(text.substr(0, text.find('\\')));
         unsigned long value = 0;
         const auto r = std::from_chars(first.data(), first.data() + first.size(), value);
@@ -257,8 +258,8 @@ void ImageInfo::readExtraAttributes(SFElementSet* dataSet, bool viewAttributes)
             }
 
     privateHeaderText.clear();
-    if (text(DicomTag{0x5001, 0x0010}) == "JRV QXVINDRA NET HEADER")
-        privateHeaderText = text(DicomTag{0x5001, 0x1000});
+    if (text(privtag::NetHeaderCreator) == "JRV QXVINDRA NET HEADER")
+        privateHeaderText = text(privtag::NetHeader);
 
     if (!viewAttributes)
         return;

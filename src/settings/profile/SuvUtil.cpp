@@ -1,5 +1,6 @@
 #include "settings/profile/SuvUtil.h"
 
+#include "dicom/PrivateTags.h"
 #include "dicom/SFDicomFile.h"
 #include "dicom/SFElementSet.h"
 #include "dicom/Tags.h"
@@ -13,8 +14,6 @@
 #include <set>
 
 namespace {
-
-constexpr DicomTag kPhilipsSuvScale{0x7053, 0x1000};
 
 SuvUtil::Settings& writableSettings()
 {
@@ -184,7 +183,7 @@ bool SuvUtil::getConversionFactor(double& factor, ProfileImageView& image)
         return tableLookup(factor, image, units);
     }
     if (units == "CNTS" && s.philipsScaleFactor && containsNoCase(set->getString(tag::Manufacturer), "PHILIPS")) {
-        factor = util::leadingDouble(set->getString(kPhilipsSuvScale));
+        factor = util::leadingDouble(set->getString(privtag::PhilipsSuvScale));
         if (finitePositive(factor))
             return true;
     }
