@@ -65,8 +65,12 @@ public:
     class IVoxelData;
     class AsyncTasks;
 
-    // The window kind that computes the window from the pixels.
-    static constexpr std::int32_t kWindowAutomatic = 1;
+    // Where the current window comes from: the default window of the
+    // parameter record, an explicit window, or the window optimised from
+    // the pixels.
+    static constexpr std::int32_t kWindowDefault = 0;
+    static constexpr std::int32_t kWindowExplicit = 1;
+    static constexpr std::int32_t kWindowAutomatic = 2;
 
     // Tiling modes.
     enum TilingMode { kSingle = 0, kHorizontalStrip = 1, kVerticalStrip = 2, kCombinedSlab = 3 };
@@ -331,12 +335,40 @@ public:
     void setZoom(int mode, double factor) { zoomMode = mode, zoomFactor = factor; }
     double getZoomFactor() const { return zoomFactor; }
     void setPan(double x, double y, double scale) { panX = x, panY = y, panScale = scale; }
-    // An explicit window; a deferred percent request is dropped, so that
-    // the later window wins. Under the record's lock.
-    void setWindow(double width, double centre);
+    // Window ----------------------------------------------------------------------
+
+    // The explicit window when the kind is not the default one, else the
+    // parameter record's default window; (2, 0) without a parameter record.
+    void getWindow(double& width, double& centre) const;
+    void getDefaultWindow(double& width, double& centre) const;
+    // An explicit window (width 0 counts as 1); a deferred percent request
+    // is dropped, so that the later window wins. Single: this record alone.
+    // Otherwise the tiled frames follow by the same width factor and centre
+    // shift, and the paired record takes the window as given. Under each
+    // record's lock. True when any record changed.
+    bool setWindow(double width, double centre, bool single = true);
+    // The window becomes the parameter record's default, the initial and the
+    // current window; false without a parameter record.
+    bool setDefaultWindow(double width, double centre);
+    // Width and centre into the parameter record, its flag untouched.
+    ImageParam* setDefaultWindowValues(double width, double centre);
     // width = (high - low) % of the value range (top - bottom), centre =
     // width / 2 + low % of the range.
-    bool setWindowByRangePercent(double lowPercent, double highPercent, bool linked);
+    bool setWindowByRangePercent(double lowPercent, double highPercent, bool single);
+    // width = w % of the default width d, centre = (c - d / 2) + c % of d.
+    bool setWindowByDefaultPercent(double widthPercent, double centrePercent, bool single);
+    // The default window becomes current for the record, its tiles and its
+    // paired record; false when this record has no default window.
+    bool resetToDefaultWindow();
+    // The parameter record's default window spans the pixel image's stored
+    // bits, rescaled; false without a pixel image.
+    bool setFullRangeDefaultWindow(ImageParam& param) const;
+    // The VOI LUT at the selected index; null without one.
+    OpacityData* getSelectedVoiLut() const;
+    // Selects a VOI LUT by index for the pixel image; an index outside the
+    // list selects none. The result is the pixel image's.
+    bool selectVoiLut(int index);
+    std::int32_t getWindowKind() const { return windowKind; }
     void setValueRange(double bottom, double top) { valueRangeBottom = bottom, valueRangeTop = top; }
     double getWindowWidth() const { return windowWidth; }
     double getWindowCenter() const { return windowCenter; }
@@ -577,6 +609,8 @@ private:
     // Slots 21 and 20 from the last record the plane setters changed.
     void writePlaneSlots();
     double drawScale() const;
+    // The single form of setWindow: this record alone.
+    bool setOwnWindow(double width, double centre);
 
 public:
 private:

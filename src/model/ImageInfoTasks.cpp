@@ -15,7 +15,7 @@ bool ImageInfo::AsyncTasks::setWindowByPercent(double lowPercent, double highPer
     locker.lock(true);
     if (owner->hasPixelImage() || (owner->storedWidth > 0 && owner->storedHeight > 0)) {
         clearPending();
-        return owner->setWindowByRangePercent(lowPercent, highPercent, linked);
+        return owner->setWindowByRangePercent(lowPercent, highPercent, !linked);
     }
     request = std::make_unique<PercentRequest>(PercentRequest{lowPercent, highPercent, linked});
     pendingFlags |= kPercentWindow;
@@ -30,7 +30,7 @@ void ImageInfo::AsyncTasks::runPending()
         return;
     const PercentRequest kept = *request;
     clearPending();
-    owner->setWindowByRangePercent(kept.low, kept.high, kept.linked);
+    owner->setWindowByRangePercent(kept.low, kept.high, !kept.linked);
 }
 
 bool ImageInfo::AsyncTasks::hasPending() const
@@ -44,25 +44,4 @@ void ImageInfo::AsyncTasks::clearPending()
 {
     pendingFlags = 0;
     request.reset();
-}
-
-void ImageInfo::setWindow(double width, double centre)
-{
-    ImageInfoLocker locker(this);
-    locker.lock(true);
-    windowWidth = width;
-    windowCenter = centre;
-    if (asyncTasks)
-        asyncTasks->clearPending();
-}
-
-bool ImageInfo::setWindowByRangePercent(double lowPercent, double highPercent, bool linked)
-{
-    // Spreading the window over the linked images is the group walk of the
-    // window setters; this record takes it here.
-    (void)linked;
-    const double range = valueRangeTop - valueRangeBottom;
-    const double width = (highPercent - lowPercent) / 100 * range;
-    setWindow(width, width / 2 + lowPercent / 100 * range);
-    return true;
 }

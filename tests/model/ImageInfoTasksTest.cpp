@@ -32,6 +32,8 @@ TEST(ImageInfoTasks, PercentWindowRequests)
         {"a loaded image applies at once", {Load, Request1}, false, 200, 200},
         {"a direct window after the request wins", {Request1, DirectWindow, Load, Run}, false, 40, 20},
         {"a request after a direct window applies", {DirectWindow, Request2, Load, Run}, false, 500, 750},
+        {"the same direct window again still drops the request",
+         {DirectWindow, Request1, DirectWindow, Load, Run}, false, 40, 20},
         {"running twice applies once", {Request1, Load, Run, DirectWindow, Run}, false, 40, 20},
         {"running without a request changes nothing", {Load, Run}, false, 256, 128},
     };
