@@ -15,8 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -69,14 +67,6 @@ SeriesInfo* addSeries(StudyInfo& study, const std::string& uid, const std::strin
     return series;
 }
 
-std::string readLog(const Logger& log)
-{
-    std::ifstream in(log.dayFilePath(Logger::today()));
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 struct NoObjects : ImageDataService {
     bool requestImageData(void*, ImageInfo&, int) override { return false; }
     boost::intrusive_ptr<SFDicomFile> fetchImageFile(void*, void*, ImageInfo&, int) override { return {}; }
@@ -118,7 +108,7 @@ TEST(BiplanePairing, PairsFramesOrSaysWhyNot)
             EXPECT_EQ(seriesA->getImage(k)->getPairedImage(), c.paired ? seriesB->getImage(k) : nullptr) << k;
         for (int k = 0; k < c.framesB; ++k)
             EXPECT_EQ(seriesB->getImage(k)->getPairedImage(), nullptr);
-        const std::string text = readLog(log);
+        const std::string text = readDayLog(log);
         EXPECT_NE(text.find("BiplaneUtil:image type="), std::string::npos);
         if (c.logged)
             EXPECT_NE(text.find(c.logged), std::string::npos) << text;
@@ -152,6 +142,6 @@ TEST(BiplanePairing, WithoutLoggerPairsSilentlyAndUnfetchableObjectsAreLogged)
     Logger log(Logger::kDebug, (dir / "log").c_str(), "biplane", 0);
     BiplaneUtil::setBiplanePairs(&other, nullptr, &log);
     ImageDataService::setInstance(nullptr);
-    EXPECT_NE(readLog(log).find(std::string("Could not acquire tags for the image ") + kUidA + "."),
+    EXPECT_NE(readDayLog(log).find(std::string("Could not acquire tags for the image ") + kUidA + "."),
               std::string::npos);
 }
