@@ -5,7 +5,8 @@
 
 #include <cstdio>
 
-void writeSubseriesLog(const StudyInfo* study, Logger* log, const std::string& title, const std::string& text)
+void writeSubseriesLog(const StudyInfo* study, Logger* log, const std::string& title, const std::string& text,
+                       int level)
 {
     char line[1024];
     if (study)
@@ -14,7 +15,7 @@ void writeSubseriesLog(const StudyInfo* study, Logger* log, const std::string& t
     else
         std::snprintf(line, sizeof line, "%-14s : %s", title.c_str(), text.c_str());
     if (log)
-        log->writeLine(Logger::kMessage, line);
+        log->writeLine(level, line);
     else
         std::fprintf(stderr, "%s\n", line);
 }

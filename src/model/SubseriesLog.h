@@ -8,4 +8,6 @@
 class Logger;
 class StudyInfo;
 
-void writeSubseriesLog(const StudyInfo* study, Logger* log, const std::string& title, const std::string& text);
+// level: the log record's level (1 MESSAGE unless told).
+void writeSubseriesLog(const StudyInfo* study, Logger* log, const std::string& title, const std::string& text,
+                       int level = 1);

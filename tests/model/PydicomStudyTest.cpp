@@ -109,6 +109,9 @@ TEST(PydicomStudy, OrganisedIntoTheExpectedStacks)
     study.updateSeriesSummary();
     SplittingSettings s;
     s.section().subseriesSplitScout = true;
+    // The study holds a multi-frame object: its videos are split like still
+    // images so that the CT acquisition gets the still-image rules.
+    s.options.fixedSplitter = 1;
     study.organizeSeries(true, &s.options, false, false);
 
     std::vector<std::pair<std::string, std::vector<double>>> stacks;

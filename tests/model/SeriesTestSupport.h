@@ -13,7 +13,9 @@
 #include "settings/profile/SubseriesSettings.h"
 #include "util/Logger.h"
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -107,4 +109,13 @@ inline std::vector<double> zOf(const SeriesInfo& series)
     for (const ImageInfo* image : series.getImageList())
         z.push_back(image->getImageParam() ? image->getImageParam()->imagePosition[2] : -1);
     return z;
+}
+
+// The text of a logger's file of today.
+inline std::string readDayLog(const Logger& log)
+{
+    std::ifstream in(log.dayFilePath(Logger::today()));
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
