@@ -6,6 +6,7 @@ WindowMessageEvent::WindowMessageEvent(std::uint32_t message, std::intptr_t wPar
                                        std::shared_ptr<const void> attachment)
     : QEvent(eventType()), message_(message), wParam_(wParam), lParam_(lParam), attachment_(std::move(attachment))
 {
+    constructed_.store(true, std::memory_order_release);
 }
 
 QEvent::Type WindowMessageEvent::eventType()

@@ -9,6 +9,7 @@
 
 #include <QEvent>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -18,12 +19,23 @@ public:
                        std::shared_ptr<const void> attachment = {});
 
     static QEvent::Type eventType();
-    std::uint32_t message() const { return message_; }
-    std::intptr_t wParam() const { return wParam_; }
-    std::intptr_t lParam() const { return lParam_; }
-    const std::shared_ptr<const void>& attachment() const { return attachment_; }
+    std::uint32_t message() const { return synced().message_; }
+    std::intptr_t wParam() const { return synced().wParam_; }
+    std::intptr_t lParam() const { return synced().lParam_; }
+    const std::shared_ptr<const void>& attachment() const { return synced().attachment_; }
 
 private:
+    // The event crosses threads through Qt's posted-event queue, whose lock
+    // the race checker cannot see; the release at the end of construction
+    // and the acquire before every read make the hand-over visible to it
+    // (and cost nothing on x86).
+    const WindowMessageEvent& synced() const
+    {
+        (void)constructed_.load(std::memory_order_acquire);
+        return *this;
+    }
+
+    std::atomic<bool> constructed_{false};
     std::uint32_t message_;
     std::intptr_t wParam_;
     std::intptr_t lParam_;
