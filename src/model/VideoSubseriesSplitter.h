@@ -35,6 +35,11 @@ public:
     bool splitVideoAndStillStillsFirst();
     bool splitVideoAndStillVideosFirst();
     bool splitAllBySopInstance();
+    // Tomosynthesis grouping: the mammography and tomosynthesis images that
+    // are not part of the tomosynthesis object of a series' first image go
+    // to subseries by SOP Instance UID. The images that are part of it, and
+    // images of other kinds, stay in the series, which then stands before
+    // its subseries; a series left with none of them is replaced. False.
     bool splitMammography();
 
     // True when a video series was split (never with the SOP or

@@ -5,6 +5,7 @@
 #include "model/StudyInfo.h"
 #include "model/SubseriesLog.h"
 #include "model/SubseriesOptions.h"
+#include "settings/profile/MammoImageClasses.h"
 #include "util/Logger.h"
 #include "util/MessageIds.h"
 #include "util/Messages.h"
@@ -60,6 +61,41 @@ public:
             current->addImage(image);
             lastUid = &uid;
         }
+    }
+
+    // Breast tomosynthesis and mammography images: those of the reference
+    // image's tomosynthesis object are returned to stay in the series, the
+    // others are grouped by SOP Instance UID. Images of other kinds are not
+    // considered and are returned to stay as well. Every image gets its
+    // tomosynthesis kind completed, from the reference for those that stay,
+    // from the first image of its subseries for the others.
+    std::vector<ImageInfo*> groupTomosynthesis()
+    {
+        std::vector<ImageInfo*> staying;
+        const ImageInfo* reference = source_->getFirstImage();
+        SeriesInfo* current = nullptr;
+        const std::string* lastUid = nullptr;
+        for (int i = 0; i < source_->getImageCount(); ++i) {
+            ImageInfo* image = source_->getImage(i);
+            if (!image)
+                continue;
+            if (!util::isMammographyImage(*image) && !util::isTomosynthesisImage(*image)) {
+                staying.push_back(image);
+                continue;
+            }
+            if (util::staysInTomosynthesisSeries(reference, image)) {
+                util::classifyMammoImageKind(reference, image);
+                staying.push_back(image);
+                continue;
+            }
+            const std::string& uid = image->getAttr(ImageAttr::SopInstanceUid);
+            if (!current || uid != *lastUid)
+                current = add();
+            util::classifyMammoImageKind(current->getFirstImage(), image);
+            current->addImage(image);
+            lastUid = &uid;
+        }
+        return staying;
     }
 
     void gatherStills()
@@ -188,7 +224,7 @@ bool VideoSubseriesSplitter::splitAllBySopInstance()
 
 bool VideoSubseriesSplitter::splitMammography()
 {
-    // Tomosynthesis grouping is not built yet: the series stay as they are.
+    splitSeries(kTomosynthesis);
     return false;
 }
 
@@ -212,9 +248,15 @@ bool VideoSubseriesSplitter::splitOne(unsigned& index, SeriesInfo* series, int m
     SubseriesBuilder subseries(study_, series);
     bool grouped = false;
     bool video = false;
+    std::vector<ImageInfo*> staying;
     if (mode & kAllBySop) {
         subseries.group(false, mode & kPerImage);
         grouped = true;
+    } else if (mode & kTomosynthesis) {
+        if (series->getFirstImage()) {
+            staying = subseries.groupTomosynthesis();
+            grouped = true;
+        }
     } else if (holdsVideo(series)) {
         if (mode & kVideoAndStill) {
             subseries.gatherStills();
@@ -229,9 +271,16 @@ bool VideoSubseriesSplitter::splitOne(unsigned& index, SeriesInfo* series, int m
         return video;
     }
     const std::vector<SeriesInfo*> parts = subseries.release(series->getValue(1, 0));
-    study_->takeChild(index);
     series->clearImages();
-    delete series;
+    if (staying.empty()) {
+        study_->takeChild(index);
+        delete series;
+    } else {
+        // The images that stay keep the series, with its subseries after it.
+        for (ImageInfo* image : staying)
+            series->addImage(image);
+        ++index;
+    }
     for (SeriesInfo* part : parts)
         study_->insertChild(index++, part);
     return video;
@@ -239,7 +288,7 @@ bool VideoSubseriesSplitter::splitOne(unsigned& index, SeriesInfo* series, int m
 
 bool VideoSubseriesSplitter::splitSeries(int mode)
 {
-    if (!study_ || (mode & kTomosynthesis))
+    if (!study_)
         return false;
     bool result = false;
     for (unsigned i = 0; i < static_cast<unsigned>(study_->getChildCount());) {
@@ -251,5 +300,5 @@ bool VideoSubseriesSplitter::splitSeries(int mode)
         if (splitOne(i, series, mode))
             result = true;
     }
-    return result && !(mode & kAllBySop);
+    return result && !(mode & (kAllBySop | kTomosynthesis));
 }

@@ -67,6 +67,14 @@ SeriesInfo* addSeries(StudyInfo& study, const std::string& uid, const std::strin
     return series;
 }
 
+// An A and a B object of two frames each, referencing one another.
+struct TwoFrameObjects {
+    TempDir dir;
+    CTagDic dictionary;
+    SFDicomFile::Ptr a = makeObject(dictionary, dir, "a.dcm", kUidA, "ORIGINAL\\PRIMARY\\BIPLANE A", 2, kUidB);
+    SFDicomFile::Ptr b = makeObject(dictionary, dir, "b.dcm", kUidB, "ORIGINAL\\PRIMARY\\BIPLANE B", 2, kUidA);
+};
+
 struct NoObjects : ImageDataService {
     bool requestImageData(void*, ImageInfo&, int) override { return false; }
     boost::intrusive_ptr<SFDicomFile> fetchImageFile(void*, void*, ImageInfo&, int) override { return {}; }
@@ -104,8 +112,10 @@ TEST(BiplanePairing, PairsFramesOrSaysWhyNot)
         SeriesInfo* seriesB = addSeries(study, kUidB, "2", c.framesB, b);
 
         EXPECT_EQ(BiplaneUtil::setBiplanePairs(&study, nullptr, &log), 2);
-        for (int k = 0; k < c.framesA; ++k)
+        for (int k = 0; k < c.framesA; ++k) {
             EXPECT_EQ(seriesA->getImage(k)->getPairedImage(), c.paired ? seriesB->getImage(k) : nullptr) << k;
+            EXPECT_FALSE(seriesA->getImage(k)->ownsPaired()) << k;
+        }
         for (int k = 0; k < c.framesB; ++k)
             EXPECT_EQ(seriesB->getImage(k)->getPairedImage(), nullptr);
         const std::string text = readDayLog(log);
@@ -120,13 +130,12 @@ TEST(BiplanePairing, PairsFramesOrSaysWhyNot)
 TEST(BiplanePairing, WithoutLoggerPairsSilentlyAndUnfetchableObjectsAreLogged)
 {
     util::initMessageTable("en");
-    TempDir dir;
-    CTagDic dictionary;
-    const auto a = makeObject(dictionary, dir, "a.dcm", kUidA, "ORIGINAL\\PRIMARY\\BIPLANE A", 2, kUidB);
-    const auto b = makeObject(dictionary, dir, "b.dcm", kUidB, "ORIGINAL\\PRIMARY\\BIPLANE B", 2, kUidA);
+    const TwoFrameObjects objects;
+    const TempDir& dir = objects.dir;
+    const SFDicomFile::Ptr& a = objects.a;
     StudyInfo study(3);
     SeriesInfo* seriesA = addSeries(study, kUidA, "1", 2, a);
-    SeriesInfo* seriesB = addSeries(study, kUidB, "2", 2, b);
+    SeriesInfo* seriesB = addSeries(study, kUidB, "2", 2, objects.b);
     EXPECT_EQ(BiplaneUtil::setBiplanePairs(&study, nullptr, nullptr), 2);
     EXPECT_EQ(seriesA->getImage(1)->getPairedImage(), seriesB->getImage(1));
 
@@ -144,4 +153,26 @@ TEST(BiplanePairing, WithoutLoggerPairsSilentlyAndUnfetchableObjectsAreLogged)
     ImageDataService::setInstance(nullptr);
     EXPECT_NE(readDayLog(log).find(std::string("Could not acquire tags for the image ") + kUidA + "."),
               std::string::npos);
+}
+
+// Entries of the study that are no series, and series without images, are
+// logged and passed over; the pair is still made.
+TEST(BiplanePairing, EntriesWithoutSeriesOrImagesAreLogged)
+{
+    util::initMessageTable("en");
+    const TwoFrameObjects objects;
+    StudyInfo study(3);
+    study.addChild(new TreeItem());
+    auto* empty = new SeriesInfo(&study, false);
+    empty->setValueString(0, "1.2.9.40.9");
+    study.addChild(empty);
+    SeriesInfo* seriesA = addSeries(study, kUidA, "1", 2, objects.a);
+    SeriesInfo* seriesB = addSeries(study, kUidB, "2", 2, objects.b);
+    Logger log(Logger::kDebug, (objects.dir / "log").c_str(), "biplane", 0);
+    EXPECT_EQ(BiplaneUtil::setBiplanePairs(&study, nullptr, &log), 4);
+    EXPECT_EQ(seriesA->getImage(0)->getPairedImage(), seriesB->getImage(0));
+    EXPECT_EQ(seriesA->getImage(1)->getPairedImage(), seriesB->getImage(1));
+    const std::string text = readDayLog(log);
+    EXPECT_NE(text.find("Series 0 is null"), std::string::npos) << text;
+    EXPECT_NE(text.find("Image of the series 1 (1.2.9.40.9) is null"), std::string::npos) << text;
 }

@@ -158,34 +158,55 @@ TEST_F(ImageOrderingTest, SortByGivesTheChainedOrder)
 }
 
 // Random lists with excluded positions, mixed planes, missing parameters and
-// equal keys: every pair is antisymmetric, and sorting is repeatable.
+// studies, and equal keys: every pair is antisymmetric, and sorting is
+// repeatable. Run under the address and undefined-behaviour sanitizers too.
 TEST_F(ImageOrderingTest, RandomListsSortRepeatably)
 {
     std::mt19937 rng(40);
     const auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-    const char* numbers[] = {"", "1", "2", "10", "x"};
+    // Values beyond the integer range and the largest doubles too.
+    const char* numbers[] = {"", "1", "2", "10", "x", "99999999999", "-99999999999", "1e308", "-1e308"};
+    const double coordinates[] = {0, 1, 2, NAN, INFINITY, -1e308};
     for (int round = 0; round < 10000; ++round) {
         std::vector<std::unique_ptr<ImageInfo>> keep;
         ImageInfoList list(false);
         const int n = 1 + pick(40);
         for (int i = 0; i < n; ++i) {
-            auto r = std::make_unique<ImageInfo>(pick(2) ? newer.get() : older.get(), false, false);
-            r->setAttr(ImageAttr::SeriesNumber, numbers[pick(5)]);
+            StudyInfo* const studies[] = {older.get(), newer.get(), nullptr};
+            auto r = std::make_unique<ImageInfo>(studies[pick(8) == 0 ? 2 : pick(2)], false, false);
+            if (pick(8) == 0) {
+                // A bare record: no attributes and no parameter record.
+                ASSERT_EQ(r->getImageParam(), nullptr);
+                keep.push_back(std::move(r));
+                list.add(keep.back().get());
+                continue;
+            }
+            r->setAttr(ImageAttr::SeriesNumber, numbers[pick(9)]);
             r->setAttr(ImageAttr::SopInstanceUid, ("1." + std::to_string(pick(4))).c_str());
-            r->setAttr(ImageAttr::InstanceNumber, numbers[pick(5)]);
-            r->setAttr(ImageAttr::SliceLocation, numbers[pick(5)]);
+            r->setAttr(ImageAttr::InstanceNumber, numbers[pick(9)]);
+            r->setAttr(ImageAttr::SliceLocation, numbers[pick(9)]);
+            r->setAttr(ImageAttr::ImageTime, numbers[pick(9)]);
+            r->setAttr(ImageAttr::CreationDateTime, numbers[pick(9)]);
+            if (pick(4) == 0)
+                r->setAttr(ImageAttr::ReseriesNo, numbers[pick(9)]);
             if (pick(4))
                 r->setAttr(ImageAttr::PositionNo, std::to_string(pick(3)).c_str());
             if (ImageParam* p = r->getPrimaryParam(); p && pick(2)) {
                 p->hasImagePosition = true;
                 for (double& v : p->imagePosition)
-                    v = pick(3);
-                p->planeCode = pick(4);
+                    v = pick(4) ? pick(3) : coordinates[pick(6)];
+                p->hasFrameOffset = pick(2);
+                for (double& v : p->frameOffset)
+                    v = coordinates[pick(6)];
+                p->planeCode = pick(5);
             }
             r->setPositionExcluded(pick(4) == 0);
             r->setSortsLast(pick(8) == 0);
-            if (pick(5) == 0)
+            if (pick(5) == 0) {
                 r->seriesMarks().mammoViewIndex = pick(3);
+                r->seriesMarks().mammoViewText = pick(2) ? "CC" : "MLO";
+                r->seriesMarks().mammoSideIndex = pick(2);
+            }
             keep.push_back(std::move(r));
             list.add(keep.back().get());
         }
@@ -194,6 +215,8 @@ TEST_F(ImageOrderingTest, RandomListsSortRepeatably)
         comparer.secondaryKey = pick(11) - 5;
         comparer.groupBySeries = pick(2);
         comparer.descendingZ = pick(2);
+        comparer.descendingX = pick(2);
+        comparer.descendingY = pick(2);
         for (const ImageInfo* a : list)
             for (const ImageInfo* b : list)
                 ASSERT_EQ(signOf(comparer.compare(*a, *b)), -signOf(comparer.compare(*b, *a))) << "round " << round;

@@ -3,6 +3,7 @@
 // the record keeps for a mammography object are filled here as the record
 // does when it is built from a file: view code, laterality, modifier codes.
 
+#include "MammoTestSupport.h"
 #include "StudyTestSupport.h"
 #include "TempDir.h"
 #include "TestSource.h"
@@ -13,13 +14,10 @@
 #include "dicom/Tags.h"
 #include "model/ImageAttr.h"
 #include "model/ImageInfo.h"
-#include "settings/IniFileManager.h"
 #include "settings/profile/MammoImageClasses.h"
 #include "settings/profile/MammoParam.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -28,13 +26,7 @@ protected:
     void SetUp() override
     {
         EnglishTest::SetUp();
-        std::ifstream in(std::string(testSourceDir()) + "/tests/settings/profile/data/MammoCommon.ini");
-        std::stringstream text;
-        text << in.rdbuf();
-        IniFileManager ini;
-        const std::string s = text.str();
-        ini.parseText(s.data(), int(s.size()));
-        MammoParam::loadSettings(ini);
+        loadTestMammoSettings();
     }
 
     std::unique_ptr<ImageInfo> record(const std::vector<std::string>& args)

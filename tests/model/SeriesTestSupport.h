@@ -111,6 +111,17 @@ inline std::vector<double> zOf(const SeriesInfo& series)
     return z;
 }
 
+// "number:count" per series of the study, in order.
+inline std::string seriesLayout(const StudyInfo& study)
+{
+    std::string out;
+    for (int i = 0; i < study.getChildCount(); ++i) {
+        const SeriesInfo* s = study.getSeries(i);
+        out += (out.empty() ? "" : " ") + s->getValue(1, 0) + ":" + std::to_string(s->getImageCount());
+    }
+    return out;
+}
+
 // The text of a logger's file of today.
 inline std::string readDayLog(const Logger& log)
 {

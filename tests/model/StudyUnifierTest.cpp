@@ -109,6 +109,8 @@ TEST(StudyUnifier, UnifiesByTheConfiguredKey)
         {"by date", "USE=true\nSTUDY_UNIFY_KEY=0\n", "", "A1", true, {"1.1", "1.3"}},
         {"by accession, equal numbers", "USE=true\nSTUDY_UNIFY_KEY=1\n", "ACC", "A1", true, {"1.3", "1.1"}},
         {"by accession, other number", "USE=true\nSTUDY_UNIFY_KEY=1\n", "OTHER", "A1", true, {"1.3", "1.1", "1.2"}},
+        // Two studies without accession numbers are never merged by it.
+        {"by accession, both empty", "USE=true\nSTUDY_UNIFY_KEY=1\n", "", "A1", true, {"1.2", "1.3", "1.1"}},
         {"refused title", "USE=true\nAE=A1\n", "", "R9", true, {"1.1", "1.2", "1.3"}},
     };
     for (const Case& c : cases) {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 
 namespace {
 
@@ -51,17 +53,6 @@ std::vector<Frame> mixedImages(const std::string& prefix)
     return images;
 }
 
-// "number:count" per series of the study, in order.
-std::string layout(const StudyInfo& study)
-{
-    std::string out;
-    for (int i = 0; i < study.getChildCount(); ++i) {
-        const SeriesInfo* s = study.getSeries(i);
-        out += (out.empty() ? "" : " ") + s->getValue(1, 0) + ":" + std::to_string(s->getImageCount());
-    }
-    return out;
-}
-
 } // namespace
 
 TEST(VideoSubseriesSplitter, MethodsOnSeriesWithVideos)
@@ -99,7 +90,7 @@ TEST(VideoSubseriesSplitter, MethodsOnSeriesWithVideos)
             addVideoSeries(study, "7", {{"1.2.7.1"}, {"1.2.7.2"}});
         VideoSubseriesSplitter splitter(&study, &log);
         EXPECT_EQ(splitter.run(c.method), c.result);
-        EXPECT_EQ(layout(study), c.layout);
+        EXPECT_EQ(seriesLayout(study), c.layout);
         const std::string text = readDayLog(log);
         if (c.message) {
             EXPECT_NE(text.find(util::getMessage(3042)), std::string::npos) << text;
@@ -121,7 +112,7 @@ TEST(VideoSubseriesSplitter, SeriesWithoutSplitsStay)
     VideoSubseriesSplitter still(&stills, &log);
     EXPECT_FALSE(still.splitBySopInstance());
     EXPECT_FALSE(still.keepSeries());
-    EXPECT_EQ(layout(stills), "3:2");
+    EXPECT_EQ(seriesLayout(stills), "3:2");
 
     // A single multi-frame object forms one subseries: not replaced, but the
     // video rule has applied.
@@ -129,7 +120,7 @@ TEST(VideoSubseriesSplitter, SeriesWithoutSplitsStay)
     addVideoSeries(single, "4", std::vector<Frame>(5, Frame{"1.2.4.1", 5, false}));
     VideoSubseriesSplitter one(&single, &log);
     EXPECT_TRUE(one.splitBySopInstance());
-    EXPECT_EQ(layout(single), "4:5");
+    EXPECT_EQ(seriesLayout(single), "4:5");
     EXPECT_NE(readDayLog(log).find(util::getMessage(3046)), std::string::npos);
 
     // Every series by SOP Instance UID: split, yet the result is false; an
@@ -138,6 +129,26 @@ TEST(VideoSubseriesSplitter, SeriesWithoutSplitsStay)
     addVideoSeries(all, "6", {{""}, {"1.2.6.1"}, {"1.2.6.1"}});
     VideoSubseriesSplitter every(&all, nullptr);
     EXPECT_FALSE(every.splitAllBySopInstance());
-    EXPECT_EQ(layout(all), "6-1:1 6-2:2");
+    EXPECT_EQ(seriesLayout(all), "6-1:1 6-2:2");
     EXPECT_EQ(all.getSeries(1)->getImage(1)->getSubseriesNo(), 2);
+}
+
+// Without a log the method line goes to stderr, in the log's layout; the
+// form of the subseries rules writes nothing without options.
+TEST(VideoSubseriesSplitter, LinesWithoutLogGoToStderr)
+{
+    util::initMessageTable("en");
+    StudyInfo study(3);
+    study.setValueString(12, "1.2.9");
+    addVideoSeries(study, "5", mixedImages("1.2.5"));
+    VideoSubseriesSplitter splitter(&study, nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(splitter.keepSeries());
+    VideoSubseriesSplitter::writeLog(nullptr, static_cast<Logger*>(nullptr), "Label", "text");
+    VideoSubseriesSplitter::writeLog(&study, static_cast<const SubseriesOptions*>(nullptr), "Label", "unseen");
+    const std::string err = testing::internal::GetCapturedStderr();
+    char expected[256];
+    std::snprintf(expected, sizeof expected, "%-14s : %-53s : %s\n%-14s : %s\n", util::getMessage(3042).c_str(),
+                  util::getMessage(3043).c_str(), "1.2.9", "Label", "text");
+    EXPECT_EQ(err, expected);
 }
