@@ -437,3 +437,67 @@ bool ImageInfo::getGeometryDifference(const ImageInfo& other, int slot, int& axi
     }
     return true;
 }
+
+// Shown alike, reslices --------------------------------------------------------------------
+
+bool ImageInfo::isShownDifferently(const ImageInfo& other, bool compareScale) const
+{
+    if (studyKey(study_) != studyKey(other.study_))
+        return false;
+    if (isPatientOrientationDifferent(other, true, false) || !compareScale)
+        return true;
+    if (getAttr(ImageAttr::SopInstanceUid) != other.getAttr(ImageAttr::SopInstanceUid))
+        return true;
+    return drawScale() < other.drawScale();
+}
+
+void ImageInfo::setResliceOf(const ImageInfo& source, const ResliceParameters& parameters)
+{
+    if (&source != this)
+        copyFrom(source, true);
+    resliceNumber = parameters.number;
+    resliceKind = parameters.kind;
+    resliceValue = parameters.value;
+    storedWidth = parameters.width;
+    storedHeight = parameters.height;
+    ImageParam* last = nullptr;
+    for (ImageParam* p : {alternateParam.get(), primaryParam.get()}) {
+        if (!p)
+            continue;
+        if (parameters.plane)
+            p->setPlane(*parameters.plane);
+        last = p;
+    }
+    if (last) {
+        // The texts of the last record, parsed back into the primary one.
+        std::string thickness = last->hasSliceThickness ? last->sliceThicknessText : std::string();
+        std::string location = last->hasSliceLocation ? util::formatG(last->sliceLocation) : std::string();
+        std::string position = last->hasImagePosition ? joinedG(last->imagePosition, 3) : std::string();
+        std::string orientation;
+        if (last->hasImageOrientation) {
+            const double cosines[6] = {last->rowCosines[0],    last->rowCosines[1],    last->rowCosines[2],
+                                       last->columnCosines[0], last->columnCosines[1], last->columnCosines[2]};
+            orientation = joinedG(cosines, 6);
+        }
+        if (!geometryOverride) {
+            setAttr(ImageAttr::SliceThickness, thickness.c_str());
+            setAttr(ImageAttr::SliceLocation, location.c_str());
+        }
+        setAttr(ImageAttr::ImagePosition, position.c_str());
+        setAttr(ImageAttr::ImageOrientation, orientation.c_str());
+    }
+    if (&source == this)
+        return;
+    fitMode = source.fitMode;
+    zoomMode = source.zoomMode;
+    zoomFactor = source.zoomFactor;
+    panX = source.panX;
+    panY = source.panY;
+    panScale = source.panScale;
+    paneWidth = source.paneWidth;
+    paneHeight = source.paneHeight;
+    initialPaneWidth = source.initialPaneWidth;
+    initialPaneHeight = source.initialPaneHeight;
+    profileZoomWidth = source.profileZoomWidth;
+    profileZoomHeight = source.profileZoomHeight;
+}
