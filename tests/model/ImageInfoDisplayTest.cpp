@@ -19,6 +19,7 @@
 #include "model/ImageParam.h"
 #include "model/StudyInfo.h"
 #include "settings/IniFileManager.h"
+#include "settings/MovieSettings.h"
 #include "settings/ProfileWWWLEdit.h"
 #include "settings/profile/ProfileData.h"
 #include "settings/profile/ProfileWWWLInit.h"
@@ -413,11 +414,46 @@ TEST_F(DisplayFileTest, SuvOnAndOffReturnsToTheSameWindow)
         else
             expectWindow(r, {w0 * factor, c0 * factor}, std::string(c.name) + " on");
 
+        // The factor is handed again while SUV display is asked for.
+        r.getPixelImage()->setValueFactor(3);
+        r.applySuvFactor();
+        EXPECT_DOUBLE_EQ(r.getPixelImage()->getValueFactor(), factor) << c.name;
+
         r.setSuvConversion(false);
         EXPECT_FALSE(r.isSuvActive()) << c.name;
         EXPECT_EQ(r.getPixelImage()->getValueFactor(), 1) << c.name;
         expectWindow(r, {w0, c0}, std::string(c.name) + " off again");
     }
+}
+
+void readMovieModalities(const std::string& list)
+{
+    IniFileManager ini;
+    const std::string text = "[MOVIE]\nModality=" + list + "\nFullSizeModality=\n";
+    ini.parseText(text.data(), int(text.size()));
+    util::readMovieSettings(&ini);
+}
+
+TEST_F(DisplayFileTest, ResetWindowOfACineImageReadsItsDicomWindow)
+{
+    readMovieModalities("XA,US");
+    for (const char* modality : {"XA", "PT"}) {
+        SFDicomFile::Ptr file = make("pet 1 0", std::string(modality) + ".dcm");
+        ProfileData profile;
+        profile.wwwlInit->exists = true;
+        profile.wwwlInit->wwwlType = ProfileWWWLInit::sourceCustom;
+        profile.wwwlInit->wwwl = {40, 400};
+        ImageInfo r(nullptr, false, false);
+        r.setAttr(ImageAttr::Modality, modality);
+        r.setDicomFile(file.get(), true);
+        r.setProfile(&profile);
+        ASSERT_TRUE(r.createPixelImage(nullptr, nullptr, 0));
+        expectWindow(r, {400, 40}, modality);
+        r.setWindow(10, 5);
+        EXPECT_TRUE(r.resetWindow()) << modality;
+        expectWindow(r, modality == std::string("XA") ? Window{6000, 3000} : Window{400, 40}, modality);
+    }
+    readMovieModalities("");
 }
 
 TEST_F(DisplayFileTest, VoiLutSelectionByProfileAndSigmoid)
