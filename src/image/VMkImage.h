@@ -420,6 +420,13 @@ public:
     OverlayMode getOverlayMode() const { return display.overlayMode; }
     FilterKind getFilterKind() const { return display.filterKind; }
     bool getInverted() const { return display.inverted; }
+    int getVoiFunction() const { return display.voiFunction; }
+    bool getPaddingValue(int& value) const { return value = display.paddingValue, display.hasPaddingValue; }
+    bool getPaddingLimit(double& limit) const { return limit = display.paddingLimit, display.hasPaddingLimit; }
+    OpacityData* getDisplayLut() const { return display.displayLut; }
+    OpacityData* getOpacityCurve() const { return display.opacityCurve; }
+    ColorMapData* getColorMap() const { return display.colorMap; }
+    LUTData* getColorLut() const { return display.colorLut; }
     const std::vector<RealWorldValueMapping>& getRealWorldMappings() const { return display.realWorldMappings; }
     std::recursive_mutex& getLock() const { return lock; }
 

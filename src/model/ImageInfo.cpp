@@ -461,43 +461,6 @@ void ImageInfo::deletePerfusionROI()
 
 // Display settings that travel with tiles and paired records -------------------------
 
-void ImageInfo::setProfile(ProfileData* value)
-{
-    for (ImageInfo* record = this; record; record = record->pairedImage) {
-        record->profile = value;
-        for (ImageInfo* frame : record->tiledFrames)
-            frame->setProfile(value);
-        if (record->pairedImage == this)
-            break;
-    }
-}
-
-void ImageInfo::setInvert(bool on)
-{
-    invert = on;
-}
-
-void ImageInfo::setBackground(bool on, double value)
-{
-    backgroundOn = on;
-    backgroundValue = value;
-}
-
-void ImageInfo::setColorMap(ColorMapData* map)
-{
-    colorMap = map;
-}
-
-void ImageInfo::setColorLut(LUTData* lut)
-{
-    colorLut = lut;
-}
-
-void ImageInfo::setFilter(int code)
-{
-    filter = code;
-}
-
 void ImageInfo::setRotation(int degrees, bool mirror)
 {
     degrees %= 360;

@@ -37,6 +37,7 @@ class CBitmapEx;
 class CTagDic;
 class CVoilutCntrl;
 class ColorMapData;
+class dPain;
 class FatAnalize;
 class ImageOverlayList;
 class ImageParam;
@@ -374,6 +375,88 @@ public:
     double getWindowCenter() const { return windowCenter; }
     bool isDisplayChanged() const { return displayChanged; }
 
+    // Window sources, VOI LUTs, SUV, image mode and rendering settings
+    // (ImageInfoDisplay.cpp, ImageInfoMode.cpp); reslice and shown-alike
+    // geometry (ImageInfoGeometry.cpp). Kept as one block. ----------------------
+
+    // The optimised window becomes current (kind 2), computed from the
+    // pixels once; single: this record alone, else also the tiled frames
+    // and the paired record. With forceFullRange the limits are the
+    // histogram's minimum and maximum. False without a pixel image.
+    bool applyOptimizedWindow(bool forceFullRange, bool single);
+    // Back to the initial window and window kind (cine images to their own
+    // DICOM window); true when anything changed.
+    bool resetWindow();
+    // SUV display on or off: the default window is read from the DICOM
+    // object again and the display settings are applied anew.
+    void setSuvConversion(bool on);
+    // The SUV factor of the image to the pixel image (1 when it cannot be
+    // computed); only when SUV display is requested.
+    void applySuvFactor();
+    // Decides the first window from the profile, the VOI LUTs, SUV and the
+    // pixels, and hands every rendering setting to the pixel image.
+    void applyDisplaySettings();
+    bool isSuvActive() const { return suvActive; }
+    bool isSuvRequested() const { return suvRequested; }
+    bool isOptimizedValid() const { return optimizedValid; }
+    void getOptimizedWindow(double& width, double& centre) const { width = optimizedWidth, centre = optimizedCenter; }
+    std::int32_t getInitialWindowKind() const { return initialWindowKind; }
+    void getInitialWindow(double& width, double& centre) const
+    {
+        width = initialWindowWidth, centre = initialWindowCenter;
+    }
+    CVoilutCntrl* getVoiLutControl() const { return voiLutControl.get(); }
+    void setSigmoid(bool on);
+    // Mode 1 or 2 for the record, its tiled frames and the paired records: a
+    // change releases the pixel image, the optimised window and the VOI LUTs.
+    void setImageMode(int mode);
+    // A primary parameter record exists, the alternate one is gone.
+    void resetImageParams();
+    void setOpacity(OpacityData* curve);
+    OpacityData* getOpacity() const { return opacity; }
+    // The rendering switch of the pixel images of the group.
+    void setRenderHold(bool on);
+    // Takes the LUT data over (the previous one is deleted) and hands it to
+    // the pixel image.
+    void setLutData(std::unique_ptr<OpacityData> lut);
+    bool getBackground(double& value) const { return value = backgroundValue, backgroundOn; }
+    ColorMapData* getColorMap() const { return colorMap; }
+    LUTData* getColorLut() const { return colorLut; }
+    int getFilter() const { return filter; }
+    // False for images of different studies; else true when the patient
+    // orientations differ, without compareScale, for different SOP
+    // instances, or when this image is shown smaller than other.
+    bool isShownDifferently(const ImageInfo& other, bool compareScale) const;
+    // What a reslice of a volume is: its numbers, its stored size and its
+    // plane in patient space.
+    struct ResliceParameters {
+        int number = 0;
+        int kind = -1;
+        double value = 0;
+        int width = 0;
+        int height = 0;
+        const dPain* plane = nullptr;
+    };
+    // This record becomes the reslice of source: source's attributes and
+    // display state, the reslice numbers and size, and the plane's geometry
+    // in both parameter records and in slots 17, 18, 20 and 21.
+    void setResliceOf(const ImageInfo& source, const ResliceParameters& parameters);
+    int getResliceKind() const { return resliceKind; }
+    int getResliceNumber() const { return resliceNumber; }
+    double getResliceValue() const { return resliceValue; }
+
+private:
+    bool computeOptimizedWindow(bool forceFullRange);
+    bool applyOwnOptimizedWindow(bool forceFullRange);
+    void decideVoiLut();
+    void applyVoiLutControl();
+    void handRenderSettings();
+    void cancelPendingWindow();
+    void changeOwnMode(int mode);
+
+public:
+    // End of the window, VOI, SUV and mode block. -----------------------------------
+
     // Series organisation -----------------------------------------------------------
 
     ImageSeriesMarks& seriesMarks() { return seriesMarks_; }
@@ -605,7 +688,6 @@ private:
     void attachDicomFile(SFDicomFile* file, bool primary);
     void choosePixelSpacingMode(SFDicomFile& file);
     bool failImage(Logger* logger, const std::string& text);
-    void applyPixelSettings();
     // Slots 21 and 20 from the last record the plane setters changed.
     void writePlaneSlots();
     double drawScale() const;

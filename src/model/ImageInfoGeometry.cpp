@@ -76,6 +76,21 @@ std::string joinedG(const double* values, int count)
     return text;
 }
 
+// Slot 21 and slot 20 texts of a parameter record; empty without the value.
+std::string planePositionText(const ImageParam& p)
+{
+    return p.hasImagePosition ? joinedG(p.imagePosition, 3) : std::string();
+}
+
+std::string planeOrientationText(const ImageParam& p)
+{
+    if (!p.hasImageOrientation)
+        return {};
+    const double cosines[6] = {p.rowCosines[0],    p.rowCosines[1],    p.rowCosines[2],
+                               p.columnCosines[0], p.columnCosines[1], p.columnCosines[2]};
+    return joinedG(cosines, 6);
+}
+
 } // namespace
 
 // Pixel spacing --------------------------------------------------------------------
@@ -364,16 +379,8 @@ void ImageInfo::setPlaneGeometry(const dPoint& position, const dPoint& row, cons
 void ImageInfo::writePlaneSlots()
 {
     const ImageParam* last = primaryParam ? primaryParam.get() : alternateParam.get();
-    std::string position, orientation;
-    if (last && last->hasImagePosition)
-        position = joinedG(last->imagePosition, 3);
-    if (last && last->hasImageOrientation) {
-        const double cosines[6] = {last->rowCosines[0],    last->rowCosines[1],    last->rowCosines[2],
-                                   last->columnCosines[0], last->columnCosines[1], last->columnCosines[2]};
-        orientation = joinedG(cosines, 6);
-    }
-    attrs[static_cast<std::size_t>(ImageAttr::ImagePosition)] = position;
-    attrs[static_cast<std::size_t>(ImageAttr::ImageOrientation)] = orientation;
+    attrs[static_cast<std::size_t>(ImageAttr::ImagePosition)] = last ? planePositionText(*last) : std::string();
+    attrs[static_cast<std::size_t>(ImageAttr::ImageOrientation)] = last ? planeOrientationText(*last) : std::string();
 }
 
 // Sorting support ---------------------------------------------------------------------------
@@ -436,4 +443,63 @@ bool ImageInfo::getGeometryDifference(const ImageInfo& other, int slot, int& axi
         difference = d[order[1]];
     }
     return true;
+}
+
+// Shown alike, reslices --------------------------------------------------------------------
+
+bool ImageInfo::isShownDifferently(const ImageInfo& other, bool compareScale) const
+{
+    if (studyKey(study_) != studyKey(other.study_))
+        return false;
+    if (isPatientOrientationDifferent(other, true, false) || !compareScale)
+        return true;
+    if (getAttr(ImageAttr::SopInstanceUid) != other.getAttr(ImageAttr::SopInstanceUid))
+        return true;
+    return drawScale() < other.drawScale();
+}
+
+void ImageInfo::setResliceOf(const ImageInfo& source, const ResliceParameters& parameters)
+{
+    if (&source != this)
+        copyFrom(source, true);
+    resliceNumber = parameters.number;
+    resliceKind = parameters.kind;
+    resliceValue = parameters.value;
+    storedWidth = parameters.width;
+    storedHeight = parameters.height;
+    ImageParam* last = nullptr;
+    for (ImageParam* p : {alternateParam.get(), primaryParam.get()}) {
+        if (!p)
+            continue;
+        if (parameters.plane)
+            p->setPlane(*parameters.plane);
+        last = p;
+    }
+    if (last) {
+        // The texts of the last record, parsed back into the primary one.
+        const std::string thickness = last->hasSliceThickness ? last->sliceThicknessText : std::string();
+        const std::string location = last->hasSliceLocation ? util::formatG(last->sliceLocation) : std::string();
+        const std::string position = planePositionText(*last);
+        const std::string orientation = planeOrientationText(*last);
+        if (!geometryOverride) {
+            setAttr(ImageAttr::SliceThickness, thickness.c_str());
+            setAttr(ImageAttr::SliceLocation, location.c_str());
+        }
+        setAttr(ImageAttr::ImagePosition, position.c_str());
+        setAttr(ImageAttr::ImageOrientation, orientation.c_str());
+    }
+    if (&source == this)
+        return;
+    fitMode = source.fitMode;
+    zoomMode = source.zoomMode;
+    zoomFactor = source.zoomFactor;
+    panX = source.panX;
+    panY = source.panY;
+    panScale = source.panScale;
+    paneWidth = source.paneWidth;
+    paneHeight = source.paneHeight;
+    initialPaneWidth = source.initialPaneWidth;
+    initialPaneHeight = source.initialPaneHeight;
+    profileZoomWidth = source.profileZoomWidth;
+    profileZoomHeight = source.profileZoomHeight;
 }

@@ -202,17 +202,6 @@ bool ImageInfo::failImage(Logger* logger, const std::string& text)
     return false;
 }
 
-void ImageInfo::applyPixelSettings()
-{
-    if (!pixelImage)
-        return;
-    pixelImage->setWindow(windowWidth, windowCenter);
-    pixelImage->setInverted(invert);
-    pixelImage->setColorLut(colorLut);
-    pixelImage->setColorMap(colorMap);
-    pixelImage->setFilterKind(filter);
-}
-
 bool ImageInfo::createPixelImage(Logger* logger, VMkStream* source, std::size_t sourceSize)
 {
     releaseImage(false);
@@ -364,7 +353,7 @@ bool ImageInfo::createPixelImage(Logger* logger, VMkStream* source, std::size_t 
         pixelImage = std::move(image);
         imageError = false;
         imageErrorText.clear();
-        applyPixelSettings();
+        applyDisplaySettings();
         return true;
     } catch (const std::exception& error) {
         const std::string what = error.what();
