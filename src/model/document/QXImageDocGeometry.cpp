@@ -201,6 +201,9 @@ RECT QXImageDoc::getPaneMonitorRect(bool useMainWindow) const
     for (long long step = c - 1; step < paneCount && step < pane; step += c)
         ++part;
     const int columns = std::max(s.monitorColumns, 1);
+    // More panes than the monitors hold: the last monitor, not a rectangle
+    // off the screen.
+    part = std::min(part, columns - 1);
     const int width = whole.width() / columns;
     RECT r = whole;
     r.left = whole.left + part * width;
