@@ -30,11 +30,15 @@ CTagDic* ImageModel::dictionary()
 void ImageModel::setImages(std::vector<ImageInfo*> images)
 {
     images_ = std::move(images);
-    std::lock_guard lock(loadMutex_);
-    loadStates_.assign(images_.size(), kUnloaded);
-    for (std::size_t i = 0; i < images_.size(); ++i)
-        if (images_[i] && images_[i]->hasPixelImage())
-            loadStates_[i] = kDone;
+    stateCount_ = static_cast<int>(images_.size());
+    loadStates_ = std::make_unique<std::atomic<std::uint8_t>[]>(images_.size());
+    int unloaded = 0;
+    for (std::size_t i = 0; i < images_.size(); ++i) {
+        const bool done = images_[i] && images_[i]->hasPixelImage();
+        loadStates_[i].store(done ? kDone : kUnloaded);
+        unloaded += done ? 0 : 1;
+    }
+    unloaded_.store(unloaded);
     cursorFocus_ = -1;
     const int focus = focus_.load();
     if (focus >= static_cast<int>(images_.size()))
@@ -94,62 +98,63 @@ void ImageModel::unlink(const ImageModel* model)
 
 int ImageModel::nextImageToLoad(bool reserve)
 {
-    std::lock_guard lock(loadMutex_);
-    const int n = static_cast<int>(loadStates_.size());
-    if (n == 0)
+    const int n = stateCount_;
+    if (n == 0 || unloaded_.load() == 0)
         return -1;
     const int focus = std::clamp(focus_.load(), 0, n - 1);
-    if (cursorFocus_ != focus) {
+    if (cursorFocus_ != focus || (rescan_.load() && rescan_.exchange(false))) {
         // The cursors only move away from the focus: the images they passed
         // are handed out or loaded.
         cursorFocus_ = focus;
         forward_ = focus;
         backward_ = focus - 1;
     }
-    while (forward_ < n && loadStates_[static_cast<std::size_t>(forward_)] != kUnloaded)
+    auto state = [this](int i) { return loadStates_[static_cast<std::size_t>(i)].load(); };
+    while (forward_ < n && state(forward_) != kUnloaded)
         ++forward_;
+    int index = -1;
     if (forward_ < n) {
-        const int index = forward_;
-        if (reserve) {
-            loadStates_[static_cast<std::size_t>(index)] = kHandedOut;
+        index = forward_;
+        if (reserve)
             ++forward_;
-        }
-        return index;
-    }
-    while (backward_ >= 0 && loadStates_[static_cast<std::size_t>(backward_)] != kUnloaded)
-        --backward_;
-    if (backward_ >= 0) {
-        const int index = backward_;
-        if (reserve) {
-            loadStates_[static_cast<std::size_t>(index)] = kHandedOut;
+    } else {
+        while (backward_ >= 0 && state(backward_) != kUnloaded)
             --backward_;
-        }
-        return index;
+        if (backward_ < 0)
+            return -1;
+        index = backward_;
+        if (reserve)
+            --backward_;
     }
-    return -1;
+    if (reserve) {
+        loadStates_[static_cast<std::size_t>(index)].store(kHandedOut);
+        unloaded_.fetch_sub(1);
+    }
+    return index;
 }
 
 bool ImageModel::isImageLoaded(int index) const
 {
-    std::lock_guard lock(loadMutex_);
-    return index >= 0 && index < static_cast<int>(loadStates_.size()) &&
-           loadStates_[static_cast<std::size_t>(index)] == kDone;
+    return index >= 0 && index < stateCount_ && loadStates_[static_cast<std::size_t>(index)].load() == kDone;
 }
 
 int ImageModel::getLoadedCount() const
 {
-    std::lock_guard lock(loadMutex_);
-    return static_cast<int>(std::count(loadStates_.begin(), loadStates_.end(), std::uint8_t(kDone)));
+    int count = 0;
+    for (int i = 0; i < stateCount_; ++i)
+        count += loadStates_[static_cast<std::size_t>(i)].load() == kDone ? 1 : 0;
+    return count;
 }
 
 void ImageModel::setLoadState(int index, std::uint8_t state)
 {
-    std::lock_guard lock(loadMutex_);
-    if (index < 0 || index >= static_cast<int>(loadStates_.size()))
+    if (index < 0 || index >= stateCount_)
         return;
-    loadStates_[static_cast<std::size_t>(index)] = state;
-    if (state == kUnloaded)
-        cursorFocus_ = -1;  // searched again from the focus
+    const std::uint8_t old = loadStates_[static_cast<std::size_t>(index)].exchange(state);
+    if (state == kUnloaded && old != kUnloaded) {
+        unloaded_.fetch_add(1);
+        rescan_.store(true);  // searched again from the focus
+    }
 }
 
 bool ImageModel::loadPixels(ImageInfo& image)

@@ -13,7 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -110,8 +110,12 @@ public:
     // focus, then backward), -1 when none. With reserve the image is handed
     // out: it is not answered again unless its load is interrupted. Handing
     // out the whole stack costs O(n) while the focus stays. A kind of stack
-    // may hand out its images in an order of its own.
+    // may hand out its images in an order of its own. Called under the
+    // document's lock (QXImageDoc::nextImageToLoad), or while no loading
+    // thread runs.
     virtual int nextImageToLoad(bool reserve);
+    // Cheap: false when every image is loaded or handed out.
+    bool hasImageLeft() const { return unloaded_.load(std::memory_order_relaxed) > 0; }
     bool isImageLoaded(int index) const;
     int getLoadedCount() const;
 
@@ -159,9 +163,15 @@ private:
     std::vector<ImageModel*> linked_;
     int windowId_ = 0;
 
-    // The load state of every image and the two search cursors.
-    mutable std::mutex loadMutex_;
-    std::vector<std::uint8_t> loadStates_;
+    // The load state of every image (written by the loading threads), how
+    // many are unloaded, and the two search cursors, which only
+    // nextImageToLoad moves (its callers are serialised by the document's
+    // lock). rescan_ sends the cursors back to the focus after an image
+    // became unloaded again.
+    std::unique_ptr<std::atomic<std::uint8_t>[]> loadStates_;
+    int stateCount_ = 0;
+    std::atomic<int> unloaded_{0};
+    std::atomic<bool> rescan_{false};
     int cursorFocus_ = -1;
     int forward_ = 0;
     int backward_ = -1;

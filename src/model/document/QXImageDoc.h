@@ -121,6 +121,11 @@ public:
     // Made on first use.
     AddStorageData* getAddStorageData();
     void deleteAddStorageData();
+    // The annotation extra-info records of the current patient (filled from
+    // the server by the annotation access).
+    const std::vector<std::shared_ptr<void>>& getPatientAnnotationInfo() const { return patientAnnotationInfo; }
+    void clearPatientAnnotationInfo() { patientAnnotationInfo.clear(); }
+    const std::map<std::uint32_t, std::array<int, 4>>& getSmallRecordMap() const { return smallRecords; }
     PositionerAnglesDrawer* getPositionerAnglesDrawer() const { return anglesDrawer; }
     ROISizeObjectStationeryFactory* getRoiSizeFactory(bool create);
     PerfusionAnalyzerDictionaryDLLWrapper* getPerfusionDictionary(bool create);
@@ -347,6 +352,7 @@ private:
     void deleteModel(ImageModel* model);
     static bool isLoadable(const ImageModel* model);
     ImageModel* nextImageLocked(int& index, ImageModel* preferred);
+    ImageModel* firstWithImageLeft(int from, int to, bool wantSelected, const ImageModel* active, int& index);
     void wakeThreads();
 
     IDocumentHost* host_ = nullptr;

@@ -15,21 +15,27 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 namespace {
 
 using LoadClock = std::chrono::steady_clock;
 
-// The four passes over all models from the first shown stack.
-ImageModel* firstWithImageLeft(const std::vector<ImageModel*>& all, int from, int to, bool wantSelected,
-                               const ImageModel* active, int& index, bool (*loadable)(const ImageModel*))
+} // namespace
+
+// One of the four passes over models then listModels, positions from to
+// to (-1: the end): the first loadable model of the kind with an image left.
+ImageModel* QXImageDoc::firstWithImageLeft(int from, int to, bool wantSelected, const ImageModel* active, int& index)
 {
+    const int total = static_cast<int>(models.size() + listModels.size());
+    if (to < 0 || to > total)
+        to = total;
+    const int own = static_cast<int>(models.size());
     for (int i = from; i < to; ++i) {
-        ImageModel* model = all[static_cast<std::size_t>(i)];
-        if (model == active || !loadable(model))
+        ImageModel* model = i < own ? models[static_cast<std::size_t>(i)] : listModels[static_cast<std::size_t>(i - own)];
+        if (model == active || !model->hasImageLeft() || !isLoadable(model))
             continue;
-        const bool selectedKind = model->isSelected() || model->getViewMode() != 0;
-        if (selectedKind != wantSelected)
+        if ((model->isSelected() || model->getViewMode() != 0) != wantSelected)
             continue;
         const int next = model->nextImageToLoad(true);
         if (next >= 0) {
@@ -39,8 +45,6 @@ ImageModel* firstWithImageLeft(const std::vector<ImageModel*>& all, int from, in
     }
     return nullptr;
 }
-
-} // namespace
 
 bool QXImageDoc::isLoadable(const ImageModel* model)
 {
@@ -168,10 +172,15 @@ ImageModel* QXImageDoc::nextImageToLoad(int& index, ImageModel* preferred)
 {
     if (bgStopCount.load() > 0)
         return nullptr;
-    std::unique_lock lock(sync, std::defer_lock);
-    while (!lock.try_lock_for(std::chrono::milliseconds(5)))
+    // Polled, not waited for: a pause that begins meanwhile is seen at once.
+    // (The timed lock would do, but the race checker cannot follow it.)
+    std::unique_lock lock(sync, std::try_to_lock);
+    while (!lock.owns_lock()) {
         if (bgStopCount.load() > 0)
             return nullptr;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        lock.try_lock();
+    }
     if (bgStopCount.load() > 0)
         return nullptr;
     return nextImageLocked(index, preferred);
@@ -206,16 +215,11 @@ ImageModel* QXImageDoc::nextImageLocked(int& index, ImageModel* preferred)
             return active;
         }
     }
-    std::vector<ImageModel*> all;
-    all.reserve(models.size() + listModels.size());
-    all.insert(all.end(), models.begin(), models.end());
-    all.insert(all.end(), listModels.begin(), listModels.end());
-    const int n = static_cast<int>(all.size());
-    const int first = std::clamp(firstShownIndex.load(), 0, n);
+    const int first = std::clamp(firstShownIndex.load(), 0, static_cast<int>(models.size() + listModels.size()));
     for (bool wantSelected : {true, false}) {
-        if (ImageModel* m = firstWithImageLeft(all, first, n, wantSelected, active, index, &isLoadable))
+        if (ImageModel* m = firstWithImageLeft(first, -1, wantSelected, active, index))
             return m;
-        if (ImageModel* m = firstWithImageLeft(all, 0, first, wantSelected, active, index, &isLoadable))
+        if (ImageModel* m = firstWithImageLeft(0, first, wantSelected, active, index))
             return m;
     }
     return nullptr;
