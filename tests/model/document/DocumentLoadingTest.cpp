@@ -292,3 +292,27 @@ TEST(DocumentLoadingTest, RandomisedStopStartFocusAndLockerCycles)
         for (const auto& record : stack)
             EXPECT_TRUE(record->hasPixelImage());
 }
+
+TEST(DocumentLoadingTest, PauseWhileHoldingTheDocumentLock)
+{
+    // An installation holds sync and then pauses loading: the threads that
+    // wait for sync to ask for their next image must end, not wait for ever.
+    StackFiles files(1, 40, 64);
+    ASSERT_TRUE(files.made());
+    Records records = files.records(0);
+    QXImageDoc doc;
+    configure(doc, 4, 1);
+    ImageModel* model = doc.getModelAt(0, true);
+    makeLoadable(model, pointers(records));
+    for (int round = 0; round < 20; ++round) {
+        doc.startBGImageThread();
+        std::this_thread::sleep_for(std::chrono::milliseconds(round % 4));
+        std::lock_guard lock(doc.sync);
+        std::this_thread::sleep_for(2ms);  // the threads now wait for sync
+        BGImageThreadLocker locker(&doc);
+        EXPECT_TRUE(doc.getBGImageThreads().empty());
+        BGImageThreadLocker nested(&doc);
+    }
+    EXPECT_EQ(doc.getSuspensionCount(), 0);
+    EXPECT_TRUE(allLoaded({model}, 60s));
+}
