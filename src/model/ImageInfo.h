@@ -696,6 +696,11 @@ public:
     static void setSlabOperation(SlabOperation operation);
     int composeSlab(int mode);
     void markDisplayChanged() { displayChanged = true; }
+    // The first step of applying the display settings to a mammography
+    // image: the direction codes and flips of its view and laterality, the
+    // pixel image mirrored to match; once per record.
+    void applyMammoOrientation();
+    bool isMammoOrientationApplied() const { return mammoOrientationApplied; }
 
     // Window and image coordinates.
     void windowToScaled(double& x, double& y, bool fromWindow) const;

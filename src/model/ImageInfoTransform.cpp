@@ -10,6 +10,9 @@
 #include "image/draw/DrawUtil.h"
 #include "model/ImageInfoLocker.h"
 #include "model/ImageInfoModels.h"
+#include "model/ImageParam.h"
+#include "settings/profile/MammoParam.h"
+#include "settings/profile/ViewPosDef.h"
 #include "settings/profile/ProfileData.h"
 #include "settings/profile/ProfileScaling.h"
 #include "util/TextUtil.h"
@@ -712,4 +715,89 @@ int ImageInfo::composeSlab(int mode)
     }
     framesPrepared = true;
     return result;
+}
+
+// Mammography orientation ---------------------------------------------------------------
+
+void ImageInfo::applyMammoOrientation()
+{
+    ImageParam* r = primaryParam.get();
+    const MammoParam* mammo = mammoParam.get();
+    if (!pixelImage || !mammo || !r || mammoOrientationApplied)
+        return;
+    const int v = getMammoViewPosition();
+    const int l = mammo->getLaterality();
+    const bool requestH = mammo->isFlippedHorizontally(), requestV = mammo->isFlippedVertically();
+    const auto swap = [](std::int32_t& code, int a, int b) {
+        if (code == a)
+            code = b;
+        else if (code == b)
+            code = a;
+    };
+    // Code from -> to, raising a flip flag.
+    const auto turn = [](std::int32_t& code, int from, int to, bool& flag) {
+        if (code == from) {
+            code = to;
+            flag = true;
+        }
+    };
+    // The pair of column codes of the view's group and whether a request
+    // toggles (or sets) the flip.
+    int columnLeftFrom = 0, columnLeftTo = 0, columnRightFrom = 0, columnRightTo = 0;
+    int columnSwapA = 0, columnSwapB = 0;
+    bool toggles = true, table = true;
+    switch (v) {
+    case 2:
+    case 8:
+    case 9:
+    case 10:
+        columnLeftFrom = 4, columnLeftTo = 3, columnRightFrom = 3, columnRightTo = 4;
+        columnSwapA = 4, columnSwapB = 3;
+        break;
+    case 5:
+        columnLeftFrom = 3, columnLeftTo = 4, columnRightFrom = 4, columnRightTo = 3;
+        columnSwapA = 4, columnSwapB = 3;
+        toggles = false;
+        break;
+    case 11:
+        columnSwapA = 4, columnSwapB = 3;
+        table = false;
+        break;
+    case 0:
+    case 1:
+    case 3:
+    case 4:
+    case 6:
+    case 7:
+        columnLeftFrom = 5, columnLeftTo = 6, columnRightFrom = 5, columnRightTo = 6;
+        columnSwapA = 5, columnSwapB = 6;
+        break;
+    default:
+        mammoOrientationApplied = true;  // higher views change nothing
+        return;
+    }
+    if (table && l == 1) {
+        turn(r->rowDirection, 2, 1, r->flippedHorizontally);
+        turn(r->columnDirection, columnLeftFrom, columnLeftTo, r->flippedVertically);
+    } else if (table && l == 0) {
+        turn(r->rowDirection, 1, 2, r->flippedHorizontally);
+        turn(r->columnDirection, columnRightFrom, columnRightTo, r->flippedVertically);
+    }
+    if (requestH) {
+        if (table)
+            r->flippedHorizontally = toggles ? !r->flippedHorizontally : true;
+        swap(r->rowDirection, 2, 1);
+    }
+    if (requestV) {
+        if (table)
+            r->flippedVertically = toggles ? !r->flippedVertically : true;
+        swap(r->columnDirection, columnSwapA, columnSwapB);
+    }
+    if (r->flippedHorizontally || r->flippedVertically) {
+        pixelImage->flip(r->flippedHorizontally, r->flippedVertically);
+        r->updateOrientationEdges();
+    }
+    // Once per record, also when nothing was mirrored: a view whose request
+    // only swaps codes would swap them back on the next call.
+    mammoOrientationApplied = true;
 }

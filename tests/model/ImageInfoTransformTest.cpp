@@ -7,6 +7,8 @@
 #include "model/FusionParameter.h"
 #include "model/ImageInfo.h"
 #include "model/ImageParam.h"
+#include "settings/profile/MammoParam.h"
+#include "settings/profile/ViewPosDef.h"
 #include "util/TextUtil.h"
 
 #include <gtest/gtest.h>
@@ -618,4 +620,48 @@ TEST(ImageInfoTransform, FusedImageAlignment)
     EXPECT_EQ(parameter.alignTo(base.get(), fused.get(), 3, 7), 7 + 24);
     EXPECT_EQ(parameter.scale, 2.0);
     EXPECT_EQ(parameter.offsetX, 3 + (16 - 10));  // fused pan at scale 4 less the base pan
+}
+
+TEST(ImageInfoTransform, MammographyOrientationOncePerRecord)
+{
+    struct Case {
+        const char* name;
+        int kind, laterality;
+        bool requestH, requestV;
+        int row, column;          // codes before
+        int rowAfter, columnAfter;
+        bool flipH, flipV;
+    };
+    const Case cases[] = {
+        {"MLO left", 0, 1, false, false, 2, 5, 1, 6, true, true},
+        {"MLO right, row already anterior", 0, 0, false, false, 2, 6, 2, 6, false, false},
+        {"CC left", 2, 1, false, false, 2, 4, 1, 3, true, true},
+        {"CC right with a horizontal request", 2, 0, true, false, 1, 3, 1, 4, false, true},
+        {"kind 5 left, vertical request sets", 5, 1, false, true, 2, 3, 1, 3, true, true},
+        {"kind 11 swaps only", 11, 1, true, true, 2, 4, 1, 3, false, false},
+        {"higher kinds change nothing", 12, 1, true, true, 2, 4, 2, 4, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewPosDef definition("V", c.kind, c.laterality, c.requestH, c.requestV);
+        auto r = std::make_unique<ImageInfo>(nullptr, false, false);
+        r->setAttr(ImageAttr::PixelSpacingRow, "0.1");
+        r->setPixelImage(VMkImage::create(1, {.size = {4, 2}}, PixelCompression::Native, {}).release());
+        r->setMammoParam(new MammoParam(0, "V", "", c.laterality, nullptr, &definition));
+        ImageParam* p = r->getPrimaryParam();
+        p->rowDirection = c.row;
+        p->columnDirection = c.column;
+        r->applyMammoOrientation();
+        EXPECT_EQ(p->rowDirection, c.rowAfter);
+        EXPECT_EQ(p->columnDirection, c.columnAfter);
+        EXPECT_EQ(p->flippedHorizontally, c.flipH);
+        EXPECT_EQ(p->flippedVertically, c.flipV);
+        EXPECT_EQ(r->getPixelImage()->getMirroredHorizontally(), c.flipH);
+        EXPECT_EQ(r->getPixelImage()->getMirroredVertically(), c.flipV);
+        EXPECT_TRUE(r->isMammoOrientationApplied());
+        r->applyMammoOrientation();
+        EXPECT_EQ(p->rowDirection, c.rowAfter) << "applied once";
+        EXPECT_EQ(r->getPixelImage()->getMirroredHorizontally(), c.flipH);
+        r->setMammoParam<MammoParam>(nullptr);
+    }
 }

@@ -206,3 +206,27 @@ TEST(ImageInfoUltrasound, OutlinesOfOneSeriesArePaired)
     EXPECT_FALSE(alone.acceptsAnnotationType("qlv_es"));
     EXPECT_TRUE(alone.acceptsAnnotationType("angle"));
 }
+
+TEST_F(ImageInfoUltrasoundTest, ServerImagesLinkTheirOutlinesWhenTheRegionsAreRead)
+{
+    for (bool suppressed : {false, true}) {
+        SCOPED_TRACE(suppressed);
+        auto study = makeStudy(1, {{12, "1.2.3"}});
+        ImageSpec spec;
+        spec.sop = "1.9";
+        SeriesInfo* series = addSeries(*study, {spec});
+        ImageInfo* image = series->getImage(0);
+        image->setDicomFile(file.get(), true);
+        image->setAttr(ImageAttr::SopClassUid, kUltrasound);
+        image->setSuppressQlvLink(suppressed);
+        auto* outline = new FakeOutline("qlv_es", 30);
+        image->getAnnotation(true)->add(std::unique_ptr<AntObject>(outline));
+        image->readEchoRegions();
+        EXPECT_EQ(outline->boundUid.empty(), suppressed);
+        EXPECT_EQ(series->getLVPhaseImage("qlv_es") == nullptr, suppressed);
+        if (!suppressed) {
+            EXPECT_EQ(outline->boundUid, image->getAttr(ImageAttr::SopInstanceUid));
+            EXPECT_EQ(outline->getImage(), image);
+        }
+    }
+}
