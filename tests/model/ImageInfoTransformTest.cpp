@@ -8,6 +8,8 @@
 #include "model/ImageInfo.h"
 #include "model/ImageParam.h"
 #include "settings/profile/MammoParam.h"
+#include "settings/profile/ProfileData.h"
+#include "settings/profile/ProfileScaling.h"
 #include "settings/profile/ViewPosDef.h"
 #include "util/TextUtil.h"
 
@@ -664,4 +666,97 @@ TEST(ImageInfoTransform, MammographyOrientationOncePerRecord)
         EXPECT_EQ(r->getPixelImage()->getMirroredHorizontally(), c.flipH);
         r->setMammoParam<MammoParam>(nullptr);
     }
+}
+
+TEST(ImageInfoTransform, ProfileZoomAndFitRelativeZoom)
+{
+    ProfileData profile;
+    ASSERT_NE(profile.scaling, nullptr);
+    auto r = imageRecord(512, 512, "0.5");
+    r->setProfile(&profile);
+    r->setWindowSize(800, 600);
+    profile.scaling->scalingType = ProfileScaling::scaleMag;
+    r->applyProfileZoom();
+    EXPECT_DOUBLE_EQ(r->getDisplayScale(1), 1.0) << "one to one";
+    // As large as in a reference pane of 400 x 400.
+    r->setProfileZoomSize(400, 400);
+    r->applyProfileZoom();
+    EXPECT_DOUBLE_EQ(r->getDisplayScale(1), 1.171875 / 0.78125);
+    r->applyProfileZoom();
+    EXPECT_DOUBLE_EQ(r->getDisplayScale(1), 1.0) << "the reference size is used once";
+    profile.scaling->scalingType = ProfileScaling::scaleReal;
+    profile.scaling->scalingRate = 200;
+    r->applyProfileZoom();
+    EXPECT_DOUBLE_EQ(r->getDisplayScale(1), 0.5 * 2.0) << "true size at 200 percent";
+    profile.scaling->scalingType = ProfileScaling::scaleFit;
+    r->setZoom(1, 1.5, false);
+    r->applyProfileZoom();
+    EXPECT_EQ(r->getZoomFactor(), 1.5) << "other types change nothing";
+    r->setProfile(nullptr);
+
+    // A magnification chosen before the pixels were known keeps its look.
+    ImageInfo early(nullptr, false, false);
+    early.setWindowSize(400, 300);  // also the initial pane size
+    early.setWindowSize(800, 600);
+    early.setZoom(0, 2.0, false);
+    early.setPixelImage(pixelsOf(100, 100));
+    early.makeZoomFitRelative();
+    EXPECT_EQ(early.getZoomMode(), 1);
+    EXPECT_DOUBLE_EQ(early.getZoomFactor(), 2.0 / 3);
+    EXPECT_DOUBLE_EQ(early.getDisplayScale(1), 4.0) << "relative to the pane it was chosen in";
+    early.setZoom(0, 2.0, false);
+    early.makeZoomFitRelative();
+    EXPECT_DOUBLE_EQ(early.getDisplayScale(1), 2.0) << "with pixels a magnification is fit-relative at once";
+}
+
+TEST(ImageInfoTransform, ZoomToMatchAndCopyZoom)
+{
+    auto coarse = imageRecord(100, 100, "1");
+    coarse->setWindowSize(200, 200);  // scale 2: 2 pixels per millimetre
+    auto fine = imageRecord(400, 400, "0.25");
+    fine->setWindowSize(200, 200);
+    EXPECT_DOUBLE_EQ(fine->zoomToMatch(*coarse), 0.5);
+    EXPECT_DOUBLE_EQ(fine->getDisplayScale(1), 0.5);
+    auto copy = imageRecord(50, 50);
+    copy->setFitMode(3);
+    EXPECT_FALSE(copy->copyZoom(nullptr));
+    EXPECT_TRUE(copy->copyZoom(fine.get()));
+    EXPECT_EQ(copy->getFitMode(), fine->getFitMode());
+    EXPECT_EQ(copy->getZoomMode(), fine->getZoomMode());
+    EXPECT_EQ(copy->getZoomFactor(), fine->getZoomFactor());
+}
+
+TEST(ImageInfoTransform, CentreModesAndVisiblePart)
+{
+    auto r = imageRecord(100, 100);
+    r->setWindowSize(300, 200);
+    r->setZoom(0, 1.0, true);
+    r->setPanOffset(80, 0, 1.0, false);  // image at x 180..280
+    double l = 0, t = 0, rr = 0, b = 0;
+    POINT offset;
+    ASSERT_TRUE(r->getVisibleRect(l, t, rr, b, offset, -1));
+    EXPECT_EQ(l, 180);
+    EXPECT_EQ(rr, 280);
+    EXPECT_EQ(offset, (POINT{0, 0}));
+    double x = 0, y = 0;
+    r->getCenterD(x, y, 0);
+    EXPECT_EQ(x, 150);
+    r->getCenterD(x, y, 1);
+    EXPECT_EQ(x, 230);
+    EXPECT_EQ(y, 100);
+    r->setPanOffset(150, 0, 1.0, false);  // image at 250..350: half outside
+    r->getCenterD(x, y, 2);
+    EXPECT_EQ(x, 275);
+    r->getCenterD(x, y, 1);
+    EXPECT_EQ(x, 300) << "the image's own centre, also outside the visible part";
+    r->setCentreMode(-1);
+    r->getCenterD(x, y, -1);
+    EXPECT_EQ(x, 300) << "automatic: the image centre unless the pane is covered";
+    r->setZoom(0, 10.0, true);
+    r->getCenterD(x, y, -1);
+    EXPECT_EQ(x, 150) << "covered: the pane centre";
+    r->setPanOffset(5000, 0, 10.0, false);
+    EXPECT_FALSE(r->getVisibleRect(l, t, rr, b, offset, -1));
+    r->getCenterD(x, y, -1);
+    EXPECT_EQ(x, 0);
 }
