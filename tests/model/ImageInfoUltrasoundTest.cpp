@@ -230,3 +230,20 @@ TEST_F(ImageInfoUltrasoundTest, ServerImagesLinkTheirOutlinesWhenTheRegionsAreRe
         }
     }
 }
+
+TEST_F(ImageInfoUltrasoundTest, CalibrationIsLoggedWithItsRegion)
+{
+    util::selectMessageTable("en");
+    record->readEchoRegions();
+    Logger log(Logger::kDebug, (dir / "log").c_str(), "echo", 0);
+    EXPECT_TRUE(record->doEchoCalibration(150, 90, 79, &log));
+    EXPECT_TRUE(record->doEchoCalibration(150, 90, 80, &log));
+    EXPECT_TRUE(record->doEchoCalibration(199, 199, 73, &log)) << "outside every region: no line";
+    const std::string text = readDayLog(log);
+    EXPECT_NE(text.find("doEchoCalibration: Doppler(0.005000, 1.500000) : Region(100, 80, 200, 160)"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("doEchoCalibration : E/A(0.005000, 1.500000)"), std::string::npos);
+    EXPECT_EQ(text.find("Region(0, 0, 0, 0)"), std::string::npos);
+    util::selectMessageTable("ja");
+}
