@@ -109,7 +109,7 @@ bool QXImageDoc::getSphereSection(const Sphere& sphere, const ImageInfo* image, 
         return false;
     const double sx = image->getPixelSpacingX(true);
     const double sy = image->getPixelSpacingY(true);
-    const double k = image->getZoomFactor();
+    const double k = image->getDisplayScale(0);
     // A zero spacing or scale cannot place anything.
     if (std::fabs(sx) < kTinySpacing || std::fabs(sy) < kTinySpacing || std::fabs(k) < kTinySpacing)
         return false;

@@ -133,7 +133,7 @@ TEST_F(DocumentGeometryTest, SphereSection)
     EXPECT_EQ(cy, 10);
 
     // Twice the display scale doubles every pixel value.
-    image->setZoom(0, 2.0);
+    image->setZoom(0, 2.0, false);
     ASSERT_TRUE(doc.getSphereSection({dPoint(10, 5, 3), 5}, image.get(), outer, inner, distance, cx, cy));
     EXPECT_EQ(outer, (RECT{20, 0, 60, 40}));
     EXPECT_EQ(cx, 40);
@@ -144,7 +144,7 @@ TEST_F(DocumentGeometryTest, SphereSection)
     EXPECT_EQ(outer, RECT{});
     EXPECT_EQ(inner, (RECT{7, 7, 7, 7}));
 
-    image->setZoom(0, 0.0);  // a display scale of 0 places nothing
+    image->setZoom(0, 0.0, false);  // a display scale of 0 places nothing
     EXPECT_FALSE(doc.getSphereSection({dPoint(10, 5, 3), 5}, image.get(), outer, inner, distance, cx, cy));
     auto zeroSpacing = planeImage(&studyA);
     zeroSpacing->setPixelSpacing(0.0);
