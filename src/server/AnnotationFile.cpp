@@ -1,5 +1,8 @@
 #include "server/AnnotationFile.h"
 
+#include "annotation/Annotation.h"
+#include "annotation/AntObject.h"
+#include "annotation/QlvOutline.h"
 #include "model/ImageAttr.h"
 #include "model/ImageInfo.h"
 #include "settings/IniFileManager.h"
@@ -64,10 +67,16 @@ bool loadAnnotationFile(ImageInfo& image, const std::string& imagePath)
     return true;
 }
 
-void applyAnnotationIni(ImageInfo&, const IniFileManager&)
+void applyAnnotationIni(ImageInfo& image, const IniFileManager& ini)
 {
-    // The record's annotation containers take the ini once the image record
-    // can read them: the ANNOTATION and "ANT:%d" sections into its
-    // annotation container, PERFUSIONANALYSIS_ROITATION and "PAROI:%d" into
-    // its perfusion ROIs, then the left-ventricle contours go to the series.
+    image.loadAnnotations(ini);
+    Annotation* container = image.getAnnotation(false);
+    for (int i = 0; container && i < container->getCount(); ++i) {
+        AntObject* object = container->getAt(i);
+        const std::string& type = object->getTypeName();
+        if (type != "qlv_ed" && type != "qlv_es")
+            continue;
+        if (auto* outline = dynamic_cast<QlvOutline*>(object))
+            image.linkQlvFreeline(*outline);
+    }
 }

@@ -53,16 +53,6 @@ void appendItem(Bytes& reply, std::uint8_t type, const Bytes& payload)
     reply.insert(reply.end(), payload.begin(), payload.end());
 }
 
-std::string failureOf(const std::function<void()>& run)
-{
-    try {
-        run();
-    } catch (const VMkReadException& e) {
-        return e.what();
-    }
-    return "";
-}
-
 class ImageResultHandlerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -110,27 +100,8 @@ TEST_F(ImageResultHandlerTest, BrokenDicomFailsWithMessage938)
 TEST_F(ImageResultHandlerTest, AllFramesFillsTheSiblingsThatLackPixels)
 {
     for (const char* name : {"multi3", "multi3_rle"}) {
-        StudyInfo study(3);
-        auto* series = new SeriesInfo(&study, false);
-        study.addChild(series);
-        SFDicomFile::Ptr header = SFDicomFile::create(localTagDictionary());
-        ASSERT_TRUE(header->load(nullptr, folder / (std::string(name) + ".dcm"), true, std::string()));
-        std::string sop, seriesUid;
-        header->getStringTrim(sop, tag::SOPInstanceUID);
-        header->getStringTrim(seriesUid, tag::SeriesInstanceUID);
-        std::vector<ImageInfo*> frames;
-        for (int k = 0; k < 3; ++k) {
-            auto* frame = new ImageInfo(&study, false, false);
-            frame->setAttrString(ImageAttr::SopInstanceUid, sop);
-            frame->setAttrString(ImageAttr::SeriesInstanceUid, seriesUid);
-            if (k > 0)
-                frame->setAttrString(ImageAttr::PositionNo, std::to_string(k));
-            frame->setFrameCount(3);
-            if (k == 0)
-                series->setFromImage(frame);
-            series->addImage(frame);
-            frames.push_back(frame);
-        }
+        FrameRecords records(folder / (std::string(name) + ".dcm"), 3);
+        std::vector<ImageInfo*>& frames = records.frames;
         // Frame 2 already has a picture of its own: it is kept.
         auto kept = referenceImage(folder / (std::string(name) + ".dcm"), 0);
         VMkImage* keptPointer = kept.get();

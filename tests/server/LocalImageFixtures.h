@@ -7,8 +7,13 @@
 
 #include "dicom/CTagDic.h"
 #include "dicom/SFDicomFile.h"
+#include "dicom/Tags.h"
 #include "image/VMkImage.h"
+#include "model/ImageInfo.h"
+#include "model/SeriesInfo.h"
+#include "model/StudyInfo.h"
 #include "util/Messages.h"
+#include "util/VMkReadException.h"
 
 #include "PeerProcess.h"
 #include "TempDir.h"
@@ -18,6 +23,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,3 +96,45 @@ inline void expectSamePixels(const VMkImage* ours, const VMkImage* reference, co
                                   << " != " << reference->getStoredValue(x, y, s);
     EXPECT_EQ(mismatches, 0) << what;
 }
+
+// The text of the VMkReadException the call throws, empty when none.
+inline std::string failureOf(const std::function<void()>& run)
+{
+    try {
+        run();
+    } catch (const VMkReadException& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// A study with one series of the frame records (positions 0 to frames - 1)
+// of the multi-frame object in the file, each naming the file.
+struct FrameRecords {
+    FrameRecords(const std::filesystem::path& path, int count)
+    {
+        SFDicomFile::Ptr header = SFDicomFile::create(localTagDictionary());
+        if (!header->load(nullptr, path, true, std::string()))
+            ADD_FAILURE() << "cannot read " << path;
+        std::string sop, seriesUid;
+        header->getStringTrim(sop, tag::SOPInstanceUID);
+        header->getStringTrim(seriesUid, tag::SeriesInstanceUID);
+        auto* series = new SeriesInfo(&study, false);
+        study.addChild(series);
+        for (int k = 0; k < count; ++k) {
+            auto* frame = new ImageInfo(&study, false, false);
+            frame->setAttrString(ImageAttr::SopInstanceUid, sop);
+            frame->setAttrString(ImageAttr::SeriesInstanceUid, seriesUid);
+            if (k > 0)
+                frame->setAttrString(ImageAttr::PositionNo, std::to_string(k));
+            frame->setFrameCount(count);
+            frame->setDicomPath(path.string());
+            if (k == 0)
+                series->setFromImage(frame);
+            series->addImage(frame);
+            frames.push_back(frame);
+        }
+    }
+    StudyInfo study{3};
+    std::vector<ImageInfo*> frames;
+};
