@@ -9,7 +9,6 @@
 #include "image/codec/StreamHeader.h"
 #include "model/ImageInfo.h"
 #include "model/ImageInfoLocker.h"
-#include "server/AnnotationFile.h"
 #include "settings/IniFileManager.h"
 #include "util/Logger.h"
 #include "util/MessageIds.h"
@@ -249,7 +248,7 @@ void ImageResultHandler::onIniItem(VMkStream& stream, std::uint32_t length)
     if (bytes.size() > std::size_t(std::numeric_limits<int>::max()) ||
         !ini.parseText(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size())))
         throw VMkReadException(formatMessage(msg::FailedToReadBytes_957, length));
-    applyAnnotationIni(*image, ini);
+    image->loadAnnotations(ini);
 }
 
 void ImageResultHandler::onImageItem(VMkStream& stream, std::uint32_t length)

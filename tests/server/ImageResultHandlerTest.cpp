@@ -1,3 +1,4 @@
+#include "annotation/Annotation.h"
 #include "dicom/SFDicomFile.h"
 #include "dicom/Tags.h"
 #include "image/ImageDecodeLock.h"
@@ -197,8 +198,8 @@ TEST_F(ImageResultHandlerTest, ServerReplyItemsStayInStep)
         Bytes reply;
         appendItem(reply, 1, {});
         appendItem(reply, 6, c.headerItem);
-        appendItem(reply, 8, {'[', 'A', 'N', 'N', 'O', 'T', 'A', 'T', 'I', 'O', 'N', ']', '\n', 'C', 'O', 'U', 'N',
-                              'T', '=', '0', '\n'});
+        const std::string ini = "[ANNOTATION]\nCOUNT=1\n[ANT:1]\nTYPE=line\n";
+        appendItem(reply, 8, Bytes(ini.begin(), ini.end()));
         reply.push_back(2);
         MemVMkStream stream;
         stream.attach(reply.data(), reply.size());
@@ -206,6 +207,8 @@ TEST_F(ImageResultHandlerTest, ServerReplyItemsStayInStep)
         EXPECT_NO_THROW(handler.parse(stream)) << c.name;
         EXPECT_EQ(stream.position(), reply.size()) << c.name;
         EXPECT_EQ(image.getDicomFile() != nullptr, c.name != std::string("header that does not parse")) << c.name;
+        ASSERT_NE(image.getAnnotation(false), nullptr) << c.name;
+        EXPECT_EQ(image.getAnnotation(false)->getCount(), 1) << c.name;
     }
     // A JPEG column of the reply decodes as in a local file.
     Bytes reply;

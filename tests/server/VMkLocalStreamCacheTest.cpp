@@ -82,6 +82,18 @@ TEST(VMkLocalStreamCache, EntriesPathsAndCase)
     EXPECT_EQ(cache.cachedBytes(), 0u);
 }
 
+// A file that gives other bytes than its size said (here one of /proc,
+// which states 0 and has more) is mapped without data.
+TEST(VMkLocalStreamCache, FileThatChangesWhileReadHasNoData)
+{
+    VMkLocalStreamCache cache(39);
+    cache.enqueue(*keyed(""), "/proc/self/status");
+    ASSERT_TRUE(cache.processNext());
+    const std::lock_guard<std::recursive_mutex> guard(cache.getLock());
+    ASSERT_NE(cache.find("/proc/self/status"), nullptr);
+    EXPECT_EQ(cache.find("/proc/self/status")->getData(), nullptr);
+}
+
 // Files past the cap are not read ahead: they load from the medium.
 TEST(VMkLocalStreamCache, ByteCap)
 {
