@@ -654,6 +654,24 @@ public:
     // message, when it cannot be made.
     bool createPixelImage(class Logger* logger, class VMkStream* source, std::size_t sourceSize);
     const std::string& getImageErrorText() const { return imageErrorText; }
+
+    // Compressed images: a JPEG-family file or server reply decoded into
+    // the record (ImageInfoCompressed.cpp) -------------------------------------
+
+    // Switches the image mode (1 a compressed image, 2 the DICOM object) and
+    // releases the pixel image; other values are ignored.
+    void setImageMode(int mode);
+    // Readies the record for a compressed image: a parameter record when it
+    // has none; the alternate (per-frame) record is dropped.
+    void prepareCompressedImage();
+    // After a compressed image was decoded: without a default window of its
+    // own the record shows the image's whole stored range; the display
+    // settings go to the image. Nothing without a pixel image.
+    void updateFromCompressedImage();
+    // The opacity table of a server reply: replaces the previous one and is
+    // handed to the pixel image.
+    void setOpacity(std::unique_ptr<OpacityData> data);
+    OpacityData* getReplyOpacity() const { return replyOpacity.get(); }
     // The colour code the factory takes for a Photometric Interpretation
     // text; -1 for a text outside the table.
     static int colorCodeOf(const std::string& photometric, bool decodeYbr, int syntaxFlags);
@@ -1082,4 +1100,5 @@ private:
     double fusionDrawScale = 1.0;
     double geometryTolerance = 0.001;
     ImageSeriesMarks seriesMarks_;
+    std::unique_ptr<OpacityData> replyOpacity;
 };
