@@ -658,19 +658,16 @@ public:
     // Compressed images: a JPEG-family file or server reply decoded into
     // the record (ImageInfoCompressed.cpp) -------------------------------------
 
-    // Switches the image mode (1 a compressed image, 2 the DICOM object) and
-    // releases the pixel image; other values are ignored.
-    void setImageMode(int mode);
     // Readies the record for a compressed image: a parameter record when it
     // has none; the alternate (per-frame) record is dropped.
-    void prepareCompressedImage();
+    void prepareCompressedImage() { resetImageParams(); }
     // After a compressed image was decoded: without a default window of its
     // own the record shows the image's whole stored range; the display
     // settings go to the image. Nothing without a pixel image.
     void updateFromCompressedImage();
     // The opacity table of a server reply: replaces the previous one and is
     // handed to the pixel image.
-    void setOpacity(std::unique_ptr<OpacityData> data);
+    void setReplyOpacity(std::unique_ptr<OpacityData> data);
     OpacityData* getReplyOpacity() const { return replyOpacity.get(); }
     // The colour code the factory takes for a Photometric Interpretation
     // text; -1 for a text outside the table.

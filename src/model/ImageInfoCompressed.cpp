@@ -5,21 +5,6 @@
 #include "model/ImageInfo.h"
 #include "model/ImageParam.h"
 
-void ImageInfo::setImageMode(int mode)
-{
-    if (mode != 1 && mode != 2)
-        return;
-    imageMode = mode;
-    releaseImage(false);
-}
-
-void ImageInfo::prepareCompressedImage()
-{
-    if (!primaryParam)
-        primaryParam = std::make_unique<ImageParam>();
-    alternateParam.reset();
-}
-
 void ImageInfo::updateFromCompressedImage()
 {
     if (!pixelImage)
@@ -35,10 +20,10 @@ void ImageInfo::updateFromCompressedImage()
     }
     if (replyOpacity)
         pixelImage->setOpacityCurve(replyOpacity.get());
-    applyPixelSettings();
+    applyDisplaySettings();
 }
 
-void ImageInfo::setOpacity(std::unique_ptr<OpacityData> data)
+void ImageInfo::setReplyOpacity(std::unique_ptr<OpacityData> data)
 {
     if (pixelImage)
         pixelImage->setOpacityCurve(data.get());

@@ -236,7 +236,7 @@ void ImageResultHandler::onOpacityItem(VMkStream& stream, std::uint32_t length)
         return;
     const std::vector<std::uint8_t> bytes = readBytes(stream, length);
     if (std::unique_ptr<OpacityData> data = OpacityData::createFromTable(bytes.data(), bytes.size()))
-        image->setOpacity(std::move(data));
+        image->setReplyOpacity(std::move(data));
 }
 
 void ImageResultHandler::onIniItem(VMkStream& stream, std::uint32_t length)
