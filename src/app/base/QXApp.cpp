@@ -211,11 +211,6 @@ bool QXApp::hasPermission(std::uint32_t bits)
     return (getLoginInfo()->permissions & bits) != 0;
 }
 
-int QXApp::showMessage(int messageId, const std::string& arg)
-{
-    return IAppContext::showMessage(messageId, arg);
-}
-
 bool QXApp::isVersion500(const std::string& version)
 {
     std::vector<std::string> parts;

@@ -61,7 +61,6 @@ public:
     // True when the user's permission mask holds any of the bits.
     bool hasPermission(std::uint32_t bits) override;
     Logger* getLogger() override { return logger.get(); }
-    int showMessage(int messageId, const std::string& arg) override;
 
     // No 32-bit emulation layer exists here: always false.
     bool isWow64Process() const { return false; }
