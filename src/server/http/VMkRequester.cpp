@@ -1,10 +1,12 @@
 #include "server/http/VMkRequester.h"
 
 #include "server/http/ServerText.h"
+#include "server/http/VMkHandler.h"
 #include "settings/IniFile.h"
 #include "settings/IniFileMap.h"
 #include "settings/UrlEncode.h"
 #include "util/Logger.h"
+#include "util/MemVMkStream.h"
 #include "util/MessageIds.h"
 #include "util/Messages.h"
 #include "util/VMkReadException.h"
@@ -64,14 +66,6 @@ std::string base64(const std::string& bytes)
         out += '=';
     }
     return out;
-}
-
-std::string firstLine(const std::string& body)
-{
-    std::string line = body.substr(0, body.find('\n'));
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return line;
 }
 
 std::string htmlEscape(const std::string& text)
@@ -174,14 +168,25 @@ void VMkRequester::parseUrl(const std::string& url)
     port_ = static_cast<unsigned short>(std::clamp(value, 0, 65535));
 }
 
+void VMkRequester::applyConnectionSettings(const IniFile& ini)
+{
+    setBufferSizes(ini.getInt("SERVER", "READBUFSIZE", 131072, 0, 0), ini.getInt("SERVER", "SENDBUFSIZE", 2048, 0, 0));
+    setTimeouts(ini.getInt("SERVER", "CONNECT_TIMEOUT", 30, 1, 3600), ini.getInt("SERVER", "RECV_TIMEOUT", 60, 1, 3600));
+    setMaxReplyMB(ini.getInt("SERVER", "MAX_REPLY_MB", 1024, 1, 1 << 20));
+    setAcceptOwnCertificate(ini.getBool("SERVER", "HTTPS_ACCEPT_OWN_CERT", false));
+    setCaFile(ini.getString("SERVER", "HTTPS_CA_FILE", ""));
+}
+
 void VMkRequester::setAcceptOwnCertificate(bool accept)
 {
-    acceptOwnCertificate_ = accept;
+    for (VMkRequester* r = this; r; r = r->next_.get())
+        r->acceptOwnCertificate_ = accept;
 }
 
 void VMkRequester::setCaFile(const std::string& caFile)
 {
-    caFile_ = caFile;
+    for (VMkRequester* r = this; r; r = r->next_.get())
+        r->caFile_ = caFile;
 }
 
 void VMkRequester::setAnyPathMakeThumb(bool value)
@@ -342,15 +347,24 @@ void VMkRequester::networkFailure(const HttpTransferError& e, bool markFailed, b
     throw VMkReadException(e.what());
 }
 
-std::string VMkRequester::fetch(const std::string& command, const std::string& params, bool markFailed)
+std::string VMkRequester::fetch(const std::string& command, const std::string& params, bool markFailed,
+                                int readBufferSize)
 {
     ensureNotFailed();
     try {
-        HttpTransfer transfer(httpOptions());
-        return openRequest(transfer, command, params, readBufferSize_);
+        HttpTransfer transfer(httpOptions(readBufferSize));
+        return openRequest(transfer, command, params, readBufferSize);
     } catch (const HttpTransferError& e) {
         networkFailure(e, markFailed, false);
     }
+}
+
+std::string VMkRequester::firstLine(const std::string& body)
+{
+    std::string line = body.substr(0, body.find('\n'));
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
 }
 
 std::vector<std::string> VMkRequester::splitLines(const std::string& body)
@@ -368,6 +382,47 @@ std::vector<std::string> VMkRequester::splitLines(const std::string& body)
         start = end + 1;
     }
     return lines;
+}
+
+void VMkRequester::request(const std::string& command, const std::string& params, VMkHandler& handler,
+                           int readBufferSize)
+{
+    ensureNotFailed();
+    std::string body;
+    try {
+        HttpTransfer transfer(httpOptions(readBufferSize));
+        body = openRequest(transfer, command, params, readBufferSize);
+    } catch (const HttpTransferError& e) {
+        networkFailure(e, true, true);
+    }
+    // The whole reply is in memory: every item length is checked against
+    // what is left of it.
+    MemVMkStream stream(false);
+    stream.attach(reinterpret_cast<const std::uint8_t*>(body.data()), body.size());
+    handler.parse(stream);
+    const std::string error = handler.getErrorText();
+    if (error.empty())
+        return;
+    if (logger_) {
+        const bool save = params.find("Save") != std::string::npos;
+        std::string pid;
+        if (const std::size_t at = params.find("pid="); at != std::string::npos) {
+            const std::size_t from = at + 4;
+            const std::size_t end = save ? params.find('&', from) : std::string::npos;
+            pid = params.substr(from, end == std::string::npos ? std::string::npos : end - from);
+        }
+        const int number = save ? msg::FailedToSaveAssociationWith_3089 : msg::FailedToSaveAssociationWith_3090;
+        logger_->write(Logger::kError, formatMessage(number, error) + "[" + pid + "]");
+    }
+    throw VMkReadException(error);
+}
+
+void VMkRequester::requestWith(const std::string& command, const std::string& params, VMkHandler& handler)
+{
+    const std::string body = fetch(command, params, true);
+    MemVMkStream stream(false);
+    stream.attach(reinterpret_cast<const std::uint8_t*>(body.data()), body.size());
+    handler.onRawReply(stream);
 }
 
 void VMkRequester::requestIni(const std::string& command, const std::string& params, IniFile& iniFile)
@@ -485,6 +540,11 @@ bool VMkRequester::createID(const std::string& name, int& id)
     } catch (const VMkReadException&) {
         return false;
     }
+    return parseIdLine(line, id);
+}
+
+bool VMkRequester::parseIdLine(const std::string& line, int& id)
+{
     if (line == "error")
         return false;
     // The leading decimal number of the line, as atoi reads it; a number

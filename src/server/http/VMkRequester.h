@@ -54,13 +54,20 @@ public:
     // and the port 0.
     void parseUrl(const std::string& url);
 
+    // The connection settings of [SERVER] shared by every requester of the
+    // server connection, applied to this one and its chain: READBUFSIZE
+    // (131072), SENDBUFSIZE (2048), CONNECT_TIMEOUT (30 s), RECV_TIMEOUT
+    // (60 s without a byte), MAX_REPLY_MB (1024), HTTPS_ACCEPT_OWN_CERT
+    // (false) and HTTPS_CA_FILE (the extra authority, PEM).
+    void applyConnectionSettings(const IniFile& ini);
+
     void setLabel(const std::string& label) { label_ = label; }
     void setSendCharset(const std::string& charset) { sendCharset_ = charset; }
+    // The setters below apply to the chained requester too.
     // Trust the authority of caFile besides the system ones (HTTPS_CA_FILE);
     // certificates and host names are always checked.
     void setAcceptOwnCertificate(bool accept);
     void setCaFile(const std::string& caFile);
-    // The setters below apply to the chained requester too.
     void setAnyPathMakeThumb(bool value);
     void setBufferSizes(int readSize, int sendSize);
     void setTimeouts(int connectSec, int receiveSec);
@@ -112,6 +119,13 @@ public:
     // made with encodeValue. Failures raise VMkReadException.
 
     // A failed sub-server's request fails with 934 without a connection.
+    // The reply item stream through the handler's parse; fails with the
+    // handler's error text when it set one. readBufferSize < 0: the
+    // requester's.
+    virtual void request(const std::string& command, const std::string& params, VMkHandler& handler,
+                         int readBufferSize = -1);
+    // The reply unparsed, to the handler's onRawReply.
+    void requestWith(const std::string& command, const std::string& params, VMkHandler& handler);
     void requestIni(const std::string& command, const std::string& params, IniFile& iniFile) override;
     void requestLines(const std::string& command, const std::string& params, std::vector<std::string>& lines,
                       bool skipEmpty);
@@ -144,6 +158,14 @@ public:
     bool getZadizUzer(const std::filesystem::path& localPath, const std::string& type,
                       const std::map<std::string, std::string>& values, bool& notFound);
 
+    // How the typed readers read a reply body: its lines (up to each line
+    // feed, without it and a carriage return before it), its first line,
+    // and the identifier of a "createID" reply (false for "error" and for a
+    // number beyond the integer range).
+    static std::vector<std::string> splitLines(const std::string& body);
+    static std::string firstLine(const std::string& body);
+    static bool parseIdLine(const std::string& line, int& id);
+
     // The placeholder substitution of one print-form line.
     static std::string fillPrintFormLine(const std::string& line, const std::map<std::string, std::string>& values);
 
@@ -153,13 +175,13 @@ private:
                             int readBufferSize);
     std::string postUrl() const;
     // The body of a typed reader's request (steps shared by the readers).
-    std::string fetch(const std::string& command, const std::string& params, bool markFailed);
+    std::string fetch(const std::string& command, const std::string& params, bool markFailed,
+                      int readBufferSize = -1);
     [[noreturn]] void networkFailure(const HttpTransferError& e, bool markFailed, bool log);
     void sendChunks(const std::string& command, const std::string& params, const std::string& bytes);
     void sendChunk(HttpTransfer& transfer, const std::string& head, bool isFirst, bool isLast,
                    const std::string& chunk);
     void ensureNotFailed() const;
-    static std::vector<std::string> splitLines(const std::string& body);
 
     Logger* logger_;
     std::unique_ptr<VMkRequester> next_;
