@@ -23,7 +23,8 @@ Scenario (JSON):
 A rule matches by any of
   "command": the MfcISAPICommand value of a POST,
   "file":    the value of its "file" parameter (server-side templates),
-  "path":    a prefix of the request path (GET requests);
+  "path":    a prefix of the request path (GET requests),
+  "params":  {key: value} that the first value of each key must equal;
 and answers with
   "status":  the HTTP status (200 by default; 404, 500, 999 ...),
   "locked":  the number of matching requests answered "locked" first,
@@ -250,6 +251,9 @@ class Server(http.server.ThreadingHTTPServer):
             if "command" in rule and (command is None or command.decode("latin-1") != rule["command"]):
                 continue
             if "file" in rule and (file_value is None or file_value.decode("latin-1") != rule["file"]):
+                continue
+            if "params" in rule and any(next((v for k, v in params if k == key), None) != value.encode("latin-1")
+                                        for key, value in rule["params"].items()):
                 continue
             if "path" in rule and not path.startswith(rule["path"]):
                 continue
