@@ -39,7 +39,8 @@ and answers with
            (true by default),
   "error": a text as a server error item,
   "code": an answer of one code byte (255 takes "error" after it),
-  "hex": raw bytes, "repeat": [byte, count] raw bytes.
+  "hex": raw bytes, "repeat": [byte, count] raw bytes, "bytes_file": the
+  bytes of a file.
 
 Reply item stream: per item a type byte, then (for every type but 2) a
 length in base-128 big-endian groups of 7 bits, high bit set on every byte
@@ -341,6 +342,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return item(255, rule["error"].encode(charset))
         if "hex" in rule:
             return bytes.fromhex(rule["hex"])
+        if "bytes_file" in rule:
+            with open(rule["bytes_file"], "rb") as f:
+                return f.read()
         if "repeat" in rule:
             return bytes([rule["repeat"][0]]) * rule["repeat"][1]
         return b""
