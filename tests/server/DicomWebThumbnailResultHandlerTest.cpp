@@ -1,6 +1,8 @@
 #include "model/ImageInfo.h"
 #include "model/ImageParam.h"
 #include "server/DicomWebThumbnailResultHandler.h"
+#include "server/http/CInetHttpThread.h"
+#include "server/http/VMkRequesterDicomWeb.h"
 #include "util/Logger.h"
 #include "util/MemVMkStream.h"
 #include "util/MessageIds.h"
@@ -9,10 +11,16 @@
 
 #include "LocalImageFixtures.h"
 #include "LoopbackServer.h"
+#include "OrthancServer.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cstdlib>
 #include <regex>
@@ -220,3 +228,45 @@ TEST_F(DicomWebThumbnailTest, ReadJpegDecodesAStream)
 
 } // namespace
 
+// --- against Orthanc with its DICOMweb plugin --------------------------------
+
+namespace {
+
+std::string jsonValue(const QJsonObject& object, const char* tag)
+{
+    return object.value(tag).toObject().value("Value").toArray().at(0).toString().toStdString();
+}
+
+TEST_F(DicomWebThumbnailTest, OrthancsRenderedFrameDecodesAtTheFixturesSize)
+{
+    OrthancServer orthanc(tmp.path());
+    QX_REQUIRE_ORTHANC(orthanc);
+    std::string error;
+    ASSERT_TRUE(orthanc.upload(images / "jpeg_baseline.dcm", error)) << error;
+    const std::string list = orthanc.url("/dicom-web/instances");
+    VMkRequesterDicomWeb q(list, nullptr, 180, 5, 5, 10);
+    q.request("GET", list);
+    q.wait();
+    ASSERT_EQ(q.getResult()->kind, 0) << CInetHttpThread::getErrorText(*q.getResult());
+    ASSERT_TRUE(q.parseResponse());
+    const auto bytes = q.getPart(0)->data;
+    const QJsonArray instances =
+        QJsonDocument::fromJson(QByteArray(reinterpret_cast<const char*>(bytes.data()), bytes.size())).array();
+    ASSERT_EQ(instances.size(), 1);
+    const QJsonObject instance = instances.at(0).toObject();
+    const std::string rendered = orthanc.url("/dicom-web/studies/") + jsonValue(instance, "0020000D") + "/series/" +
+                                 jsonValue(instance, "0020000E") + "/instances/" + jsonValue(instance, "00080018") +
+                                 "/frames/1/rendered";
+    ImageInfo image(nullptr, false, false);
+    DicomWebThumbnailResultHandler handler(nullptr, &image);
+    handler.fetch(DicomWebThumbnailResultHandler::kRendered, rendered, false, false, 0, 5, 10, 5);
+    ASSERT_TRUE(image.hasPixelImage());
+    const auto reference = referenceImage(images / "jpeg_baseline.dcm", 0);
+    ASSERT_TRUE(reference);
+    EXPECT_EQ(image.getPixelImage()->getWidth(), reference->getWidth());
+    EXPECT_EQ(image.getPixelImage()->getHeight(), reference->getHeight());
+    EXPECT_EQ(image.getWindowWidth(), 256);
+    EXPECT_EQ(image.getWindowCenter(), 128);
+}
+
+} // namespace

@@ -1,7 +1,10 @@
 #include "LoopbackServer.h"
+#include "OrthancServer.h"
+#include "PeerProcess.h"
 #include "TempDir.h"
 
 #include "server/http/CInetHttpThread.h"
+#include "server/http/QIDOQueryCondition.h"
 #include "server/http/VMkRequesterDicomWeb.h"
 #include "util/MessageIds.h"
 #include "util/Messages.h"
@@ -261,3 +264,117 @@ TEST_F(VMkRequesterDicomWebTest, HttpsIsServedAndVerified)
 
 } // namespace
 
+// --- against Orthanc with its DICOMweb plugin --------------------------------
+
+namespace {
+
+// A small secondary capture made by pydicom; its study UID in studyUid.
+bool makeDicom(const std::filesystem::path& file, std::string& studyUid, std::string& error)
+{
+    const std::string code = R"(
+import sys, numpy as np
+from pydicom.dataset import Dataset, FileMetaDataset
+from pydicom.uid import ExplicitVRLittleEndian, generate_uid, SecondaryCaptureImageStorage
+m = FileMetaDataset()
+m.MediaStorageSOPClassUID = SecondaryCaptureImageStorage
+m.MediaStorageSOPInstanceUID = generate_uid()
+m.TransferSyntaxUID = ExplicitVRLittleEndian
+d = Dataset()
+d.file_meta = m
+d.SOPClassUID = m.MediaStorageSOPClassUID
+d.SOPInstanceUID = m.MediaStorageSOPInstanceUID
+d.StudyInstanceUID = generate_uid()
+d.SeriesInstanceUID = generate_uid()
+d.PatientName = "QX^WEB TEST"
+d.PatientID = "QXWEB 1"
+d.AccessionNumber = "QXACC1"
+d.StudyDate = "20240305"
+d.Modality = "OT"
+d.Rows, d.Columns = 24, 32
+d.SamplesPerPixel = 1
+d.PhotometricInterpretation = "MONOCHROME2"
+d.BitsAllocated = d.BitsStored = 8
+d.HighBit = 7
+d.PixelRepresentation = 0
+d.PixelData = (np.arange(24 * 32) % 256).astype(np.uint8).tobytes()
+d.save_as(sys.argv[1], write_like_original=False)
+print(d.StudyInstanceUID)
+)";
+    const PeerResult peer = runPeerProcess("/usr/bin/python3", {"-c", code, file.string()});
+    if (!peer.finished || peer.exitCode != 0) {
+        error = peer.error;
+        return false;
+    }
+    studyUid = peer.output.substr(0, peer.output.find('\n'));
+    return true;
+}
+
+class DicomWebOrthancTest : public VMkRequesterDicomWebTest {};
+
+TEST_F(DicomWebOrthancTest, SearchesAndRetrievesFromOrthanc)
+{
+    OrthancServer orthanc(tmp.path());
+    QX_REQUIRE_ORTHANC(orthanc);
+    const std::filesystem::path file = tmp.path() / "sc.dcm";
+    std::string studyUid;
+    std::string error;
+    ASSERT_TRUE(makeDicom(file, studyUid, error)) << error;
+    ASSERT_TRUE(orthanc.upload(file, error)) << error;
+
+    // A QIDO search built from conditions (ASCII values: this Orthanc does
+    // not decode percent-encoded query values).
+    QIDOQueryCondition condition;
+    condition.accessionNumber = "QXACC1";
+    condition.studyDateFrom = QIDOQueryCondition::Date::valid(std::chrono::year_month_day{
+        std::chrono::year(2024), std::chrono::month(3), std::chrono::day(1)});
+    std::string query;
+    condition.toQuery(false, query);
+    const std::string search = orthanc.url("/dicom-web/studies?") + query;
+    {
+        VMkRequesterDicomWeb r(search, nullptr, 180, 5, 5, 10);
+        r.setAcceptKind(0);
+        r.request("GET", search);
+        r.wait();
+        ASSERT_EQ(r.getResult()->kind, 0) << CInetHttpThread::getErrorText(*r.getResult());
+        ASSERT_TRUE(r.parseResponse());
+        EXPECT_NE(text(r.getPart(0)).find(studyUid), std::string::npos) << text(r.getPart(0));
+    }
+    {
+        QIDOQueryCondition none;
+        none.accessionNumber = "NOSUCH";
+        none.toQuery(false, query);
+        const std::string url = orthanc.url("/dicom-web/studies?") + query;
+        VMkRequesterDicomWeb r(url, nullptr, 180, 5, 5, 10);
+        r.request("GET", url);
+        r.wait();
+        ASSERT_EQ(r.getResult()->kind, 0);
+        ASSERT_TRUE(r.parseResponse());
+        EXPECT_EQ(text(r.getPart(0)).find(studyUid), std::string::npos);
+    }
+    // WADO-RS of the study: one multipart part holding the DICOM file.
+    const std::string retrieve = orthanc.url("/dicom-web/studies/") + studyUid;
+    VMkRequesterDicomWeb r(retrieve, nullptr, 180, 5, 5, 10);
+    r.setAcceptKind(3);
+    r.request("GET", retrieve);
+    r.wait();
+    ASSERT_EQ(r.getResult()->kind, 0) << CInetHttpThread::getErrorText(*r.getResult());
+    EXPECT_FALSE(r.getRequest()->getBoundary().empty()) << r.getRequest()->getContentType();
+    ASSERT_TRUE(r.parseResponse());
+    ASSERT_EQ(r.getPartCount(), 1u);
+    const std::string part = text(r.getPart(0));
+    ASSERT_GT(part.size(), 132u);
+    EXPECT_EQ(part.substr(128, 4), "DICM");
+    EXPECT_NE(part.find(studyUid), std::string::npos);
+    EXPECT_NE(r.getHeadersText().find("Content-Type: application/dicom"), std::string::npos) << r.getHeadersText();
+
+    // An unknown study is a failure with its status.
+    const std::string missing = orthanc.url("/dicom-web/studies/1.2.3.4.5.6.7");
+    VMkRequesterDicomWeb m(missing, nullptr, 180, 5, 5, 10);
+    m.setAcceptKind(3);
+    m.request("GET", missing);
+    m.wait();
+    EXPECT_EQ(m.getResult()->kind, 8);
+    EXPECT_EQ(m.getResult()->code, 404);
+}
+
+} // namespace
