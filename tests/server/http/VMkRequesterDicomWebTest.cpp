@@ -231,6 +231,43 @@ TEST_F(VMkRequesterDicomWebTest, RepliesOfTheStub)
     EXPECT_EQ(requests[1].header("accept"), "application/dicom+json");
 }
 
+TEST_F(VMkRequesterDicomWebTest, OtherSchemesAreNotRequested)
+{
+    for (const char* url : {"ftp://127.0.0.1/dicom-web", "gopher://127.0.0.1/x", "not an address"}) {
+        SCOPED_TRACE(url);
+        VMkRequesterDicomWeb r(url, nullptr, 180, 5, 5, 5);
+        EXPECT_EQ(r.getHost(), "");
+        EXPECT_EQ(r.getObjectPath(), "");
+        EXPECT_EQ(r.getPort(), 0);
+        r.request("GET", url);
+        r.wait();
+        EXPECT_EQ(r.getResult()->kind, 4);
+    }
+}
+
+TEST_F(VMkRequesterDicomWebTest, QueryValuesArriveAsWritten)
+{
+    LoopbackServer server(tmp.path(), R"({"rules":[{"path":"/dicom-web/studies","text":"[]"}]})");
+    ASSERT_TRUE(server.started());
+    QIDOQueryCondition condition;
+    condition.patientName = "山田^太郎";
+    condition.patientID = "A B+C";
+    condition.modalities = "CT\\MR";
+    std::string query;
+    condition.toQuery(true, query);
+    const std::string url = server.url("/dicom-web/studies?") + query;
+    VMkRequesterDicomWeb r(url, nullptr, 180, 5, 5, 5);
+    r.request("GET", url);
+    r.wait();
+    ASSERT_EQ(r.getResult()->kind, 0);
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].param("00100010"), "*山田^太郎*");
+    EXPECT_EQ(requests[0].param("fuzzymatching"), "true");
+    EXPECT_EQ(requests[0].param("00100020"), "A B+C");
+    EXPECT_EQ(requests[0].param("00080061"), "CT\\MR");
+}
+
 TEST_F(VMkRequesterDicomWebTest, HttpsIsServedAndVerified)
 {
     TestCa ca(tmp.path());
