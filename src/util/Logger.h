@@ -36,6 +36,8 @@ public:
     Logger* createQidoLogger(int outputLevel, const char* folder, const char* filePrefix, int keepDays);
 
     std::string getFilePrefix() const { return filePrefix; }
+    // The folder of the day files (empty for a logger that writes none).
+    const std::string& getFolder() const { return folder; }
     // The path of the day file of a date.
     std::string dayFilePath(std::chrono::year_month_day date) const;
 

@@ -40,7 +40,12 @@ and answers with
            (true by default),
   "error": a text as a server error item,
   "code": an answer of one code byte (255 takes "error" after it),
-  "hex": raw bytes, "repeat": [byte, count] raw bytes.
+  "hex": raw bytes, "repeat": [byte, count] raw bytes, "bytes_file": the
+  bytes of a file, "multipart": {"boundary": text, "parts": [[content
+  type, text]]} as a multipart/related body ended by the closing delimiter.
+Further reply headers: "headers": [[name, value]] ("{port}" in a value
+becomes the server's port: absolute Location addresses), "content_type".
+A 204 reply has neither body nor Content-Length.
 
 Reply item stream: per item a type byte, then (for every type but 2) a
 length in base-128 big-endian groups of 7 bits, high bit set on every byte
@@ -345,13 +350,31 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return item(255, rule["error"].encode(charset))
         if "hex" in rule:
             return bytes.fromhex(rule["hex"])
+        if "bytes_file" in rule:
+            with open(rule["bytes_file"], "rb") as f:
+                return f.read()
+        if "multipart" in rule:
+            spec = rule["multipart"]
+            b = spec["boundary"].encode("ascii")
+            out = bytearray()
+            for kind, text in spec["parts"]:
+                out += b"--" + b + b"\r\nContent-Type: " + kind.encode("ascii") + b"\r\n\r\n"
+                out += text.encode("utf-8") + b"\r\n"
+            return bytes(out + b"--" + b + b"--\r\n")
         if "repeat" in rule:
             return bytes([rule["repeat"][0]]) * rule["repeat"][1]
         return b""
 
     def send(self, rule, status, payload):
         self.send_response_only(status, "QX")
-        self.send_header("Content-Type", rule.get("content_type", "application/octet-stream"))
+        port = str(self.server.server_address[1])
+        for name, value in rule.get("headers", []):
+            self.send_header(name, value.replace("{port}", port))
+        if status == 204 or 100 <= status < 200:
+            self.end_headers()
+            return
+        if "content_type" in rule or not any(n.lower() == "content-type" for n, _ in rule.get("headers", [])):
+            self.send_header("Content-Type", rule.get("content_type", "application/octet-stream"))
         self.send_header("Content-Length", str(len(payload)))
         self.end_headers()
         drop = rule.get("drop_after")

@@ -1,20 +1,15 @@
 #include "server/http/CHttpRequestExt.h"
 
+#include "server/http/CurlUrl.h"
 #include "util/MemVMkStream.h"
 #include "util/MessageIds.h"
 #include "util/Messages.h"
 
 #include <boost/format.hpp>
-#include <curl/curl.h>
 
 #include <memory>
 
 namespace {
-
-struct UrlHandle {
-    CURLU* url = curl_url();
-    ~UrlHandle() { curl_url_cleanup(url); }
-};
 
 std::string formatText(const std::string& format, const std::string& value)
 {
@@ -30,16 +25,11 @@ std::string formatText(const std::string& format, const std::string& value)
 bool CHttpRequestExt::isHttpUrl(const std::string& url)
 {
     HttpTransfer::globalInit();
-    UrlHandle handle;
-    if (!handle.url || curl_url_set(handle.url, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
+    CurlUrl handle;
+    if (!handle.handle || curl_url_set(handle.handle, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
         return false;
     }
-    char* scheme = nullptr;
-    if (curl_url_get(handle.url, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) {
-        return false;
-    }
-    const std::string s = scheme;
-    curl_free(scheme);
+    const std::string s = handle.get(CURLUPART_SCHEME);
     return s == "http" || s == "https";
 }
 

@@ -67,6 +67,20 @@ void HttpTransfer::globalInit()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+void HttpTransfer::configureTls(void* handle, bool acceptOwnCertificate, const std::string* caFile)
+{
+    CURL* curl = static_cast<CURL*>(handle);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (acceptOwnCertificate && caFile && !caFile->empty()) {
+        curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, addOwnAuthority);
+        curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, caFile);
+    } else {
+        curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, nullptr);
+        curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, nullptr);
+    }
+}
+
 long HttpTransfer::clampReceiveBuffer(long size)
 {
     return std::clamp<long>(size, 1024, CURL_MAX_READ_SIZE);
@@ -128,15 +142,7 @@ HttpReply HttpTransfer::perform(const std::string& url, const std::string* body,
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, std::max(1L, o.connectTimeoutSec));
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, std::max(1L, o.stallTimeoutSec));
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (o.acceptOwnCertificate && !o.caFile.empty()) {
-        curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, addOwnAuthority);
-        curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &o.caFile);
-    } else {
-        curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, nullptr);
-        curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, nullptr);
-    }
+    configureTls(curl, o.acceptOwnCertificate, &o.caFile);
     if (body) {
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));

@@ -58,6 +58,11 @@ public:
     // constructor).
     static void globalInit();
 
+    // The TLS rule on a libcurl easy handle: peer and host name verified;
+    // with acceptOwnCertificate the authority of *caFile trusted besides the
+    // system ones. caFile must outlive the handle's transfers.
+    static void configureTls(void* curl, bool acceptOwnCertificate, const std::string* caFile);
+
 private:
     HttpReply perform(const std::string& url, const std::string* body, const std::vector<std::string>& headers);
 

@@ -1,5 +1,6 @@
 #include "server/http/VMkRequester.h"
 
+#include "server/http/CurlUrl.h"
 #include "server/http/ServerText.h"
 #include "server/http/VMkHandler.h"
 #include "settings/IniFile.h"
@@ -85,19 +86,6 @@ std::string htmlEscape(const std::string& text)
     return out;
 }
 
-struct UrlParts {
-    CURLU* handle = curl_url();
-    ~UrlParts() { curl_url_cleanup(handle); }
-    std::string get(CURLUPart part, unsigned flags = 0) const
-    {
-        char* value = nullptr;
-        if (curl_url_get(handle, part, &value, flags) != CURLUE_OK || !value)
-            return {};
-        std::string out = value;
-        curl_free(value);
-        return out;
-    }
-};
 
 } // namespace
 
@@ -144,7 +132,7 @@ void VMkRequester::parseUrl(const std::string& url)
     port_ = 0;
     scheme_ = kSchemeUnknown;
     HttpTransfer::globalInit();
-    UrlParts parts;
+    CurlUrl parts;
     if (!parts.handle || curl_url_set(parts.handle, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
         return;
     const std::string scheme = parts.get(CURLUPART_SCHEME);
