@@ -498,13 +498,6 @@ void ImageInfo::setFilter(int code)
     filter = code;
 }
 
-void ImageInfo::setRotation(int degrees, bool mirror)
-{
-    degrees %= 360;
-    rotation = degrees < 0 ? degrees + 360 : degrees;
-    flipped = mirror;
-}
-
 void ImageInfo::copyRenderSettingsFrom(const ImageInfo& other)
 {
     windowKind = other.windowKind;

@@ -1,5 +1,7 @@
 #include "app/base/AppRequester.h"
 
+#include "settings/UrlEncode.h"
+
 #include <algorithm>
 
 void AppReplyReader::skip(std::uint64_t length)
@@ -10,4 +12,9 @@ void AppReplyReader::skip(std::uint64_t length)
         read(buffer, n);
         length -= n;
     }
+}
+
+std::string AppRequester::encodeValue(const std::string& utf8) const
+{
+    return util::urlEncode(utf8);
 }

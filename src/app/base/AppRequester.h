@@ -21,6 +21,9 @@ public:
     // Reads and drops length bytes in small pieces (never one allocation of
     // the claimed size).
     void skip(std::uint64_t length);
+    // A text read from the reply, from the server's code page to UTF-8 (the
+    // base keeps the bytes).
+    virtual std::string toLocalText(const std::string& serverText) const { return serverText; }
 };
 
 // Receives the items of one reply: a result begins, a row begins, one column
@@ -34,6 +37,9 @@ public:
     virtual void onColumn(AppReplyReader& reader, std::uint64_t length) { reader.skip(length); }
     // One line of a text reply, without its line break.
     virtual void onLine(const std::string& line) { (void)line; }
+    // True for a handler of text replies (onLine), false for one of item
+    // streams.
+    virtual bool readsLines() const { return false; }
 };
 
 class AppRequester : public IniRequester {
@@ -42,6 +48,10 @@ public:
     static constexpr int kSchemeOther = 0;
     static constexpr int kSchemeHttp = 2;
     static constexpr int kSchemeHttps = 4;
+
+    // A parameter value for the server: UTF-8 to the server's code page,
+    // percent-encoded (the base encodes the UTF-8 bytes).
+    virtual std::string encodeValue(const std::string& utf8) const;
 
     // Runs the command with its URL-encoded parameters and feeds the reply to
     // the handler. Throws a std::exception (VMkReadException) on a transport
@@ -54,8 +64,8 @@ public:
     virtual int getScheme() const { return kSchemeOther; }
 
     // Set when a request to this server failed; requests are then skipped.
-    bool isUnavailable() const { return unavailable; }
-    void setUnavailable(bool value) { unavailable = value; }
+    virtual bool isUnavailable() const { return unavailable; }
+    virtual void setUnavailable(bool value) { unavailable = value; }
 
 private:
     bool unavailable = false;

@@ -14,6 +14,7 @@ public:
     FileResultHandler(int fd, const std::string& name);
 
     void onLine(const std::string& line) override;
+    bool readsLines() const override { return true; }
     bool isFound() const { return anyLine && !writeFailed && lastLine != notFoundText; }
 
 private:

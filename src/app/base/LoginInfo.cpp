@@ -4,7 +4,6 @@
 #include "platform/NamedSharedMemory.h"
 #include "settings/IniFileManager.h"
 #include "settings/IniFileMap.h"
-#include "settings/UrlEncode.h"
 #include "ui/base/Digest.h"
 #include "util/Language.h"
 #include "util/Logger.h"
@@ -71,7 +70,8 @@ std::mutex administratorNameLock;
 std::string cachedAdministratorName;
 bool administratorNameCached = false;
 
-std::string encodedParameters(std::initializer_list<std::pair<const char*, std::string>> pairs)
+std::string encodedParameters(const AppRequester& requester,
+                              std::initializer_list<std::pair<const char*, std::string>> pairs)
 {
     std::string out;
     for (const auto& [key, value] : pairs) {
@@ -79,7 +79,7 @@ std::string encodedParameters(std::initializer_list<std::pair<const char*, std::
             out += '&';
         out += key;
         out += '=';
-        out += util::urlEncode(value);
+        out += requester.encodeValue(value);
     }
     return out;
 }
@@ -214,7 +214,7 @@ bool LoginInfo::fetchUserInfo(Logger* logger, AppRequester* requester, std::stri
         return false;
     try {
         UserInfoResultHandler handler(nullptr);
-        requester->request("getUserInfo", encodedParameters({{"USER", userId}}), handler);
+        requester->request("getUserInfo", encodedParameters(*requester, {{"USER", userId}}), handler);
         if (!handler.rowSeen)
             return false;
         name = handler.lastName;
@@ -232,7 +232,7 @@ bool LoginInfo::getAuthorizeIni(AppRequester* requester, IniFile& target)
     if (!requester)
         return false;
     try {
-        requester->requestIni("getProfile", encodedParameters({{"NAME", "QXAuthorize.ini"}}), target);
+        requester->requestIni("getProfile", encodedParameters(*requester, {{"NAME", "QXAuthorize.ini"}}), target);
         return true;
     } catch (const std::exception&) {
         return false;
@@ -284,7 +284,7 @@ bool LoginInfo::loadUserList(AppRequester* requester, std::vector<std::unique_pt
         try {
             IniFileManager slot;
             requester->requestIni(
-                "getProfile", "TYPE=DicomSave&" + encodedParameters({{"NAME", "def" + std::to_string(i) + ".ini"}}),
+                "getProfile", "TYPE=DicomSave&" + encodedParameters(*requester, {{"NAME", "def" + std::to_string(i) + ".ini"}}),
                 slot);
             defaultMode[i] = slot.getInt("DICOMSAVE", "DEFAULT_MODE", 2, 0, 0);
             useModeButton[i] = slot.getBool("DICOMSAVE", "USE_MODE_BUTTON", false) ? 1 : 0;
@@ -348,9 +348,10 @@ void UserInfoResultHandler::onColumn(AppReplyReader& reader, std::uint64_t lengt
 {
     if (length > LoginInfo::kMaxColumnLength)
         throw VMkReadException("user record column of " + std::to_string(length) + " bytes");
-    std::string text(static_cast<std::size_t>(length), '\0');
+    std::string bytes(static_cast<std::size_t>(length), '\0');
     if (length > 0)
-        reader.read(text.data(), text.size());
+        reader.read(bytes.data(), bytes.size());
+    const std::string text = reader.toLocalText(bytes);
     const bool nameFirst = util::isCommonDbUserLayout();
     const int passwordColumn = nameFirst ? 2 : 1;
     const int nameColumn = nameFirst ? 1 : 2;

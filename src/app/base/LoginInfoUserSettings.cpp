@@ -3,7 +3,6 @@
 #include "app/base/LoginInfo.h"
 
 #include "settings/IniFileManager.h"
-#include "settings/UrlEncode.h"
 #include "util/Logger.h"
 
 #include <exception>
@@ -12,9 +11,11 @@ namespace {
 
 constexpr const char* kDefaultUserFile = "QXUserDefault";
 
-std::string profileParameters(const std::string& type, const std::string& segment, const std::string& name)
+std::string profileParameters(const AppRequester& requester, const std::string& type, const std::string& segment,
+                              const std::string& name)
 {
-    return "TYPE=" + util::urlEncode(type) + "&SEGMENT=" + util::urlEncode(segment) + "&NAME=" + util::urlEncode(name);
+    return "TYPE=" + requester.encodeValue(type) + "&SEGMENT=" + requester.encodeValue(segment)
+           + "&NAME=" + requester.encodeValue(name);
 }
 
 } // namespace
@@ -32,12 +33,12 @@ std::unique_ptr<IniFileManager> LoginInfo::loadUserSettings(Logger* logger, AppR
         return nullptr;
     auto result = std::make_unique<IniFileManager>();
     try {
-        std::string parameters = profileParameters(type, segment, userFileName(suffix));
+        std::string parameters = profileParameters(*requester, type, segment, userFileName(suffix));
         if (level != kAdministrator)
-            parameters += "&DEF=" + util::urlEncode(std::string(kDefaultUserFile) + suffix + ".ini");
+            parameters += "&DEF=" + requester->encodeValue(std::string(kDefaultUserFile) + suffix + ".ini");
         requester->requestIni("getProfile", parameters, *result);
         IniFileManager shared;
-        requester->requestIni("getProfile", "NAME=" + util::urlEncode(type + "All.ini"), shared);
+        requester->requestIni("getProfile", "NAME=" + requester->encodeValue(type + "All.ini"), shared);
         if (shared.getInt("file", "mente", 0, 0, 0) > result->getInt("file", "mente", 0, 0, 0))
             shared.copyTo(result.get());
     } catch (const std::exception& e) {
@@ -71,7 +72,8 @@ bool LoginInfo::saveUserSettings(Logger* logger, AppRequester* requester, const 
     if (!ini || !requester || level < kStudent)
         return false;
     try {
-        requester->postLarge("putProfile", profileParameters(type, segment, userFileName(suffix)), ini->toText());
+        requester->postLarge("putProfile", profileParameters(*requester, type, segment, userFileName(suffix)),
+                             ini->toText());
         return true;
     } catch (const std::exception& e) {
         if (logger)

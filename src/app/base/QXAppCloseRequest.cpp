@@ -8,7 +8,6 @@
 #include "model/StudyInfo.h"
 #include "platform/ModuleInfo.h"
 #include "platform/ProcMonUtil.h"
-#include "settings/UrlEncode.h"
 #include "util/Logger.h"
 #include "util/MessageIds.h"
 #include "util/Messages.h"
@@ -83,14 +82,23 @@ bool QXApp::writeActionLog(const StudyInfo* study, const std::string& exam, cons
         return true;
     std::string user;
     getLoginInfo()->getUserName(user, false);
-    const std::string parameters = "USER=" + util::urlEncode(user) + "&EXAM=" + util::urlEncode(exam)
-                                   + "&ACTION=" + util::urlEncode(action) + "&NOTE=" + util::urlEncode(note)
-                                   + "&PATIENTID=" + util::urlEncode(patientId) + "&NAME="
-                                   + util::urlEncode(patientName) + "&STUDYDATE=" + util::urlEncode(studyDate)
-                                   + "&MODALITY=" + util::urlEncode(modality);
+    AppRequester& server = through ? *through : *requester;
+    std::string parameters;
+    for (const auto& [key, value] : {std::pair<const char*, const std::string&>{"USER", user},
+                                     {"EXAM", exam},
+                                     {"ACTION", action},
+                                     {"NOTE", note},
+                                     {"PATIENTID", patientId},
+                                     {"NAME", patientName},
+                                     {"STUDYDATE", studyDate},
+                                     {"MODALITY", modality}}) {
+        if (!parameters.empty())
+            parameters += '&';
+        parameters += std::string(key) + "=" + server.encodeValue(value);
+    }
     try {
         AppReplyHandler ignore;
-        (through ? through : requester.get())->request("QXputLog", parameters, ignore);
+        server.request("QXputLog", parameters, ignore);
     } catch (const std::exception&) {
         return false;
     }

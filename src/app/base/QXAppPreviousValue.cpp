@@ -7,7 +7,6 @@
 #include "app/base/AppRequester.h"
 #include "app/base/LoginInfo.h"
 #include "settings/IniFileManager.h"
-#include "settings/UrlEncode.h"
 #include "util/FileUtil.h"
 #include "util/Logger.h"
 #include "util/MessageIds.h"
@@ -88,11 +87,11 @@ bool QXApp::loadPreviousValueIni(const std::string& name, bool perUserAsked)
         if (perUser) {
             previousValueIniPerUser = true;
             if (!computer.empty())
-                parameters += "&SEGMENT=" + util::urlEncode(computer);
-            parameters += "&NAME=" + util::urlEncode(name + "_" + user + "_local.ini");
-            parameters += "&DEF=" + util::urlEncode(name + "_local.ini");
+                parameters += "&SEGMENT=" + requester->encodeValue(computer);
+            parameters += "&NAME=" + requester->encodeValue(name + "_" + user + "_local.ini");
+            parameters += "&DEF=" + requester->encodeValue(name + "_local.ini");
         } else {
-            parameters += "&NAME=" + util::urlEncode(name + "_local.ini");
+            parameters += "&NAME=" + requester->encodeValue(name + "_local.ini");
         }
         try {
             requester->requestIni("getProfile", parameters, *previousValueIni);
@@ -178,7 +177,7 @@ bool QXApp::loadPreviousValueIni(const std::string& name, bool perUserAsked)
         // Values the site pushes to everybody, when they are newer.
         try {
             IniFileManager shared;
-            requester->requestIni("getProfile", "NAME=" + util::urlEncode(name + "_local_All.ini"), shared);
+            requester->requestIni("getProfile", "NAME=" + requester->encodeValue(name + "_local_All.ini"), shared);
             if (shared.getInt("file", "mente", 0, INT_MIN, INT_MAX)
                 > previousValueIni->getInt("file", "mente", 0, INT_MIN, INT_MAX))
                 shared.copyTo(previousValueIni.get());
@@ -205,10 +204,10 @@ bool QXApp::uploadPreviousValueIni()
         login->getUserName(user, false);
         const std::string computer = fileNamePart(login->computerName);
         if (!computer.empty())
-            parameters += "&SEGMENT=" + util::urlEncode(computer);
-        parameters += "&NAME=" + util::urlEncode(previousValueName + "_" + fileNamePart(user) + "_local.ini");
+            parameters += "&SEGMENT=" + requester->encodeValue(computer);
+        parameters += "&NAME=" + requester->encodeValue(previousValueName + "_" + fileNamePart(user) + "_local.ini");
     } else {
-        parameters += "&NAME=" + util::urlEncode(previousValueName + "_local.ini");
+        parameters += "&NAME=" + requester->encodeValue(previousValueName + "_local.ini");
     }
     try {
         requester->postLarge("putProfile", parameters, previousValueIni->toText());

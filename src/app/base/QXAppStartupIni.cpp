@@ -8,7 +8,6 @@
 #include "app/base/LoginInfo.h"
 #include "settings/IniFileManager.h"
 #include "settings/IniFileMap.h"
-#include "settings/UrlEncode.h"
 #include "util/FileUtil.h"
 #include "util/Logger.h"
 #include "util/MessageIds.h"
@@ -29,9 +28,9 @@ constexpr const char* kStatusSection = "STATUS";
 // Every permission bit but this one leaves patient information visible.
 constexpr std::uint32_t kPatientPermission = 0x8;
 
-std::string profileParameter(const std::string& name)
+std::string profileParameter(const AppRequester& requester, const std::string& name)
 {
-    return "NAME=" + util::urlEncode(name);
+    return "NAME=" + requester.encodeValue(name);
 }
 
 std::string fillMessage(int id, const std::string& value)
@@ -62,7 +61,7 @@ bool QXApp::loadServerProfiles()
         return false;
     auto common = std::make_unique<IniFileMap>();
     try {
-        requester->requestIni("getProfile", profileParameter("QXCommon.ini"), *common);
+        requester->requestIni("getProfile", profileParameter(*requester, "QXCommon.ini"), *common);
     } catch (const std::exception& e) {
         logLine(Logger::kError, std::string("not found QXCommon.ini\n") + e.what());
         return false;
@@ -75,7 +74,7 @@ bool QXApp::loadServerProfiles()
     // rewritten (they come again at every start).
     try {
         IniFileManager pushed;
-        requester->requestIni("getProfile", profileParameter("QXLocalAll.ini"), pushed);
+        requester->requestIni("getProfile", profileParameter(*requester, "QXLocalAll.ini"), pushed);
         if (startupIni->getInt("file", "mente", 0, 0, 0) < pushed.getInt("file", "mente", 0, 0, 0))
             pushed.copyTo(startupIni.get());
     } catch (const std::exception&) {
@@ -112,7 +111,7 @@ std::string QXApp::getAnyFile(const std::string& name, const std::string& folder
     bool found = false;
     try {
         FileResultHandler handler(fd, name);
-        requester->request("getProfile", profileParameter(name), handler);
+        requester->request("getProfile", profileParameter(*requester, name), handler);
         found = handler.isFound();
     } catch (const std::exception&) {
         found = false;
@@ -190,7 +189,7 @@ bool QXApp::isAnonymousTerminal()
         return false;
     IniFileManager terminals;
     try {
-        requester->requestIni("getProfile", profileParameter("QXTerminal.ini"), terminals);
+        requester->requestIni("getProfile", profileParameter(*requester, "QXTerminal.ini"), terminals);
     } catch (const std::exception&) {
         return false;
     }

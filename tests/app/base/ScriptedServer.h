@@ -2,8 +2,8 @@
 
 // A scripted application server for the application-object and login tests:
 // profile files by request parameters, user records as rows of columns, and
-// a record of every request. It stands in for the server requester until
-// the loopback peer of the requester is at hand.
+// a record of every request, with failures on demand. The loopback tests
+// (VMkAppRequesterTest) meet the real requester and the stand-in server.
 
 #include "app/base/AppRequester.h"
 #include "settings/IniFile.h"
