@@ -115,6 +115,19 @@ protected:
         return false;
     }
 
+    // The close request of a viewer-like application object of the same
+    // instance, as the viewer's main frame sends it when it goes.
+    int viewerCloseRequest()
+    {
+        tmp.write("viewerprog/QXLocal.ini", "[GENERAL]\n");
+        QXApp viewer(1, 1);
+        viewer.setProgramFolder((tmp / "viewerprog").string());
+        if (!viewer.InitInstance())
+            return -2;
+        return viewer.sendCloseRequest(viewer.getClientFrameClassName(), false, 0, &LoginInfo::isTovaGoingToExit,
+                                       &LoginInfo::setExitOnTova);
+    }
+
     std::vector<std::thread> running;
 };
 
@@ -226,12 +239,7 @@ TEST_F(LauncherTest, ViewersCloseRequestEndsTheLauncher)
     PeerResult launcher;
     startLauncher({}, launcher);
     ASSERT_FALSE(waitEvent("ready-reply").isEmpty());
-    tmp.write("viewerprog/QXLocal.ini", "[GENERAL]\n");
-    QXApp viewer(1, 1);
-    viewer.setProgramFolder((tmp / "viewerprog").string());
-    ASSERT_TRUE(viewer.InitInstance());
-    EXPECT_EQ(viewer.sendCloseRequest(viewer.getClientFrameClassName(), false, 0, &LoginInfo::isTovaGoingToExit,
-                                      &LoginInfo::setExitOnTova),
+    EXPECT_EQ(viewerCloseRequest(),
               100);
     // The launcher ends at once; the stand-in (which shares its output) then.
     for (int i = 0; i < 500 && runtimeHas("L_QXCLIENT_LWND"); ++i)
@@ -252,12 +260,7 @@ TEST_F(LauncherTest, LauncherStoppedFirstClosesTheViewerWhichDoesNotAskBack)
     ASSERT_GT(pid, 0);
     ::kill(pid, SIGTERM);
     EXPECT_EQ(waitEvent("send")["code"].toInt(), 0x408);
-    tmp.write("viewerprog/QXLocal.ini", "[GENERAL]\n");
-    QXApp viewer(1, 1);
-    viewer.setProgramFolder((tmp / "viewerprog").string());
-    ASSERT_TRUE(viewer.InitInstance());
-    EXPECT_EQ(viewer.sendCloseRequest(viewer.getClientFrameClassName(), false, 0, &LoginInfo::isTovaGoingToExit,
-                                      &LoginInfo::setExitOnTova),
+    EXPECT_EQ(viewerCloseRequest(),
               -1);
     joinAll();
     EXPECT_EQ(launcher.exitCode, 0) << launcher.error;

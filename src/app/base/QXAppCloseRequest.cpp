@@ -31,6 +31,12 @@ constexpr const char* kKvtLibrary = "KVT/QXKVT.dll";
 
 using ShowDialog = int (*)(const char* version, const char* edition, const char* language, int, int);
 
+// The action log's reply is a text line nobody reads.
+class LogReplyHandler : public AppReplyHandler {
+public:
+    bool readsLines() const override { return true; }
+};
+
 } // namespace
 
 int QXApp::sendCloseRequest(const std::string& targetClass, bool waitForExit, int expectedResult, ExitMark checkExit,
@@ -97,7 +103,7 @@ bool QXApp::writeActionLog(const StudyInfo* study, const std::string& exam, cons
         parameters += std::string(key) + "=" + server.encodeValue(value);
     }
     try {
-        AppReplyHandler ignore;
+        LogReplyHandler ignore;
         server.request("QXputLog", parameters, ignore);
     } catch (const std::exception&) {
         return false;
