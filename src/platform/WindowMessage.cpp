@@ -4,8 +4,10 @@
 #include "util/Logger.h"
 #include "util/MemVMkStream.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -48,7 +50,7 @@ bool WindowMessage::decodeHeader(std::string_view header, WindowMessage& message
     if (s.readU16() != kVersion)
         return false;
     message.kind = s.readU16();
-    if (message.kind < kSend || message.kind > kReply)
+    if (message.kind < kSend || message.kind > kCopyData)
         return false;
     message.code = s.readU32();
     std::uint64_t w = s.readU32();
@@ -59,6 +61,61 @@ bool WindowMessage::decodeHeader(std::string_view header, WindowMessage& message
     message.lParam = static_cast<std::int64_t>(l);
     payloadLength = s.readU32();
     return payloadLength <= kMaxPayload;
+}
+
+std::string_view WindowMessage::copyDataText() const
+{
+    std::string_view text(payload);
+    return text.substr(0, text.find('\0'));
+}
+
+WindowMessageReader::WindowMessageReader(std::uint32_t limit)
+    : maxPayload(std::min(limit, WindowMessage::kMaxPayload))
+{
+}
+
+void WindowMessageReader::feed(const char* data, std::size_t count)
+{
+    if (bad)
+        return;
+    if (used > 0 && used == buffer.size()) {
+        buffer.clear();
+        used = 0;
+    }
+    buffer.append(data, count);
+}
+
+WindowMessageReader::Status WindowMessageReader::next(WindowMessage& message)
+{
+    if (bad)
+        return Status::Bad;
+    if (pending() < WindowMessage::kHeaderSize) {
+        // Any prefix of the magic may still become a frame.
+        std::size_t n = std::min(pending(), sizeof kMagic);
+        if (std::memcmp(buffer.data() + used, kMagic, n) != 0) {
+            bad = true;
+            return Status::Bad;
+        }
+        return Status::NeedMore;
+    }
+    std::uint32_t length = 0;
+    std::string_view header(buffer.data() + used, WindowMessage::kHeaderSize);
+    if (!WindowMessage::decodeHeader(header, message, length) || length > maxPayload) {
+        bad = true;
+        return Status::Bad;
+    }
+    if (pending() - WindowMessage::kHeaderSize < length)
+        return Status::NeedMore;
+    message.payload.assign(buffer, used + WindowMessage::kHeaderSize, length);
+    used += WindowMessage::kHeaderSize + length;
+    if (used == buffer.size()) {
+        buffer.clear();
+        used = 0;
+    } else if (used > 4096 && used > buffer.size() / 2) {
+        buffer.erase(0, used);
+        used = 0;
+    }
+    return Status::Frame;
 }
 
 std::string windowSocketPath(std::string_view className)
@@ -178,6 +235,32 @@ void log(Logger* logger, const char* format, auto... args)
         logger->writeFormat(Logger::kDebug, format, args...);
 }
 
+// Sends one frame that wants a reply and reads the reply's result; none when
+// no window is there or no fitting reply comes within the limit.
+std::optional<std::int64_t> exchange(const std::string& className, const util::WindowMessage& m, Logger* logger,
+                      std::chrono::milliseconds replyLimit, pid_t& peer)
+{
+    Socket s;
+    if (!connectToWindow(s, className, peer)) {
+        log(logger, "%s", "    >>>> can't find window...");
+        return std::nullopt;
+    }
+    if (!sendAll(s.fd, m.encode()))
+        return std::nullopt;
+    const auto deadline = Clock::now() + replyLimit;
+    char header[util::WindowMessage::kHeaderSize];
+    util::WindowMessage reply;
+    std::uint32_t length = 0;
+    if (!receiveAll(s.fd, header, sizeof header, deadline)
+        || !util::WindowMessage::decodeHeader(std::string_view(header, sizeof header), reply, length)
+        || reply.kind != util::WindowMessage::kReply || reply.code != m.code || length != 0) {
+        log(logger, "%s", "    >>>> no reply");
+        return std::nullopt;
+    }
+    log(logger, "    >>>> return result is %lld", static_cast<long long>(reply.wParam));
+    return reply.wParam;
+}
+
 } // namespace
 
 std::int64_t sendToWindow(const std::string& className, std::uint32_t message, std::int64_t wParam,
@@ -186,37 +269,38 @@ std::int64_t sendToWindow(const std::string& className, std::uint32_t message, s
     log(logger, "into ::sendMessage mess=%u wparam=%lld lparam=%lld wait=%s code=%lld", message,
         static_cast<long long>(wParam), static_cast<long long>(lParam), wait ? "true" : "false",
         static_cast<long long>(expected));
-    Socket s;
-    pid_t peer = 0;
-    if (!connectToWindow(s, className, peer)) {
-        log(logger, "%s", "    >>>> can't find window...");
-        return -1;
-    }
     util::WindowMessage m;
     m.kind = util::WindowMessage::kSend;
     m.code = message;
     m.wParam = wParam;
     m.lParam = lParam;
-    if (!sendAll(s.fd, m.encode()))
+    pid_t peer = 0;
+    const std::optional<std::int64_t> reply = exchange(className, m, logger, limits.reply, peer);
+    if (!reply)
         return -1;
-    const auto deadline = Clock::now() + limits.reply;
-    char header[util::WindowMessage::kHeaderSize];
-    util::WindowMessage reply;
-    std::uint32_t length = 0;
-    if (!receiveAll(s.fd, header, sizeof header, deadline)
-        || !util::WindowMessage::decodeHeader(std::string_view(header, sizeof header), reply, length)
-        || reply.kind != util::WindowMessage::kReply || reply.code != message || length != 0) {
-        log(logger, "%s", "    >>>> no reply");
-        return -1;
-    }
-    const std::int64_t result = reply.wParam;
-    log(logger, "    >>>> return result is %lld", static_cast<long long>(result));
+    const std::int64_t result = *reply;
     if (wait && result == expected) {
         log(logger, "    >>>> wait for end process[%d]", static_cast<int>(peer));
         waitForProcessEnd(peer, limits.processEnd);
         log(logger, "%s", "    <<<< exit ::sendMessage");
     }
     return result;
+}
+
+std::int64_t sendCopyData(const std::string& className, std::uint32_t code, std::string_view text, Logger* logger,
+                          std::chrono::milliseconds replyLimit)
+{
+    if (text.size() >= util::WindowMessage::kMaxPayload)
+        return -1;
+    log(logger, "into ::sendCopyData code=%u length=%zu", code, text.size());
+    util::WindowMessage m;
+    m.kind = util::WindowMessage::kCopyData;
+    m.code = code;
+    m.payload.reserve(text.size() + 1);
+    m.payload.append(text);
+    m.payload.push_back('\0');
+    pid_t peer = 0;
+    return exchange(className, m, logger, replyLimit, peer).value_or(-1);
 }
 
 bool postToWindow(const std::string& className, std::uint32_t message, std::int64_t wParam, std::int64_t lParam,

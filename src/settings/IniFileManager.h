@@ -99,6 +99,8 @@ public:
     const std::string& getPath() const { return path; }
     bool isModified() const { return modified; }
     bool isSave2Target() const { return save2Target; }
+    // The destructor then leaves the file alone, as after save2.
+    void keepFileOnDelete() { save2Target = true; }
 
 protected:
     // One attempt at replacing the file at target with content: a temporary

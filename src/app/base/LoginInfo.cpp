@@ -1,6 +1,7 @@
 #include "app/base/LoginInfo.h"
 
 #include "app/base/QXApp.h"
+#include "platform/NamedSharedMemory.h"
 #include "settings/IniFileManager.h"
 #include "settings/IniFileMap.h"
 #include "ui/base/Digest.h"
@@ -100,13 +101,7 @@ LoginInfo::LoginInfo(QXApp* app, Logger* logger)
     }
 }
 
-LoginInfo::~LoginInfo()
-{
-    if (recordMapping >= 0)
-        ::close(recordMapping);
-    if (keyMapping >= 0)
-        ::close(keyMapping);
-}
+LoginInfo::~LoginInfo() = default;
 
 void LoginInfo::getUserName(std::string& out, bool defaultIfEmpty) const
 {

@@ -15,6 +15,7 @@
 class IniFile;
 class IniFileManager;
 class Logger;
+class NamedSharedMemory;
 class QXApp;
 
 class LoginInfo {
@@ -93,6 +94,42 @@ public:
     bool saveUserSettings(Logger* logger, AppRequester* requester, const IniFileManager* ini, const std::string& type,
                           const std::string& segment, const std::string& suffix) const;
 
+    // Login hand-over record ------------------------------------------------
+    //
+    // The logged-in user handed between the programs of the family: a named
+    // shared block of kRecordSize bytes, fields at fixed offsets, texts
+    // UTF-8 ending in NUL. Every operation names the record as its base name
+    // followed by instanceKey; the writer also makes a 1-byte block named
+    // instanceKey alone. The password field is always zeros.
+
+    static constexpr std::size_t kRecordSize = 860;
+    static constexpr std::size_t kExitMarkOffset = 729;
+    static constexpr const char* kTovaRecordName = "QXTova_LoginUser_Information";
+    static constexpr const char* kClientRecordName = "QXClient_LoginUser_Information";
+
+    // The full name of a record: base followed by instanceKey.
+    std::string recordName(const std::string& base) const { return base + instanceKey; }
+    // Reads the record of a live writer into this object; false when there
+    // is none (or it is short, another user's, open to others).
+    bool openSharedMem(const std::string& name);
+    bool openLoginSharedMem();
+    // Makes the record (and the key block) from this object's fields and
+    // holds it while this object lives or until the next hand-over
+    // operation; the logger may be null.
+    bool writeSharedMem(Logger* logger, const std::string& name);
+    // The exit mark; a missing record counts as going to exit.
+    bool isProcessGoingToExitSharedMem(const std::string& name);
+    bool setExitOnSharedMem(const std::string& name);
+    bool isClientGoingToExit();
+    bool isTovaGoingToExit();
+    bool setExitOnClient();
+    bool setExitOnTova();
+    // The record bytes of this object's fields with the given tick, and
+    // the fields taken back from record bytes (false for fewer than
+    // kRecordSize bytes; nothing is changed then).
+    std::string encodeRecord(std::uint32_t tick) const;
+    bool decodeRecord(const std::uint8_t* bytes, std::size_t size);
+
     bool modified = false;
     std::int32_t level = kNobody;
     std::string userId;
@@ -115,12 +152,13 @@ public:
     bool enableExcludeSpecifiedStudies = false;
     bool useStudyComment = false;
     std::string instanceKey;
-    // The hand-over record's mappings (file descriptors, -1 none); written
-    // and read by the hand-over record's own code.
-    int recordMapping = -1;
-    int keyMapping = -1;
+    // The hand-over record and key blocks this object wrote, held while it
+    // lives.
+    std::unique_ptr<NamedSharedMemory> recordMapping;
+    std::unique_ptr<NamedSharedMemory> keyMapping;
 
 private:
+    void closeMappings();
     std::string userFileName(const std::string& suffix) const;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/ModuleInfo.h"
 #include "platform/ProcMonUtil.h"
 #include "settings/IniFile.h"
+#include "settings/IniFileManager.h"
 #include "settings/IniFileMap.h"
 #include "util/FileUtil.h"
 #include "util/Logger.h"
@@ -109,6 +110,12 @@ void QXApp::logLine(int level, const std::string& text) const
 void QXApp::showStartupError(const std::string& text)
 {
     std::cerr << text << std::endl;
+}
+
+bool QXApp::askYesNo(const std::string& text)
+{
+    std::cerr << text << std::endl;
+    return false;
 }
 
 bool QXApp::InitInstance(const std::string& commandLine)

@@ -9,6 +9,7 @@
 // application and calls InitInstance; the running instance is instance().
 // The libraries below the application reach it through IAppContext.
 
+#include "platform/WindowMessage.h"
 #include "util/AppContext.h"
 
 #include <cstdint>
@@ -19,7 +20,9 @@
 class AppRequester;
 class CTagDic;
 class IniFile;
+class IniFileManager;
 class LoginInfo;
+class StudyInfo;
 class Logger;
 class ProcMonUtil;
 
@@ -112,6 +115,53 @@ public:
     // The terminal-list rule: the exact address, then a.b.c.*, a.b.*, a.*.
     static bool isAnonymousAddress(const IniFile& terminals, const std::string& address);
 
+    // Previous-value ini ------------------------------------------------------
+
+    // Loads the ini of what the program remembers between runs (name is the
+    // program's name); getIniFile(2) yields it afterwards. False only when,
+    // in the server flavour, the user declines to start with defaults.
+    bool loadPreviousValueIni(const std::string& name, bool perUser);
+    // The exit step when the ini is kept: saved to its file, or uploaded
+    // when loading tried the server store. False without an ini (or, for an
+    // upload, without a requester).
+    bool uploadPreviousValueIni();
+    // The exit step when the ini is dropped: its file deleted (logged with
+    // message 3085) and nothing written back later.
+    void deletePreviousValueIni();
+    // The local file the ini was loaded from and the program's own profile
+    // reads and writes; empty after a load from the server store.
+    const std::string& getPreviousValueIniPath() const { return previousValueIniPath; }
+
+    // Close request, action log, version dialog --------------------------------
+
+    using ExitMark = bool (LoginInfo::*)();
+    // Asks the program of the window class to close (message 0x408) unless
+    // its hand-over record says it is going already; at most one close
+    // request of the family runs at a time. The target's record gets its
+    // exit mark first, so it does not ask back. Null marks stand for the
+    // client's record. -1 when nothing was sent or no window answered.
+    int sendCloseRequest(const std::string& targetClass, bool waitForExit, int expectedResult, ExitMark checkExit,
+                         ExitMark setExit);
+    // Sends what the user did with a study to the server's action log when
+    // the server has it on ("QXputLog"); false only when the request failed.
+    bool writeActionLog(const StudyInfo* study, const std::string& exam, const std::string& action,
+                        const std::string& note, AppRequester* through);
+    bool writeActionLog(const std::string& exam, const std::string& action, const std::string& note,
+                        AppRequester* through);
+    bool writeActionLog(const std::string& action, const std::string& note);
+    // Shows the version dialog of the plug-in "KVT/QXKVT.dll" of the program
+    // folder (loaded by that absolute path only); a missing library or
+    // export is only logged.
+    void showKvtAboutDialog();
+    // The edition code handed to the version dialog.
+    std::string kvtEditionCode() const;
+
+    // The masking level of the records the action log reports (0 shows
+    // every column).
+    std::uint32_t actionLogMaskFlags = 0;
+    // Bounds of the close request's waits.
+    MFCUtil::SendLimits closeRequestLimits;
+
     // Plumbing -------------------------------------------------------------
 
     const std::string& getInstanceName() const { return instanceName; }
@@ -147,12 +197,16 @@ protected:
     // The framework's plain message box at start-up; the base writes the
     // text to the standard error stream.
     virtual void showStartupError(const std::string& text);
+    // The framework's plain message box with Yes and No, No the default;
+    // true for Yes. The base answers No.
+    virtual bool askYesNo(const std::string& text);
     std::string logVersionText() const;
 
     std::unique_ptr<LoginInfo> loginInfo;
     std::unique_ptr<IniFile> commonIni;
     std::unique_ptr<IniFile> startupIni;
-    std::unique_ptr<IniFile> previousValueIni;
+    std::unique_ptr<IniFileManager> previousValueIni;
+    std::string previousValueIniPath;
     std::string previousValueName;
     bool previousValueIniPerUser = false;
     bool previousValueIniFromServer = false;
@@ -172,5 +226,8 @@ protected:
 
 private:
     std::string workBaseFolder();
+    // [MODE] PREVINIPATH when it can be made, else the work folder (writes
+    // never go beside the program); empty when neither is usable.
+    std::string previousValueFolder();
     void logLine(int level, const std::string& text) const;
 };
