@@ -20,8 +20,8 @@ bool PerfusionAnalysisROItation::loadFromIni(const IniFile& ini, const std::stri
     Keys roi;
     for (const std::string& key : names)
         roi[key] = ini.getValue(section, key, "");
-    if (!roi.count("USER"))
-        roi["USER"] = userId;
+    if (roi["USERID"].empty())
+        roi["USERID"] = userId;
     rois_.push_back(std::move(roi));
     return true;
 }
@@ -29,4 +29,27 @@ bool PerfusionAnalysisROItation::loadFromIni(const IniFile& ini, const std::stri
 const PerfusionAnalysisROItation::Keys* PerfusionAnalysisROItation::getAt(int index) const
 {
     return index >= 0 && index < getCount() ? &rois_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+std::string PerfusionAnalysisROItation::typeOf(const Keys& roi)
+{
+    const auto it = roi.find("ROITYPE");
+    return it != roi.end() ? it->second : std::string();
+}
+
+std::string PerfusionAnalysisROItation::authorOf(const Keys& roi)
+{
+    const auto it = roi.find("USERID");
+    return it != roi.end() ? it->second : std::string();
+}
+
+bool PerfusionAnalysisROItation::saveRoi(int index, IniFile& ini, const std::string& section) const
+{
+    const Keys* roi = getAt(index);
+    if (!roi)
+        return false;
+    bool ok = true;
+    for (const auto& [key, value] : *roi)
+        ok = ini.setValue(section, key, value) && ok;
+    return ok;
 }

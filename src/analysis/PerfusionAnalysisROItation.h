@@ -20,13 +20,19 @@ public:
     PerfusionAnalysisROItation& operator=(const PerfusionAnalysisROItation&) = delete;
 
     void copyFrom(const PerfusionAnalysisROItation& other);
-    // Reads one ROI from every key of the section; false when it is missing.
+    // Reads one ROI from every key of the section ("ROITYPE" its type,
+    // "USERID" its author, the user id when the section names none); false
+    // when it is missing.
     bool loadFromIni(const IniFile& ini, const std::string& section, const ImageInfo* image,
                      const std::string& userId);
 
     int getCount() const { return static_cast<int>(rois_.size()); }
     const Keys* getAt(int index) const;
     void add(Keys roi) { rois_.push_back(std::move(roi)); }
+    static std::string typeOf(const Keys& roi);
+    static std::string authorOf(const Keys& roi);
+    // Writes every key of the ROI at index into the section.
+    bool saveRoi(int index, IniFile& ini, const std::string& section) const;
     bool isModified() const { return modified_; }
     void setModified(bool on) { modified_ = on; }
     const std::vector<Keys>& removedRois() const { return removed_; }

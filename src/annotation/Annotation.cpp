@@ -1,6 +1,7 @@
 #include "annotation/Annotation.h"
 
 #include "annotation/AntObject.h"
+#include "annotation/AntParam.h"
 
 Annotation::Annotation() = default;
 Annotation::~Annotation() = default;
@@ -12,6 +13,9 @@ void Annotation::copyFrom(const Annotation& other)
     objects_.clear();
     for (const auto& object : other.objects_)
         objects_.push_back(object->clone());
+    centerLine_.reset();
+    if (other.centerLine_)
+        centerLine_ = std::make_unique<AntCenterLine>(*other.centerLine_);
     modified_ = other.modified_;
 }
 
@@ -61,4 +65,33 @@ AntObject* Annotation::loadObject(const IniFile& ini, const std::string& section
         object->setAuthor(userId);
     objects_.push_back(std::move(object));
     return objects_.back().get();
+}
+
+AntObject* Annotation::loadShutter(const IniFile& ini, const std::string& section, const std::string& userId)
+{
+    return loadObject(ini, section, userId);
+}
+
+AntObject* Annotation::loadCRatio(const IniFile& ini, const std::string& section, const AntParam& param)
+{
+    return loadObject(ini, section, param.user);
+}
+
+AntCenterLine* Annotation::getCenterLine(bool create)
+{
+    if (!centerLine_ && create)
+        centerLine_ = std::make_unique<AntCenterLine>();
+    return centerLine_.get();
+}
+
+void Annotation::resetKeepingVois()
+{
+    std::vector<std::unique_ptr<AntObject>> kept;
+    for (auto& object : objects_)
+        if (object && object->getTypeName() == "voi_sphere")
+            kept.push_back(std::move(object));
+    objects_ = std::move(kept);
+    centerLine_.reset();
+    removed_.clear();
+    modified_ = false;
 }

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+class AntCenterLine;
 class AntObject;
+struct AntParam;
 class ImageInfo;
 class IniFile;
 
@@ -35,6 +37,16 @@ public:
     // Reads one object from the section (its "TYPE" names the shape) and
     // appends it; null when the section is missing.
     AntObject* loadObject(const IniFile& ini, const std::string& section, const std::string& userId);
+    // The same for a shutter object and for a cardio-thoracic ratio (its
+    // author from the parameters when the section names none).
+    AntObject* loadShutter(const IniFile& ini, const std::string& section, const std::string& userId);
+    AntObject* loadCRatio(const IniFile& ini, const std::string& section, const AntParam& param);
+    // The centre line, created when missing and asked.
+    AntCenterLine* getCenterLine(bool create);
+    // Deletes every object but the spherical VOIs ("voi_sphere", kept in
+    // their order), the centre line and the removed objects; clears the
+    // modified mark.
+    void resetKeepingVois();
 
     bool isModified() const { return modified_; }
     void setModified(bool on) { modified_ = on; }
@@ -43,6 +55,7 @@ public:
 private:
     std::vector<std::unique_ptr<AntObject>> objects_;
     std::vector<std::unique_ptr<AntObject>> removed_;
+    std::unique_ptr<AntCenterLine> centerLine_;
     const ImageInfo* image_ = nullptr;
     bool modified_ = false;
 };

@@ -6,7 +6,10 @@
 
 bool AntObject::isShutter() const
 {
-    return typeName_.rfind("shutter", 0) == 0;
+    // "rect_shutter", "circle_shutter", "polygon_shutter".
+    static const std::string suffix = "_shutter";
+    return typeName_.size() >= suffix.size() &&
+           typeName_.compare(typeName_.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 bool AntObject::load(const IniFile& ini, const std::string& section)
@@ -20,6 +23,8 @@ bool AntObject::load(const IniFile& ini, const std::string& section)
         std::string value = ini.getValue(section, key, "");
         if (key == "TYPE")
             typeName_ = value;
+        else if (key == "USERID")
+            author_ = value;
         else
             keys_[key] = std::move(value);
     }
@@ -30,6 +35,8 @@ bool AntObject::load(const IniFile& ini, const std::string& section)
 bool AntObject::save(IniFile& ini, const std::string& section) const
 {
     bool ok = ini.setValue(section, "TYPE", typeName_);
+    if (!author_.empty())
+        ok = ini.setValue(section, "USERID", author_) && ok;
     for (const auto& [key, value] : keys_)
         ok = ini.setValue(section, key, value) && ok;
     return ok;

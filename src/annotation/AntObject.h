@@ -10,6 +10,7 @@
 #include <string>
 
 class IniFile;
+class ImageInfo;
 
 class AntObject {
 public:
@@ -27,11 +28,16 @@ public:
     const std::string& getAuthor() const { return author_; }
     void setAuthor(std::string author) { author_ = std::move(author); }
     bool isLoaded() const { return loaded_; }
+    // The image record an object that measures in it (a spherical VOI) is
+    // bound to; null when none.
+    const ImageInfo* getImage() const { return image_; }
+    void attachImage(const ImageInfo* image) { image_ = image; }
 
-    // Every key of the section ("TYPE" gives the type name); marks the object
-    // as loaded. False when the section is missing.
+    // Every key of the section ("TYPE" gives the type name, "USERID" the
+    // author); marks the object as loaded. False when the section is missing.
     virtual bool load(const IniFile& ini, const std::string& section);
-    // Writes "TYPE" and the kept keys into the section.
+    // Writes "TYPE", "USERID" (when the object has an author) and the kept
+    // keys into the section.
     virtual bool save(IniFile& ini, const std::string& section) const;
 
     const std::map<std::string, std::string>& keys() const { return keys_; }
@@ -42,4 +48,12 @@ private:
     std::string author_;
     std::map<std::string, std::string> keys_;
     bool loaded_ = false;
+    const ImageInfo* image_ = nullptr;
+};
+
+// The centre line of an annotation container (its own section).
+class AntCenterLine : public AntObject {
+public:
+    AntCenterLine() : AntObject("centerline") {}
+    std::unique_ptr<AntObject> clone() const override { return std::make_unique<AntCenterLine>(*this); }
 };

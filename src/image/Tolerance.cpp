@@ -25,4 +25,10 @@ int roundEps(double a, double eps)
     return static_cast<int>(a < r - 0.5 + eps ? r - 1 : r);
 }
 
+int normalizeDegrees(int degrees)
+{
+    const int r = degrees % 360;
+    return r < 0 ? r + 360 : r;
+}
+
 } // namespace util

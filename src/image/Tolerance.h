@@ -12,5 +12,7 @@ bool isZero(double a, double eps);
 // The nearest integer; a value within eps below a half rounds away from zero
 // (2.5 - eps/2 gives 3), and a value closer to 0 than eps gives 0.
 int roundEps(double a, double eps);
+// An angle in degrees modulo 360, in 0 to 359.
+int normalizeDegrees(int degrees);
 
 } // namespace util

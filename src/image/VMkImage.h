@@ -395,6 +395,20 @@ public:
     bool getValuesMapped() const { return display.valuesMapped; }
     void clearRenderFlags() { renderValid = scaledRenderValid = fullRenderValid = false; }
     void invalidateRender();
+    // Area-limited windowing: the switch and its rectangle in the image's
+    // pixels. Nothing (false) when the switch is unchanged; a change marks
+    // the render caches stale.
+    bool setWindowingArea(bool on, const RECT& area)
+    {
+        if (on == windowingAreaOn)
+            return false;
+        windowingAreaOn = on;
+        windowingArea = area;
+        clearRenderFlags();
+        return true;
+    }
+    bool isWindowingAreaOn() const { return windowingAreaOn; }
+    const RECT& getWindowingArea() const { return windowingArea; }
     bool isRenderValid() const { return renderValid; }
     bool isScaledRenderValid() const { return scaledRenderValid; }
     bool isFullRenderValid() const { return fullRenderValid; }
@@ -537,4 +551,6 @@ protected:
     int previewSize = 0;
     bool mirroredHorizontally = false;
     bool mirroredVertically = false;
+    bool windowingAreaOn = false;
+    RECT windowingArea{};
 };

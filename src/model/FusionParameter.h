@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+class ImageInfo;
 class LUTData;
 struct BITMAPINFO;
 
@@ -23,6 +24,11 @@ public:
 
     // The blending values only (type, rate, brightness, pattern, LUT, flag).
     void assign(const FusionParameter& other);
+    // The placement of the fused image over the base: the base's display
+    // scale, and offsets (x, y) plus the difference of the two pans, the
+    // fused one taken at the scale that matches its spacing. Returns the
+    // y offset.
+    int alignTo(const ImageInfo* base, const ImageInfo* fused, int x, int y);
 
     std::int32_t fusionType = 1;
     std::int32_t rate = 50;

@@ -461,13 +461,6 @@ void ImageInfo::deletePerfusionROI()
 
 // Display settings that travel with tiles and paired records -------------------------
 
-void ImageInfo::setRotation(int degrees, bool mirror)
-{
-    degrees %= 360;
-    rotation = degrees < 0 ? degrees + 360 : degrees;
-    flipped = mirror;
-}
-
 void ImageInfo::copyRenderSettingsFrom(const ImageInfo& other)
 {
     windowKind = other.windowKind;

@@ -21,18 +21,25 @@
 #include "settings/RecordViews.h"
 #include "settings/profile/ProfileRecordViews.h"
 #include "ui/base/Subject.h"
+#include "util/WinTypes.h"
 #include "util/dPoint.h"
 
 #include <boost/intrusive_ptr.hpp>
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 class Annotation;
+class AntObject;
+class IniFile;
+class Logger;
+class QlvOutline;
+struct AntParam;
 class CBitmapEx;
 class CTagDic;
 class CVoilutCntrl;
@@ -327,13 +334,11 @@ public:
     void setColorMap(ColorMapData* map);
     void setColorLut(LUTData* lut);
     void setFilter(int code);
-    void setRotation(int degrees, bool mirror);
     int getRotation() const { return rotation; }
     bool isFlipped() const { return flipped; }
     void copyRenderSettingsFrom(const ImageInfo& other);
     // Hands the display state to the tiles and the paired record.
     void propagateDisplayState(bool clearPixelCache);
-    void setZoom(int mode, double factor) { zoomMode = mode, zoomFactor = factor; }
     double getZoomFactor() const { return zoomFactor; }
     void setPan(double x, double y, double scale) { panX = x, panY = y, panScale = scale; }
     // Window ----------------------------------------------------------------------
@@ -649,6 +654,21 @@ public:
     // message, when it cannot be made.
     bool createPixelImage(class Logger* logger, class VMkStream* source, std::size_t sourceSize);
     const std::string& getImageErrorText() const { return imageErrorText; }
+
+    // Compressed images: a JPEG-family file or server reply decoded into
+    // the record (ImageInfoCompressed.cpp) -------------------------------------
+
+    // Readies the record for a compressed image: a parameter record when it
+    // has none; the alternate (per-frame) record is dropped.
+    void prepareCompressedImage() { resetImageParams(); }
+    // After a compressed image was decoded: without a default window of its
+    // own the record shows the image's whole stored range; the display
+    // settings go to the image. Nothing without a pixel image.
+    void updateFromCompressedImage();
+    // The opacity table of a server reply: replaces the previous one and is
+    // handed to the pixel image.
+    void setReplyOpacity(std::unique_ptr<OpacityData> data);
+    OpacityData* getReplyOpacity() const { return replyOpacity.get(); }
     // The colour code the factory takes for a Photometric Interpretation
     // text; -1 for a text outside the table.
     static int colorCodeOf(const std::string& photometric, bool decodeYbr, int syntaxFlags);
@@ -661,7 +681,6 @@ public:
     }
     void setSmoothOverride(bool on) { smoothOverride = on; }
     void setPaneSize(int width, int height) { paneWidth = width, paneHeight = height; }
-    void setTilingMode(int mode) { tilingMode = mode; }
     // Draws the record (and its tiles) into dc; mode 8 renders through the
     // two work buffers. 0 without a pixel image, else 1.
     int draw(class QPainter* dc, int mode, util::NamedBuffer* bufferA, util::NamedBuffer* bufferB, int p1, int p2);
@@ -681,6 +700,227 @@ public:
     static bool getUseRenderCache();
     static void setFusionCacheEnabled(bool on) { setUseRenderCache(on); }
 
+    // ==== Display transform, window and image coordinates, view operations,
+    // reference line, annotation persistence and ultrasound regions ====
+    // (ImageInfoTransform.cpp, ImageInfoCoords.cpp, ImageInfoViewOps.cpp,
+    // ImageInfoReference.cpp, ImageInfoAnnotations.cpp,
+    // ImageInfoUltrasound.cpp). Scaled coordinates are image pixels times
+    // the display scale with the origin at the image's top-left corner;
+    // rotations are clockwise in whole degrees; the mirror is left to right;
+    // integer results round half away from zero.
+
+    // Sizes: the pixel image's, else the stored size of a reslice, else 0.
+    int getWidth() const;
+    int getHeight() const;
+    // Unless singleFrame, a horizontal strip adds the tiles' widths and a
+    // vertical strip their heights.
+    SIZE getImageSize(bool singleFrame) const;
+    // The view size of the volume of a reslice, else getImageSize(false).
+    SIZE getFitSize() const;
+    // Fit, fill, width and height ratio of the fit size into a pane; 1 for
+    // a fit size of 0 in either direction.
+    double getFitRatioFor(int paneW, int paneH) const;
+    double getFillRatioFor(int paneW, int paneH) const;
+    // (0, 0, total width, total height) of the strip at the display scale.
+    RECT getTiledBounds() const;
+
+    // Scale from image pixels to screen pixels; values strictly between 0.95
+    // and 1.05 read 1 unless exact.
+    double getDisplayScale(int exact) const;
+    int getZoomMode() const { return zoomMode; }
+    int getFitMode() const { return fitMode; }
+    bool setFitMode(int mode);
+    bool resolveFitMode();
+    bool setZoom(int mode, double scale, bool resetPan);
+    void multiplyZoom(double k);
+    void zoomStep(bool additive, double delta, double min, double max);
+    double zoomToMatch(const ImageInfo& other);
+    bool copyZoom(const ImageInfo* other);
+    bool setWindowSize(int w, int h);
+    bool clearInitialWindowSize();
+    int getPaneWidth() const { return paneWidth; }
+    int getPaneHeight() const { return paneHeight; }
+    void setProfileZoomSize(int w, int h) { profileZoomWidth = w, profileZoomHeight = h; }
+    // The display profile's initial zoom (scaling type 0 one to one, 2 true
+    // size at the rate in percent); needs a pane size and a profile.
+    void applyProfileZoom();
+    // Once the pixels are known: a magnify or true-size zoom chosen before
+    // becomes fit-relative, so that it keeps its look.
+    void makeZoomFitRelative();
+    void rescaleForWindow(int w, int h, bool reset, const RECT* focus, bool atLeastFit);
+    void setRescalePolicy(int policy) { rescalePolicy = policy; }
+    void setFixedScaleOnResize(bool on) { fixedScaleOnResize = on; }
+    void getFocusSize(double& w, double& h) const { w = focusWidth, h = focusHeight; }
+
+    // Pan.
+    void getPanOffset(double scale, double& dx, double& dy) const;
+    POINT getPanOffsetPoint(double scale) const;
+    bool setPanOffset(double x, double y, double scale, bool rotate);
+    bool setPanOffset(POINT p, double scale, bool rotate) { return setPanOffset(p.x, p.y, scale, rotate); }
+    bool movePan(int dx, int dy, bool rotate);
+    bool centreOn(POINT p, bool rotate);
+    void setViewOrigin(int imageW, int imageH, int paneW, int paneH, double scale, double x, double y);
+    void panToTiledFrame(int laterality);
+    struct PanState {
+        double panX = 0;
+        double panY = 0;
+        double panScale = 0;
+        double spacingX = 0;
+        double a = 0;
+        double b = 0;
+    };
+    PanState getPanState(double a, double b) const;
+    void getStoredPan(double& x, double& y, double& scale) const { x = panX, y = panY, scale = panScale; }
+    void setCentreMode(int mode) { centreMode = mode; }
+    void setPanRotationMode(int mode) { panRotationMode = mode; }
+
+    // Screen position of the image's (frameIndex -1) or a tile's top-left
+    // corner; a frameIndex below -1 gives the untiled position.
+    void getDisplayOrigin(double& x, double& y, int frameIndex) const;
+    // The visible part of the record or a tile in the pane and the offset of
+    // its corner from the image's corner; false when nothing is visible.
+    bool getVisibleRect(double& left, double& top, double& right, double& bottom, POINT& offset,
+                        int frameIndex) const;
+    bool getVisibleRect(RECT& area, POINT& offset, int frameIndex) const;
+    // The centre of zoom and rotation: mode -1 the record's centre mode,
+    // 0 the pane, 1 the image, 2 the visible part.
+    void getCenterD(double& x, double& y, int mode) const;
+    POINT getCenter(int mode) const;
+
+    // Combined slab: each tile's pixels added into this record's pixel
+    // image, once until the pixels are released. The slab operation of the
+    // pixel layer is registered by the caller that owns it.
+    using SlabOperation = std::function<bool(VMkImage& slab, const VMkImage& tile, int count, int kind, int offset)>;
+    static void setSlabOperation(SlabOperation operation);
+    int composeSlab(int mode);
+    void markDisplayChanged() { displayChanged = true; }
+    // The first step of applying the display settings to a mammography
+    // image: the direction codes and flips of its view and laterality, the
+    // pixel image mirrored to match; once per record.
+    void applyMammoOrientation();
+    bool isMammoOrientationApplied() const { return mammoOrientationApplied; }
+
+    // Window and image coordinates.
+    void windowToScaled(double& x, double& y, bool fromWindow) const;
+    void windowToScaledPoint(POINT& p, bool fromWindow) const;
+    void windowRectToScaled(RECT& r, bool fromWindow) const;
+    void windowToImageD(double& x, double& y, bool fromWindow) const;
+    void windowToImage(POINT& p, bool fromWindow) const;
+    void windowRectToImage(RECT& r, bool fromWindow) const;
+    void subtractDisplayOrigin(POINT& p) const;
+    void mirrorPoint(POINT& p) const;
+    void mirrorRectX(RECT& r) const;
+    void mirrorAndRescale(double fromScale, double& x, double& y) const;
+    void mirrorAndRescalePoint(double fromScale, POINT& p) const;
+    void mirrorRect(double fromScale, RECT& r) const;
+
+    // Rotation and mirror; the setter walks the tiles and the paired record.
+    bool setRotation(int degrees, bool mirror);
+    bool rotateBy(int degrees);
+    static void rotateAbout(double& x, double& y, double cx, double cy, double degrees);
+    void rotateByImageAngle(double& x, double& y, double cx, double cy, bool inverse) const;
+    void rotatePoint(POINT& p, POINT centre, bool inverse) const;
+    // A point turned into the pane by the rotation about the display centre,
+    // less the rounded display origin (fromOrigin) or the painter's origin.
+    void rotateToWindow(POINT& p, POINT& out, int& extra, bool fromOrigin, POINT painterOrigin = {}) const;
+    // The rectangle moved so that its centre goes where the rotation takes
+    // it; the rotation is added to angle as a signed angle.
+    void rotateRectToWindow(RECT& r, POINT& out, int& angle, bool fromOrigin, POINT painterOrigin = {}) const;
+    RECT getRotatedBounds() const;
+
+    // Tiles.
+    void setTilingMode(int mode) { tilingMode = mode; }
+    int getTilingMode() const { return tilingMode; }
+    bool setTileCrossOffset(double value);
+    bool setTileAlongOffset(double value);
+    // The caller owns the tile afterwards; null for an index outside.
+    ImageInfo* removeTiledFrame(int index);
+    void toFramePoint(int frameIndex, POINT& p) const;
+    void setWindowingArea(bool on, const RECT& area);
+    bool isWindowingAreaOn() const;
+    // Where other's more magnified view of the same image lies on this view.
+    bool getViewAreaOf(const ImageInfo* other, RECT& area, int& angle) const;
+
+    // Further view operations.
+    void rescalePointFrom(double scale, POINT& p) const;
+    void unscalePoint(POINT& p) const;
+    void unscaleRect(RECT& r) const;
+    static void dividePoint(double divisor, POINT& p);
+    static void divideRect(double divisor, RECT& r);
+    bool mirrorAndRotateToWindow(POINT& p, POINT& out, int& angle, bool fromDisplay, POINT painterOrigin = {}) const;
+    bool mirrorAndRotateRectToWindow(RECT& r, RECT& out, int& angle, bool fromDisplay,
+                                     POINT painterOrigin = {}) const;
+    bool unrotateWindowPoint(POINT& p) const;
+    RECT getVisibleImageRect(RECT& out) const;
+    RECT getVisibleImageSquare(RECT& out, POINT centre, int side) const;
+    // -1 the record itself, the index of a tile, -2 none.
+    int getTileIndexAt(POINT p) const;
+    // Kind 1 width, 2 height, 3 fill, other fit.
+    double getPaneFitScale(int kind, SIZE* out) const;
+    double getWidthMm() const;
+    double getHeightMm() const;
+    double getScaleRatio(double x) const;
+    // Screen side 0 top, 1 bottom, 2 left, 3 right.
+    int getEdgeCode(int side, bool sidesOnly) const;
+    int getRowDirectionCode() const;
+    int getColumnDirectionCode() const;
+    void projectCentreOf(const ImageInfo& other, double& x, double& y) const;
+    struct ViewState {
+        double panX = 0;
+        double panY = 0;
+        double scale = 0;
+        double referenceSpacing = 0;
+        double shiftX = 0;
+        double shiftY = 0;
+    };
+    void setViewState(const ViewState& state);
+    void matchPanZoom(const ImageInfo& other, double dx, double dy);
+    bool toggleFlip();
+    bool flipVertically();
+
+    // The line along which other's plane cuts this image, in window
+    // coordinates of the pane; false when there is none.
+    bool getReferenceLine(const RECT& pane, const ImageInfo* other, POINT& start, POINT& end) const;
+
+    // Annotations of the record and their ini form. A row is an ini text
+    // and the author it came from; the add operations consume their rows.
+    struct AnnotationRow {
+        std::unique_ptr<IniFile> ini;
+        std::string userId;
+        bool storedRatio = false;
+    };
+    bool resetAnnotations();
+    // Spine mode 0 every object, 1 no spine labels, 2 only spine labels.
+    // True when the objects changed since they were loaded.
+    bool saveAnnotations(IniFile& ini, bool cratioOnly, int spineMode, const std::string& userFilter,
+                         std::vector<AntObject*>* ratios);
+    bool saveShutters(IniFile& ini, const std::string& userFilter);
+    bool saveAnnotationFile(const std::string& path);
+    void loadAnnotations(const IniFile& ini);
+    bool addUserAnnotations(std::vector<AnnotationRow>& rows);
+    void addSpineLabels(std::vector<AnnotationRow>& rows);
+    void addShutters(std::vector<AnnotationRow>& rows);
+    bool addCRatios(std::vector<AnnotationRow>& rows, const AntParam& param);
+
+    // Ultrasound regions, echo calibration and left-ventricle outlines.
+    void readEchoRegions();
+    void clearEchoRegions() { echoRegions.clear(); }
+    // Kind 1 length, 2 length and time, 3 time and speed.
+    EchoRegion addManualEchoRegion(int kind, double a, double b, double c, bool replace);
+    int getEchoRegionFormat(POINT p) const;
+    bool doEchoCalibration(int x, int y, int kind, Logger* logger);
+    bool acceptsAnnotationType(const std::string& typeName) const;
+    void linkQlvFreeline(QlvOutline& outline);
+    void linkQlvFree(QlvOutline& outline, POINT p, double value);
+    bool isQlvPaired() const { return qlvPaired; }
+    void setSuppressQlvLink(bool on) { suppressQlvLink = on; }
+
+private:
+    SeriesInfo* findOwnSeries() const;
+    void linkQlvOutline(QlvOutline& outline, const double* value);
+    // ==== end of the display transform and annotation block ====
+
+public:
 private:
     // Reads the parameter records and further attributes of the attached
     // file (primary: geometry only, with the view attributes).
@@ -857,4 +1097,5 @@ private:
     double fusionDrawScale = 1.0;
     double geometryTolerance = 0.001;
     ImageSeriesMarks seriesMarks_;
+    std::unique_ptr<OpacityData> replyOpacity;
 };

@@ -309,6 +309,8 @@ void ImageInfo::applyDisplaySettings()
 {
     if (!pixelImage)
         return;
+    // A mammogram is turned to its view before anything else is set.
+    applyMammoOrientation();
     VMkImage& image = *pixelImage;
     ProfileWWWLInit* w = profile ? profile->wwwlInit.get() : nullptr;
 
@@ -400,4 +402,7 @@ void ImageInfo::applyDisplaySettings()
         applyOptimizedWindow(false, false);
     else
         image.setWindow(windowWidth, windowCenter);
+
+    // A magnification chosen before the pixels were known keeps its look.
+    makeZoomFitRelative();
 }

@@ -15,6 +15,8 @@
 #include "mpr/MPRCache.h"
 #include "util/NamedBuffer.h"
 
+#include <cmath>
+
 #include <QImage>
 #include <QPainter>
 
@@ -91,7 +93,8 @@ int ImageInfo::getInterpolationMode(double scale) const
 
 double ImageInfo::drawScale() const
 {
-    return zoomFactor > 0 ? zoomFactor : 1.0;
+    const double scale = getDisplayScale(0);
+    return scale > 0 && std::isfinite(scale) ? scale : 1.0;
 }
 
 int ImageInfo::draw(QPainter* dc, int mode, util::NamedBuffer* bufferA, util::NamedBuffer* bufferB, int /*p1*/,

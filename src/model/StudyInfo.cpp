@@ -217,7 +217,7 @@ void StudyInfo::setServer(VMkRequester* requester)
 VMkRequester* StudyInfo::getServer(bool thinSlice) const
 {
     if (thinSlice && server_)
-        return server_->getThinSliceRequester();
+        return server_->getNext();
     return server_;
 }
 

@@ -44,6 +44,7 @@ bool ProcMonUtil::holdsMutex() const
 
 bool ProcMonUtil::createMutex(Logger* logger)
 {
+    mutexError.clear();
     if (holdsMutex())
         return false;
     auto m = std::make_unique<NamedMutex>();
@@ -54,6 +55,7 @@ bool ProcMonUtil::createMutex(Logger* logger)
     case NamedMutex::Result::Held:
         return false;
     case NamedMutex::Result::Failed:
+        mutexError = m->errorText().empty() ? std::string("unknown error") : m->errorText();
         if (logger)
             logger->write(Logger::kError, "failed to create mutex\n" + m->errorText());
         return false;

@@ -22,6 +22,10 @@ public:
     // True when this process now holds the name; false when another holds it
     // or it cannot be made (logged as an error when a logger is given).
     bool createMutex(Logger* logger);
+    // After createMutex answered false: true when the name could not be made
+    // at all (not merely held by another process), with the reason.
+    bool mutexFailed() const { return !mutexError.empty(); }
+    const std::string& getMutexError() const { return mutexError; }
     // Starts "ProcessMonitor.exe" from the program folder; false when it is
     // not there, the message number is 0, or it was started already.
     bool startMonitor();
@@ -37,5 +41,6 @@ private:
     int message;
     std::string programFolder;
     std::unique_ptr<NamedMutex> mutex;
+    std::string mutexError;
     bool started = false;
 };

@@ -10,19 +10,8 @@
 
 namespace util {
 
-std::string runtimeFolder()
+std::string makePrivateFolder(const std::string& folder)
 {
-    std::string folder;
-    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-    if (xdg && xdg[0] == '/') {
-        folder = std::string(xdg) + "/qxv";
-    } else {
-        std::error_code ec;
-        std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
-        if (ec)
-            tmp = "/tmp";
-        folder = (tmp / ("qxv-" + std::to_string(::geteuid()))).string();
-    }
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
         return {};
     struct stat st {};
@@ -30,6 +19,23 @@ std::string runtimeFolder()
         || (st.st_mode & 077) != 0)
         return {};
     return folder + "/";
+}
+
+std::string privateTempFolder(const std::string& prefix)
+{
+    std::error_code ec;
+    std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
+    if (ec)
+        tmp = "/tmp";
+    return makePrivateFolder((tmp / (prefix + std::to_string(::geteuid()))).string());
+}
+
+std::string runtimeFolder()
+{
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    if (xdg && xdg[0] == '/')
+        return makePrivateFolder(std::string(xdg) + "/qxv");
+    return privateTempFolder("qxv-");
 }
 
 bool isValidRuntimeName(std::string_view name)

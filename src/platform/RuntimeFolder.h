@@ -14,6 +14,14 @@ namespace util {
 // cannot be made: callers then refuse to go on.
 std::string runtimeFolder();
 
+// The folder (without trailing "/") made 0700 when missing, and answered
+// with a trailing "/" when it is safe: a real folder of this user closed to
+// others. Empty otherwise.
+std::string makePrivateFolder(const std::string& folder);
+// A private folder "<prefix><uid>" of this user in the temporary directory,
+// as makePrivateFolder answers it.
+std::string privateTempFolder(const std::string& prefix);
+
 // True for a name that may stand as one entry of the runtime folder: not
 // empty, no "/", no NUL, not "." or "..".
 bool isValidRuntimeName(std::string_view name);

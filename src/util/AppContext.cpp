@@ -1,5 +1,7 @@
 #include "util/AppContext.h"
 
+#include "util/Logger.h"
+#include "util/Messages.h"
 #include "util/ProgressWorker.h"
 
 #include <atomic>
@@ -15,6 +17,37 @@ IAppContext::~IAppContext() = default;
 bool IAppContext::runProgress(const std::shared_ptr<ProgressWorker>& job)
 {
     return util::runProgressOnThread(job);
+}
+
+IniFile* IAppContext::getIniFile(int)
+{
+    return nullptr;
+}
+
+std::string IAppContext::getWorkFolder(const std::string&)
+{
+    return {};
+}
+
+bool IAppContext::hasPermission(std::uint32_t)
+{
+    return false;
+}
+
+bool IAppContext::isCommandDisabled(int, int)
+{
+    return false;
+}
+
+int IAppContext::showMessage(int messageId, const std::string& arg)
+{
+    if (Logger* logger = getLogger()) {
+        std::string text = util::getMessage(static_cast<std::uint32_t>(messageId));
+        if (auto at = text.find("%s"); at != std::string::npos)
+            text.replace(at, 2, arg);
+        logger->write(Logger::kMessage, text);
+    }
+    return 0;
 }
 
 namespace util {

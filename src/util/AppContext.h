@@ -2,11 +2,14 @@
 
 // What the libraries below the application reach of the application
 // object: its services through one small interface that the application
-// implements. A null context means no logger, and progress jobs run on a
-// plain thread.
+// implements. A null context means no logger, no settings files, nobody
+// logged in, and progress jobs run on a plain thread.
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
+class IniFile;
 class Logger;
 class ProgressWorker;
 
@@ -21,6 +24,24 @@ public:
     // shows the progress dialog (the user may interrupt), tools and tests
     // run the job on a plain thread and wait for it.
     virtual bool runProgress(const std::shared_ptr<ProgressWorker>& job);
+
+    // The settings file of a kind: 0 common (the start-up ini when there is
+    // no common one), 1 start-up, 2 previous values; null for any other
+    // kind or while none is loaded. Not owned.
+    virtual IniFile* getIniFile(int kind);
+    // The per-user work folder with subFolder below it, ending in "/";
+    // empty when there is none.
+    virtual std::string getWorkFolder(const std::string& subFolder);
+    // The logged-in user's level (-1 nobody) and whether its permission
+    // mask holds any of the bits.
+    virtual int getUserLevel() { return -1; }
+    virtual bool hasPermission(std::uint32_t bits);
+    // Whether a command is unavailable to this user, flavour and option set.
+    virtual bool isCommandDisabled(int commandId, int context);
+    // Shows the numbered message (filled with arg where it holds "%s") and
+    // answers the button pressed; without a window side the text goes to the
+    // log and the answer is 0.
+    virtual int showMessage(int messageId, const std::string& arg);
 };
 
 namespace util {

@@ -3,6 +3,7 @@
 #include "util/FileUtil.h"
 #include "util/TextUtil.h"
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdarg>
@@ -179,6 +180,27 @@ void Logger::writeFormat(int level, const char* format, ...)
     }
     va_end(args);
     writeLine(level, text.c_str(), nullptr);
+}
+
+namespace {
+std::atomic<Logger*> processWideLogger{nullptr};
+}
+
+void Logger::setProcessLogger(Logger* logger)
+{
+    if (logger)
+        processWideLogger.store(logger, std::memory_order_release);
+}
+
+void Logger::clearProcessLogger(Logger* logger)
+{
+    Logger* expected = logger;
+    processWideLogger.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
+}
+
+Logger* Logger::processLogger()
+{
+    return processWideLogger.load(std::memory_order_acquire);
 }
 
 Logger* Logger::createWadoLogger(int level, const char* folder_, const char* prefix, int days)

@@ -51,6 +51,14 @@ public:
     // The local date now.
     static std::chrono::year_month_day today();
 
+    // The process-wide log that every subsystem writes to; null while the
+    // process writes none. setProcessLogger ignores null; clearProcessLogger
+    // takes the logger away when it is the current one (its owner is about
+    // to delete it).
+    static void setProcessLogger(Logger* logger);
+    static void clearProcessLogger(Logger* logger);
+    static Logger* processLogger();
+
     int outputLevel;
     std::string folder;
     std::unique_ptr<Logger> wadoLogger;

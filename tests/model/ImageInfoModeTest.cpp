@@ -196,7 +196,7 @@ TEST(ImageInfoMode, ShownDifferently)
         auto r = std::make_unique<ImageInfo>(study, false, false);
         r->setAttr(ImageAttr::SopInstanceUid, sop);
         r->setAttr(ImageAttr::PatientOrientation, orientation);
-        r->setZoom(1, zoom);
+        r->setZoom(1, zoom, false);
         return r;
     };
     struct Case {
@@ -232,7 +232,7 @@ TEST(ImageInfoMode, ResliceTakesThePlaneAndTheSourcesDisplayState)
     source.setAttr(ImageAttr::ImageOrientation, "1\\0\\0\\0\\1\\0");
     source.setAttr(ImageAttr::PixelSpacingRow, "0.5");
     source.setAttr(ImageAttr::PixelSpacingColumn, "0.5");
-    source.setZoom(1, 2.5);
+    source.setZoom(1, 2.5, false);
     source.setPan(3, 4, 1);
     source.getAnnotation(true);
 

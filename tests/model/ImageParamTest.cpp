@@ -10,10 +10,10 @@
 
 namespace {
 
-// One row: the slots given in order, then the expected values.
+// One row: the slotValues given in order, then the expected values.
 struct ParseCase {
     const char* name;
-    std::vector<std::pair<int, const char*>> slots;
+    std::vector<std::pair<int, const char*>> slotValues;
     void (*check)(const ImageParam&);
 };
 
@@ -139,7 +139,7 @@ const std::vector<ParseCase>& parseCases()
              EXPECT_FALSE(p.hasImagePosition);
              EXPECT_EQ(p.imagePosition[0], 0);
          }},
-        {"other slots ignored", {{12, "9"}, {22, "1"}, {3, "5"}},
+        {"other slotValues ignored", {{12, "9"}, {22, "1"}, {3, "5"}},
          [](const ImageParam& p) {
              EXPECT_EQ(p.compressionKind, 0);
              EXPECT_EQ(p.magnification, 1);
@@ -153,7 +153,7 @@ void runParseCases()
     for (const ParseCase& c : parseCases()) {
         SCOPED_TRACE(c.name);
         ImageParam p;
-        for (const auto& [slot, text] : c.slots)
+        for (const auto& [slot, text] : c.slotValues)
             p.setByAttribute(slot, text);
         c.check(p);
     }

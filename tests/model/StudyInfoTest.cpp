@@ -362,9 +362,10 @@ TEST_F(StudyInfoTest, AnonymiseLeavesNoPartOfTheName)
 
 TEST_F(StudyInfoTest, SourcesAndRequesters)
 {
-    VMkRequester main, thin;
+    VMkRequester main;
     main.setLabel("Main server");
-    main.setThinSliceRequester(&thin);
+    main.setUrl("http://127.0.0.1/main", "http://127.0.0.1/thin");
+    VMkRequester& thin = *main.getNext();
     StudyInfo s(3);
     s.setServerSource(&main);
     EXPECT_EQ(s.getSourceKind(), 1);

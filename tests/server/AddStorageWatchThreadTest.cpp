@@ -137,7 +137,6 @@ protected:
     Logger logger{Logger::kDebug, dir.path().c_str(), "watch", 0};
     VMkRequester appServer;
     VMkRequester mainServer;
-    VMkRequester thinSlice;
     StudyInfo study{StudyInfo::kSourceServer};
     FakeQueries fake;
 };
@@ -173,7 +172,8 @@ TEST_F(AddStorageWatchThreadTest, FindingSeriesMovesTheTimeToTheServerTimeOfThat
 
 TEST_F(AddStorageWatchThreadTest, RepeatedAndCrossServerSeriesAreHeldOnce)
 {
-    mainServer.setThinSliceRequester(&thinSlice);
+    mainServer.setUrl("http://127.0.0.1/main", "http://127.0.0.1/thin");
+    VMkRequester& thinSlice = *mainServer.getNext();
     fake.times = {"T1", "T2"};
     fake.counts[&mainServer] = {{true, 2, "U"}};
     fake.counts[&thinSlice] = {{true, 2, "V"}};
@@ -211,7 +211,8 @@ TEST_F(AddStorageWatchThreadTest, StudyWithoutSecondServerLogsHeaderAndLineOneOn
 
 TEST_F(AddStorageWatchThreadTest, FailuresAreLoggedAndTheLoopGoesOn)
 {
-    mainServer.setThinSliceRequester(&thinSlice);
+    mainServer.setUrl("http://127.0.0.1/main", "http://127.0.0.1/thin");
+    VMkRequester& thinSlice = *mainServer.getNext();
     fake.counts[&mainServer] = {{false, 5, ""}};
     fake.counts[&thinSlice] = {{true, 0, ""}};
     AddStorageWatchThread watch(&logger, &study, "user", 60000, "T0", &appServer, 0x44A, &fake);

@@ -217,3 +217,17 @@ TEST_F(TempDirTest, ThreadsAndProcessesShareOneDayFile)
     for (const auto& [pid, count] : perProcess)
         EXPECT_EQ(count, kThreads * kRecords) << pid;
 }
+
+TEST(ProcessLoggerTest, SetIgnoresNullAndClearTakesOnlyTheCurrent)
+{
+    Logger first(1, "", "a", 0);
+    Logger second(1, "", "b", 0);
+    Logger::setProcessLogger(&first);
+    Logger::setProcessLogger(nullptr);
+    EXPECT_EQ(Logger::processLogger(), &first);
+    Logger::clearProcessLogger(&second);  // not the current one
+    EXPECT_EQ(Logger::processLogger(), &first);
+    Logger::setProcessLogger(&second);
+    Logger::clearProcessLogger(&second);
+    EXPECT_EQ(Logger::processLogger(), nullptr);
+}

@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace DrawUtil {
 
@@ -263,6 +264,28 @@ void drawArrowLabel(const Canvas& c, const LineSegment& segment, const QFont* fo
 {
     detail::drawArrowLabel(c.useGdiplus, c.dc, segment, font, text, textPosition, handles, l.colour, l.kind,
                            l.textColour, l.boxed, c.angle, c.centre);
+}
+
+}  // namespace DrawUtil
+
+namespace DrawUtil {
+
+POINT rotatePointDegrees(POINT point, POINT centre, double degrees)
+{
+    if (!std::isfinite(degrees))
+        return point;
+    double a = std::fmod(degrees, 360.0);
+    if (a > 180)
+        a -= 360;
+    else if (a < -180)
+        a += 360;
+    const double t = a * 3.14159265358979323846 / 180.0;
+    const double c = std::cos(t), s = std::sin(t);
+    const double dx = point.x - centre.x, dy = point.y - centre.y;
+    const auto round = [](double v) {
+        return static_cast<int>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
+    };
+    return POINT{round(centre.x + dx * c - dy * s), round(centre.y + dy * c + dx * s)};
 }
 
 }  // namespace DrawUtil

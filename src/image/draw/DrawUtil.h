@@ -30,6 +30,11 @@ class QPainter;
 
 namespace DrawUtil {
 
+// The point turned clockwise on screen (y down) about the centre by the
+// angle in degrees, first reduced into -180..180; rounded half away from
+// zero.
+POINT rotatePointDegrees(POINT point, POINT centre, double degrees);
+
 enum Kind { kPlain = 0, kShadow = 1, kOutline = 2, kInverted = 3 };
 enum PenStyle { kPenSolid = 0, kPenDash = 1, kPenDot = 2, kPenDashDot = 3, kPenDashDotDot = 4 };
 enum AlignFlag { kAlignCentre = 1, kAlignRight = 2, kAlignMiddle = 4, kAlignBottom = 8 };

@@ -10,6 +10,15 @@
 #include <chrono>
 #include <system_error>
 
+namespace {
+thread_local const std::atomic<bool>* currentStopFlag = nullptr;
+}
+
+bool BGImageThread::stopRequestedHere()
+{
+    return currentStopFlag && currentStopFlag->load();
+}
+
 BGImageThread::BGImageThread(QXImageDoc* document, ImageModel* preferred, int startDelayMs, int priority)
     : document_(document), preferred_(preferred), startDelay_(startDelayMs), priority_(priority)
 {
@@ -41,6 +50,7 @@ int BGImageThread::InitInstance()
     FusionParameter fusion1;
     FusionParameter fusion2;
     const std::stop_token token = stop_.get_token();
+    currentStopFlag = &stopRequested_;
     if (startDelay_ > 0) {
         std::unique_lock lock(mutex_);
         wakeChanged_.wait_for(lock, token, std::chrono::milliseconds(startDelay_), [] { return false; });
@@ -64,6 +74,7 @@ int BGImageThread::InitInstance()
                 break;
         }
     }
+    currentStopFlag = nullptr;
     finished_.store(true);
     return 0;
 }

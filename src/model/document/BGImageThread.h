@@ -26,6 +26,8 @@ public:
     int InitInstance();
     // Asks the thread to stop; does not wait.
     void requestStop();
+    // The same: sets the stop flag and ends a start delay or an idle wait.
+    void signalStop() { requestStop(); }
     // Asks the thread to stop, waits for its end and deletes this object.
     void stopAndWait();
     // Wakes an idle thread (or one about to go idle) to ask again.
@@ -36,6 +38,11 @@ public:
     int getPriority() const { return priority_; }
     bool isSuspended() const;
     bool isFinished() const { return finished_.load(); }
+
+    // True on a background image thread that has been asked to stop: a
+    // load tests it between its reads, so that a stop costs at most one.
+    // False on every other thread.
+    static bool stopRequestedHere();
 
 private:
     BGImageThread(QXImageDoc* document, ImageModel* preferred, int startDelayMs, int priority);

@@ -1,19 +1,178 @@
 #include "model/document/ImageModel.h"
 
+#include "dicom/CTagDic.h"
+#include "dicom/SFDicomFile.h"
+#include "model/ImageInfo.h"
 #include "model/ImageInfoLocker.h"
+#include "model/document/BGImageThread.h"
+#include "model/document/BGImageThreadLocker.h"
 #include "platform/WindowRegistry.h"
 #include "util/AppContext.h"
 #include "util/Logger.h"
 #include "util/MessageIds.h"
 #include "util/Messages.h"
 
+#include <algorithm>
+
+ImageModel::ImageModel(QXImageDoc* document, int windowKind, int stackNumber)
+    : document_(document), windowKind_(windowKind), stackNumber_(stackNumber)
+{
+}
+
 ImageModel::~ImageModel() = default;
+
+CTagDic* ImageModel::dictionary()
+{
+    static CTagDic shared;
+    return &shared;
+}
+
+void ImageModel::setImages(std::vector<ImageInfo*> images)
+{
+    images_ = std::move(images);
+    stateCount_ = static_cast<int>(images_.size());
+    loadStates_ = std::make_unique<std::atomic<std::uint8_t>[]>(images_.size());
+    int unloaded = 0;
+    for (std::size_t i = 0; i < images_.size(); ++i) {
+        const bool done = images_[i] && images_[i]->hasPixelImage();
+        loadStates_[i].store(done ? kDone : kUnloaded);
+        unloaded += done ? 0 : 1;
+    }
+    unloaded_.store(unloaded);
+    cursorFocus_ = -1;
+    const int focus = focus_.load();
+    if (focus >= static_cast<int>(images_.size()))
+        focus_.store(images_.empty() ? 0 : static_cast<int>(images_.size()) - 1);
+}
 
 ImageInfo* ImageModel::getImageAt(int index) const
 {
     if (index < 0 || index >= getImageCount())
         return nullptr;
     return images_[static_cast<std::size_t>(index)];
+}
+
+bool ImageModel::setFocusIndex(int index, bool /*fusionSync*/)
+{
+    if (index < 0 || index >= getImageCount())
+        return false;
+    if (focus_.exchange(index) == index)
+        return false;
+    notify(kFocusChanged, index);
+    return true;
+}
+
+ImageInfo* ImageModel::getFocusImage() const
+{
+    return getImageAt(focus_.load());
+}
+
+void ImageModel::clear(bool /*keepSettings*/)
+{
+    BGImageThreadLocker locker(document_);
+    setImages({});
+    focus_.store(0);
+    ready_.store(false);
+    selected_.store(false);
+}
+
+void ImageModel::addLinkedModel(ImageModel* model)
+{
+    if (model && model != this && std::find(linked_.begin(), linked_.end(), model) == linked_.end())
+        linked_.push_back(model);
+}
+
+bool ImageModel::isLinkedTo(const ImageModel* model) const
+{
+    if (!model)
+        return false;
+    return fusionChild_ == model || std::find(linked_.begin(), linked_.end(), model) != linked_.end();
+}
+
+void ImageModel::unlink(const ImageModel* model)
+{
+    if (fusionChild_ == model)
+        fusionChild_ = nullptr;
+    linked_.erase(std::remove(linked_.begin(), linked_.end(), model), linked_.end());
+}
+
+int ImageModel::nextImageToLoad(bool reserve)
+{
+    const int n = stateCount_;
+    if (n == 0 || unloaded_.load() == 0)
+        return -1;
+    const int focus = std::clamp(focus_.load(), 0, n - 1);
+    if (cursorFocus_ != focus || (rescan_.load() && rescan_.exchange(false))) {
+        // The cursors only move away from the focus: the images they passed
+        // are handed out or loaded.
+        cursorFocus_ = focus;
+        forward_ = focus;
+        backward_ = focus - 1;
+    }
+    auto state = [this](int i) { return loadStates_[static_cast<std::size_t>(i)].load(); };
+    while (forward_ < n && state(forward_) != kUnloaded)
+        ++forward_;
+    int index = -1;
+    if (forward_ < n) {
+        index = forward_;
+        if (reserve)
+            ++forward_;
+    } else {
+        while (backward_ >= 0 && state(backward_) != kUnloaded)
+            --backward_;
+        if (backward_ < 0)
+            return -1;
+        index = backward_;
+        if (reserve)
+            --backward_;
+    }
+    if (reserve) {
+        loadStates_[static_cast<std::size_t>(index)].store(kHandedOut);
+        unloaded_.fetch_sub(1);
+    }
+    return index;
+}
+
+bool ImageModel::isImageLoaded(int index) const
+{
+    return index >= 0 && index < stateCount_ && loadStates_[static_cast<std::size_t>(index)].load() == kDone;
+}
+
+int ImageModel::getLoadedCount() const
+{
+    int count = 0;
+    for (int i = 0; i < stateCount_; ++i)
+        count += loadStates_[static_cast<std::size_t>(i)].load() == kDone ? 1 : 0;
+    return count;
+}
+
+void ImageModel::setLoadState(int index, std::uint8_t state)
+{
+    if (index < 0 || index >= stateCount_)
+        return;
+    const std::uint8_t old = loadStates_[static_cast<std::size_t>(index)].exchange(state);
+    if (state == kUnloaded && old != kUnloaded) {
+        unloaded_.fetch_add(1);
+        rescan_.store(true);  // searched again from the focus
+    }
+}
+
+bool ImageModel::loadPixels(ImageInfo& image)
+{
+    if (!image.getDicomFile()) {
+        const std::string& path = image.getAttr(ImageAttr::StoragePath);
+        if (path.empty())
+            return false;
+        if (BGImageThread::stopRequestedHere())
+            return false;
+        SFDicomFile::Ptr file = SFDicomFile::create(dictionary());
+        if (!file->loadFile(path, false, "", nullptr, nullptr))
+            return false;
+        image.setDicomFile(file.get(), true);
+    }
+    if (BGImageThread::stopRequestedHere())
+        return false;
+    return image.createPixelImage(nullptr, nullptr, 0);
 }
 
 ImageInfo* ImageModel::fetchImage(int index, std::string& /*work1*/, std::string& /*work2*/,
@@ -26,12 +185,29 @@ ImageInfo* ImageModel::fetchImage(int index, std::string& /*work1*/, std::string
                               util::getMessage(msg::ImageModelLoadImageFailedToLoadImage_2234).c_str());
         return nullptr;
     }
+    if (mediumState_.load() != 1) {
+        setLoadState(index, kUnloaded);
+        return nullptr;
+    }
+    bool loaded = true;
     if (load) {
-        // The pixels come with the image loading of the stack; what every
-        // load shares is the record's lock.
         ImageInfoLocker locker(image);
         locker.lock(true);
+        if (!image->hasPixelImage())
+            loaded = loadPixels(*image) && image->hasPixelImage();
     }
+    if (!loaded) {
+        if (BGImageThread::stopRequestedHere()) {
+            setLoadState(index, kUnloaded);  // interrupted: loaded again later
+            return nullptr;
+        }
+        setLoadState(index, kDone);  // a failed image is not tried again
+        if (Logger* logger = util::appLogger())
+            logger->writeLine(Logger::kError,
+                              util::getMessage(msg::ImageModelLoadImageFailedToLoadImage_2234).c_str());
+        return nullptr;
+    }
+    setLoadState(index, kDone);
     if (notify && windowId_)
         WindowRegistry::post(windowId_, kImageLoadedMessage, 0, index);
     return image;

@@ -1,113 +1,314 @@
 #include "model/document/QXImageDoc.h"
 
+#include "analysis/AnalysisLibraryWrappers.h"
+#include "analysis/CompartmentModelResultManager.h"
+#include "analysis/VorlaJudgeList.h"
+#include "analysis/ZVMJudgeDocument.h"
+#include "dicom/net/SCPInfoList.h"
 #include "model/AddStorageData.h"
-#include "model/document/BGImageThread.h"
-#include "util/AppContext.h"
-#include "util/Logger.h"
+#include "model/ImageInfo.h"
+#include "model/LandmarkInfo.h"
+#include "model/PatientInfo.h"
+#include "model/PatientInfoList.h"
+#include "model/SeriesInfo.h"
+#include "model/StudyInfo.h"
+#include "model/StudyInfoList.h"
+#include "model/document/IDocumentHost.h"
+#include "model/document/ImageModel.h"
+#include "model/document/LandmarkQuery.h"
+#include "model/document/OperationQue.h"
+#include "model/document/PositionerAnglesDrawer.h"
+#include "model/document/ROISizeObjectStationeryFactory.h"
+#include "model/document/TemporaryPresentationList.h"
+#include "model/studylist/CheckImageTarget.h"
+#include "model/studylist/CheckImageTargetList.h"
+#include "model/studylist/PatientHistoryList.h"
+#include "model/studylist/ReadingHistoryList.h"
+#include "model/studylist/StudyPool.h"
 
-#include <algorithm>
-
-QXImageDoc::QXImageDoc() = default;
+QXImageDoc::QXImageDoc()
+{
+    namedObjects.reserve(10);
+    roiSizeFactory = new ROISizeObjectStationeryFactory();
+    StudyPool::instance().attach(this);
+    patients = new PatientInfoList(true);
+    tempPresentations = new TemporaryPresentationList();
+    extraPresentations = new TemporaryPresentationList();
+    operationQueue = new OperationQue();
+}
 
 QXImageDoc::~QXImageDoc()
 {
-    std::vector<BGImageThread*> threads;
-    {
-        std::lock_guard lock(mutex_);
-        threads.swap(threads_);
+    // No thread may outlive what it reads.
+    bgStopCount.store(0);
+    stopBGImageThreads();
+    StudyPool::instance().detach(this);
+
+    for (ImageModel* model : models) {
+        model->detach(this);
+        delete model;
     }
-    for (BGImageThread* t : threads)
-        t->requestStop();
-    for (BGImageThread* t : threads)
-        t->stopAndWait();
+    models.clear();
+    firstShownIndex.store(0);
+    minModelCount = 0;
+    activeModel.store(nullptr);
+    refModel = nullptr;
+    refImage = nullptr;
+
+    // The patients go with their list; what points into them goes first.
+    currentPatient = nullptr;
+    if (currentCheckTarget)
+        currentCheckTarget->detach(this);
+    delete currentCheckTarget;
+    currentCheckTarget = nullptr;
+    delete checkTargets;
+    checkTargets = nullptr;
+
+    delete tempPresentations;
+    delete extraPresentations;
+    delete operationQueue;
+    delete scpList;
+    retrieveObject.reset();
+    delete patients;
+    delete readingHistory;
+    delete patientHistory;
+    installedObject1.reset();
+    installedObject2.reset();
+    delete vorlaJudges;
+    delete zvmJudge;
+    delete anglesDrawer;
+    namedObjects.clear();
+    delete addStorage;
+    for (LandmarkInfo* record : landmarkRecords)
+        delete record;
+    landmarkRecords.clear();
+    delete roiSizeFactory;
+    if (cmResults) {
+        const bool any = cmResults->size() > 0;
+        delete cmResults;
+        cmResults = nullptr;
+        currentCmResult = nullptr;
+        if (any)
+            notify(kCmResultsDeleted, 0);
+    }
+    delete mrPerfusionDictionary;
+    delete perfusionDictionary;
+    for (ImageModel* model : comparisonModels)
+        delete model;
+    comparisonModels.clear();
+    delete classifier;
+    delete currentStudyCopy;
+    delete currentSeriesCopy;
+    srCollections.clear();
 }
 
 void QXImageDoc::setThreadSettings(const ThreadSettings& settings)
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(sync);
     threadSettings_ = settings;
     threadSettings_.threadCount = ThreadSettings::threadCountFromValue(settings.threadCount);
 }
 
-void QXImageDoc::setShownModels(std::vector<ImageModel*> models, int paneCount)
+void QXImageDoc::update(Subject* subject, std::int32_t message, std::intptr_t /*param*/)
 {
-    std::lock_guard lock(mutex_);
-    shownModels_ = std::move(models);
-    paneCount_ = paneCount;
-}
-
-ImageModel* QXImageDoc::nextImageToLoad(int& index, ImageModel* preferred)
-{
-    if (suspension_.load() > 0 || !loadQuery_)
-        return nullptr;
-    return loadQuery_(index, preferred);
-}
-
-void QXImageDoc::stopBGImageThreads()
-{
-    std::lock_guard lock(mutex_);
-    if (suspension_.load() == 0) {
-        // Every thread is asked first, so that they stop in parallel.
-        for (BGImageThread* t : threads_)
-            t->requestStop();
-        for (BGImageThread* t : threads_)
-            t->stopAndWait();
-        threads_.clear();
-    }
-    suspension_.fetch_add(1);
-}
-
-void QXImageDoc::startBGImageThread()
-{
-    std::lock_guard lock(mutex_);
-    if (suspension_.load() > 1) {
-        suspension_.fetch_sub(1);
+    if (message != Subject::kDestroyed)
         return;
-    }
-    suspension_.store(0);
-    if (!threads_.empty()) {
-        // New images may be pending: every thread asks again.
-        for (BGImageThread* t : threads_)
-            t->resume();
-        return;
-    }
-    Logger* logger = util::appLogger();
-    const std::size_t stackThreads = std::min<std::size_t>(shownModels_.size(),
-                                                           static_cast<std::size_t>(std::max(paneCount_, 0)));
-    for (std::size_t i = 0; i < stackThreads; ++i) {
-        BGImageThread* t = BGImageThread::create(this, shownModels_[i], threadSettings_.wakeupSleep,
-                                                 threadSettings_.priority);
-        if (t)
-            threads_.push_back(t);
-        else if (logger)
-            logger->writeFormat(Logger::kDebug, "%s(%d) >>>>>> made null thread <<<<<<<",
-                                "QXImageDoc::startBGImageThread", __LINE__);
-    }
-    const std::size_t wanted = static_cast<std::size_t>(threadSettings_.threadCount);
-    while (threads_.size() < wanted) {
-        BGImageThread* t = BGImageThread::create(this, nullptr, threadSettings_.wakeupSleepN, threadSettings_.priority);
-        if (!t) {
-            if (logger)
-                logger->writeFormat(Logger::kDebug, "%s(%d) >>>>>> made null thread count=%d <<<<<<<",
-                                    "QXImageDoc::startBGImageThread", __LINE__, static_cast<int>(threads_.size()));
-            break;
-        }
-        threads_.push_back(t);
-    }
-    if (logger)
-        logger->writeFormat(Logger::kDebug, "%s(%d) startBGImageThread (%d thread)", "QXImageDoc::startBGImageThread",
-                            __LINE__, static_cast<int>(threads_.size()));
+    // A subject that goes away on its own: drop the pointers to it.
+    if (subject == currentCheckTarget)
+        currentCheckTarget = nullptr;
 }
 
-std::vector<BGImageThread*> QXImageDoc::getBGImageThreads() const
+std::string QXImageDoc::getCurrentPatientId() const
 {
-    std::lock_guard lock(mutex_);
-    return threads_;
+    return currentPatient ? currentPatient->getValue(0, 0) : std::string();
+}
+
+void QXImageDoc::setCheckImageTargetList(CheckImageTargetList* list)
+{
+    if (list == checkTargets)
+        return;
+    setCheckImageTarget(nullptr);
+    delete checkTargets;
+    checkTargets = list;
+}
+
+void QXImageDoc::setCheckImageTarget(CheckImageTarget* target)
+{
+    if (target == currentCheckTarget)
+        return;
+    if (currentCheckTarget) {
+        currentCheckTarget->detach(this);
+        delete currentCheckTarget;
+    }
+    currentCheckTarget = target;
+    if (target)
+        target->attach(this);
+}
+
+void QXImageDoc::removeCurrentCheckTarget()
+{
+    if (!checkTargets || !currentCheckTarget)
+        return;
+    CheckImageTarget* old = currentCheckTarget;
+    if (!old->getName().empty())
+        checkTargets->removeByName(old->getName());
+    old->detach(this);
+    currentCheckTarget = nullptr;
+    // The last remaining target becomes the one edited, as a copy the
+    // document owns.
+    if (CheckImageTarget* last = checkTargets->at(checkTargets->size() - 1)) {
+        auto* copy = new CheckImageTarget(last->getName());
+        currentCheckTarget = copy;
+        copy->attach(this);
+    }
+    notify(kCheckTargetChanged, 0);
+    delete old;
 }
 
 AddStorageData* QXImageDoc::getAddStorageData()
 {
-    if (!addStorage_)
-        addStorage_ = std::make_unique<AddStorageData>();
-    return addStorage_.get();
+    if (!addStorage)
+        addStorage = new AddStorageData();
+    return addStorage;
+}
+
+void QXImageDoc::deleteAddStorageData()
+{
+    delete addStorage;
+    addStorage = nullptr;
+}
+
+namespace {
+
+// The holder's object; made first when asked and missing.
+template<typename T>
+T* madeOnDemand(T*& member, bool create)
+{
+    if (!member && create)
+        member = new T();
+    return member;
+}
+
+} // namespace
+
+ROISizeObjectStationeryFactory* QXImageDoc::getRoiSizeFactory(bool create)
+{
+    return madeOnDemand(roiSizeFactory, create);
+}
+
+PerfusionAnalyzerDictionaryDLLWrapper* QXImageDoc::getPerfusionDictionary(bool create)
+{
+    return madeOnDemand(perfusionDictionary, create);
+}
+
+VDCTMREstimatorDictionaryCppDLLWrapper* QXImageDoc::getMrPerfusionDictionary(bool create)
+{
+    return madeOnDemand(mrPerfusionDictionary, create);
+}
+
+MLClassifierDLLWrapper* QXImageDoc::getClassifier(bool create)
+{
+    return madeOnDemand(classifier, create);
+}
+
+CompartmentModelResultManagerList* QXImageDoc::getCmResultList(bool create)
+{
+    return madeOnDemand(cmResults, create);
+}
+
+VorlaJudge* QXImageDoc::findVorlaJudgeOfImage(const ImageInfo* image) const
+{
+    if (!vorlaJudges || !image || !currentPatient)
+        return nullptr;
+    const StudyInfo* study = image->getStudy();
+    if (!study)
+        return nullptr;
+    // The study must be one of the current patient's.
+    const std::string uid = study->getValue(12, 0);
+    const StudyInfoList& studies = currentPatient->getStudies();
+    for (std::size_t i = 0; i < studies.size(); ++i)
+        if (const StudyInfo* s = studies.at(i); s && s->getValue(12, 0) == uid)
+            return vorlaJudges->findByStudy(uid);
+    return nullptr;
+}
+
+VorlaJudge* QXImageDoc::findVorlaJudgeOfModel(const ImageModel* model) const
+{
+    return model ? findVorlaJudgeOfImage(model->getFocusImage()) : nullptr;
+}
+
+void QXImageDoc::toggleVorlaJudgeItem()
+{
+    ImageModel* model = activeModel.load();
+    if (!vorlaJudges || !model || !model->isJudgementMode())
+        return;
+    VorlaJudge* judge = findVorlaJudgeOfModel(model);
+    if (!judge)
+        return;
+    const int view = model->getJudgementView();
+    const bool index = vorlaIndex >= 0 && vorlaIndex < 5;
+    VorlaJudgeItem* item = nullptr;
+    if (vorlaKind == 1 && index && view == 1)
+        item = &judge->targets1[static_cast<std::size_t>(vorlaIndex)];
+    else if (vorlaKind == 1 && index && view == 2)
+        item = &judge->targets2[static_cast<std::size_t>(vorlaIndex)];
+    else if (vorlaKind == 2 && index && (view == 1 || view == 2))
+        item = &judge->nonTargets[static_cast<std::size_t>(vorlaIndex)];
+    else if (vorlaKind == 3 && (view == 1 || view == 2))
+        item = &judge->newLesion;
+    if (!item || !item->present)
+        return;
+    item->toggle();
+    judge->changed = true;
+    notify(kVorlaJudgeChanged, 0);
+}
+
+namespace {
+
+template<typename List>
+bool openHistoryEntry(List* list, IniFile& ini, int n)
+{
+    if (!list || n < 0 || n >= list->size())
+        return false;
+    return list->loadEntry(ini, list->size() - 1 - n);
+}
+
+bool isLandmarkModality(const std::string& modality)
+{
+    return modality == "CT" || modality == "MR" || modality == "PT";
+}
+
+} // namespace
+
+bool QXImageDoc::openPatientHistory(IniFile& ini, int n)
+{
+    return openHistoryEntry(patientHistory, ini, n);
+}
+
+bool QXImageDoc::openReadingHistory(IniFile& ini, int n)
+{
+    return openHistoryEntry(readingHistory, ini, n);
+}
+
+void QXImageDoc::clearNamedObjects()
+{
+    namedObjects.clear();
+}
+
+bool QXImageDoc::loadLandmarkData(LandmarkQuery* server, std::vector<LandmarkInfo*>& list, const std::string& examId,
+                                  const std::string& seriesUid, const std::string& modality)
+{
+    std::lock_guard lock(sync);
+    int result = 0;
+    const bool landmarkModality = isLandmarkModality(modality);
+    if (server && landmarkModality) {
+        result = server->selectLandmarkData(list, examId, seriesUid, modality);
+        if (result == -1 && server->readServerStatus() && host_)
+            host_->postToClient(kServerStatusMessage, 0, 0);
+    }
+    if (landmarkModality)
+        for (const LandmarkInfo* record : list)
+            if (record && record->seriesInstanceUid == seriesUid && record->modality == modality)
+                return true;
+    return result == 1;
 }

@@ -1,70 +1,365 @@
 #pragma once
 
-// The document: the loaded patients, the stacks on screen and their
-// background loading. So far the least of it that the background image
-// threads and the storage watch use: the list of threads with its
-// suspension count, the next-image query the threads ask, the stacks on
-// screen that the threads are made for, and the added-storage record.
+// The viewer's one document: everything that is open. The loaded patients
+// with the current one, the stacks (ImageModel) of the image view, of the
+// floating study windows and of the series lists, the background image
+// threads that load the stacks' pixels, the reference point of the
+// measuring cursor, the queued display states, and the per-patient side
+// records (check-image targets, judgements, history lists, analysis
+// libraries). Windows reach the open data only through it and hear of its
+// changes as its observers; it observes the study pool, its stacks and its
+// current check-image target.
+//
+// The members keep their historic names: later parts of the program read
+// and write them directly. Everything described as owned is deleted by the
+// destructor. The document runs on the user-interface thread, except
+// nextImageToLoad, which the background threads call; sync serialises the
+// installation of patients and studies, the model vectors and the start
+// and stop of the threads.
 
+#include "model/document/DocumentSettings.h"
 #include "settings/ThreadSettings.h"
+#include "ui/base/Observer.h"
 #include "ui/base/Subject.h"
+#include "util/WinTypes.h"
+#include "util/dPoint.h"
 
+#include <array>
 #include <atomic>
-#include <functional>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class BGImageThread;
+class CheckImageTarget;
+class CheckImageTargetList;
+class CompartmentModelResultManager;
+class CompartmentModelResultManagerList;
+class IDocumentHost;
+class IniFile;
+class ImageInfo;
 class ImageModel;
+class LandmarkInfo;
+class LandmarkQuery;
+class MLClassifierDLLWrapper;
+class OperationQue;
+class PatientHistoryList;
+class PatientInfo;
+class PatientInfoList;
+class PerfusionAnalyzerDictionaryDLLWrapper;
+class PositionerAnglesDrawer;
+class ROISizeObjectStationeryFactory;
+class ReadingHistoryList;
+class SCPInfoList;
+class SeriesInfo;
+class StudyInfo;
+class TemporaryPresentation;
+class TemporaryPresentationList;
+class VDCTMREstimatorDictionaryCppDLLWrapper;
+class ZVMJudgeDocument;
+class VorlaJudgeList;
 struct AddStorageData;
+struct VorlaJudge;
 
-class QXImageDoc : public Subject {
+class QXImageDoc : public Subject, public Observer {
 public:
-    // Told to the observers when the added-storage record changed.
+    // Event codes told to the observers.
+    static constexpr std::int32_t kSyncGroupCleared = 103;
+    static constexpr std::int32_t kActiveModelCleared = 110;
+    static constexpr std::int32_t kReferencePointCleared = 114;
+    static constexpr std::int32_t kVorlaJudgeChanged = 127;
+    static constexpr std::int32_t kCheckTargetChanged = 150;
+    static constexpr std::int32_t kCmResultsDeleted = 218;
     static constexpr std::int32_t kAddStorageChanged = 231;
+    // Posted to the client program when the landmark server query failed
+    // and the server reports itself up again.
+    static constexpr std::uint32_t kServerStatusMessage = 1063;
 
-    // Answers the stack and index of the next image to load, or null when
-    // nothing is pending; asked from the background threads at any time.
-    using LoadQuery = std::function<ImageModel*(int& index, ImageModel* preferred)>;
+    // Bounds on what settings and replayed states may ask for.
+    static constexpr int kMaxModels = 256;
+    static constexpr int kMaxThreads = 64;
+    // A pause that takes longer than this is logged.
+    static constexpr int kSlowPauseMs = 2000;
 
     QXImageDoc();
-    // Stops and deletes the background threads.
+    // Ends every background thread first, then deletes what it owns.
     ~QXImageDoc() override;
 
-    // Set while no background thread runs (before the first start or
-    // inside a BGImageThreadLocker).
-    void setLoadQuery(LoadQuery query) { loadQuery_ = std::move(query); }
+    // Framework glue: a new document needs nothing more.
+    bool OnNewDocument() { return true; }
+
+    // Not owned; null for none.
+    void setHost(IDocumentHost* host) { host_ = host; }
+    IDocumentHost* getHost() const { return host_; }
+    // The settings the document reads (see DocumentSettings); set on the
+    // user-interface thread.
     void setThreadSettings(const ThreadSettings& settings);
-    // The stacks of the main view in order, and how many image panes the
-    // layout has over all monitors; not owned.
-    void setShownModels(std::vector<ImageModel*> models, int paneCount);
+    const ThreadSettings& getThreadSettings() const { return threadSettings_; }
+    void setDocumentSettings(const DocumentSettings& settings) { documentSettings_ = settings; }
+    const DocumentSettings& getDocumentSettings() const { return documentSettings_; }
 
-    // Null at once while background loading is suspended; otherwise what
-    // the load query answers.
-    ImageModel* nextImageToLoad(int& index, ImageModel* preferred);
+    // The stacks' messages; later the document's event handling.
+    void update(Subject* subject, std::int32_t message, std::intptr_t param) override;
 
-    // At suspension level zero asks every thread to stop, then waits for
-    // and deletes each; then enters one level.
+    // Patients and current objects --------------------------------------
+    PatientInfo* getCurrentPatient() const { return currentPatient; }
+    std::string getCurrentPatientId() const;
+    int getCurrentStudyDate() const { return currentStudyDate; }
+    SeriesInfo* getCurrentSeriesCopy() const { return currentSeriesCopy; }
+    CheckImageTargetList* getCheckImageTargetList() const { return checkTargets; }
+    CheckImageTarget* getCheckImageTarget() const { return currentCheckTarget; }
+    // Takes the list over (the previous one and the current target go).
+    void setCheckImageTargetList(CheckImageTargetList* list);
+    // Takes the target over as the one being edited and observes it.
+    void setCheckImageTarget(CheckImageTarget* target);
+    void removeCurrentCheckTarget();
+    // Made on first use.
+    AddStorageData* getAddStorageData();
+    void deleteAddStorageData();
+    // The annotation extra-info records of the current patient (filled from
+    // the server by the annotation access).
+    const std::vector<std::shared_ptr<void>>& getPatientAnnotationInfo() const { return patientAnnotationInfo; }
+    void clearPatientAnnotationInfo() { patientAnnotationInfo.clear(); }
+    const std::map<std::uint32_t, std::array<int, 4>>& getSmallRecordMap() const { return smallRecords; }
+    PositionerAnglesDrawer* getPositionerAnglesDrawer() const { return anglesDrawer; }
+    ROISizeObjectStationeryFactory* getRoiSizeFactory(bool create);
+    PerfusionAnalyzerDictionaryDLLWrapper* getPerfusionDictionary(bool create);
+    VDCTMREstimatorDictionaryCppDLLWrapper* getMrPerfusionDictionary(bool create);
+    MLClassifierDLLWrapper* getClassifier(bool create);
+    CompartmentModelResultManagerList* getCmResultList(bool create);
+    CompartmentModelResultManager* getCurrentCmResult() const { return currentCmResult; }
+    int getCmResultIndex() const { return cmResultIndex; }
+    int getPerfusionValue() const { return perfusionValues[0]; }
+    VorlaJudge* findVorlaJudgeOfImage(const ImageInfo* image) const;
+    VorlaJudge* findVorlaJudgeOfModel(const ImageModel* model) const;
+    // Command 33054: toggles the judgement item vorlaKind / vorlaIndex of
+    // the active stack's study.
+    void toggleVorlaJudgeItem();
+    // Entry size - 1 - n of the list into the ini (n 0 is the newest).
+    bool openPatientHistory(IniFile& ini, int n);
+    bool openReadingHistory(IniFile& ini, int n);
+    void clearNamedObjects();
+    // Landmark rows of a CT, MR or PT series through the server query (may
+    // be null): true when the list holds a record of that series and
+    // modality, else whether the query found rows.
+    bool loadLandmarkData(LandmarkQuery* server, std::vector<LandmarkInfo*>& list, const std::string& examId,
+                          const std::string& seriesUid, const std::string& modality);
+
+    // Model vectors ---------------------------------------------------------
+    int getModelCount() const;
+    // Past the end: null, or with create the models up to and including
+    // the index are made (null beyond kMaxModels).
+    ImageModel* getModelAt(int index, bool create);
+    // Keeps at least count models (and at least minModelCount); shrinks
+    // from the end down to the last ready or kept model, which is marked
+    // kept. Every reference to a removed model is cleared before it is
+    // deleted; its former address goes to removed when given.
+    void ensureModelCount(int count, bool setMinimum, std::vector<ImageModel*>* removed);
+    // The first model that is not ready; when all are, a new one.
+    ImageModel* getFreeModel();
+    // The same, but null instead of a new one.
+    ImageModel* findFreeModel() const;
+    bool setFirstStackIndex(int index);
+    int getFirstStackIndex() const { return firstShownIndex.load(); }
+    // models, then listModels.
+    void getAllModels(std::vector<ImageModel*>& out) const;
+    void addWindowModel(ImageModel* model);
+    void removeWindowModel(ImageModel* model);
+    ImageModel* getWindowModelAt(int index) const;
+    void addListModel(ImageModel* model);
+    void removeListModel(ImageModel* model);
+    ImageModel* getListModelAt(int index) const;
+    void findModelsShowingStudy(std::vector<ImageModel*>& out, const std::string& studyUid) const;
+    ImageModel* findSelectedNonActiveModel() const;
+    ImageModel* getActiveModel() const { return activeModel.load(); }
+    void setActiveModel(ImageModel* model) { activeModel.store(model); }
+    void clearActiveModel();
+    void resetModels();
+    void clearSyncGroupOfActiveModel();
+    const std::vector<ImageModel*>& getComparisonModels() const { return comparisonModels; }
+    ImageModel* findComparisonModel(const ImageModel* model) const;
+
+    // Reference point ----------------------------------------------------------
+    // A pixel position (is3D false) or a patient-space point on an image of
+    // a stack.
+    void setReferencePoint(ImageModel* model, ImageInfo* image, double x, double y, double z, bool is3D);
+    // The reference point on an image of a stack, in pixels of that image;
+    // false where it does not apply or cannot be placed.
+    bool projectReferencePoint(double out[2], ImageModel* model, ImageInfo* image) const;
+    bool projectReferencePointToPixel(POINT& point, ImageModel* model, ImageInfo* image) const;
+    void clearReferencePoint();
+
+    // A sphere in patient space (mm).
+    struct Sphere {
+        dPoint centre;
+        double radius = 0.0;
+    };
+    // The section of the sphere with the image's plane in display pixels:
+    // the sphere's outline (empty when the plane misses it) and the circle
+    // of the section, both about the centre's foot point; distance gets
+    // the centre's distance from the plane. False without position or
+    // orientation, and for a zero pixel spacing or display scale.
+    bool getSphereSection(const Sphere& sphere, const ImageInfo* image, RECT& outerRect, RECT& innerRect,
+                          double& distance, int& centreX, int& centreY) const;
+
+    // Operation queue --------------------------------------------------------
+    TemporaryPresentation* nextQueuedPresentation();
+    TemporaryPresentation* previousQueuedPresentation();
+    TemporaryPresentation* firstQueuedPresentation();
+    void clearOperationQueue();
+    TemporaryPresentation* getTemporaryPresentationAt(int index) const;
+    TemporaryPresentation* getExtraPresentationAt(int index) const;
+
+    // Window rectangles ----------------------------------------------------
+    RECT getViewRect() const;
+    RECT getMainWindowRect() const;
+    // The screen part that shows the current pane.
+    RECT getPaneMonitorRect(bool useMainWindow) const;
+
+    // Background loading ------------------------------------------------------
+    // Pauses loading: at the outermost level every thread ends (after at
+    // most the read it is in); nested calls only count.
     void stopBGImageThreads();
-    // Leaves one level; at level zero creates the threads when there are
-    // none, else wakes every one of them.
+    // Undoes one pause; at the outermost level makes the threads, or wakes
+    // the idle ones while loading runs.
     void startBGImageThread();
-
-    int getSuspensionCount() const { return suspension_.load(); }
+    // The next image for a background thread, null when nothing is left;
+    // null at once while a pause is pending.
+    ImageModel* nextImageToLoad(int& index, ImageModel* preferred);
+    // How many panes are on screen.
+    int computePaneCount() const;
+    int getSuspensionCount() const { return bgStopCount.load(); }
     // A copy of the thread list (the threads stay the document's).
     std::vector<BGImageThread*> getBGImageThreads() const;
 
-    // Made on first use.
-    AddStorageData* getAddStorageData();
+    // Members, in their historic order ------------------------------------------
+    // Landmark synchronisation work area.
+    std::array<double, 10> landmarkA{}, landmarkB{}, landmarkC{};
+    std::array<std::array<double, 10>, 10> landmarkMatrixA{}, landmarkMatrixB{}, landmarkMatrixC{};
+    std::array<std::uint8_t, 10> landmarkValidA{}, landmarkValidB{}, landmarkValidC{};
+    std::int16_t landmarkPending = 1;
+    std::vector<LandmarkInfo*> landmarkRecords;  // owned
+    std::vector<std::string> landmarkNames1, landmarkNames2, landmarkNames3, landmarkLabels1, landmarkLabels2;
+    bool landmarkOriginSet = false;
+    double landmarkOrigin[3] = {0, 0, 0};
+
+    // The document's recursive lock; the operations that give up when it
+    // cannot be had take it with a bounded try.
+    mutable std::recursive_timed_mutex sync;
+
+    // Patients.
+    int pidLength = 0;
+    PatientInfoList* patients = nullptr;  // owned, owns its patients
+    bool patientsFromStudyList = false;
+    std::vector<std::string> studyListNames;
+    PatientInfo* currentPatient = nullptr;
+    int currentStudyDate = 0;
+    StudyInfo* currentStudyCopy = nullptr;    // owned
+    SeriesInfo* currentSeriesCopy = nullptr;  // owned
+
+    // Models.
+    std::vector<ImageModel*> models;  // owned, panel order
+    std::atomic<int> firstShownIndex{0};
+    int minModelCount = 0;
+    std::vector<ImageModel*> windowModels;  // not owned
+    std::vector<ImageModel*> listModels;    // not owned
+    std::vector<BGImageThread*> bgThreads;  // owned
+    std::atomic<int> bgStopCount{0};
+
+    // Check images.
+    CheckImageTargetList* checkTargets = nullptr;     // owned
+    CheckImageTarget* currentCheckTarget = nullptr;  // owned, observed
+
+    // Selection.
+    std::atomic<ImageModel*> activeModel{nullptr};
+    bool multiSelect = false;
+    bool selectionSuspended = false;
+
+    // Reference point.
+    ImageModel* refModel = nullptr;
+    ImageInfo* refImage = nullptr;
+    double refX = 0, refY = 0, refZ = 0;
+    bool refIs3D = false;
+    std::uint8_t refFlag2 = 0;
+
+    // Installable objects and modes.
+    std::shared_ptr<void> installedObject1, installedObject2;
+    bool autoPaging = false;
+    std::uint8_t autoPagingFlag = 0;
+    int autoPagingValue1 = 0, autoPagingValue2 = 0;
+    std::int16_t value32 = 0;
+    int value32b = 0;
+    std::unordered_map<std::string, std::shared_ptr<void>> namedObjects;
+
+    // Histories and presentations.
+    ReadingHistoryList* readingHistory = nullptr;  // owned
+    PatientHistoryList* patientHistory = nullptr;  // owned
+    TemporaryPresentationList* tempPresentations = nullptr;   // owned
+    TemporaryPresentationList* extraPresentations = nullptr;  // owned
+    OperationQue* operationQueue = nullptr;                   // owned
+
+    // Judgements.
+    VorlaJudgeList* vorlaJudges = nullptr;  // owned
+    int vorlaKind = 0;
+    int vorlaIndex = 0;
+    int screeningReportValue = 0;
+    ZVMJudgeDocument* zvmJudge = nullptr;  // owned
+
+    // Remote DICOM retrieval.
+    SCPInfoList* scpList = nullptr;  // owned
+    int retrieveMode = 0;
+    std::string transferAe;
+    std::string tempPath;
+    int receiveWaitMs = 0;
+    bool retrieving = false;
+    std::shared_ptr<void> retrieveObject;
+    bool imageChanged = false;
+    std::string searchText1, searchText2;
+
+    // Annotation and spine records.
+    std::map<std::string, std::string> annotatedImages;
+    std::map<std::string, std::string> annotationUsers;
+    std::vector<std::shared_ptr<void>> patientAnnotationInfo;
+    std::map<std::string, std::shared_ptr<void>> spineTree;
+    PositionerAnglesDrawer* anglesDrawer = nullptr;  // owned
+    AddStorageData* addStorage = nullptr;            // owned, made on first use
+    std::map<std::shared_ptr<void>, std::string> srCollections;
+    void* currentSrCollection = nullptr;
+    int perfusionValues[4] = {0, 0, 0, 0};
+    ROISizeObjectStationeryFactory* roiSizeFactory = nullptr;  // owned
+    std::map<std::uint32_t, std::array<int, 4>> smallRecords;
+    VDCTMREstimatorDictionaryCppDLLWrapper* mrPerfusionDictionary = nullptr;  // owned
+    PerfusionAnalyzerDictionaryDLLWrapper* perfusionDictionary = nullptr;     // owned
+    CompartmentModelResultManagerList* cmResults = nullptr;                   // owned
+    CompartmentModelResultManager* currentCmResult = nullptr;
+    int cmResultIndex = 0;
+    std::vector<ImageModel*> comparisonModels;  // owned
+    std::int16_t value70 = 0;
+    int value70b = 0, value70c = 0;
+    MLClassifierDLLWrapper* classifier = nullptr;  // owned
+    bool openingStateFile = false;
+    int kmdCounter = 0;
+    std::map<std::string, int> patientLoadNumber;
+    int loadCounter = 0;
 
 private:
-    mutable std::mutex mutex_;  // the thread list, the count and the shown stacks
-    std::vector<BGImageThread*> threads_;
-    std::atomic<int> suspension_{0};
-    LoadQuery loadQuery_;
+    ImageModel* newModel(int position);
+    void deleteModel(ImageModel* model);
+    static bool isLoadable(const ImageModel* model);
+    ImageModel* nextImageLocked(int& index, ImageModel* preferred);
+    ImageModel* firstWithImageLeft(int from, int to, bool wantSelected, const ImageModel* active, int& index);
+    void wakeThreads();
+
+    IDocumentHost* host_ = nullptr;
     ThreadSettings threadSettings_;
-    std::vector<ImageModel*> shownModels_;
-    int paneCount_ = 0;
-    std::unique_ptr<AddStorageData> addStorage_;
+    DocumentSettings documentSettings_;
+    // Threads taken out by a stop that are still being joined.
+    std::mutex joinMutex_;
+    std::condition_variable joinDone_;
+    int joining_ = 0;
 };

@@ -1,10 +1,11 @@
-// The background image threads against a scripted scheduler: start delays,
+// The background image threads against a scripted stack: start delays,
 // idle waits, wake-ups, stops from every state, the thread table the
 // document makes from the [THREAD] values, and nested lockers.
 #include "model/document/BGImageThread.h"
 #include "model/document/BGImageThreadLocker.h"
 #include "model/document/ImageModel.h"
 #include "model/document/QXImageDoc.h"
+#include "model/document/DocumentSettings.h"
 #include "settings/ThreadSettings.h"
 
 #include <gtest/gtest.h>
@@ -20,9 +21,26 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// A stack whose fetch records the indices loaded.
-class RecordingModel : public ImageModel {
+// A stack of a floating window whose order is scripted: it answers
+// "nothing pending" until an image is made pending, then that one image
+// once; its fetch records the indices loaded.
+class ScriptedModel : public ImageModel {
 public:
+    explicit ScriptedModel(QXImageDoc& doc)
+    {
+        setReady(true);
+        setBackgroundLoading(true);
+        doc.addWindowModel(this);
+    }
+    int nextImageToLoad(bool reserve) override
+    {
+        std::lock_guard lock(mutex_);
+        EXPECT_TRUE(reserve);
+        ++calls_;
+        const int index = pending_;
+        pending_ = -1;
+        return index;
+    }
     ImageInfo* fetchImage(int index, std::string&, std::string&, FusionParameter*, FusionParameter*, bool load,
                           bool notify) override
     {
@@ -32,6 +50,16 @@ public:
         loaded_.insert(index);
         changed_.notify_all();
         return nullptr;
+    }
+    void makePending(int index)
+    {
+        std::lock_guard lock(mutex_);
+        pending_ = index;
+    }
+    int calls()
+    {
+        std::lock_guard lock(mutex_);
+        return calls_;
     }
     // True when the index was loaded within the time.
     bool waitLoaded(int index, std::chrono::milliseconds timeout)
@@ -49,42 +77,17 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::set<int> loaded_;
-};
-
-// Answers "nothing pending" until an image is made pending, then that one
-// image once.
-class Scheduler {
-public:
-    explicit Scheduler(ImageModel* model) : model_(model) {}
-    QXImageDoc::LoadQuery query()
-    {
-        return [this](int& index, ImageModel*) -> ImageModel* {
-            std::lock_guard lock(mutex_);
-            ++calls_;
-            if (pending_ < 0)
-                return nullptr;
-            index = pending_;
-            pending_ = -1;
-            return model_;
-        };
-    }
-    void makePending(int index)
-    {
-        std::lock_guard lock(mutex_);
-        pending_ = index;
-    }
-    int calls()
-    {
-        std::lock_guard lock(mutex_);
-        return calls_;
-    }
-
-private:
-    ImageModel* model_;
-    std::mutex mutex_;
     int pending_ = -1;
     int calls_ = 0;
 };
+
+// A layout of that many panes on one monitor.
+DocumentSettings panes(int count)
+{
+    DocumentSettings settings;
+    settings.gridColumns = count;
+    return settings;
+}
 
 bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
 {
@@ -101,10 +104,8 @@ bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
 
 TEST(BGImageThreadTest, RandomisedStartAndStopCycles)
 {
-    RecordingModel model;
-    Scheduler scheduler(&model);
     QXImageDoc doc;
-    doc.setLoadQuery(scheduler.query());
+    ScriptedModel model(doc);
     std::mt19937 random(20240607);
     auto slowestStop = Clock::duration::zero();
     auto slowestLoad = Clock::duration::zero();
@@ -117,14 +118,15 @@ TEST(BGImageThreadTest, RandomisedStartAndStopCycles)
         settings.wakeupSleepN = static_cast<int>(random() % 3);
         settings.priority = 0;
         doc.setThreadSettings(settings);
-        doc.setShownModels({&model}, static_cast<int>(random() % 2));
+        doc.getModelAt(0, true)->setReady(true);  // a bound thread for it when a pane shows it
+        doc.setDocumentSettings(panes(static_cast<int>(random() % 2)));
         doc.startBGImageThread();
         ASSERT_EQ(doc.getSuspensionCount(), 0);
         if (random() % 2) {
             // Sometimes the threads are still in their start delay, sometimes idle.
             if (random() % 2)
                 std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
-            scheduler.makePending(cycle);
+            model.makePending(cycle);
             const auto resumed = Clock::now();
             doc.startBGImageThread();  // at level zero with threads: wakes them
             // A lost wake-up never loads it: the thread would sleep for good.
@@ -156,32 +158,29 @@ TEST(BGImageThreadTest, RandomisedStartAndStopCycles)
 
 TEST(BGImageThreadTest, StopDuringTheStartDelayMakesNoSchedulerCall)
 {
-    RecordingModel model;
-    Scheduler scheduler(&model);
-    scheduler.makePending(1);
     QXImageDoc doc;
-    doc.setLoadQuery(scheduler.query());
+    ScriptedModel model(doc);
+    model.makePending(1);
     ThreadSettings settings;
     settings.threadCount = 2;
     settings.wakeupSleep = 60000;
     settings.wakeupSleepN = 60000;
     doc.setThreadSettings(settings);
-    doc.setShownModels({&model}, 4);
+    doc.getModelAt(0, true)->setReady(true);
+    doc.setDocumentSettings(panes(4));
     doc.startBGImageThread();
     ASSERT_EQ(doc.getBGImageThreads().size(), 2u);
     const auto stopping = Clock::now();
     doc.stopBGImageThreads();
     EXPECT_LT(Clock::now() - stopping, 1s);
-    EXPECT_EQ(scheduler.calls(), 0);
+    EXPECT_EQ(model.calls(), 0);
     EXPECT_EQ(model.loadedCount(), 0u);
 }
 
 TEST(BGImageThreadTest, IdleThreadAsksAgainWhenWoken)
 {
-    RecordingModel model;
-    Scheduler scheduler(&model);
     QXImageDoc doc;
-    doc.setLoadQuery(scheduler.query());
+    ScriptedModel model(doc);
     ThreadSettings settings;
     settings.wakeupSleepN = 0;
     doc.setThreadSettings(settings);
@@ -189,29 +188,27 @@ TEST(BGImageThreadTest, IdleThreadAsksAgainWhenWoken)
     const auto threads = doc.getBGImageThreads();
     ASSERT_EQ(threads.size(), 1u);
     ASSERT_TRUE(waitFor([&] { return threads[0]->isSuspended(); }, 5s));
-    const int asked = scheduler.calls();
+    const int asked = model.calls();
     std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(scheduler.calls(), asked);  // idle costs nothing: no polling
-    scheduler.makePending(7);
+    EXPECT_EQ(model.calls(), asked);  // idle costs nothing: no polling
+    model.makePending(7);
     doc.startBGImageThread();
     EXPECT_TRUE(model.waitLoaded(7, 5s));
-    EXPECT_GT(scheduler.calls(), asked);
+    EXPECT_GT(model.calls(), asked);
     ASSERT_TRUE(waitFor([&] { return threads[0]->isSuspended(); }, 5s));
     EXPECT_EQ(doc.getBGImageThreads(), threads);  // woken, not made again
 }
 
 TEST(BGImageThreadTest, NothingIsHandedOutWhileSuspended)
 {
-    RecordingModel model;
-    Scheduler scheduler(&model);
-    scheduler.makePending(3);
     QXImageDoc doc;
-    doc.setLoadQuery(scheduler.query());
+    ScriptedModel model(doc);
+    model.makePending(3);
     {
         BGImageThreadLocker locker(&doc);
         int index = -1;
         EXPECT_EQ(doc.nextImageToLoad(index, nullptr), nullptr);
-        EXPECT_EQ(scheduler.calls(), 0);
+        EXPECT_EQ(model.calls(), 0);
     }
     int index = -1;
     // The locker's end started a thread, which may have taken the image.
@@ -223,41 +220,43 @@ TEST(BGImageThreadTest, ThreadTableFromTheSettings)
 {
     struct Case {
         int threadCount;
-        int shown;
-        int panes;
+        int ready;  // the first stacks of the view that are ready
+        int panes;  // P
         std::size_t stackThreads;
         std::size_t extraThreads;
     };
     const Case cases[] = {
+        {3, 1, 4, 1, 2},  // one ready stack: one bound, two unbound
+        {1, 4, 4, 4, 0},  // more ready stacks than THREADCOUNT: each its own
+        {1, 8, 4, 4, 0},  // P 4: only the first four
         {3, 2, 4, 2, 1},
-        {1, 2, 4, 2, 0},
         {0, 0, 4, 0, 1},  // THREADCOUNT below 1 reads as 1
         {3, 2, 1, 1, 2},  // no more stack threads than panes
         {2, 3, 9, 3, 0},
+        {1000, 0, 1, 0, 64},   // never more than 64 threads
+        {1, 70, 1000, 64, 0},  // however many panes and stacks
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "THREADCOUNT " << c.threadCount << " shown " << c.shown);
-        RecordingModel models[3];
-        Scheduler scheduler(&models[0]);
+        SCOPED_TRACE(testing::Message() << "THREADCOUNT " << c.threadCount << " ready " << c.ready << " P "
+                                        << c.panes);
         QXImageDoc doc;
-        doc.setLoadQuery(scheduler.query());
         ThreadSettings settings;
         settings.threadCount = c.threadCount;
         settings.wakeupSleep = 60000;
         settings.wakeupSleepN = 50000;
         settings.priority = ThreadSettings::priorityFromText("lowest");
         doc.setThreadSettings(settings);
-        std::vector<ImageModel*> shown;
-        for (int i = 0; i < c.shown; ++i)
-            shown.push_back(&models[i]);
-        doc.setShownModels(shown, c.panes);
+        for (int i = 0; i < c.ready; ++i)
+            doc.getModelAt(i, true)->setReady(true);
+        doc.getModelAt(c.ready, true);  // one more that is not ready
+        doc.setDocumentSettings(panes(c.panes));
         doc.startBGImageThread();
         const auto threads = doc.getBGImageThreads();
         ASSERT_EQ(threads.size(), c.stackThreads + c.extraThreads);
         for (std::size_t i = 0; i < threads.size(); ++i) {
             EXPECT_EQ(threads[i]->getPriority(), -2);
             if (i < c.stackThreads) {
-                EXPECT_EQ(threads[i]->getPreferredModel(), shown[i]);
+                EXPECT_EQ(threads[i]->getPreferredModel(), doc.getModelAt(static_cast<int>(i), false));
                 EXPECT_EQ(threads[i]->getStartDelay(), 60000);
             } else {
                 EXPECT_EQ(threads[i]->getPreferredModel(), nullptr);
@@ -267,12 +266,42 @@ TEST(BGImageThreadTest, ThreadTableFromTheSettings)
     }  // the document stops its threads
 }
 
+TEST(BGImageThreadTest, PaneCountFromTheLayout)
+{
+    struct Case {
+        int columns, rows, split, gridColumns, gridRows;
+        bool joined, virtualSingle;
+        int panes;
+    };
+    const Case cases[] = {
+        {1, 1, 1, 1, 1, false, false, 1},
+        {2, 1, 1, 2, 2, false, false, 8},
+        {2, 2, 2, 1, 1, false, false, 8},
+        {2, 1, 1, 3, 2, true, false, 4},   // joined monitors: G is 1
+        {2, 1, 1, 3, 2, true, true, 12},   // unless the virtual single screen is on
+        {1, 1, 1, 0, 1, false, false, 0},
+        {100000, 100000, 100000, 100000, 100000, false, false, QXImageDoc::kMaxThreads},
+    };
+    for (const Case& c : cases) {
+        QXImageDoc doc;
+        DocumentSettings settings;
+        settings.monitorColumns = c.columns;
+        settings.monitorRows = c.rows;
+        settings.monitorSplit = c.split;
+        settings.gridColumns = c.gridColumns;
+        settings.gridRows = c.gridRows;
+        settings.joinedMonitors = c.joined;
+        settings.virtualSingleScreen = c.virtualSingle;
+        doc.setDocumentSettings(settings);
+        EXPECT_EQ(doc.computePaneCount(), c.panes) << c.columns << "," << c.rows << " x" << c.split << " grid "
+                                                   << c.gridColumns << "x" << c.gridRows;
+    }
+}
+
 TEST(BGImageThreadTest, NestedLockersStopAndRestartOnce)
 {
-    RecordingModel model;
-    Scheduler scheduler(&model);
     QXImageDoc doc;
-    doc.setLoadQuery(scheduler.query());
+    ScriptedModel model(doc);
     doc.startBGImageThread();
     const auto first = doc.getBGImageThreads();
     ASSERT_EQ(first.size(), 1u);
@@ -305,17 +334,15 @@ TEST(BGImageThreadTest, PriorityTexts)
 
 TEST(BGImageThreadTest, IdlePriorityThreadStillStops)
 {
-    RecordingModel model;
-    Scheduler scheduler(&model);
     QXImageDoc doc;
-    doc.setLoadQuery(scheduler.query());
+    ScriptedModel model(doc);
     ThreadSettings settings;
     settings.threadCount = 2;
     settings.wakeupSleepN = 0;
     settings.priority = ThreadSettings::priorityFromText("idle");
     doc.setThreadSettings(settings);
     doc.startBGImageThread();
-    scheduler.makePending(11);
+    model.makePending(11);
     doc.startBGImageThread();
     EXPECT_TRUE(model.waitLoaded(11, 5s));
     doc.stopBGImageThreads();

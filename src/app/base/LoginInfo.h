@@ -1,0 +1,149 @@
+#pragma once
+
+// The logged-in user of the process: who it is, its level, its permission
+// mask and its per-user switches; the user records of the server, the
+// authorisation ini that gives users their rights, the list of all users,
+// and the user's own settings files in the server's profile store.
+
+#include "app/base/AppRequester.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class IniFile;
+class IniFileManager;
+class Logger;
+class QXApp;
+
+class LoginInfo {
+public:
+    // Levels.
+    static constexpr int kNobody = -1;
+    static constexpr int kHandOver = 0;
+    static constexpr int kGuest = 1;
+    static constexpr int kStudent = 2;
+    static constexpr int kGeneral = 3;
+    static constexpr int kAdmin = 4;
+    static constexpr int kEngineer = 5;
+    static constexpr int kAdministrator = 6;
+    // The mask everybody starts with: the rights that "nopreset",
+    // "hideMenu" and "fixedBar" take away.
+    static constexpr std::uint32_t kInitialPermissions = 0x30800;
+    // The built-in administrator's mask.
+    static constexpr std::uint32_t kAdministratorPermissions = 0xFFFDFFFF;
+    // The longest column of a user record that is read.
+    static constexpr std::uint64_t kMaxColumnLength = 64 * 1024;
+
+    // Both may be null. With an application whose instance name is not
+    // empty, instanceKey is the MD5 of that name.
+    LoginInfo(QXApp* app, Logger* logger);
+    virtual ~LoginInfo();
+    LoginInfo(const LoginInfo&) = delete;
+    LoginInfo& operator=(const LoginInfo&) = delete;
+
+    // userId, or "dlluser" for an empty one when defaultIfEmpty is set.
+    void getUserName(std::string& out, bool defaultIfEmpty) const;
+    // True for level 6, or when a ","-token of the list is the level's name.
+    bool isLevelInList(const std::string& list) const;
+    // The name of a level ("guest" ... "engineer"), empty for the others.
+    static std::string levelName(int level);
+
+    // Level (1 without a level word) and mask from the comma list of level
+    // and permission words; tokens compare exactly, untrimmed.
+    static void parseAuthorization(const std::string& text, int& level, std::uint32_t& mask);
+    // "mode0".."mode15" 1..16, "advanced" 17, else 0.
+    static int parseDicomSaveMode(const std::string& text);
+    static void getDefaultRights(bool& useSearch, bool& useConfig, int level);
+
+    // The administrator's display name in the current language (message
+    // 944), cached again at every switch of the message table.
+    static void cacheAdministratorName();
+    static std::string administratorName();
+    // Registers the cache with the message-table switch once per process.
+    static void registerAdministratorNameRefresher();
+
+    // The display name of a user: the cached name for "administrator"
+    // without a request; else from the server's user record.
+    static bool fetchUserInfo(Logger* logger, AppRequester* requester, std::string& name, const std::string& userId);
+    // "QXAuthorize.ini" of the profile store into target; false on failure.
+    static bool getAuthorizeIni(AppRequester* requester, IniFile& target);
+    // The keys of the section whose ","-list of user ids does not hold this
+    // user.
+    void getKeysWithoutUser(AppRequester* requester, std::vector<std::string>& out, const std::string& section) const;
+    // Every user of the server with its rights (the administrator left out;
+    // no password kept). The caller owns what is put into the list.
+    static bool loadUserList(AppRequester* requester, std::vector<std::unique_ptr<LoginInfo>>& list, bool namesOnly);
+
+    // Per-user settings files ------------------------------------------------
+
+    // The user's file of type T (with the default user's file as its
+    // default; level 6 reads the default user's file itself), overridden
+    // by the shared file "<T>All.ini" when its [file] mente is greater. Null
+    // without a requester, for nobody and level 0, or when a request fails.
+    std::unique_ptr<IniFileManager> loadUserSettings(Logger* logger, AppRequester* requester, const std::string& type,
+                                                     const std::string& segment, const std::string& suffix) const;
+    // The same as the built-in administrator (the default user's file).
+    std::unique_ptr<IniFileManager> loadDefaultUserSettings(Logger* logger, AppRequester* requester,
+                                                            const std::string& type, const std::string& segment,
+                                                            const std::string& suffix);
+    // Uploads the ini as the user's file (the default user's for level 6).
+    // False for nobody and guests, without ini or requester, or on failure.
+    bool saveUserSettings(Logger* logger, AppRequester* requester, const IniFileManager* ini, const std::string& type,
+                          const std::string& segment, const std::string& suffix) const;
+
+    bool modified = false;
+    std::int32_t level = kNobody;
+    std::string userId;
+    std::string password;
+    std::string userName;
+    std::string computerName;
+    std::string report;
+    std::uint32_t loginTick = 0;
+    std::uint32_t permissions = 0;
+    std::int32_t dicomSaveDefaultMode[4] = {};
+    std::int32_t dicomSaveUseModeButton[4] = {};
+    std::int32_t dicomSaveSkipCalcCapacity[4] = {};
+    std::int32_t dicomSaveMode = 0;
+    std::string sendTo;
+    bool useAntAutoSave = true;
+    bool useAnnotationSave = false;
+    bool useShutterSave = false;
+    bool useSearch = true;
+    bool useConfig = true;
+    bool enableExcludeSpecifiedStudies = false;
+    bool useStudyComment = false;
+    std::string instanceKey;
+    // The hand-over record's mappings (file descriptors, -1 none); written
+    // and read by the hand-over record's own code.
+    int recordMapping = -1;
+    int keyMapping = -1;
+
+private:
+    std::string userFileName(const std::string& suffix) const;
+};
+
+// Receives user records ("getUserInfo"): column 0 the id, 1 and 2 the
+// password and the name (name first when the server uses its common user
+// database), 3 a number nobody reads. With a list target every row appends
+// a new LoginInfo; listed users keep no password.
+class UserInfoResultHandler : public AppReplyHandler {
+public:
+    explicit UserInfoResultHandler(std::vector<std::unique_ptr<LoginInfo>>* list);
+
+    void onRow() override;
+    // A column longer than LoginInfo::kMaxColumnLength is a reply error
+    // (VMkReadException), refused before anything is allocated.
+    void onColumn(AppReplyReader& reader, std::uint64_t length) override;
+
+    bool rowSeen = false;
+    std::string lastId;
+    std::string lastPassword;
+    std::string lastName;
+
+private:
+    std::vector<std::unique_ptr<LoginInfo>>* list;
+    LoginInfo* current = nullptr;
+    int column = 0;
+};

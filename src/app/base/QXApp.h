@@ -1,0 +1,176 @@
+#pragma once
+
+// The application-object base of the program family. It fixes the flavour
+// from the two constructor flags, loads the start-up ini set, keeps the
+// instance name, opens the process log, builds the names and folders of the
+// family, holds the single-instance mutex, and owns what the whole program
+// reaches through it: the settings files, the tag dictionary, the logged-in
+// user and the server requesters. It is a plain object: main owns the Qt
+// application and calls InitInstance; the running instance is instance().
+// The libraries below the application reach it through IAppContext.
+
+#include "util/AppContext.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class AppRequester;
+class CTagDic;
+class IniFile;
+class LoginInfo;
+class Logger;
+class ProcMonUtil;
+
+class QXApp : public IAppContext {
+public:
+    QXApp(int standalone, int mediaViewer);
+    ~QXApp() override;
+    QXApp(const QXApp&) = delete;
+    QXApp& operator=(const QXApp&) = delete;
+
+    // The running application object; null before one is made current. The
+    // current object is also the process's application context. Null takes
+    // it away; the destructor of the current object does so.
+    static QXApp* instance();
+    static void setInstance(QXApp* app);
+
+    // Start-up: the start-up ini (false, after "Failed to read INI file.",
+    // ends the program), the instance name with the flavour letter, the log
+    // and the drawing start. commandLine is logged.
+    virtual bool InitInstance(const std::string& commandLine = {});
+
+    // Virtual operations the viewer's application object overrides.
+    virtual std::string getBuildDate() { return {}; }
+    virtual bool checkWindowRects() { return true; }
+    bool isCommandDisabled(int commandId, int context) override;
+
+    // Settings files, dictionary, user ----------------------------------------
+
+    // 0 common (the start-up ini without a common one), 1 start-up, 2
+    // previous values; null for another kind.
+    IniFile* getIniFile(int kind) override;
+    CTagDic* getTagDic() const { return tagDic.get(); }
+    // Loads "TagDic.dic" of the program folder, else the built-in dictionary
+    // of resourceId; then the [Encoding] settings of the common ini.
+    void loadTagDic(int resourceId);
+    // Created on first use; never null.
+    LoginInfo* getLoginInfo();
+    int getUserLevel() override;
+    // True when the user's permission mask holds any of the bits.
+    bool hasPermission(std::uint32_t bits) override;
+    Logger* getLogger() override { return logger.get(); }
+
+    // No 32-bit emulation layer exists here: always false.
+    bool isWow64Process() const { return false; }
+    // True for a version of four "."-separated parts whose third is "500".
+    static bool isVersion500(const std::string& version);
+    // acceptOwnCert: [SERVER] HTTPS_ACCEPT_OWN_CERT of the start-up ini,
+    // defaulting to [OPTION] HTTPS_ACCEPT_OWN_CERT of the common ini, else
+    // true; isHttps set when the server is reached over HTTPS, else kept.
+    // False, both kept, without a start-up ini.
+    bool getHttpsOptions(bool& isHttps, bool& acceptOwnCert) const;
+
+    // Work folder and named objects --------------------------------------------
+
+    // The per-user work folder ending in "/": [MODE] PROFILEPATH, else the
+    // application-data folder with the flavour's folder; with [GENERAL]
+    // INSTANCE the instance name is one more level; then subFolder. Not
+    // created here (makeWorkFolder does). Empty when no safe folder exists.
+    std::string getWorkFolder(const std::string& subFolder) override;
+    // getWorkFolder, created 0700; empty when it cannot be made.
+    std::string makeWorkFolder(const std::string& subFolder);
+    // Where dragged-out images go: [DND_OUTPUT] DIR (relative to the work
+    // folder) or the work folder, then "DnDImage"; no trailing "/".
+    std::string getDragImageFolder();
+    std::string getMainFrameClassName() const;
+    std::string getClientFrameClassName() const;
+    std::string getMutexName(const std::string& base) const;
+    // True only when another process holds the mutex. Any other failure
+    // answers false and leaves its reason in getInstanceMutexError(), which
+    // the caller shows before ending.
+    bool isAlreadyRunning(const std::string& mutexName, int messageId);
+    const std::string& getInstanceMutexError() const { return instanceMutexError; }
+
+    // Start-up ini set and settings files -------------------------------------
+
+    // "QXLocal.ini" of the program folder, else "QXCommon.ini".
+    bool loadStartupIni();
+    // Server flavour: the common ini of the profile store, and the pushed
+    // values of "QXLocalAll.ini" merged in memory when its mente is newer.
+    bool loadServerProfiles();
+    // The path of a usable copy of a settings file, or empty (never throws).
+    std::string getAnyFile(const std::string& name, const std::string& folder);
+    // Writes the unavailable sub-servers to "REdAvadudStatus.ini" of the work
+    // folder; true when one was written.
+    bool saveServerStatus();
+    // Reads the sub-servers' availability back from that file.
+    bool loadServerStatus();
+    // Whether patient information is hidden on this computer.
+    bool isAnonymousTerminal();
+    // The terminal-list rule: the exact address, then a.b.c.*, a.b.*, a.*.
+    static bool isAnonymousAddress(const IniFile& terminals, const std::string& address);
+
+    // Plumbing -------------------------------------------------------------
+
+    const std::string& getInstanceName() const { return instanceName; }
+    int getStandalone() const { return standalone; }
+    int getMediaViewer() const { return mediaViewer; }
+    // The folder of the files beside the program (ending in "/"); the
+    // executable's folder unless set (tests give each object its own).
+    const std::string& getProgramFolder() const { return programFolder; }
+    void setProgramFolder(const std::string& folder);
+    // The server connection sets these; tests put their peer here.
+    AppRequester* getRequester() const { return requester.get(); }
+    void setRequester(std::unique_ptr<AppRequester> server);
+    void addSubServer(std::unique_ptr<AppRequester> server);
+    const std::vector<std::unique_ptr<AppRequester>>& getSubServers() const { return subServers; }
+    bool isAnySubServerDown() const { return anySubServerDown; }
+    // The text of the last start-up failure that was shown.
+    const std::string& getStartupError() const { return startupError; }
+
+    // Server options the server connection records; false in the standalone
+    // flavours.
+    bool userLoginOption = false;
+    bool userEditOption = false;
+    bool actionLogOption = false;
+    bool antUserManagementOption = false;
+    bool useCommonDbOption = false;
+    // Set by the main frame's close request, read at exit.
+    bool checkWindowRectsAtExit = false;
+    bool deletePreviousValueIniAtExit = false;
+    // The server's URL scheme as the requester reports it (4 HTTPS).
+    int serverScheme = 0;
+
+protected:
+    // The framework's plain message box at start-up; the base writes the
+    // text to the standard error stream.
+    virtual void showStartupError(const std::string& text);
+    std::string logVersionText() const;
+
+    std::unique_ptr<LoginInfo> loginInfo;
+    std::unique_ptr<IniFile> commonIni;
+    std::unique_ptr<IniFile> startupIni;
+    std::unique_ptr<IniFile> previousValueIni;
+    std::string previousValueName;
+    bool previousValueIniPerUser = false;
+    bool previousValueIniFromServer = false;
+    std::unique_ptr<AppRequester> requester;
+    std::vector<std::unique_ptr<AppRequester>> subServers;
+    bool anySubServerDown = false;
+    std::unique_ptr<ProcMonUtil> instanceMutexHolder;
+    std::string instanceMutexError;
+    int standalone;
+    int mediaViewer;
+    std::unique_ptr<Logger> logger;
+    std::unique_ptr<CTagDic> tagDic;
+    std::string instanceName;
+    std::string programFolder;
+    std::string startupError;
+    bool gdiplusStarted = false;
+
+private:
+    std::string workBaseFolder();
+    void logLine(int level, const std::string& text) const;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+// An owning list of display states.
+
+#include "model/document/TemporaryPresentation.h"
+
+#include <memory>
+#include <vector>
+
+class TemporaryPresentationList {
+public:
+    void add(TemporaryPresentation* entry)
+    {
+        if (entry)
+            entries_.emplace_back(entry);
+    }
+    int size() const { return static_cast<int>(entries_.size()); }
+    // Null for a negative index or one past the end.
+    TemporaryPresentation* at(int index) const
+    {
+        return index < 0 || index >= size() ? nullptr : entries_[static_cast<std::size_t>(index)].get();
+    }
+    void clear() { entries_.clear(); }
+
+private:
+    std::vector<std::unique_ptr<TemporaryPresentation>> entries_;
+};

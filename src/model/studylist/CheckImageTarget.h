@@ -1,0 +1,28 @@
+#pragma once
+
+// One named check-image target: the image keys the user marked for a check,
+// each with its mark. Tells its observers kChanged after a change.
+
+#include "ui/base/Subject.h"
+
+#include <map>
+#include <string>
+
+class CheckImageTarget : public Subject {
+public:
+    static constexpr std::int32_t kChanged = 2;
+
+    explicit CheckImageTarget(std::string name = {}) : name_(std::move(name)) {}
+
+    const std::string& getName() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+
+    // Mark 0 takes the image out.
+    void setMark(const std::string& imageKey, int mark);
+    int getMark(const std::string& imageKey) const;
+    std::size_t size() const { return marks_.size(); }
+
+private:
+    std::string name_;
+    std::map<std::string, int> marks_;
+};

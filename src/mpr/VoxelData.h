@@ -1,0 +1,26 @@
+#pragma once
+
+// The volume a stack reslices from, so far what its users hold of it: the
+// size of one plane and the abort flag that a long reslicing loop tests
+// between planes, set from another thread while the stack's background
+// loading is being stopped.
+
+#include <atomic>
+
+class VoxelData {
+public:
+    VoxelData(int planeWidth = 0, int planeHeight = 0) : width_(planeWidth), height_(planeHeight) {}
+    virtual ~VoxelData() = default;
+    VoxelData(const VoxelData&) = delete;
+    VoxelData& operator=(const VoxelData&) = delete;
+
+    void setAbort(bool abort) { abort_.store(abort, std::memory_order_release); }
+    bool isAbort() const { return abort_.load(std::memory_order_acquire); }
+    int getPlaneWidth() const { return width_; }
+    int getPlaneHeight() const { return height_; }
+
+private:
+    std::atomic<bool> abort_{false};
+    int width_;
+    int height_;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+// A document host that answers given rectangles and panes and records
+// what the document asks of it.
+
+#include "model/document/IDocumentHost.h"
+
+#include <cstdint>
+#include <tuple>
+#include <vector>
+
+class RecordingHost : public IDocumentHost {
+public:
+    RECT getViewRect() override { return view; }
+    RECT getMainWindowRect() override { return mainWindow; }
+    int getCurrentPaneIndex() override { return currentPane; }
+    int getPaneCount() override { return paneCount; }
+    void redrawImageWindows() override { ++redraws; }
+    void refreshPalettes() override { ++paletteRefreshes; }
+    void postToClient(std::uint32_t message, std::intptr_t w, std::intptr_t l) override
+    {
+        clientPosts.emplace_back(message, w, l);
+    }
+    void postToMainWindow(std::uint32_t message, std::intptr_t w, std::intptr_t l) override
+    {
+        mainPosts.emplace_back(message, w, l);
+    }
+    bool runRetrieveDialog() override { return true; }
+    bool runChangerDialog() override { return true; }
+    bool isTagViewerOnLaterPage() override { return false; }
+    void runLandmarkSync() override {}
+    void runScanPositionSync() override {}
+    bool loadAllImagesOfPane(ImageModel*) override { return true; }
+
+    RECT view{};
+    RECT mainWindow{};
+    int currentPane = -1;
+    int paneCount = 0;
+    int redraws = 0;
+    int paletteRefreshes = 0;
+    std::vector<std::tuple<std::uint32_t, std::intptr_t, std::intptr_t>> clientPosts;
+    std::vector<std::tuple<std::uint32_t, std::intptr_t, std::intptr_t>> mainPosts;
+};
