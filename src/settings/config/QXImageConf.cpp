@@ -1,6 +1,10 @@
 #include "settings/config/QXImageConf.h"
 
+#include "app/base/ExternalProgramList.h"
+#include "app/base/QXApp.h"
+#include "image/LUTDataList.h"
 #include "settings/IniFileManager.h"
+#include "settings/config/QXAppConfHost.h"
 #include "settings/config/ConfHost.h"
 #include "settings/config/SettingsIo.h"
 #include "settings/profile/StudyColumnMap.h"
@@ -62,6 +66,11 @@ IniFile* QXImageConf::getIniFile() const
     return viewerIni.get();
 }
 
+void QXImageConf::adoptIniFile(std::unique_ptr<IniFile> ini)
+{
+    viewerIni = std::move(ini);
+}
+
 IniFile* QXImageConf::getClientUserIni() const
 {
     return clientUserIni.get();
@@ -94,6 +103,10 @@ void QXImageConf::loadLocalizedDefaults()
 
 bool QXImageConf::load()
 {
+    if (!confHost && QXApp::instance()) {
+        appHost = std::make_unique<QXAppConfHost>(*QXApp::instance());
+        confHost = appHost.get();
+    }
     if (!confHost)
         return false;
     SettingsIo io = makeIo(nullptr);

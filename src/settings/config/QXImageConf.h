@@ -23,6 +23,8 @@
 #include <vector>
 
 class ConfHost;
+class ExternalProgramList;
+class LUTDataList;
 class IniFile;
 class IniFileManager;
 class SettingsIo;
@@ -45,8 +47,8 @@ public:
     QXImageConf(const QXImageConf&) = delete;
     QXImageConf& operator=(const QXImageConf&) = delete;
 
-    // The application object the settings come from (not owned); tests set
-    // their own.
+    // The application object the settings come from (not owned); without
+    // one the running application object (QXApp::instance()) serves.
     void setHost(ConfHost* host) { confHost = host; }
     ConfHost* getHost() const { return confHost; }
 
@@ -75,6 +77,8 @@ public:
     // Fills a fresh viewer ini from the keys of the older settings layout.
     virtual void importLegacySettings();
     IniFile* getIniFile() const;
+    // Takes the ini as the viewer ini (a settings file the caller read).
+    void adoptIniFile(std::unique_ptr<IniFile> ini);
     IniFile* getClientUserIni() const;
     // The localized default texts of the keys that need them.
     void loadLocalizedDefaults();
@@ -84,6 +88,8 @@ public:
     // Site options (read by load) --------------------------------------------
 
     void loadSiteOptions(SettingsIo& io);
+    // The colour maps of the [PATH] COLORLUT folder, else the built-in maps.
+    void loadColorMaps();
     // The ten jump distances of [PERFUSION_ANALYSIS] from the ini.
     void loadJumpDistances(SettingsIo& io, int source);
     // Reads the x, y and z keys of one target into triple; false without a
@@ -262,6 +268,11 @@ public:
     std::int32_t roundDigits = 0;
     std::int32_t roundFactor = 1;
 
+    // Owned objects of the start-up load (made on first load, kept across
+    // reloads).
+    std::unique_ptr<ExternalProgramList> externalPrograms;
+    std::unique_ptr<LUTDataList> colorMaps;
+
     // Localized default texts by message number.
     std::map<int, std::string> localizedDefaults;
 
@@ -278,6 +289,7 @@ private:
     bool storeFile(IniFile& ini, const std::string& path);
 
     ConfHost* confHost = nullptr;
+    std::unique_ptr<ConfHost> appHost;
     std::unique_ptr<IniFile> viewerIni;
     std::unique_ptr<IniFile> clientUserIni;
     std::vector<std::string> iniFileNames;

@@ -4,6 +4,10 @@
 
 #include "settings/config/QXImageConf.h"
 
+#include "app/base/ExternalProgramList.h"
+#include "dicom/UIDCreator.h"
+#include "image/LUTDataList.h"
+#include "model/ImageInfo.h"
 #include "settings/IniFile.h"
 #include "settings/config/ConfHost.h"
 #include "settings/config/SettingsSection.h"
@@ -144,8 +148,16 @@ const Section& siteHead()
             .loadHook("age units", [](Conf& c, SettingsIo&) { util::setAgeUnits(c.ageYear, c.ageMonth, c.ageWeek, c.ageDay); })
             .loadRow("UID", "TERMINAL_ID")
             .loadRow("UID", "HOSPITAL_CODE")
+            .loadHook("UID roots",
+                      [](Conf& c, SettingsIo& io) {
+                          ConfHost* host = c.getHost();
+                          if (host)
+                              UIDCreator::instance().initializeFromSettings(io.ini(C), io.ini(S),
+                                                                            host->getWorkFolder(""));
+                      })
             .loadRow("OPTION", "GUESTSAVEANT")
             .loadRow("MODE", "FUSIONCACHE")
+            .loadHook("fusion cache", [](Conf& c, SettingsIo&) { ImageInfo::setFusionCacheEnabled(c.fusionCache); })
             .loadHook("open readed",
                       [](Conf& c, SettingsIo& io) {
                           c.openReaded = false;
@@ -355,11 +367,32 @@ void QXImageConf::loadSiteOptions(SettingsIo& io)
     cratioPath = io.readText(kStartupIni, "CRATIOSAVE", "PATH", "");
     cratioUse = io.readBool(kStartupIni, "CRATIOSAVE", "USE", false);
     monitorSizeAndThreads().load(*this, io);
+    if (!externalPrograms)
+        externalPrograms = std::make_unique<ExternalProgramList>();
+    if (const IniFile* startup = io.ini(kStartupIni))
+        externalPrograms->load(*startup, true, 20);
     siteTail().load(*this, io);
+    loadColorMaps();
     virtualDynamicText = "VirtualDynamicImage";
     monitorSwitches().load(*this, io);
     layoutRulesAndPerfusion().load(*this, io);
     siteEnd().load(*this, io);
+}
+
+void QXImageConf::loadColorMaps()
+{
+    if (!colorMaps)
+        colorMaps = std::make_unique<LUTDataList>();
+    std::string folder = colorLutFolder;
+    for (char& ch : folder) {
+        if (ch == '\\')
+            ch = '/';
+    }
+    if (!folder.empty() && folder.front() != '/' && confHost)
+        folder = confHost->getProgramFolder() + folder;
+    colorMaps->loadList(nullptr, folder, false);
+    if (colorMaps->size() == 0)
+        colorMaps->addBuiltIn(false);
 }
 
 void QXImageConf::loadJumpDistances(SettingsIo& io, int source)

@@ -4,7 +4,7 @@
 
 #include "settings/config/QXImageConf.h"
 
-#include "settings/IniFile.h"
+#include "settings/IniFileManager.h"
 #include "settings/config/ConfHost.h"
 #include "settings/config/QXImageConfNames.h"
 #include "settings/config/SettingsSection.h"

@@ -1,5 +1,7 @@
 #include "QXImageConfTestHost.h"
 
+#include "app/base/ExternalProgramList.h"
+#include "image/LUTDataList.h"
 #include "settings/config/SettingsIo.h"
 #include "util/DateUtil.h"
 
@@ -173,6 +175,10 @@ TEST(QXImageConfSite, ListsAndChoicesOfTheSiteOptions)
     EXPECT_EQ(a.conf.virtualDynamicText, "VirtualDynamicImage");
     EXPECT_EQ(a.conf.opacityFolder, a.host.work + "Opacity/");
     EXPECT_EQ(a.conf.saveProfileFolder, a.host.work + "SaveProfile/");
+    // No colour-map file in the [PATH] COLORLUT folder: the built-in maps.
+    ASSERT_NE(a.conf.colorMaps, nullptr);
+    EXPECT_EQ(a.conf.colorMaps->size(), 2);
+    ASSERT_NE(a.conf.externalPrograms, nullptr);
 
     SiteFixture b;
     b.host.common.setValue("OPTION", "REMOVE_PRIVATEGROUP", "12345");
