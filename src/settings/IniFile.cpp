@@ -279,6 +279,11 @@ std::string IniFile::formatDouble(double value)
 
 // Colours, points, rectangles, vectors --------------------------------------------
 
+bool IniFile::parseColorText(const std::string& text, COLORREF& color)
+{
+    return parseColor(text, color);
+}
+
 COLORREF IniFile::getColor(const std::string& section, const std::string& key, COLORREF defaultValue) const
 {
     COLORREF color = defaultValue;

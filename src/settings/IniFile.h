@@ -103,7 +103,8 @@ public:
     // The text setDouble stores for a value.
     static std::string formatDouble(double value);
 
-    // "r,g,b"
+    // "r,g,b"; the whole text, each number 0 to 255, blanks around them allowed.
+    static bool parseColorText(const std::string& text, COLORREF& color);
     COLORREF getColor(const std::string& section, const std::string& key, COLORREF defaultValue) const;
     bool setColor(const std::string& section, const std::string& key, COLORREF value);
     // "x,y"

@@ -1,0 +1,71 @@
+// Arbitrary text read as the start-up ini and as the viewer ini, the viewer
+// settings saved, and the saved text loaded again: the second load must give
+// the members of the first.
+
+#include "settings/IniFileManager.h"
+#include "settings/config/QXImageConf.h"
+#include "settings/config/SettingsIo.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string members(const QXImageConf& c)
+{
+    std::ostringstream out;
+    out << c.reportUrl << '|' << c.micronRound << '|' << c.micronBeam << '|' << c.dateStyle << '|' << c.ageDay
+        << c.ageWeek << c.ageMonth << c.ageYear << '|' << c.terminalId << '|' << c.hospitalCode << '|'
+        << c.attachDde << '|' << c.monitorRowCol.x << ',' << c.monitorRowCol.y << '|' << c.monitorFit << '|'
+        << c.monitorSize.x << ',' << c.monitorSize.y << '|' << c.monitorPixel.x << ',' << c.monitorPixel.y << '|'
+        << c.pixelsPerMm << '|' << c.threadCount << '|' << c.mprThreadCount << '|' << c.threadPriority << '|'
+        << c.threadModeOff << '|' << c.addStudyOnly << '|' << c.excludedSopClasses.size() << '|'
+        << c.removePrivateGroups.size() << '|' << c.overlayFontText << '|' << c.overlayScaleHorz << '|'
+        << c.overlayScaleVert << '|' << c.tinyMeasureTargets.size();
+    for (const auto& j : c.jumpDistances)
+        out << '|' << j[0] << ',' << j[1] << ',' << j[2];
+    for (COLORREF color : c.vorlaColors)
+        out << '|' << color;
+    for (const auto& [modality, t] : c.tinyMeasureTargets)
+        out << '|' << modality << t.density << t.position;
+    return out.str();
+}
+
+void loadInto(QXImageConf& conf, IniFileManager& startup, const std::string& viewerText)
+{
+    SettingsIo io;
+    io.setIni(QXImageConf::kCommonIni, &startup);
+    io.setIni(QXImageConf::kStartupIni, &startup);
+    io.setIni(QXImageConf::kPreviousIni, &startup);
+    conf.loadSiteOptions(io);
+    auto viewer = std::make_unique<IniFileManager>();
+    viewer->parseText(viewerText.data(), static_cast<int>(viewerText.size()));
+    conf.adoptIniFile(std::move(viewer));
+    conf.loadViewerSettings();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size > (1u << 20))
+        return 0;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    IniFileManager startup;
+    startup.parseText(text.data(), static_cast<int>(text.size()));
+
+    QXImageConf first;
+    loadInto(first, startup, text);
+    first.saveViewerSettings();
+    const std::string saved = static_cast<IniFileManager*>(first.getIniFile())->toText();
+
+    QXImageConf second;
+    loadInto(second, startup, saved);
+    if (members(first) != members(second))
+        std::abort();
+    return 0;
+}
