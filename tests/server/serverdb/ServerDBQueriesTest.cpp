@@ -2,11 +2,13 @@
 
 #include "model/LandmarkInfo.h"
 #include "server/ServerDB.h"
+#include "server/ServerDBWatchQueries.h"
 #include "util/Logger.h"
 #include "util/MessageIds.h"
 
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -117,5 +119,31 @@ TEST_F(ServerDBTest, LinkedPatientReadsNeedTheirInputs)
     EXPECT_TRUE(server.requests().empty());
     // A failed request is silent.
     EXPECT_FALSE(ServerDB::selectRefPatientIDs(requester.get(), out, "G1"));
+    EXPECT_TRUE(context.messages.empty());
+}
+
+TEST_F(ServerDBTest, WatchQueriesRunOnAnotherThreadWithoutMessages)
+{
+    const std::string scenario =
+        "{\"rules\":[{\"file\":\"SelectCurrentTime.sql\",\"items\":" + itemRows({{"2024/01/02 10:00:00 "}}) +
+        "},{\"file\":\"SelectUpdateSeriesInfo.sql\",\"items\":" + itemRows({{"1.2.1"}, {"1.2.2"}}) + "}]}";
+    LoopbackServer server(tmp.path(), scenario);
+    ASSERT_TRUE(server.started());
+    auto requester = mainAt(server);
+    ServerDBWatchQueries queries;
+    std::string time;
+    std::vector<std::string> series{"kept"};
+    bool timeRead = false, seriesRead = false, withoutServer = true;
+    std::thread watcher([&] {
+        timeRead = queries.selectCurrentTime(nullptr, requester.get(), time);
+        seriesRead = queries.selectUpdatedSeries(nullptr, requester.get(), "1.2", "20240101", series);
+        withoutServer = queries.selectCurrentTime(nullptr, nullptr, time);
+    });
+    watcher.join();
+    EXPECT_TRUE(timeRead);
+    EXPECT_EQ(time, "2024/01/02 10:00:00");
+    EXPECT_TRUE(seriesRead);
+    EXPECT_EQ(series, (std::vector<std::string>{"kept", "1.2.1", "1.2.2"}));
+    EXPECT_FALSE(withoutServer);
     EXPECT_TRUE(context.messages.empty());
 }
