@@ -136,7 +136,9 @@ bool DicomFileLoadUtil::loadStudies(StudyInfoList& list, std::vector<std::string
     for (const auto& path : fileList) {
         const std::string name = fs::path(path).filename().native();
         if (MediaPathResolver::isMediaName(name, kDicomDirName)) {
-            const std::string folder = fs::path(path).parent_path().native();
+            std::string folder = fs::path(path).parent_path().native();
+            if (folder.empty())
+                folder = ".";
             openReadingList(folder);
             if (!readDicomDir(path, folder))
                 return false;
@@ -149,9 +151,11 @@ bool DicomFileLoadUtil::loadStudies(StudyInfoList& list, std::vector<std::string
         if (!loadList.empty() && !runLoadList(true))
             return false;
         for (const auto& folder : folderList) {
-            openReadingList(fs::path(folder).parent_path().native().empty()
-                                ? folder
-                                : fs::path(folder + "/").parent_path().parent_path().native());
+            // The reading-state list lies beside the medium's folder.
+            std::string trimmedFolder = folder;
+            while (trimmedFolder.size() > 1 && trimmedFolder.back() == '/')
+                trimmedFolder.pop_back();
+            openReadingList(fs::path(trimmedFolder).parent_path().native());
             MediaPathResolver medium(folder);
             auto dicomDir = medium.resolve(kDicomDirName);
             if (dicomDir.found() && isRegularFile(dicomDir.path.native())) {

@@ -23,26 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kStudy = "1.2.826.0.1.3680043.10.44.1";
-
-struct Loaded {
-    bool ok = false;
-    StudyInfoList list{true};
-    std::string firstStudyUID;
-};
-
-void load(Loaded& out, const std::vector<std::string>& files, const std::vector<std::string>& folders)
-{
-    DicomFileLoadUtil loader;
-    for (const auto& f : files)
-        loader.addFile(f);
-    for (const auto& f : folders)
-        loader.addFolder(f);
-    std::vector<std::string> opened;
-    out.ok = loader.loadStudies(out.list, opened);
-    out.firstStudyUID = loader.getFirstStudyUID();
-}
-
 class DicomDirLoadTest : public MediaTest {
 protected:
     void SetUp() override
@@ -56,18 +36,18 @@ protected:
 TEST_F(DicomDirLoadTest, OpensEveryImageOfTheMedium)
 {
     for (bool asFolder : {false, true}) {
-        Loaded loaded;
+        LoadOutcome loaded;
         if (asFolder)
             load(loaded, {}, {root.native()});
         else
             load(loaded, {dicomDir()}, {});
         ASSERT_TRUE(loaded.ok) << asFolder;
         ASSERT_EQ(loaded.list.size(), 1u);
-        EXPECT_EQ(loaded.list.at(0)->getValue(12, 0), kStudy);
+        EXPECT_EQ(loaded.list.at(0)->getValue(12, 0), kMediumStudy);
         EXPECT_EQ(loaded.list.at(0)->getSourceKind(), 3);
         EXPECT_EQ(loaded.list.at(0)->getChildCount(), 2);
         EXPECT_EQ(imageCount(loaded.list), 5);
-        EXPECT_EQ(loaded.firstStudyUID, kStudy);
+        EXPECT_EQ(loaded.firstStudyUID, kMediumStudy);
     }
     EXPECT_TRUE(context.texts.empty());
 }
@@ -75,7 +55,7 @@ TEST_F(DicomDirLoadTest, OpensEveryImageOfTheMedium)
 TEST_F(DicomDirLoadTest, AttachmentsFolderBesideTheDicomDir)
 {
     fs::create_directories(root / "OTHER/ATTACH");
-    Loaded loaded;
+    LoadOutcome loaded;
     load(loaded, {dicomDir()}, {});
     ASSERT_TRUE(loaded.ok);
     EXPECT_EQ(loaded.list.at(0)->getAttachFolder(), fs::canonical(root / "OTHER/ATTACH").native() + "/");
@@ -84,7 +64,7 @@ TEST_F(DicomDirLoadTest, AttachmentsFolderBesideTheDicomDir)
 TEST_F(DicomDirLoadTest, UnreadableDicomDirGivesItsMessage)
 {
     tmp.write("medium/DICOMDIR", "garbage");
-    Loaded loaded;
+    LoadOutcome loaded;
     load(loaded, {dicomDir()}, {});
     EXPECT_FALSE(loaded.ok);
     ASSERT_EQ(context.texts.size(), 1u);
@@ -111,7 +91,7 @@ TEST_F(DicomDirLoadTest, HostileMediaReferencesOutsideTheMediumArePassedOver)
         fs::copy_file(original, dicomDir(), fs::copy_options::overwrite_existing);
         // The first image record of each series points out of the medium.
         ASSERT_TRUE(script("refs '" + dicomDir() + "' '" + reference + "' - - '" + reference + "'"));
-        Loaded loaded;
+        LoadOutcome loaded;
         load(loaded, {dicomDir()}, {});
         ASSERT_TRUE(loaded.ok) << reference;
         EXPECT_FALSE(holdsCanary(loaded.list)) << reference;
@@ -138,7 +118,7 @@ TEST_F(DicomDirLoadTest, HostileMediaNamesLowerCasedWithVersions)
     }
     ASSERT_TRUE(fs::exists(root / "dicomdir;1"));
     for (bool asFolder : {false, true}) {
-        Loaded loaded;
+        LoadOutcome loaded;
         if (asFolder)
             load(loaded, {}, {root.native()});
         else
@@ -152,7 +132,7 @@ TEST_F(DicomDirLoadTest, HostileMediaMissingFilesArePassedOver)
 {
     fs::remove(root / "DICOM/ST000/SE000/IM001");
     fs::remove(root / "DICOM/ST000/SE001/IM000");
-    Loaded loaded;
+    LoadOutcome loaded;
     load(loaded, {dicomDir()}, {});
     ASSERT_TRUE(loaded.ok);
     EXPECT_EQ(imageCount(loaded.list), 3);
@@ -162,7 +142,7 @@ TEST_F(DicomDirLoadTest, HostileMediaMissingFilesArePassedOver)
 TEST_F(DicomDirLoadTest, HostileMediaNoImageResolvesGivesNoImage)
 {
     fs::remove_all(root / "DICOM");
-    Loaded loaded;
+    LoadOutcome loaded;
     load(loaded, {dicomDir()}, {});
     EXPECT_FALSE(loaded.ok);
     ASSERT_EQ(context.texts.size(), 1u);
@@ -176,7 +156,7 @@ TEST_F(DicomDirLoadTest, HostileMediaRecordOffsetsAreNotFollowed)
     for (const char* mode : {"self", "back", "past", "item"}) {
         fs::copy_file(original, dicomDir(), fs::copy_options::overwrite_existing);
         ASSERT_TRUE(script("offsets '" + dicomDir() + "' " + mode));
-        Loaded loaded;
+        LoadOutcome loaded;
         load(loaded, {dicomDir()}, {});
         ASSERT_TRUE(loaded.ok) << mode;
         EXPECT_EQ(imageCount(loaded.list), 5) << mode;
@@ -188,7 +168,7 @@ TEST_F(DicomDirLoadTest, HostileMediaManyRecordsNamingOneFileReadItOnce)
 {
     ASSERT_TRUE(script("many '" + dicomDir() + "' 100000 'DICOM\\ST000\\SE000\\IM000'"));
     const auto start = std::chrono::steady_clock::now();
-    Loaded loaded;
+    LoadOutcome loaded;
     load(loaded, {dicomDir()}, {});
     const auto took = std::chrono::steady_clock::now() - start;
     ASSERT_TRUE(loaded.ok);
@@ -203,7 +183,7 @@ TEST_F(DicomDirLoadTest, HostileMediaFifoAndDeviceAreNotOpened)
     const bool device = ::mknod((root / "DICOM/ST000/SE001/DEV").c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0;
     ASSERT_TRUE(script("refs '" + dicomDir() + "' 'DICOM\\ST000\\SE000\\FIFO' - - '"
                        + (device ? "DICOM\\ST000\\SE001\\DEV" : "-") + "'"));
-    Loaded loaded;
+    LoadOutcome loaded;
     load(loaded, {dicomDir()}, {});
     ASSERT_TRUE(loaded.ok);
     EXPECT_EQ(imageCount(loaded.list), device ? 3 : 4);
@@ -213,7 +193,7 @@ TEST_F(DicomDirLoadTest, HostileMediaFifoAndDeviceAreNotOpened)
 TEST_F(DicomDirLoadTest, UnreadableReferencedFileEndsTheLoad)
 {
     ASSERT_TRUE(script("text '" + (root / "DICOM/ST000/SE001/IM000").native() + "'"));
-    Loaded loaded;
+    LoadOutcome loaded;
     load(loaded, {dicomDir()}, {});
     EXPECT_FALSE(loaded.ok);
     ASSERT_EQ(context.texts.size(), 1u);
@@ -226,7 +206,7 @@ TEST_F(DicomDirLoadTest, UnreadableReferencedFileEndsTheLoad)
 TEST_F(DicomDirLoadTest, DicomDirGivenAsAFileIsNoImage)
 {
     fs::copy_file(dicomDir(), root / "DIR.dcm");
-    Loaded loaded;
+    LoadOutcome loaded;
     load(loaded, {(root / "DIR.dcm").native()}, {});
     EXPECT_FALSE(loaded.ok);
     EXPECT_EQ(imageCount(loaded.list), 0);

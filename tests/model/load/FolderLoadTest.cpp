@@ -23,27 +23,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kFolderStudy = "1.2.826.0.1.3680043.10.44.1";
-
-struct Outcome {
-    bool ok = false;
-    StudyInfoList list{true};
-    std::vector<std::string> opened;
-};
-
 class FolderLoadTest : public MediaTest {
 protected:
-    void run(Outcome& out, const std::vector<fs::path>& files, const std::vector<fs::path>& folders,
+    void run(LoadOutcome& out, const std::vector<fs::path>& files, const std::vector<fs::path>& folders,
              const std::vector<std::string>* filter = nullptr)
     {
-        DicomFileLoadUtil loader;
+        std::vector<std::string> fileTexts, folderTexts;
         for (const auto& f : files)
-            loader.addFile(f.native());
+            fileTexts.push_back(f.native());
         for (const auto& f : folders)
-            loader.addFolder(f.native());
-        if (filter)
-            loader.setStudyUIDFilter(*filter, true);
-        out.ok = loader.loadStudies(out.list, out.opened);
+            folderTexts.push_back(f.native());
+        load(out, fileTexts, folderTexts, filter);
     }
     fs::path image(int series, int index) const
     {
@@ -61,11 +51,11 @@ protected:
 
 TEST_F(FolderLoadTest, MediumFolderWithoutDicomDirReadsItsDicomFolder)
 {
-    Outcome r;
+    LoadOutcome r;
     run(r, {}, {root});
     ASSERT_TRUE(r.ok);
     ASSERT_EQ(r.list.size(), 1u);
-    EXPECT_EQ(r.list.at(0)->getValue(12, 0), kFolderStudy);
+    EXPECT_EQ(r.list.at(0)->getValue(12, 0), kMediumStudy);
     EXPECT_EQ(imageCount(r.list), 5);
     EXPECT_EQ(r.opened, std::vector<std::string>{root.native()});
     EXPECT_TRUE(context.texts.empty());
@@ -74,7 +64,7 @@ TEST_F(FolderLoadTest, MediumFolderWithoutDicomDirReadsItsDicomFolder)
 TEST_F(FolderLoadTest, FolderWithoutDicomFolderHasNoImage)
 {
     fs::create_directories(tmp / "empty/sub");
-    Outcome r;
+    LoadOutcome r;
     run(r, {}, {tmp / "empty"});
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(context.texts, std::vector<std::string>{"No image exist"});
@@ -90,7 +80,7 @@ TEST_F(FolderLoadTest, HostileMediaLinksAndSpecialFilesInTheDicomFolder)
     fs::create_symlink("IM000", folder / "INSIDE");  // a link inside: the same object, dropped as a duplicate
     ASSERT_EQ(::mkfifo((folder / "FIFO").c_str(), 0600), 0);
     ::mknod((folder / "DEV").c_str(), S_IFCHR | 0600, makedev(1, 5));
-    Outcome r;
+    LoadOutcome r;
     run(r, {}, {root});
     ASSERT_TRUE(r.ok);
     EXPECT_FALSE(holdsCanary(r.list));
@@ -105,7 +95,7 @@ TEST_F(FolderLoadTest, HostileMediaFoldersNestedDeep)
         deep /= "d";
     fs::create_directories(deep);
     fs::copy_file(image(0, 0), deep / "IM");
-    Outcome r;
+    LoadOutcome r;
     run(r, {}, {root});
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(imageCount(r.list), 5);
@@ -119,7 +109,7 @@ TEST_F(FolderLoadTest, HostileMediaSparseHugeFileIsNotReadIntoMemory)
     ASSERT_EQ(::ftruncate(fd, off_t(4) << 30), 0);
     ::close(fd);
     context.answers = {kNo};
-    Outcome r;
+    LoadOutcome r;
     run(r, {}, {root});
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(imageCount(r.list), 5);
@@ -131,7 +121,7 @@ TEST_F(FolderLoadTest, TextFileBesideTheImagesRaisesTheSkipQuestion)
 {
     const fs::path notes = text("DICOM/ST000/SE000/NOTES.txt");
     context.answers = {kNo};
-    Outcome r;
+    LoadOutcome r;
     run(r, {}, {root});
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(imageCount(r.list), 5);
@@ -160,7 +150,7 @@ TEST_F(FolderLoadTest, SkipAnswersAndCancel)
         context.cancelRuns = c.cancelRuns;
         context.texts.clear();
         context.runs = 0;
-        Outcome r;
+        LoadOutcome r;
         run(r, {bad1, image(0, 0), bad2, image(0, 1)}, {});
         EXPECT_EQ(r.ok, c.ok) << c.questions;
         EXPECT_EQ(context.texts.size(), c.questions) << c.ok;
@@ -174,7 +164,7 @@ TEST_F(FolderLoadTest, FirstFileOfADuplicateWinsAndSideFilesAreNeverRead)
     tmp.write("medium/DICOM/ST000/SE000/IM000.at5", "annotations");
     tmp.write("medium/DICOM/ST000/SE000/X.TAG", "tag");
     tmp.write("medium/DICOM/ST000/SE000/x.lut", "lut");
-    Outcome r;
+    LoadOutcome r;
     run(r, {}, {root});
     ASSERT_TRUE(r.ok);
     EXPECT_TRUE(context.texts.empty());
@@ -195,23 +185,23 @@ TEST_F(FolderLoadTest, FirstFileOfADuplicateWinsAndSideFilesAreNeverRead)
 
 TEST_F(FolderLoadTest, StudyUidFilter)
 {
-    const std::vector<std::string> other{"1.2.3"}, own{kFolderStudy};
-    Outcome dropped;
+    const std::vector<std::string> other{"1.2.3"}, own{kMediumStudy};
+    LoadOutcome dropped;
     run(dropped, {image(0, 0)}, {}, &other);
     EXPECT_FALSE(dropped.ok);
     EXPECT_EQ(context.texts, std::vector<std::string>{"No image exist"});
-    Outcome kept;
+    LoadOutcome kept;
     run(kept, {image(0, 0), canary / "CANARY"}, {}, &own);
     ASSERT_TRUE(kept.ok);
     ASSERT_EQ(kept.list.size(), 1u);
-    EXPECT_EQ(kept.list.at(0)->getValue(12, 0), kFolderStudy);
+    EXPECT_EQ(kept.list.at(0)->getValue(12, 0), kMediumStudy);
 }
 
 TEST_F(FolderLoadTest, StudyFolderTakesOnlyItsOwnStudy)
 {
     fs::copy_file(canary / "CANARY", root / "DICOM/ST000/SE000/OTHER");
     StudyInfo study(3);
-    study.setValue(12, kFolderStudy);
+    study.setValue(12, kMediumStudy);
     DicomFileLoadUtil loader;
     ASSERT_TRUE(loader.loadStudyFolder(study, (root / "DICOM").native()));
     int images = 0;
@@ -219,6 +209,33 @@ TEST_F(FolderLoadTest, StudyFolderTakesOnlyItsOwnStudy)
         images += study.getSeries(i)->getImageCount();
     EXPECT_EQ(images, 5);
     EXPECT_EQ(study.getChildCount(), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FolderLoadTest, ReadingListBesideTheMediumMarksReadImages)
+{
+    tmp.write("QXVindraS_ReadingInfo.lst", "[P44]\n1.2.826.0.1.3680043.10.44.3.0.1=1\n1.2.826.0.1.3680043.10.44.3.1.0=0\n");
+    for (bool option : {true, false}) {
+        DicomFileLoadUtil loader;
+        loader.setReadingFlagOption(option);
+        loader.addFolder(root.native());
+        LoadOutcome out;
+        ASSERT_TRUE(loader.loadStudies(out.list, out.opened));
+        int read = 0;
+        for (StudyInfo* study : out.list.studies())
+            for (int i = 0; i < study->getChildCount(); ++i)
+                for (int j = 0; j < study->getSeries(i)->getImageCount(); ++j) {
+                    const ImageInfo* im = study->getSeries(i)->getImage(j);
+                    if (im->getAttr(59) == "complete") {
+                        EXPECT_EQ(im->getAttr(0), "1.2.826.0.1.3680043.10.44.3.0.1");
+                        ++read;
+                    }
+                }
+        EXPECT_EQ(read, option ? 1 : 0);
+    }
 }
 
 } // namespace

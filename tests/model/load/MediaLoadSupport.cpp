@@ -6,6 +6,7 @@
 #include "model/SeriesInfo.h"
 #include "model/StudyInfo.h"
 #include "model/StudyInfoList.h"
+#include "model/load/DicomFileLoadUtil.h"
 #include "util/Messages.h"
 #include "util/ProgressWorker.h"
 
@@ -51,6 +52,20 @@ void MediaTest::SetUp()
 void MediaTest::TearDown()
 {
     util::setAppContext(nullptr);
+}
+
+void MediaTest::load(LoadOutcome& out, const std::vector<std::string>& files, const std::vector<std::string>& folders,
+                     const std::vector<std::string>* filter)
+{
+    DicomFileLoadUtil loader;
+    for (const auto& f : files)
+        loader.addFile(f);
+    for (const auto& f : folders)
+        loader.addFolder(f);
+    if (filter)
+        loader.setStudyUIDFilter(*filter, true);
+    out.ok = loader.loadStudies(out.list, out.opened);
+    out.firstStudyUID = loader.getFirstStudyUID();
 }
 
 bool MediaTest::script(const std::string& arguments) const

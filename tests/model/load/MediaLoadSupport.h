@@ -13,7 +13,18 @@
 #include <string>
 #include <vector>
 
-class StudyInfoList;
+#include "model/StudyInfoList.h"
+
+// The study of the medium's files.
+inline constexpr const char* kMediumStudy = "1.2.826.0.1.3680043.10.44.1";
+
+// What one loader call gave.
+struct LoadOutcome {
+    bool ok = false;
+    StudyInfoList list{true};
+    std::vector<std::string> opened;
+    std::string firstStudyUID;
+};
 
 class ScriptedContext : public IAppContext {
 public:
@@ -38,6 +49,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // One loader over the paths, with the UID filter when given.
+    static void load(LoadOutcome& out, const std::vector<std::string>& files, const std::vector<std::string>& folders,
+                     const std::vector<std::string>* filter = nullptr);
     // Runs the medium script; false when it failed.
     bool script(const std::string& arguments) const;
     // The DICOMDIR of the medium by dcmmkdir.
