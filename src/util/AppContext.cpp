@@ -50,6 +50,13 @@ int IAppContext::showMessage(int messageId, const std::string& arg)
     return 0;
 }
 
+int IAppContext::showText(const std::string& text, int style)
+{
+    if (Logger* logger = getLogger())
+        logger->write(Logger::kMessage, text);
+    return (style & 0xF) == kStyleOk ? kAnswerOk : kAnswerCancel;
+}
+
 namespace util {
 
 IAppContext* appContext()
