@@ -4,6 +4,7 @@
 #include "dicom/SFDicomFile.h"
 #include "model/ImageInfo.h"
 #include "model/ImageInfoLocker.h"
+#include "model/StudyInfo.h"
 #include "model/document/BGImageThread.h"
 #include "model/document/BGImageThreadLocker.h"
 #include "platform/WindowRegistry.h"
@@ -150,7 +151,16 @@ void ImageModel::clear(bool /*keepSettings*/)
             removedImages_.clear();
             groupStarts_.clear();
             ownsImages_ = false;
+            // The copied records free the images they hold.
+            seriesList_.clear();
         }
+        caption_.clear();
+        sourceKind_ = 1;
+        isStudyStack_ = anonymous_ = false;
+        baseOffsets_ = SyncOffsets{};
+        loopStart_ = loopEnd_ = -1;
+        selectedPanel_ = 0;
+        viewMode_.store(0);
         rebuildLoadStates();
         focus_.store(-1);
         ready_.store(false);

@@ -37,7 +37,11 @@
 class CTagDic;
 class FusionParameter;
 class ImageInfo;
+class IniFile;
 class QXImageDoc;
+class SeriesInfo;
+class StudyInfo;
+class TreeItem;
 class VoxelData;
 
 class ImageModel : public Subject, public ImageInfo::IImageModel, public ImageInfo::IVolumeModel {
@@ -262,6 +266,24 @@ public:
     // event::ReconstructionDropped.
     void dropReconstruction();
 
+    // Filling (ImageModelFill.cpp) ---------------------------------------------
+    // Puts copies of a series record, or of every image series of a study
+    // record, into the stack; see the file for the steps. A series that
+    // holds no images is refused with message 2229.
+    bool setSeries(TreeItem* record, bool reset, bool finish = true, bool skipListCheck = false,
+                   bool keepFocus = false, bool anonymous = false, bool sort = true);
+    // The records the stack shows (copies it owns); none while not ready.
+    int getSeriesCount() const { return ready_.load() ? static_cast<int>(seriesList_.size()) : 0; }
+    StudyInfo* getSeriesAt(int index) const;
+    const std::string& getCaption() const { return caption_; }
+    bool isStudyStack() const { return isStudyStack_; }
+    int getSourceKind() const { return sourceKind_; }
+    bool isAnonymous() const { return anonymous_; }
+    // The base offsets of a study from the common settings: the section of
+    // its AE title, else of its manufacturer, else of its device; false when
+    // none exists.
+    static bool readBaseOffsets(const IniFile* ini, const StudyInfo& study, SyncOffsets& out);
+
     // Not owned; null for none.
     VoxelData* getVolume() const { return volume_; }
     void setVolume(VoxelData* volume) { volume_ = volume; }
@@ -383,6 +405,14 @@ private:
     bool flaggedOnly_ = false;
     int availability_ = 1;
     std::map<VideoClientKey, std::unique_ptr<VideoClient>> videoClients_;
+    std::vector<std::unique_ptr<StudyInfo>> seriesList_;
+    std::string caption_;
+    int sourceKind_ = 1;
+    bool isStudyStack_ = false;
+    bool anonymous_ = false;
+    bool appendSeriesCopy(StudyInfo& clone, const SeriesInfo& series);
+    void dropSeriesImages(const std::vector<ImageInfo*>& leaving, const std::string& studyUid,
+                          const std::string& seriesUid, const std::string& seriesNumber, const std::string& sopUid);
     VoxelData* volume_ = nullptr;
     ImageModel* fusionChild_ = nullptr;
     std::vector<ImageModel*> linked_;

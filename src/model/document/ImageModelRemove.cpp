@@ -6,6 +6,7 @@
 
 #include "model/ImageAttr.h"
 #include "model/ImageInfo.h"
+#include "model/SeriesInfo.h"
 #include "model/StudyInfo.h"
 #include "model/document/BGImageThreadLocker.h"
 #include "mpr/VoxelData.h"
@@ -162,8 +163,38 @@ void ImageModel::removeErasedImages(const std::string& studyUid, const std::stri
     if (ownsImages_)
         for (ImageInfo* image : leaving)
             delete image;
-    if (images_.empty() && ready_.load())
+    else
+        dropSeriesImages(leaving, studyUid, seriesUid, seriesNumber, sopUid);
+    if ((seriesList_.empty() ? images_.empty() : false) && ready_.load())
         clear(false);
     else
         finishListChange();
+}
+
+void ImageModel::dropSeriesImages(const std::vector<ImageInfo*>& leaving, const std::string& studyUid,
+                                  const std::string& seriesUid, const std::string& seriesNumber,
+                                  const std::string& sopUid)
+{
+    // The copied records let go of the erased images, which are freed here;
+    // series and studies left without images go with them.
+    for (auto record = seriesList_.begin(); record != seriesList_.end();) {
+        StudyInfo& study = **record;
+        if (study.getValue(12, 0) == studyUid) {
+            for (int i = study.getChildCount() - 1; i >= 0; --i) {
+                SeriesInfo* series = study.getSeries(i);
+                if (!series || (!seriesUid.empty() && series->getValue(0, 0) != seriesUid) ||
+                    (!seriesNumber.empty() && series->getValue(1, 0) != seriesNumber))
+                    continue;
+                for (int k = series->getImageCount() - 1; k >= 0; --k)
+                    if (std::find(leaving.begin(), leaving.end(), series->getImage(k)) != leaving.end())
+                        delete series->takeImage(k);
+                if (series->getImageCount() == 0 || sopUid.empty())
+                    delete study.takeChild(static_cast<unsigned>(i));
+            }
+        }
+        if (study.getChildCount() == 0)
+            record = seriesList_.erase(record);
+        else
+            ++record;
+    }
 }

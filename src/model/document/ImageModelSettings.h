@@ -21,4 +21,7 @@ struct ImageModelSettings {
     bool positionDescendingX = false;
     bool positionDescendingY = false;
     bool studyStackSortNone = false;   // [OPTION] STUDYSTACK_SORTNONE
+    bool keepZoomAndPos = false;       // [OPTION] KEEP_ZOOMANDPOS
+    bool viewNonImageAlert = true;     // [OPTION] VIEW_NON_IMAGE_ALERT
+    bool gspsStackConventional = true; // [OPTION] GSPSSTACK_CONVENTIONAL
 };
