@@ -154,6 +154,7 @@ void ImageModel::clear(bool /*keepSettings*/)
             // The copied records free the images they hold.
             seriesList_.clear();
         }
+        sphereRecords_.clear();  // they point at the images just freed
         caption_.clear();
         sourceKind_ = 1;
         isStudyStack_ = anonymous_ = false;

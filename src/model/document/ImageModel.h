@@ -237,6 +237,25 @@ public:
     // The same by the image's own position or location, without offsets.
     int findIndexOfImagePosition(const ImageModel* other, const ImageInfo* image = nullptr) const;
 
+    // Volume-of-interest spheres drawn across slices, by the caller's key.
+    struct SphereRecord {
+        ImageInfo* image = nullptr;  // where the sphere was placed
+        RECT rect{};                 // its rectangle there, in view pixels
+        double scale = 0;
+        dPoint centre;               // patient coordinates
+        std::string text;
+    };
+    // The sphere's section with an image's plane, in view pixels at the
+    // scale: the outline (empty when the plane misses the sphere) and the
+    // circle of the section. Records the sphere under the key. False (and
+    // distance 0) without position or orientation, and for a scale or pixel
+    // spacing of 0; inViewMode tells whether the stack shows a view mode.
+    bool getSphereSection(int key, ImageInfo* image, RECT& outerRect, RECT& innerRect, double& distance,
+                          bool& inViewMode, const dPoint& centre, const RECT& sourceRect, double scale);
+    void setSphereText(int key, const std::string& text);
+    void removeSphere(int key) { sphereRecords_.erase(key); }
+    const SphereRecord* findSphere(int key) const;
+
     // The image record's measuring of fused images.
     bool getMeasureFusionImageContext(ImageInfo* image, void* context, int index) override;
     bool getMeasureFusionImageContext(ImageInfo* image, void* context) override
@@ -406,6 +425,7 @@ private:
     int availability_ = 1;
     std::map<VideoClientKey, std::unique_ptr<VideoClient>> videoClients_;
     std::vector<std::unique_ptr<StudyInfo>> seriesList_;
+    std::map<int, SphereRecord> sphereRecords_;
     std::string caption_;
     int sourceKind_ = 1;
     bool isStudyStack_ = false;

@@ -13,6 +13,7 @@
 #include "ui/base/ModelEvents.h"
 
 #include <algorithm>
+#include <iterator>
 
 bool ImageModel::canEditList() const
 {
@@ -159,6 +160,9 @@ void ImageModel::removeErasedImages(const std::string& studyUid, const std::stri
     // reconstruction and the panes' drag bitmaps go first.
     for (ImageInfo* image : leaving)
         detachMovie(image);
+    for (auto it = sphereRecords_.begin(); it != sphereRecords_.end();)
+        it = std::find(leaving.begin(), leaving.end(), it->second.image) != leaving.end() ? sphereRecords_.erase(it)
+                                                                                           : std::next(it);
     dropReconstruction();
     if (ownsImages_)
         for (ImageInfo* image : leaving)

@@ -5,6 +5,7 @@
 #include "model/document/ImageModel.h"
 
 #include "model/ImageInfo.h"
+#include "model/document/QXImageDoc.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -209,4 +210,40 @@ bool ImageModel::fillFusionMeasureContext(ImageInfo* /*image*/, void* /*context*
     // The fused measuring context comes with the fusion display; without
     // it there is nothing to measure against.
     return false;
+}
+
+bool ImageModel::getSphereSection(int key, ImageInfo* image, RECT& outerRect, RECT& innerRect, double& distance,
+                                  bool& inViewMode, const dPoint& centre, const RECT& sourceRect, double scale)
+{
+    inViewMode = viewMode_.load() != 0;
+    distance = 0;
+    if (!image || !image->hasImagePosition() || !image->hasImageOrientation())
+        return false;
+    const double spacing = image->getPixelSpacingX(true);
+    // A zero scale or spacing would give an endless sphere.
+    if (!(scale > 0) || !(spacing > 0))
+        return false;
+    SphereRecord& record = sphereRecords_[key];
+    if (!record.image)
+        record.image = image;
+    record.rect = sourceRect;
+    record.scale = scale;
+    record.centre = centre;
+    QXImageDoc::Sphere sphere;
+    sphere.centre = centre;
+    sphere.radius = sourceRect.width() / scale / 2 * spacing;
+    int cx = 0, cy = 0;
+    return QXImageDoc::sphereSection(sphere, image, scale, outerRect, innerRect, distance, cx, cy);
+}
+
+void ImageModel::setSphereText(int key, const std::string& text)
+{
+    if (auto it = sphereRecords_.find(key); it != sphereRecords_.end())
+        it->second.text = text;
+}
+
+const ImageModel::SphereRecord* ImageModel::findSphere(int key) const
+{
+    const auto it = sphereRecords_.find(key);
+    return it == sphereRecords_.end() ? nullptr : &it->second;
 }

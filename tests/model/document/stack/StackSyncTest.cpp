@@ -90,3 +90,47 @@ TEST(StackSyncTest, CorrespondingIndexNeedsBothStacks)
     EXPECT_EQ(own.findCorrespondingIndex(nullptr), -1);
     EXPECT_EQ(own.findCorrespondingIndex(&other), -1);
 }
+
+namespace {
+
+std::unique_ptr<ImageInfo> planeImage(double z)
+{
+    auto image = makeStackImage({1, 1, z});
+    ImageParam* p = image->getPrimaryParam();
+    p->hasImageOrientation = true;
+    p->rowCosines[0] = 1, p->rowCosines[1] = 0, p->rowCosines[2] = 0;
+    p->columnCosines[0] = 0, p->columnCosines[1] = 1, p->columnCosines[2] = 0;
+    p->normal[0] = 0, p->normal[1] = 0, p->normal[2] = 1;
+    p->spacingX = p->spacingY = 1;
+    return image;
+}
+
+} // namespace
+
+TEST(StackSyncTest, SphereSectionsAcrossSlices)
+{
+    ImageModel model;
+    auto near = planeImage(0);
+    auto far = planeImage(-6);
+    RECT outer{}, inner{};
+    double distance = -1;
+    bool inViewMode = true;
+    const dPoint centre(10, 10, 3);
+    const RECT source{0, 0, 20, 20};  // radius 20 / 2 / 2 = 5 mm at scale 2
+    ASSERT_TRUE(model.getSphereSection(1, near.get(), outer, inner, distance, inViewMode, centre, source, 2.0));
+    EXPECT_FALSE(inViewMode);
+    EXPECT_DOUBLE_EQ(distance, 3);
+    EXPECT_EQ(outer, (RECT{10, 10, 30, 30}));
+    EXPECT_EQ(inner, (RECT{12, 12, 28, 28}));  // sqrt(25 - 9) = 4 mm
+    ASSERT_NE(model.findSphere(1), nullptr);
+    EXPECT_EQ(model.findSphere(1)->image, near.get());
+    // Farther than the radius: the outline is empty, still answered.
+    ASSERT_TRUE(model.getSphereSection(1, far.get(), outer, inner, distance, inViewMode, centre, source, 2.0));
+    EXPECT_EQ(outer, RECT{});
+    EXPECT_DOUBLE_EQ(distance, 9);
+    // A scale of 0 cannot place a sphere.
+    EXPECT_FALSE(model.getSphereSection(2, near.get(), outer, inner, distance, inViewMode, centre, source, 0.0));
+    EXPECT_EQ(model.findSphere(2), nullptr);
+    model.removeSphere(1);
+    EXPECT_EQ(model.findSphere(1), nullptr);
+}
