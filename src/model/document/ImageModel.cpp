@@ -31,6 +31,11 @@ ImageModel::~ImageModel()
             delete image;
         for (ImageInfo* image : removedImages_)
             delete image;
+    } else {
+        // Records that outlive the stack forget it.
+        for (ImageInfo* image : images_)
+            if (image && image->getImageModel() == this)
+                image->setImageModel(nullptr);
     }
 }
 
