@@ -16,6 +16,8 @@ public:
 
     void setAbort(bool abort) { abort_.store(abort, std::memory_order_release); }
     bool isAbort() const { return abort_.load(std::memory_order_acquire); }
+    // Forgets the reconstructed planes.
+    void clear() { width_ = height_ = 0; }
     int getPlaneWidth() const { return width_; }
     int getPlaneHeight() const { return height_; }
 

@@ -4,9 +4,11 @@
 #include "dicom/SFDicomFile.h"
 #include "model/ImageInfo.h"
 #include "model/ImageInfoLocker.h"
+#include "model/StudyInfo.h"
 #include "model/document/BGImageThread.h"
 #include "model/document/BGImageThreadLocker.h"
 #include "platform/WindowRegistry.h"
+#include "ui/base/ModelEvents.h"
 #include "util/AppContext.h"
 #include "util/Logger.h"
 #include "util/MessageIds.h"
@@ -19,7 +21,29 @@ ImageModel::ImageModel(QXImageDoc* document, int windowKind, int stackNumber)
 {
 }
 
-ImageModel::~ImageModel() = default;
+ImageModel::~ImageModel()
+{
+    releaseVideoClients();
+    for (ImageInfo* image : reconImages_)
+        delete image;
+    if (ownsImages_) {
+        for (ImageInfo* image : images_)
+            delete image;
+        for (ImageInfo* image : removedImages_)
+            delete image;
+    } else {
+        // Records that outlive the stack forget it.
+        for (ImageInfo* image : images_)
+            if (image && image->getImageModel() == this)
+                image->setImageModel(nullptr);
+    }
+}
+
+ImageModelSettings& ImageModel::settings()
+{
+    static ImageModelSettings shared;
+    return shared;
+}
 
 CTagDic* ImageModel::dictionary()
 {
@@ -27,9 +51,32 @@ CTagDic* ImageModel::dictionary()
     return &shared;
 }
 
-void ImageModel::setImages(std::vector<ImageInfo*> images)
+void ImageModel::setImages(std::vector<ImageInfo*> images, bool owned)
 {
-    images_ = std::move(images);
+    {
+        std::lock_guard<std::recursive_mutex> guard(listLock_);
+        if (ownsImages_)
+            for (ImageInfo* image : images_)
+                if (std::find(images.begin(), images.end(), image) == images.end())
+                    delete image;
+        images_ = std::move(images);
+        ownsImages_ = owned;
+        for (ImageInfo* image : images_)
+            if (image)
+                image->setImageModel(this);
+    }
+    rebuildLoadStates();
+    const int n = static_cast<int>(images_.size());
+    const int focus = focus_.load();
+    if (n == 0)
+        focus_.store(-1);
+    else if (focus >= n || focus < 0)
+        focus_.store(focus < 0 ? 0 : n - 1);
+    updateVisibleRange();
+}
+
+void ImageModel::rebuildLoadStates()
+{
     stateCount_ = static_cast<int>(images_.size());
     loadStates_ = std::make_unique<std::atomic<std::uint8_t>[]>(images_.size());
     int unloaded = 0;
@@ -40,40 +87,120 @@ void ImageModel::setImages(std::vector<ImageInfo*> images)
     }
     unloaded_.store(unloaded);
     cursorFocus_ = -1;
-    const int focus = focus_.load();
-    if (focus >= static_cast<int>(images_.size()))
-        focus_.store(images_.empty() ? 0 : static_cast<int>(images_.size()) - 1);
 }
 
-ImageInfo* ImageModel::getImageAt(int index) const
+void ImageModel::setReconImages(std::vector<ImageInfo*> images)
 {
-    if (index < 0 || index >= getImageCount())
+    std::lock_guard<std::recursive_mutex> guard(listLock_);
+    for (ImageInfo* image : reconImages_)
+        if (std::find(images.begin(), images.end(), image) == images.end())
+            delete image;
+    reconImages_ = std::move(images);
+}
+
+int ImageModel::getImageCount(bool stackList) const
+{
+    return static_cast<int>((stackList ? images_ : getImageList()).size());
+}
+
+ImageInfo* ImageModel::getImageAt(int index, bool stackList) const
+{
+    const std::vector<ImageInfo*>& list = stackList ? images_ : getImageList();
+    if (index < 0 || index >= static_cast<int>(list.size()))
         return nullptr;
-    return images_[static_cast<std::size_t>(index)];
+    return list[static_cast<std::size_t>(index)];
 }
 
-bool ImageModel::setFocusIndex(int index, bool /*fusionSync*/)
+int ImageModel::indexOfImage(const ImageInfo* image) const
 {
-    if (index < 0 || index >= getImageCount())
-        return false;
-    if (focus_.exchange(index) == index)
-        return false;
-    notify(kFocusChanged, index);
-    return true;
+    const std::vector<ImageInfo*>& list = getImageList();
+    const auto it = std::find(list.begin(), list.end(), image);
+    return image && it != list.end() ? static_cast<int>(it - list.begin()) : -1;
 }
 
-ImageInfo* ImageModel::getFocusImage() const
+int ImageModel::countLoadedImages(bool stackList) const
 {
-    return getImageAt(focus_.load());
+    const std::vector<ImageInfo*>& list = stackList ? images_ : getImageList();
+    return static_cast<int>(
+        std::count_if(list.begin(), list.end(), [](const ImageInfo* i) { return i && i->hasPixelImage(); }));
+}
+
+int ImageModel::countFlaggedImages() const
+{
+    return static_cast<int>(
+        std::count_if(images_.begin(), images_.end(), [](const ImageInfo* i) { return i && i->getUserFlag(); }));
 }
 
 void ImageModel::clear(bool /*keepSettings*/)
 {
-    BGImageThreadLocker locker(document_);
-    setImages({});
-    focus_.store(0);
-    ready_.store(false);
-    selected_.store(false);
+    if (!ready_.load())
+        return;
+    notify(event::StackClearing, 0);
+    {
+        BGImageThreadLocker locker(document_);
+        releaseVideoClients();
+        dropReconstruction();
+        // Only a linked stack whose fusion child is this one drops it.
+        for (ImageModel* model : linked_)
+            if (model && model->fusionChild_ == this)
+                model->fusionChild_ = nullptr;
+        {
+            std::lock_guard<std::recursive_mutex> guard(listLock_);
+            if (ownsImages_) {
+                for (ImageInfo* image : images_)
+                    delete image;
+                for (ImageInfo* image : removedImages_)
+                    delete image;
+            }
+            images_.clear();
+            removedImages_.clear();
+            groupStarts_.clear();
+            ownsImages_ = false;
+            // The copied records free the images they hold.
+            seriesList_.clear();
+        }
+        sphereRecords_.clear();  // they point at the images just freed
+        caption_.clear();
+        sourceKind_ = 1;
+        isStudyStack_ = anonymous_ = false;
+        baseOffsets_ = SyncOffsets{};
+        loopStart_ = loopEnd_ = -1;
+        selectedPanel_ = 0;
+        viewMode_.store(0);
+        rebuildLoadStates();
+        focus_.store(-1);
+        ready_.store(false);
+        selected_.store(false);
+        hasRemovedImages_ = flaggedOnly_ = false;
+        selectionRect_ = RECT{};
+        syncReference_ = SyncReference{};
+        updateVisibleRange();
+    }
+    notify(event::StackCleared, 0);
+    notify(event::RedrawVisible, 0);
+}
+
+VideoClientKey ImageModel::makeVideoClientKey(const ImageInfo* image)
+{
+    return VideoClientKey{image ? image->getAttr(ImageAttr::SopInstanceUid) : std::string()};
+}
+
+VideoClient* ImageModel::findVideoClient(const ImageInfo* image) const
+{
+    if (!image)
+        return nullptr;
+    const auto it = videoClients_.find(makeVideoClientKey(image));
+    return it == videoClients_.end() ? nullptr : it->second.get();
+}
+
+void ImageModel::releaseVideoClients()
+{
+    for (auto& [key, client] : videoClients_)
+        if (client) {
+            client->detach();
+            client->release();
+        }
+    videoClients_.clear();
 }
 
 void ImageModel::addLinkedModel(ImageModel* model)

@@ -1,34 +1,53 @@
 #pragma once
 
-// The model of one stack of images: the images it shows with their focus,
-// the flags the document and its background loading read, the links to
-// other stacks, and the loading of one image. So far the least of the
-// stack that the document asks.
+// The model of one stack of images shown in one group of tiles: the images
+// in stack order and the reconstructed images that replace them while a view
+// mode is active, the viewing state (focus, visible range, tile divide,
+// single-image mode, loop range, selection rectangle, sort keys), the flags
+// the document and its background loading read, the links to other stacks,
+// the position lookup that synchronises stacks, the images the user took out
+// of the stack, and the loading of one image. One operation group per file:
+// ImageModelView.cpp (viewing state and tiles), ImageModelSort.cpp (image
+// order), ImageModelSync.cpp (position lookup), ImageModelRemove.cpp
+// (removing and restoring images), ImageModel.cpp (lists, clear, loading).
+//
+// The displayed list is the reconstructed list while a view mode is set and
+// the stack list otherwise; every index is an index into the displayed list
+// unless a function says otherwise.
 //
 // The flags are read by the background image threads while the user
 // interface changes them, so each is atomic; the image list itself changes
 // only while no background thread exists (under a BGImageThreadLocker).
 
+#include "model/ImageInfoModels.h"
+#include "model/document/ImageModelSettings.h"
 #include "ui/base/Subject.h"
+#include "util/WinTypes.h"
+#include "util/dPoint.h"
+#include "waveform/VideoClient.h"
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 class CTagDic;
 class FusionParameter;
 class ImageInfo;
+class IniFile;
 class QXImageDoc;
+class SeriesInfo;
+class StudyInfo;
+class TreeItem;
 class VoxelData;
 
-class ImageModel : public Subject {
+class ImageModel : public Subject, public ImageInfo::IImageModel, public ImageInfo::IVolumeModel {
 public:
     // Posted to the stack's window with the index of an image just loaded.
     static constexpr std::uint32_t kImageLoadedMessage = 1072;
-    // Told to the observers when the focus moved (param: the new index).
-    static constexpr std::int32_t kFocusChanged = 111;
 
     ImageModel() : ImageModel(nullptr, 0, 0) {}
     // The document that owns or registers the stack (may be null), the kind
@@ -71,28 +90,237 @@ public:
     void setRecallStoredWindow(bool on) { recallStoredWindow_ = on; }
 
     // Images ------------------------------------------------------------
-    // Not owned. Only while no background thread runs; the images that
-    // have pixels count as loaded.
-    void setImages(std::vector<ImageInfo*> images);
-    const std::vector<ImageInfo*>& getImageList() const { return images_; }
-    int getImageCount() const { return static_cast<int>(images_.size()); }
-    ImageInfo* getImageAt(int index) const;
+    // Replaces the stack list, only while no background thread runs; the
+    // images that have pixels count as loaded. With owned the stack deletes
+    // them (and the images removed from them) when it is cleared; otherwise
+    // the caller keeps them alive for the stack's life.
+    void setImages(std::vector<ImageInfo*> images, bool owned = false);
+    bool ownsImages() const { return ownsImages_; }
+    // The displayed list; getImageListOf the reconstructed or the stack list.
+    const std::vector<ImageInfo*>& getImageList() const { return viewMode_.load() ? reconImages_ : images_; }
+    const std::vector<ImageInfo*>& getImageListOf(bool reconstructed) const
+    {
+        return reconstructed ? reconImages_ : images_;
+    }
+    // Of the stack list with the flag, else of the displayed list.
+    int getImageCount(bool stackList = false) const;
+    ImageInfo* getImageAt(int index, bool stackList = false) const;
+    // Takes over the reconstructed images shown while a view mode is set.
+    void setReconImages(std::vector<ImageInfo*> images);
+    int indexOfImage(const ImageInfo* image) const;
+    int countLoadedImages(bool stackList = false) const;
+    int countFlaggedImages() const;
+    // The first image of each group of the stack list (rebuilt by sortImages).
+    const std::vector<int>& getGroupStarts() const { return groupStarts_; }
+    int getGroupCount() const { return static_cast<int>(groupStarts_.size()); }
 
-    int getFocusIndex() const { return focus_.load(); }
-    // Refused (false) outside the list or when unchanged; tells
-    // kFocusChanged.
-    bool setFocusIndex(int index, bool fusionSync = false);
-    // Null when the list is empty.
-    ImageInfo* getFocusImage() const;
+    // Focus and visible range (ImageModelView.cpp) ---------------------------
+    // The focus as stored (-1 for an empty stack); with clamp inside 0..n-1.
+    int getFocusIndex(bool clamp = false) const;
+    // Refused (false) when unchanged or the list is empty; an index past the
+    // list is taken on a tiled stack or one of ordinary images (its tiles stay
+    // empty), refused for movie images on a stack of one tile; with
+    // RANGEOUTCONTROL an index before the selected panel is refused. Tells
+    // event::FocusChanged (event::FusionFocusChanged for the document's active
+    // stack with a fusion child).
+    bool setFocusIndex(int index, bool notifyDocument = false);
+    // The image at the clamped focus; null when the list is empty.
+    ImageInfo* getFocusImage() const { return getFocusImageEx(false); }
+    // With firstOfStackList and a view mode: the first image of the stack list.
+    ImageInfo* getFocusImageEx(bool firstOfStackList) const;
+    bool hasFocusImage() const;
+
+    int getFirstVisibleIndex() const;
+    int getLastVisibleIndex() const { return lastVisible_; }
+    int getFirstVisibleIndexFor(int index) const;
+    int getTileOfIndex(int index) const;
+    void updateVisibleRange();
+
+    // Tiles ------------------------------------------------------------------
+    // The number of monitors a main-view stack spans (MONITOR_SPLIT times the
+    // monitors while joined and not one virtual screen), else 1.
+    int getMonitorFactor() const;
+    // Columns and rows; 1 x 1 in single-image mode; without raw the columns
+    // are multiplied by the monitor factor. The one definition of the tiles
+    // for painting and for hit tests.
+    SIZE getPanelDivide(bool raw = false) const;
+    int getTileCount(bool raw = false) const;
+    bool isTiled() const;
+    int getSelectedPanel() const { return singleImageMode_ ? 0 : selectedPanel_; }
+    bool isSingleImageMode() const { return singleImageMode_; }
+    // Columns and rows are taken as 1..32 and the selected panel is kept
+    // inside the tiles; tells event::DivideChanged when anything changed or
+    // the single-image mode is left. Returns the selected panel.
+    int setPanelDivide(int rows, int columns, int selectedPanel, bool toLinked = false);
+    void enterSingleImageMode();
+    void leaveSingleImageMode();
+    // The size of one tile in pixels (at least 5 x 5); with useSelection and a
+    // selection rectangle, the rectangle's size.
+    SIZE getPanelSize(bool useSelection = false) const;
+    // Stores the view size and fits every image to the tile; true when one
+    // changed its display (the selection is then emptied).
+    bool setViewSize(int width, int height);
+    int getViewWidth() const { return viewWidth_; }
+    int getViewHeight() const { return viewHeight_; }
+    // A stereo pair is drawn side by side (paired stack or paired images), or
+    // the biplane mode shows both planes: the tiles are half as wide.
+    void setPairedImages(bool on) { hasPairedImages_ = on; }
+    void setBiplaneMode(int mode) { biplaneMode_ = mode; }
+    bool isStereo() const { return hasPairedImages_; }
+
+    // Loop range --------------------------------------------------------------
+    void setLoopRange(int start, int end) { loopStart_ = start, loopEnd_ = end; }
+    int getLoopStart() const;
+    int getLoopEnd() const;
+    int getLoopRange(int& start, int& end) const;
+
+    // Selection rectangle -------------------------------------------------------
+    bool setSelectionRect(const RECT& rect, bool notifyObservers);
+    bool clearSelectionRect(bool notifyObservers) { return setSelectionRect(RECT{}, notifyObservers); }
+    // Kind 0 the whole, 1 a half (part 0 upper, 1 lower), 2 a quarter (0
+    // upper left, 1 upper right, 2 lower left, 3 lower right).
+    RECT getSelectionRect(int kind = 0, int part = 0) const;
+
+    // Background loading -----------------------------------------------------
+    // Holds the document's background image threads stopped (nests in the
+    // document); nothing when unchanged.
+    void holdBackgroundLoading(bool hold);
+    bool isHoldingBackground() const { return holdingBackground_; }
+
+    // Image order (ImageModelSort.cpp) ----------------------------------------
+    // Sorts the displayed list by series, then the keys; movie images last;
+    // stable. With keepFocus the focus follows its image. In view mode 0 the
+    // group starts are rebuilt.
+    void sortImages(bool keepFocus);
+    // Stores the keys, sorts and tells event::SortChanged; nothing when all
+    // four are unchanged.
+    void setSortKeys(unsigned key, bool ascending, int secondKey, bool secondAscending);
+    void setSortKey(int key);
+    void setSortAscending(bool ascending);
+    void setIgnoreSeriesOrder(bool ignore);
+    unsigned getSortKey() const { return sortKey_; }
+    bool isSortAscending() const { return sortAscending_; }
+    int getSecondSortKey() const { return secondSortKey_; }
+    bool isSecondSortAscending() const { return secondSortAscending_; }
+    bool getIgnoreSeriesOrder() const { return ignoreSeriesOrder_; }
+    // Groups the stack list by series, the series ordered by their highest z.
+    void orderSeriesByPosition();
+
+    // Position lookup and synchronisation (ImageModelSync.cpp) ---------------
+    struct SyncOffsets {
+        double location = 0, x = 0, y = 0, z = 0;
+        bool invertLocation = false, invertX = false, invertY = false, invertZ = false;
+    };
+    struct SyncReference {
+        int index = 0;
+        double location = 0, x = 0, y = 0, z = 0;
+        double recognizedZ = 0, scanX = 0, scanY = 0, scanZ = 0;
+    };
+    // The base offsets read when the stack is filled, and those of the
+    // display profile.
+    void setBaseOffsets(const SyncOffsets& offsets) { baseOffsets_ = offsets; }
+    const SyncOffsets& getBaseOffsets() const { return baseOffsets_; }
+    void setProfileOffsets(double location, double x, double y, double z);
+    void setSyncReference(const SyncReference& reference) { syncReference_ = reference; }
+    const SyncReference& getSyncReference() const { return syncReference_; }
+    // An image's position and slice location with the stack's offsets and
+    // inversions; false without a position or location.
+    bool getStackPosition(const ImageInfo& image, dPoint& out) const;
+    bool getStackLocation(const ImageInfo& image, double& out) const;
+    // The nearest displayed image, -1 for none; ties go to the one nearer
+    // to the focus.
+    int findImageAtPosition(double x, double y, double z, bool usePlane) const;
+    int findImageAtLocation(double location) const;
+    // The index in this stack that corresponds to an image of the other
+    // stack (its focus image when null) under the synchronisation key.
+    int findCorrespondingIndex(const ImageModel* other, const ImageInfo* image = nullptr) const;
+    // The same by the image's own position or location, without offsets.
+    int findIndexOfImagePosition(const ImageModel* other, const ImageInfo* image = nullptr) const;
+
+    // Volume-of-interest spheres drawn across slices, by the caller's key.
+    struct SphereRecord {
+        ImageInfo* image = nullptr;  // where the sphere was placed
+        RECT rect{};                 // its rectangle there, in view pixels
+        double scale = 0;
+        dPoint centre;               // patient coordinates
+        std::string text;
+    };
+    // The sphere's section with an image's plane, in view pixels at the
+    // scale: the outline (empty when the plane misses the sphere) and the
+    // circle of the section. Records the sphere under the key. False (and
+    // distance 0) without position or orientation, and for a scale or pixel
+    // spacing of 0; inViewMode tells whether the stack shows a view mode.
+    bool getSphereSection(int key, ImageInfo* image, RECT& outerRect, RECT& innerRect, double& distance,
+                          bool& inViewMode, const dPoint& centre, const RECT& sourceRect, double scale);
+    void setSphereText(int key, const std::string& text);
+    void removeSphere(int key) { sphereRecords_.erase(key); }
+    const SphereRecord* findSphere(int key) const;
+
+    // The image record's measuring of fused images.
+    bool getMeasureFusionImageContext(ImageInfo* image, void* context, int index) override;
+    bool getMeasureFusionImageContext(ImageInfo* image, void* context) override
+    {
+        return fillFusionMeasureContext(image, context);
+    }
+    bool fillFusionMeasureContext(ImageInfo* image, void* context);
+
+    // Removing and restoring images (ImageModelRemove.cpp) ---------------------
+    // Each needs view mode 0 and availability 1.
+    void removeFocusImage();
+    // Takes every unflagged image out; when only flagged images are shown
+    // already, brings the removed ones back.
+    void showFlaggedOnly();
+    void restoreRemovedImages();
+    void onFlagToggled();
+    // Drops the images of erased files (empty filters match everything).
+    void removeErasedImages(const std::string& studyUid, const std::string& seriesUid,
+                            const std::string& seriesNumber, const std::string& sopUid);
+    const std::vector<ImageInfo*>& getRemovedImages() const { return removedImages_; }
+    bool hasRemovedImages() const { return hasRemovedImages_; }
+    bool isFlaggedOnly() const { return flaggedOnly_; }
+    // 0 unknown, 1 readable, 2 or 3 offline medium.
+    int getAvailability() const { return availability_; }
+    void setAvailability(int availability) { availability_ = availability; }
+    // Drops the reconstructed images and the volume's data; tells
+    // event::ReconstructionDropped.
+    void dropReconstruction();
+
+    // Filling (ImageModelFill.cpp) ---------------------------------------------
+    // Puts copies of a series record, or of every image series of a study
+    // record, into the stack; see the file for the steps. A series that
+    // holds no images is refused with message 2229.
+    bool setSeries(TreeItem* record, bool reset, bool finish = true, bool skipListCheck = false,
+                   bool keepFocus = false, bool anonymous = false, bool sort = true);
+    // The records the stack shows (copies it owns); none while not ready.
+    int getSeriesCount() const { return ready_.load() ? static_cast<int>(seriesList_.size()) : 0; }
+    StudyInfo* getSeriesAt(int index) const;
+    const std::string& getCaption() const { return caption_; }
+    bool isStudyStack() const { return isStudyStack_; }
+    int getSourceKind() const { return sourceKind_; }
+    bool isAnonymous() const { return anonymous_; }
+    // The base offsets of a study from the common settings: the section of
+    // its AE title, else of its manufacturer, else of its device; false when
+    // none exists.
+    static bool readBaseOffsets(const IniFile* ini, const StudyInfo& study, SyncOffsets& out);
 
     // Not owned; null for none.
     VoxelData* getVolume() const { return volume_; }
     void setVolume(VoxelData* volume) { volume_ = volume; }
 
-    // Empties the stack (the background threads paused meanwhile): no
-    // images, not ready, not selected, focus 0.
+    // Empties the stack (the background threads paused meanwhile): tells
+    // event::StackClearing first, then drops the reconstruction, deletes the
+    // owned and removed images, forgets the series, and tells
+    // event::StackCleared and event::RedrawVisible. A stack that is not
+    // ready is left alone and tells nothing.
     void clear(bool keepSettings = false);
-    void releaseVideoClients() {}
+    // Detaches and frees the movie-server clients of the stack's images.
+    void releaseVideoClients();
+    // The client of an image, null for none.
+    VideoClient* findVideoClient(const ImageInfo* image) const;
+    static VideoClientKey makeVideoClientKey(const ImageInfo* image);
+
+    // The settings every stack reads (filled by the viewer configuration).
+    static ImageModelSettings& settings();
 
     // Links --------------------------------------------------------------
     void setFusionChild(ImageModel* child) { fusionChild_ = child; }
@@ -156,8 +384,55 @@ private:
     bool judgementMode_ = false;
     int judgementView_ = 0;
 
+    void rebuildLoadStates();
+    void finishListChange();
+    void detachMovie(const ImageInfo* image);
+    void notifyLinked(std::int32_t message);
+    bool canEditList() const;
+    void takeOut(const std::vector<ImageInfo*>& leaving);
+
     std::vector<ImageInfo*> images_;
-    std::atomic<int> focus_{0};
+    std::vector<ImageInfo*> reconImages_;
+    std::vector<ImageInfo*> removedImages_;
+    std::vector<int> groupStarts_;
+    bool ownsImages_ = false;
+    mutable std::recursive_mutex listLock_;
+    std::atomic<int> focus_{-1};
+    int firstVisible_ = 0;
+    int lastVisible_ = 0;
+    int loopStart_ = -1;
+    int loopEnd_ = -1;
+    int divideColumns_ = 1;
+    int divideRows_ = 1;
+    int selectedPanel_ = 0;
+    bool singleImageMode_ = false;
+    bool holdingBackground_ = false;
+    int viewWidth_ = 0;
+    int viewHeight_ = 0;
+    RECT selectionRect_{};
+    bool hasPairedImages_ = false;
+    int biplaneMode_ = 0;
+    unsigned sortKey_ = 0;
+    bool sortAscending_ = true;
+    int secondSortKey_ = 0;
+    bool secondSortAscending_ = true;
+    bool ignoreSeriesOrder_ = false;
+    SyncOffsets baseOffsets_;
+    SyncOffsets profileOffsets_;
+    SyncReference syncReference_;
+    bool hasRemovedImages_ = false;
+    bool flaggedOnly_ = false;
+    int availability_ = 1;
+    std::map<VideoClientKey, std::unique_ptr<VideoClient>> videoClients_;
+    std::vector<std::unique_ptr<StudyInfo>> seriesList_;
+    std::map<int, SphereRecord> sphereRecords_;
+    std::string caption_;
+    int sourceKind_ = 1;
+    bool isStudyStack_ = false;
+    bool anonymous_ = false;
+    bool appendSeriesCopy(StudyInfo& clone, const SeriesInfo& series);
+    void dropSeriesImages(const std::vector<ImageInfo*>& leaving, const std::string& studyUid,
+                          const std::string& seriesUid, const std::string& seriesNumber, const std::string& sopUid);
     VoxelData* volume_ = nullptr;
     ImageModel* fusionChild_ = nullptr;
     std::vector<ImageModel*> linked_;

@@ -206,6 +206,9 @@ public:
     // orientation, and for a zero pixel spacing or display scale.
     bool getSphereSection(const Sphere& sphere, const ImageInfo* image, RECT& outerRect, RECT& innerRect,
                           double& distance, int& centreX, int& centreY) const;
+    // The same at a given scale (display pixels per image pixel).
+    static bool sphereSection(const Sphere& sphere, const ImageInfo* image, double scale, RECT& outerRect,
+                              RECT& innerRect, double& distance, int& centreX, int& centreY);
 
     // Operation queue --------------------------------------------------------
     TemporaryPresentation* nextQueuedPresentation();

@@ -105,11 +105,19 @@ bool QXImageDoc::getSphereSection(const Sphere& sphere, const ImageInfo* image, 
                                   double& distance, int& centreX, int& centreY) const
 {
     distance = 0;
+    if (!image)
+        return false;
+    return sphereSection(sphere, image, image->getDisplayScale(0), outerRect, innerRect, distance, centreX, centreY);
+}
+
+bool QXImageDoc::sphereSection(const Sphere& sphere, const ImageInfo* image, double k, RECT& outerRect,
+                               RECT& innerRect, double& distance, int& centreX, int& centreY)
+{
+    distance = 0;
     if (!image || !image->hasImagePosition() || !image->hasImageOrientation())
         return false;
     const double sx = image->getPixelSpacingX(true);
     const double sy = image->getPixelSpacingY(true);
-    const double k = image->getDisplayScale(0);
     // A zero spacing or scale cannot place anything.
     if (std::fabs(sx) < kTinySpacing || std::fabs(sy) < kTinySpacing || std::fabs(k) < kTinySpacing)
         return false;

@@ -1,0 +1,27 @@
+#pragma once
+
+// The viewer settings a stack reads, with their defaults. The viewer
+// configuration fills them at start-up and when the user changes them; until
+// then every stack works with these defaults. Each field names the setting
+// it stands for ([section] key).
+
+struct ImageModelSettings {
+    int monitorSplit = 1;              // [STATE] MONITOR_SPLIT
+    int monitorCount = 1;              // the number of monitors of the layout
+    bool monitorJoin = false;          // runtime: the monitor-join mode of the main frame
+    bool virtualSingleScreen = false;  // runtime: the virtual-single-screen mode
+    int drawMargin = 2;                // [ZURUROZUVOREV] DRAWMARGIN (default: SELECT_FRAMEWIDTH, 2)
+    bool rangeOutControl = false;      // [PAGING] RANGEOUTCONTROL
+    // [STATE] SYNCKEY: 0 "none", 1 "location" (and any other text), 2
+    // "imagepos"/"landmark", 3 "topimage", 4 "topimage2", 5 recognition.
+    int syncKey = 1;
+    // The reverse flags of the position order per plane (axial z, sagittal
+    // x, coronal y).
+    bool positionDescendingZ = false;
+    bool positionDescendingX = false;
+    bool positionDescendingY = false;
+    bool studyStackSortNone = false;   // [OPTION] STUDYSTACK_SORTNONE
+    bool keepZoomAndPos = false;       // [OPTION] KEEP_ZOOMANDPOS
+    bool viewNonImageAlert = true;     // [OPTION] VIEW_NON_IMAGE_ALERT
+    bool gspsStackConventional = true; // [OPTION] GSPSSTACK_CONVENTIONAL
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+// The movie-server client of one image: the connection through which an
+// outside movie player shows a cine loop in a pane. This edition has no
+// movie server: the transport answers 0 to every request, so every query is
+// false or 0 and every command fails, and callers take their image paths.
+
+#include <string>
+
+class VideoClient {
+public:
+    // Whether movie-server clients are used at all ([SERVER]
+    // ENABLE_VIDEOCLIENT, default on): true when the client exists.
+    static bool isEnabled();
+
+    VideoClient() = default;
+    VideoClient(const VideoClient&) = delete;
+    VideoClient& operator=(const VideoClient&) = delete;
+    ~VideoClient() = default;
+
+    // The probe made before any video command: whether the movie is attached.
+    bool command1();
+    bool command5();
+    bool command12();
+    bool command14();
+    bool isRendering();
+    int getFrame();
+    bool getWWWL(double& width, double& level);
+    bool setWWWL(double width, double level);
+    bool reverseColor(bool on);
+    bool setFilterType(int kind);
+    // Lets go of the window; on success the main window is activated again.
+    bool detach();
+    void* getAttachedWnd() const { return nullptr; }
+    bool close();
+    // Releases the connection before deletion.
+    void release();
+
+private:
+    // The one transport call: the answer of the movie server.
+    static int request(int command);
+};
+
+// The key of a stack's client map: the image's SOP Instance UID.
+struct VideoClientKey {
+    std::string sopInstanceUid;
+    bool operator<(const VideoClientKey& other) const { return sopInstanceUid < other.sopInstanceUid; }
+    bool operator==(const VideoClientKey& other) const = default;
+};
