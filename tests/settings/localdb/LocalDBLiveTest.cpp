@@ -13,6 +13,7 @@
 #include "model/StudyInfo.h"
 #include "model/StudyInfoList.h"
 #include "server/db/DBManager.h"
+#include "settings/IniFileMap.h"
 #include "settings/localdb/LocalDB.h"
 
 #include <gtest/gtest.h>
@@ -312,6 +313,44 @@ TEST_P(LocalDBLive, SeriesAndImagesBecomeRecords)
     ASSERT_TRUE(store->searchSeriesImage(unexpanded, false, "1.1.8", ""));
     ASSERT_EQ(unexpanded.getChildCount(), 1);
     EXPECT_EQ(unexpanded.getSeries(0)->getImage(0)->getFrameCount(), 3);
+}
+
+TEST_P(LocalDBLive, AMergedRecordTakesCopiesOfEachStudysSeries)
+{
+    addStudy("1.1", "P");
+    addStudy("1.2", "P");
+    addImage("1.1", "1.1.1", "1", "1.1.1.1", "1");
+    addImage("1.2", "1.2.1", "1", "1.2.1.1", "1");
+    addImage("1.2", "1.2.2", "2", "1.2.2.1", "1");
+    auto merged = studyRecord("1.1");
+    merged->mergeStudy(studyRecord("1.2").release());
+    ASSERT_TRUE(store->searchSeriesImage(*merged, false, "", ""));
+    ASSERT_EQ(merged->getChildCount(), 3);
+    EXPECT_EQ(merged->getSeries(0)->getValue(0, 0), "1.1.1");
+    EXPECT_EQ(merged->getSeries(2)->getValue(0, 0), "1.2.2");
+    EXPECT_EQ(merged->getSeries(2)->getImageCount(), 1);
+    EXPECT_NE(merged->getSeries(2)->getImage(0), merged->getMergedStudies()->at(1)->getSeries(1)->getImage(0));
+}
+
+TEST(LocalDBSettings, ReadFromOneSection)
+{
+    IniFileMap ini;
+    ini.setString("LOCALDB", "NAME", "WS1");
+    ini.setString("LOCALDB", "KIND", "1");
+    ini.setString("LOCALDB", "ROOT", "/srv/store");
+    ini.setString("LOCALDB", "CHECK", "true");
+    ini.setString("LOCALDB", "CHECK_SQL", "SELECT 1");
+    ini.setString("LOCALDB", "SERVICE_FILTER", "RAD, CARD");
+    const LocalDB::Settings s = LocalDB::Settings::fromIni(ini, "LOCALDB");
+    EXPECT_EQ(s.name, "WS1");
+    EXPECT_EQ(s.kind, 1);
+    EXPECT_TRUE(s.checkConnection);
+    EXPECT_EQ(s.checkStatement, "SELECT 1");
+    EXPECT_EQ(s.retryCount, 3);
+    EXPECT_EQ(s.serviceFilter, (std::vector<std::string>{"RAD", "CARD"}));
+    EXPECT_TRUE(s.aeFilter.empty());
+    const LocalDB store(nullptr, s, nullptr);
+    EXPECT_EQ(store.getSettings().rootFolder, "/srv/store/");
 }
 
 TEST_P(LocalDBLive, ImageOrderingFollowsTheDatabaseKind)
