@@ -164,7 +164,7 @@ void StudyInfo::copyFrom(const StudyInfo& source, bool withSeries)
     }
     // Key objects and attachments were dropped above; the update
     // information and the scenes are replaced only by those of the source.
-    attachments_ = copyOf(source.attachments_);
+    attachments_ = source.attachments_ ? source.attachments_->clone(this) : nullptr;
     keyObjects_ = copyOf(source.keyObjects_);
     if (source.studyUdtInfo_)
         studyUdtInfo_ = copyOf(source.studyUdtInfo_);

@@ -54,6 +54,15 @@ Condition grammar (fragments that the client appends to a WHERE clause):
   op        := "=" | "<>" | "<" | ">" | "<=" | ">="
   literal   := string | number;  string := "'" (char | "''")* "'"
 Nothing is ever run.
+
+With "condition_grammar": "grouped" the rule takes the wider grammar of the
+study searches:
+  condition := (" AND " clause)*
+  clause    := term | "(" term (" OR " term)* ")"
+  term      := (as above) | name " NOT IN (" literal ("," literal)* ")"
+             | name " IS NULL" | name " IS NOT NULL"
+and "condition_quoted": true reads a condition whose quotes were all
+doubled once more (the common-database form) by halving them first.
 """
 
 import argparse
@@ -172,6 +181,90 @@ def parse_condition(text):
                 raise ConditionError("operator expected")
             terms.append([name, op, literal()])
     return terms
+
+
+def parse_grouped_condition(text):
+    """The clauses of a condition of the grouped grammar, or ConditionError."""
+    if text and not text.startswith(" "):
+        raise ConditionError("a fragment begins with a blank")
+    toks = tokens(text)
+    clauses = []
+    i = 0
+
+    def peek_word(word):
+        return i < len(toks) and toks[i][0] == "word" and toks[i][1].upper() == word
+
+    def peek_op(op):
+        return i < len(toks) and toks[i] == ("op", op)
+
+    def take(kind=None, value=None):
+        nonlocal i
+        if i >= len(toks):
+            raise ConditionError("unexpected end")
+        k, v = toks[i]
+        if (kind and k != kind) or (value is not None and (v.upper() if k == "word" else v) != value):
+            raise ConditionError("unexpected %r" % v)
+        i += 1
+        return v
+
+    def literal():
+        if i < len(toks) and toks[i][0] in ("str", "num"):
+            return take()
+        raise ConditionError("literal expected")
+
+    def values():
+        take("op", "(")
+        out = [literal()]
+        while peek_op(","):
+            take()
+            out.append(literal())
+        take("op", ")")
+        return out
+
+    def term():
+        name = take("word")
+        if name.upper() in ("AND", "OR", "NOT", "IN", "IS", "NULL", "LIKE", "ESCAPE", "SELECT", "UNION"):
+            raise ConditionError("name expected")
+        if peek_word("NOT"):
+            take()
+            take("word", "IN")
+            return [name, "NOT IN", values()]
+        if peek_word("IN"):
+            take()
+            return [name, "IN", values()]
+        if peek_word("IS"):
+            take()
+            if peek_word("NOT"):
+                take()
+                take("word", "NULL")
+                return [name, "IS NOT NULL"]
+            take("word", "NULL")
+            return [name, "IS NULL"]
+        if peek_word("LIKE"):
+            take()
+            out = [name, "LIKE", take("str")]
+            if peek_word("ESCAPE"):
+                take()
+                out.append(take("str"))
+            return out
+        op = take("op")
+        if op not in ("=", "<>", "<", ">", "<=", ">="):
+            raise ConditionError("operator expected")
+        return [name, op, literal()]
+
+    while i < len(toks):
+        take("word", "AND")
+        if peek_op("("):
+            take()
+            group = [term()]
+            while peek_word("OR"):
+                take()
+                group.append(term())
+            take("op", ")")
+            clauses.append(group[0] if len(group) == 1 else ["OR", group])
+        else:
+            clauses.append(term())
+    return clauses
 
 
 def decode_form(raw):
@@ -317,7 +410,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if "condition_param" in rule:
             value = next((v for k, v in params if k == rule["condition_param"]), b"")
             try:
-                entry["condition"] = parse_condition(value.decode(charset))
+                text = value.decode(charset)
+                if rule.get("condition_quoted"):
+                    if re.search(r"(?<!')'(?!')", text.replace("''", "")):
+                        raise ConditionError("a single quote in a quoted condition")
+                    text = text.replace("''", "'")
+                if rule.get("condition_grammar") == "grouped":
+                    entry["condition"] = parse_grouped_condition(text)
+                else:
+                    entry["condition"] = parse_condition(text)
             except (ConditionError, UnicodeDecodeError) as e:
                 entry["condition_error"] = str(e)
                 return 200, item(255, b"bad condition")
