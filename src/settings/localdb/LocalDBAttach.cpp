@@ -4,6 +4,8 @@
 
 #include "settings/localdb/LocalDB.h"
 
+#include "model/AttachInfo.h"
+#include "model/AttachInfoList.h"
 #include "model/StudyInfo.h"
 #include "server/db/DBException.h"
 #include "server/db/DBManager.h"
@@ -193,10 +195,25 @@ bool LocalDB::searchAttachRows(std::vector<AttachRow>& rows, const StudyInfo& st
     return true;
 }
 
-bool LocalDB::searchAttachInfo(AttachInfoList&, const StudyInfo&)
+bool LocalDB::searchAttachInfo(AttachInfoList& list, const StudyInfo& study)
 {
-    logError("attachment records are not available");
-    return false;
+    std::vector<AttachRow> rows;
+    if (!searchAttachRows(rows, study)) {
+        return false;
+    }
+    // The records belong to the study they are listed for.
+    StudyInfo* owner = const_cast<StudyInfo*>(&study);
+    for (const AttachRow& row : rows) {
+        auto* item = new AttachInfo(owner);
+        item->setValueString(0, study.getValue(12, 0));
+        item->setValueString(1, row.number);
+        item->setValueString(2, row.label);
+        item->setValueString(3, row.extension);
+        item->setValueString(4, row.updateDate);
+        item->setValueString(7, row.size);
+        list.add(item);
+    }
+    return true;
 }
 
 bool LocalDB::renameAttachFile(const std::string& studyUid, int number, const std::string& label)

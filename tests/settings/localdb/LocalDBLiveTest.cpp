@@ -7,6 +7,8 @@
 #include "PeerProcess.h"
 #include "TempDir.h"
 
+#include "model/AttachInfo.h"
+#include "model/AttachInfoList.h"
 #include "model/ImageAttr.h"
 #include "model/ImageInfo.h"
 #include "model/SeriesInfo.h"
@@ -422,6 +424,19 @@ TEST_P(LocalDBLive, AttachmentsAreNumberedMovedRenamedAndDeleted)
     }
     std::sort(numbers.begin(), numbers.end());
     EXPECT_EQ(numbers, (std::vector<std::string>{"1", "2", "5", "6"}));  // 7 failed: never uploaded
+    AttachInfoList records(true);
+    ASSERT_TRUE(store->searchAttachInfo(records, study));
+    ASSERT_EQ(records.getCount(), 4);
+    for (int i = 0; i < records.getCount(); ++i) {
+        const AttachInfo& a = *records.at(static_cast<std::size_t>(i));
+        EXPECT_EQ(a.getValue(0, 0), "1.1");
+        EXPECT_EQ(a.getStudy(), &study);
+        if (a.getValue(1, 0) == "6") {
+            EXPECT_EQ(a.getValue(2, 0), "O'Brien");
+            EXPECT_EQ(a.getValue(3, 0), ".txt");
+            EXPECT_EQ(a.getValue(7, 0), "3");
+        }
+    }
 
     ASSERT_TRUE(store->renameAttachFile("1.1", 6, "renamed"));
     EXPECT_EQ(query("SELECT Label FROM LocalAttach WHERE No=6"), (Rows{{"renamed"}}));
