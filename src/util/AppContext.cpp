@@ -55,6 +55,13 @@ bool IAppContext::askPassword(const std::string&, const std::string&)
     return false;
 }
 
+int IAppContext::showText(const std::string& text, int style)
+{
+    if (Logger* logger = getLogger())
+        logger->write(Logger::kMessage, text);
+    return (style & 0xF) == kStyleOk ? kAnswerOk : kAnswerCancel;
+}
+
 namespace util {
 
 IAppContext* appContext()

@@ -48,6 +48,21 @@ public:
     // false when the user gives up. Without a window side nothing can be
     // typed: false.
     virtual bool askPassword(const std::string& storedDigest, const std::string& hexDigits);
+
+    // Message-box styles and answers, with the values the Windows message
+    // box gives them.
+    static constexpr int kStyleOk = 0;
+    static constexpr int kStyleYesNoCancel = 3;
+    static constexpr int kIconQuestion = 0x20;
+    static constexpr int kIconExclamation = 0x30;
+    static constexpr int kAnswerOk = 1;
+    static constexpr int kAnswerCancel = 2;
+    static constexpr int kAnswerYes = 6;
+    static constexpr int kAnswerNo = 7;
+    // Shows a finished text with the buttons and icon of style and answers
+    // the button pressed; without a window side the text goes to the log and
+    // the answer is Cancel for a question with buttons, OK otherwise.
+    virtual int showText(const std::string& text, int style);
 };
 
 namespace util {

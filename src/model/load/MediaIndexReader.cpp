@@ -1,5 +1,7 @@
 #include "model/load/MediaIndexReader.h"
 
+#include "model/load/MediaPathResolver.h"
+
 #include "model/ImageAttr.h"
 #include "model/ImageInfo.h"
 #include "model/SeriesInfo.h"
@@ -49,7 +51,7 @@ bool isWindowsAbsolute(const std::string& ref)
 // The side folders of a medium, each the first of its two places that
 // exists, empty when neither does.
 struct MediaFolders {
-    fs::path dicom, jpeg, movie, attach, at5;
+    std::string dicom, jpeg, movie, attach, at5;  // references below the medium
 };
 
 std::string folderText(const fs::path& folder)
@@ -62,33 +64,34 @@ std::string folderText(const fs::path& folder)
 
 class IndexRun {
 public:
-    IndexRun(const MediaIndexReader::Lookup& lookup, const fs::path& media, VMkLocalStreamCache* cache)
-        : lookup(lookup), media(media), cache(cache)
-    {
-    }
+    IndexRun(const fs::path& media, VMkLocalStreamCache* cache) : resolver(media), media(media), cache(cache) {}
 
-    fs::path probeFolder(const char* first, const char* second) const
+    std::string probeFolder(const char* first, const char* second) const
     {
         for (const char* name : {first, second}) {
             if (!name)
                 continue;
             std::error_code ec;
-            if (auto found = lookup(media, name); found && fs::is_directory(*found, ec))
-                return *found;
+            if (auto found = resolver.resolve(name); found.found() && fs::is_directory(found.path, ec))
+                return name;
         }
         return {};
     }
 
     // The file a reference names below the folder, or empty.
-    std::string findFile(const fs::path& folder, const std::string& reference) const
+    std::string findFile(const std::string& folder, const std::string& reference) const
     {
         if (folder.empty() || reference.empty())
             return {};
+        return findFile(folder + "/" + reference);
+    }
+    std::string findFile(const std::string& reference) const
+    {
         std::error_code ec;
-        auto found = lookup(folder, reference);
-        if (!found || fs::is_directory(*found, ec))
+        const MediaPathResolver::Result found = resolver.resolve(reference);
+        if (!found.found() || fs::is_directory(found.path, ec))
             return {};
-        return found->string();
+        return found.path.string();
     }
 
     // The DICOM file of a record's stored name.
@@ -126,14 +129,17 @@ public:
         }
         std::string reference = stored;
         if (!reference.empty() && reference.front() == '/') {
-            const fs::path rel = fs::path(reference).lexically_normal().lexically_relative(media.lexically_normal());
+            const fs::path normal = fs::path(reference).lexically_normal();
+            fs::path rel = normal.lexically_relative(media.lexically_normal());
+            if (rel.empty() || *rel.begin() == "..")
+                rel = normal.lexically_relative(resolver.root());
             if (rel.empty() || *rel.begin() == "..") {
                 logDebug("MediaIndexReader: path outside the medium refused : " + stored);
                 return {};
             }
             reference = rel.string();
         }
-        std::string path = findFile(media, reference);
+        std::string path = findFile(reference);
         if (path.empty())
             logDebug("MediaIndexReader: image file not found or refused : " + stored);
         return path;
@@ -160,7 +166,7 @@ public:
             cache->enqueue(record, path);
     }
 
-    const MediaIndexReader::Lookup& lookup;
+    MediaPathResolver resolver;
     fs::path media;
     VMkLocalStreamCache* cache;
     MediaFolders folders;
@@ -178,10 +184,7 @@ void closeSeries(StudyInfo& study, std::unique_ptr<SeriesInfo>& series)
 
 } // namespace
 
-MediaIndexReader::MediaIndexReader(StudyInfoList& target_, Lookup lookup_)
-    : target(target_), lookup(std::move(lookup_))
-{
-}
+MediaIndexReader::MediaIndexReader(StudyInfoList& target_) : target(target_) {}
 
 bool MediaIndexReader::read(const std::string& indexPath, const std::string& mediaFolder, std::string& firstStudyUID)
 {
@@ -199,7 +202,7 @@ bool MediaIndexReader::read(const std::string& indexPath, const std::string& med
     const bool fullPath = index.getBool(kFileSection, "fullpath", false);
     const bool hasInformation = index.getBool(kFileSection, "hasInformation", false);
 
-    IndexRun run(lookup, fs::path(mediaFolder), streamCache);
+    IndexRun run(fs::path(mediaFolder), streamCache);
     run.folders.dicom = run.probeFolder("dicom", nullptr);
     run.folders.jpeg = run.probeFolder("jpeg", "OTHER/JPEG");
     run.folders.movie = run.probeFolder("movie", "OTHER/MOVIE");
@@ -210,7 +213,7 @@ bool MediaIndexReader::read(const std::string& indexPath, const std::string& med
         return false;
     }
     if (fullPath)
-        run.folders.jpeg = run.folders.movie = run.folders.at5 = fs::path();
+        run.folders.jpeg = run.folders.movie = run.folders.at5 = std::string();
 
     std::vector<std::string> sections;
     index.getSectionNames(sections, "");
@@ -272,7 +275,7 @@ bool MediaIndexReader::read(const std::string& indexPath, const std::string& med
         if (study->getChildCount() == 0)
             continue;
         if (!run.folders.attach.empty())
-            study->setAttachFolder(folderText(run.folders.attach));
+            study->setAttachFolder(folderText(run.resolver.resolve(run.folders.attach).path));
         target.add(study.release());
     }
     return true;

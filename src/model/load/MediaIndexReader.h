@@ -8,9 +8,7 @@
 // are not trusted: every file name is looked up below the media folder
 // through the medium's path lookup, which refuses whatever leaves it.
 
-#include <filesystem>
-#include <functional>
-#include <optional>
+#include <cstddef>
 #include <string>
 
 class StudyInfoList;
@@ -18,12 +16,7 @@ class VMkLocalStreamCache;
 
 class MediaIndexReader {
 public:
-    // The existing file or folder that a reference read from the medium
-    // names below root, or nothing when it is missing or refused.
-    using Lookup =
-        std::function<std::optional<std::filesystem::path>(const std::filesystem::path& root, const std::string& reference)>;
-
-    MediaIndexReader(StudyInfoList& target, Lookup lookup);
+    explicit MediaIndexReader(StudyInfoList& target);
 
     // Queues the DICOM and JPEG files of every record (null: none).
     void setStreamCache(VMkLocalStreamCache* cache) { streamCache = cache; }
@@ -41,6 +34,5 @@ public:
 
 private:
     StudyInfoList& target;
-    Lookup lookup;
     VMkLocalStreamCache* streamCache = nullptr;
 };

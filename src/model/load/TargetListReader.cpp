@@ -1,6 +1,7 @@
 #include "model/load/TargetListReader.h"
 
 #include "model/StudyInfo.h"
+#include "model/load/MediaPathResolver.h"
 #include "model/StudyInfoList.h"
 #include "settings/IniFileManager.h"
 #include "util/AppContext.h"
@@ -53,8 +54,7 @@ struct TargetData {
 
 } // namespace
 
-TargetListReader::TargetListReader(StudyInfoList& target_, LoadFiles load_, Lookup lookup_)
-    : target(target_), load(std::move(load_)), lookup(std::move(lookup_))
+TargetListReader::TargetListReader(StudyInfoList& target_, LoadFiles load_) : target(target_), load(std::move(load_))
 {
 }
 
@@ -86,11 +86,9 @@ std::vector<std::string> TargetListReader::resolvePaths(const std::vector<std::s
     std::vector<std::string> paths;
     paths.reserve(references.size());
     for (const std::string& reference : references) {
-        if (lookup) {
-            if (auto found = lookup(folder, reference)) {
-                paths.push_back(found->string());
-                continue;
-            }
+        if (const auto found = MediaPathResolver::lookUp(reference, folder); found.found()) {
+            paths.push_back(found.path.string());
+            continue;
         }
         // Missing: the reader then reports the path it could not open.
         std::string plain = reference;

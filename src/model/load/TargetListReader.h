@@ -10,7 +10,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,13 +22,10 @@ public:
     // Loads the files into the list without asking to skip unreadable ones;
     // on failure it has told the user (path and error text) and answers false.
     using LoadFiles = std::function<bool(const std::vector<std::string>& paths, StudyInfoList& into)>;
-    // The existing file a reference names, relative ones below folder; nothing when missing.
-    using Lookup =
-        std::function<std::optional<std::filesystem::path>(const std::filesystem::path& folder, const std::string& reference)>;
     // The UID search of the UID-search mode: adds the studies found to the list.
     using SearchUids = std::function<bool(StudyInfoList& into, const std::vector<std::string>& uids)>;
 
-    TargetListReader(StudyInfoList& target, LoadFiles load, Lookup lookup);
+    TargetListReader(StudyInfoList& target, LoadFiles load);
 
     // Switches the UID-search mode on ([STUDY:n] sections are read).
     void setUidSearch(SearchUids search) { searchUids = std::move(search); }
@@ -54,7 +50,6 @@ private:
 
     StudyInfoList& target;
     LoadFiles load;
-    Lookup lookup;
     SearchUids searchUids;
     std::filesystem::path folder;
 };

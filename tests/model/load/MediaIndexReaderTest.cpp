@@ -3,9 +3,8 @@
 // frames, the lock, and lying index lines that must never reach a file
 // outside the medium.
 
-#include "ScriptedPrompt.h"
+#include "MediaLoadSupport.h"
 #include "TempDir.h"
-#include "TestLookup.h"
 #include "TestSource.h"
 
 #include "model/ImageAttr.h"
@@ -48,9 +47,14 @@ protected:
     void SetUp() override
     {
         util::selectMessageTable("ja");
+        util::setAppContext(&prompt);
         canary = tmp.write("canary/canary.dcm", "canary");
         media = tmp / "medium";
     }
+    void TearDown() override { util::setAppContext(nullptr); }
+
+    // Where a file of the medium is found (canonical, as the resolver gives it).
+    std::string at(const std::string& relative) const { return fs::weakly_canonical(media / relative).string(); }
 
     // Writes the medium from a spec through the Python writer.
     void writeMedium(const std::string& spec)
@@ -65,8 +69,8 @@ protected:
     bool read()
     {
         studies.clear();
-        MediaIndexReader reader(studies, exactLookup);
-        return reader.read((media / "index.qxx").string(), media.string() + "/", firstUid);
+        MediaIndexReader reader(studies);
+        return reader.read(at("index.qxx"), media.string() + "/", firstUid);
     }
 
     std::vector<ImageInfo*> images(std::size_t study = 0) const
@@ -88,7 +92,7 @@ protected:
                                                 image->getAnnotationPath(), image->getMoviePath()}) {
                     EXPECT_EQ(path.find("canary"), std::string::npos) << path;
                     if (!path.empty()) {
-                        EXPECT_EQ(path.rfind(media.string(), 0), 0u) << path;
+                        EXPECT_EQ(path.rfind(fs::weakly_canonical(media).string(), 0), 0u) << path;
                     }
                 }
     }
@@ -96,7 +100,7 @@ protected:
     TempDir tmp;
     fs::path canary;
     fs::path media;
-    ScriptedPrompt prompt;
+    ScriptedContext prompt;
     StudyInfoList studies{true};
     std::string firstUid;
 };
@@ -124,12 +128,12 @@ TEST_F(MediaIndexReaderTest, ReadsStudiesImagesAndSideFilesInBothEncodings)
         const auto list = images();
         ASSERT_EQ(list.size(), 2u);
         EXPECT_EQ(list[0]->getAttr(ImageAttr::SopInstanceUid), "1.2.840.1.1");
-        EXPECT_EQ(list[0]->getDicomPath(), (media / "dicom/IMG1").string());
-        EXPECT_EQ(list[0]->getJpegPath(), (media / "OTHER/JPEG/IMG1.0.jpg").string());
-        EXPECT_EQ(list[0]->getMoviePath(), (media / "movie/IMG1.avi").string());
-        EXPECT_EQ(list[1]->getAnnotationPath(), (media / "at5/IMG2.0.at5").string());
+        EXPECT_EQ(list[0]->getDicomPath(), at("dicom/IMG1"));
+        EXPECT_EQ(list[0]->getJpegPath(), at("OTHER/JPEG/IMG1.0.jpg"));
+        EXPECT_EQ(list[0]->getMoviePath(), at("movie/IMG1.avi"));
+        EXPECT_EQ(list[1]->getAnnotationPath(), at("at5/IMG2.0.at5"));
         EXPECT_EQ(list[1]->getJpegPath(), "");
-        EXPECT_TRUE(prompt.shown.empty());
+        EXPECT_TRUE(prompt.messageIds.empty());
     }
 }
 
@@ -152,7 +156,7 @@ TEST_F(MediaIndexReaderTest, StudyLayoutsAndRowLengths)
     const auto first = images(0);
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(first[0]->getFrameCount(), 1);
-    EXPECT_EQ(first[0]->getDicomPath(), (media / "dicom/1.1.1").string());
+    EXPECT_EQ(first[0]->getDicomPath(), at("dicom/1.1.1"));
 }
 
 TEST_F(MediaIndexReaderTest, DcmExtensionIsDecidedByTheFirstFileThatExists)
@@ -166,8 +170,8 @@ TEST_F(MediaIndexReaderTest, DcmExtensionIsDecidedByTheFirstFileThatExists)
     const auto list = images();
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0]->getDicomPath(), "");
-    EXPECT_EQ(list[1]->getDicomPath(), (media / "dicom/B.dcm").string());
-    EXPECT_EQ(list[2]->getDicomPath(), (media / "dicom/C.dcm").string());
+    EXPECT_EQ(list[1]->getDicomPath(), at("dicom/B.dcm"));
+    EXPECT_EQ(list[2]->getDicomPath(), at("dicom/C.dcm"));
 }
 
 TEST_F(MediaIndexReaderTest, AlternatingSeriesAndFrames)
@@ -186,18 +190,32 @@ TEST_F(MediaIndexReaderTest, AlternatingSeriesAndFrames)
     EXPECT_TRUE(last->hasMultiFrame());
     EXPECT_EQ(last->getImage(2)->getAttr(ImageAttr::PositionNo), "2");
     // jpeg/ wins over OTHER/JPEG/ when both exist.
-    EXPECT_EQ(last->getImage(2)->getJpegPath(), (media / "jpeg/D.2.jpg").string());
+    EXPECT_EQ(last->getImage(2)->getJpegPath(), at("jpeg/D.2.jpg"));
     EXPECT_EQ(last->getImage(1)->getJpegPath(), "");
+}
+
+TEST_F(MediaIndexReaderTest, HostileMediaNamesChangedByTheMountOpen)
+{
+    // A disc mounted with Linux defaults shows lower-case names with ";1".
+    writeMedium(R"({"studies": [)" +
+                studyJson("S", "1.13", imageJson("1.13.1", "ST000\\\\IMG1") + "," + imageJson("1.13.2", "IMG2")) +
+                R"(], "files": ["dicom/st000/img1;1", "dicom/img2.dcm;1", "other/jpeg/img2.0.jpg;1"]})");
+    ASSERT_TRUE(read());
+    const auto list = images();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0]->getDicomPath(), at("dicom/st000/img1;1"));
+    EXPECT_EQ(list[1]->getDicomPath(), "");  // the first file decided: no ".dcm"
+    EXPECT_EQ(list[1]->getJpegPath(), at("other/jpeg/img2.0.jpg;1"));
 }
 
 TEST_F(MediaIndexReaderTest, IndexAndFolderFailures)
 {
     EXPECT_FALSE(read());
-    EXPECT_EQ(prompt.messageIds(), std::vector<int>{1931});
-    prompt.shown.clear();
+    EXPECT_EQ(prompt.messageIds, std::vector<int>{1931});
+    prompt.messageIds.clear();
     writeMedium(R"({"studies": [)" + studyJson("S", "1.7", imageJson("1.7.1", "A")) + R"(], "files": ["at5/A.0.at5"]})");
     EXPECT_FALSE(read());
-    EXPECT_EQ(prompt.messageIds(), std::vector<int>{1932});
+    EXPECT_EQ(prompt.messageIds, std::vector<int>{1932});
 }
 
 TEST_F(MediaIndexReaderTest, HostileMediaLyingIndexLines)
@@ -231,7 +249,7 @@ TEST_F(MediaIndexReaderTest, HostileMediaFullPathsCountOnlyInsideTheMedium)
                 studyJson("S", "1.9",
                           imageJson("1.9.1", canary.string()) + "," +
                               imageJson("1.9.2", R"(C:\\images\\a.dcm)") + "," +
-                              imageJson("1.9.3", (media / "store/in.dcm").string()) + "," +
+                              imageJson("1.9.3", at("store/in.dcm")) + "," +
                               imageJson("1.9.4", "store/in.dcm")) +
                 R"(], "files": ["store/in.dcm"]})");
     ASSERT_TRUE(read());
@@ -239,8 +257,8 @@ TEST_F(MediaIndexReaderTest, HostileMediaFullPathsCountOnlyInsideTheMedium)
     ASSERT_EQ(list.size(), 4u);
     EXPECT_EQ(list[0]->getDicomPath(), "");
     EXPECT_EQ(list[1]->getDicomPath(), "");
-    EXPECT_EQ(list[2]->getDicomPath(), (media / "store/in.dcm").string());
-    EXPECT_EQ(list[3]->getDicomPath(), (media / "store/in.dcm").string());
+    EXPECT_EQ(list[2]->getDicomPath(), at("store/in.dcm"));
+    EXPECT_EQ(list[3]->getDicomPath(), at("store/in.dcm"));
     expectNoCanary();
 }
 
@@ -282,11 +300,11 @@ TEST_F(MediaIndexReaderTest, PasswordLock)
         fs::remove_all(media);
         writeMedium(R"({"encoding": "cp932", "password": ")" + std::string(c.stored) + R"(", "studies": [)" +
                     studyJson("S", "1.11", imageJson("1.11.1", "A")) + R"(], "files": ["dicom/A"]})");
-        prompt.shown.clear();
+        prompt.messageIds.clear();
         prompt.passwords.assign(c.typed.begin(), c.typed.end());
         EXPECT_EQ(read(), c.opens);
         EXPECT_EQ(studies.size(), c.opens ? 1u : 0u);
-        EXPECT_EQ(prompt.messageIds(), c.messages);
+        EXPECT_EQ(prompt.messageIds, c.messages);
     }
 }
 

@@ -2,9 +2,8 @@
 // and absolute paths, failures, and the UID-search mode with unsearchable
 // UIDs passed over before any query.
 
-#include "ScriptedPrompt.h"
+#include "MediaLoadSupport.h"
 #include "TempDir.h"
-#include "TestLookup.h"
 
 #include "model/StudyInfo.h"
 #include "model/StudyInfoList.h"
@@ -54,34 +53,27 @@ public:
     std::string failed;
 };
 
-// Case-insensitive stand-ins are the resolver's business; these tests use
-// exact names, relative ones below the list's folder.
-std::optional<fs::path> lookupAnywhere(const fs::path& folder, const std::string& reference)
-{
-    const fs::path p(reference);
-    if (p.is_absolute()) {
-        std::error_code ec;
-        return fs::exists(p, ec) ? std::optional<fs::path>(p) : std::nullopt;
-    }
-    return exactLookup(folder, reference);
-}
-
 class TargetListReaderTest : public ::testing::Test {
 protected:
-    void SetUp() override { util::selectMessageTable("ja"); }
+    void SetUp() override
+    {
+        util::selectMessageTable("ja");
+        util::setAppContext(&prompt);
+    }
+    void TearDown() override { util::setAppContext(nullptr); }
 
     bool open(const std::string& text, TargetListReader::SearchUids search = {})
     {
         const fs::path path = tmp.write("lists/open.tgt", text);
-        TargetListReader reader(
-            studies, [this](const auto& paths, StudyInfoList& into) { return load(paths, into); }, lookupAnywhere);
+        TargetListReader reader(studies,
+                                [this](const auto& paths, StudyInfoList& into) { return load(paths, into); });
         if (search)
             reader.setUidSearch(std::move(search));
         return reader.open(path.string(), firstUid);
     }
 
     TempDir tmp;
-    ScriptedPrompt prompt;
+    ScriptedContext prompt;
     FakeLoad load;
     StudyInfoList studies{true};
     std::string firstUid;
@@ -96,7 +88,7 @@ TEST_F(TargetListReaderTest, FileListEndsAtTheFirstGap)
     ASSERT_EQ(load.runs.size(), 1u);
     EXPECT_EQ(load.runs[0], (std::vector<std::string>{(tmp / "lists/1.1_a.dcm").string(), absolute.string()}));
     EXPECT_EQ(studies.size(), 2u);
-    EXPECT_TRUE(prompt.shown.empty());
+    EXPECT_TRUE(prompt.messageIds.empty());
 }
 
 TEST_F(TargetListReaderTest, AnonymousValuesReplaceTheColumns)
@@ -126,16 +118,16 @@ TEST_F(TargetListReaderTest, Failures)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        prompt.shown.clear();
+        prompt.messageIds.clear();
         studies.clear();
         EXPECT_FALSE(open(c.text));
-        EXPECT_EQ(prompt.messageIds(), c.messages);
+        EXPECT_EQ(prompt.messageIds, c.messages);
     }
     const fs::path missing = tmp / "nothing.tgt";
-    TargetListReader reader(studies, load, lookupAnywhere);
-    prompt.shown.clear();
+    TargetListReader reader(studies, load);
+    prompt.messageIds.clear();
     EXPECT_FALSE(reader.open(missing.string(), firstUid));
-    EXPECT_EQ(prompt.messageIds(), std::vector<int>{1934});
+    EXPECT_EQ(prompt.messageIds, std::vector<int>{1934});
 }
 
 TEST_F(TargetListReaderTest, UidSearchModeSearchesOnlyPlainUids)
