@@ -19,10 +19,13 @@
 #include "util/Messages.h"
 #include "util/ProgressWorker.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <set>
 #include <filesystem>
 #include <system_error>
@@ -79,6 +82,28 @@ bool isRegularFile(const std::string& path)
 {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// False for what cannot be a DICOM stream: neither "DICM" after the
+// preamble nor a non-zero first tag of a bare data set (a file of zeros,
+// however large, is not parsed element by element).
+bool mayBeDicom(const std::string& path)
+{
+    unsigned char head[132] = {};
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return true;  // the reader reports why it cannot open the file
+    ssize_t got = 0;
+    while (got < static_cast<ssize_t>(sizeof head)) {
+        ssize_t n = ::read(fd, head + got, sizeof head - static_cast<std::size_t>(got));
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    if (got == static_cast<ssize_t>(sizeof head) && std::memcmp(head + 128, "DICM", 4) == 0)
+        return true;
+    return got >= 4 && (head[0] | head[1] | head[2] | head[3]) != 0;
 }
 
 } // namespace
@@ -471,12 +496,13 @@ bool DicomFileLoadUtil::loadFileAt(int index)
     // Only regular files are opened: a FIFO or a device would block or
     // never end.
     const bool regular = isRegularFile(path);
-    if (!regular || !file->loadFile(path, false, "", util::appLogger(), nullptr)) {
+    const bool dicom = regular && mayBeDicom(path);
+    if (!dicom || !file->loadFile(path, false, "", util::appLogger(), nullptr)) {
         if (skipErrors)
             return true;
         loadFailed = true;
         failedPath = path;
-        failedText = regular ? file->getLastError() : "Not a regular file";
+        failedText = !regular ? "Not a regular file" : !dicom ? "Not a DICOM file" : file->getLastError();
         return false;
     }
     // A directory object is never an image record.
