@@ -12,6 +12,7 @@
 #include "model/SeriesInfo.h"
 #include "model/StudyInfo.h"
 #include "model/StudyInfoList.h"
+#include "model/load/DicomFileLoadUtil.h"
 #include "model/load/MediaIndexReader.h"
 #include "util/Language.h"
 
@@ -315,6 +316,41 @@ TEST_F(MediaIndexReaderTest, LockedMediumWithoutAWindowSideStaysClosed)
     util::setAppContext(nullptr);
     EXPECT_FALSE(read());
     util::setAppContext(&prompt);
+}
+
+TEST_F(MediaIndexReaderTest, TheLoaderOpensAnIndexGivenOrFoundInAFolder)
+{
+    writeMedium(R"({"studies": [)" + studyJson("S", "1.14", imageJson("1.14.1", "A")) + R"(], "files": ["dicom/A"]})");
+    fs::rename(media / "index.qxx", media / "INDEX.QXX;1");
+    for (int given = 0; given < 2; ++given) {
+        SCOPED_TRACE(given);
+        DicomFileLoadUtil loader;
+        std::vector<std::string> opened;
+        StudyInfoList list(true);
+        if (given) {
+            loader.addFile((tmp / "canary/canary.dcm").string());
+            loader.addFile((media / "INDEX.QXX;1").string());
+        } else {
+            loader.addFolder(media.string());
+        }
+        ASSERT_TRUE(loader.loadStudies(list, opened));
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(loader.getFirstStudyUID(), "1.14");
+        EXPECT_EQ(list.at(0)->getValue(12, 0), "1.14");
+    }
+}
+
+TEST_F(MediaIndexReaderTest, TheLoaderOpensATargetListAndTellsAnUnreadableFile)
+{
+    const fs::path list = tmp.write("t/LIST.TGT", "[FILELIST]\r\nPATH:1=missing.dcm\r\n");
+    DicomFileLoadUtil loader;
+    std::vector<std::string> opened;
+    StudyInfoList studies(true);
+    loader.addFile(list.string());
+    EXPECT_FALSE(loader.loadStudies(studies, opened));
+    EXPECT_EQ(studies.size(), 0u);
+    ASSERT_FALSE(prompt.texts.empty());
+    EXPECT_NE(prompt.texts.back().find("missing.dcm"), std::string::npos);
 }
 
 } // namespace
