@@ -243,6 +243,15 @@ public:
     void readExtraAttributes(SFElementSet* dataSet, bool viewAttributes);
     // Finishing after the slots were filled from any source.
     void completeAttributes();
+    // Fills the record from its row of a media index: the value of key
+    // sopInstanceUid in the section named by the study's column 0. False,
+    // the record unchanged, for a row of 32 fields or fewer.
+    bool readFromIni(IniFile& index, const std::string& sopInstanceUid);
+    // The same from the row's text (for readers that walk a section once).
+    bool readFromIniRow(const std::string& row, const std::string& sopInstanceUid);
+    // Most frames a media index row may declare; a larger or malformed count
+    // reads as one frame.
+    static constexpr int kMaxIndexFrames = 65535;
     bool hasToothCodes() const;
     std::uint16_t getToothMask(int mask) const { return mask >= 0 && mask < 4 ? toothMask[std::size_t(mask)] : 0; }
     int getMammoViewPosition() const;

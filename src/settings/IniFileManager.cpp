@@ -18,6 +18,8 @@
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <string_view>
+#include <unordered_map>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -137,6 +139,10 @@ struct IniFileManager::ParseState {
     std::string pending;
     SectionData* current = nullptr;
     KeyData* lastKey = nullptr;
+    // The keys of each section met so far, so that a large file (a media
+    // index of many thousand rows) reads in linear time. The views point
+    // into the keys' own strings, which never move.
+    std::unordered_map<const SectionData*, std::unordered_map<std::string_view, KeyData*>> keysBySection;
 };
 
 IniFileManager::~IniFileManager()
@@ -178,6 +184,15 @@ bool IniFileManager::hasSection(const std::string& section) const
     return findSection(section) != nullptr;
 }
 
+namespace {
+std::string unquotedValue(const std::string& v)
+{
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"')
+        return v.substr(1, v.size() - 2);
+    return v;
+}
+} // namespace
+
 std::string IniFileManager::getValue(const std::string& section, const std::string& key,
                                      const std::string& defaultValue) const
 {
@@ -185,10 +200,18 @@ std::string IniFileManager::getValue(const std::string& section, const std::stri
     const KeyData* k = s ? findKey(*s, key) : nullptr;
     if (!k)
         return defaultValue;
-    const std::string& v = k->value;
-    if (v.size() >= 2 && v.front() == '"' && v.back() == '"')
-        return v.substr(1, v.size() - 2);
-    return v;
+    return unquotedValue(k->value);
+}
+
+bool IniFileManager::forEachValue(const std::string& section,
+                                  const std::function<void(const std::string& key, const std::string& value)>& visit) const
+{
+    const SectionData* s = findSection(section);
+    if (!s)
+        return false;
+    for (const auto& k : s->keys)
+        visit(k->key, unquotedValue(k->value));
+    return true;
 }
 
 bool IniFileManager::setValue(const std::string& section, const std::string& key, const std::string& value)
@@ -552,9 +575,13 @@ void IniFileManager::parseLine(ParseState& state, const std::string& line, bool 
             state.pending.clear();
             return;
         }
-        if (KeyData* existing = findKey(*state.current, key)) {
+        auto& known = state.keysBySection[state.current];
+        if (known.empty() && !state.current->keys.empty())
+            for (const auto& k : state.current->keys)
+                known.emplace(k->key, k.get());
+        if (auto found = known.find(key); found != known.end()) {
             state.pending.clear();
-            state.lastKey = existing;
+            state.lastKey = found->second;
             return;
         }
         auto created = std::make_unique<KeyData>();
@@ -563,6 +590,7 @@ void IniFileManager::parseLine(ParseState& state, const std::string& line, bool 
         created->leadingText = std::move(state.pending);
         state.pending.clear();
         state.lastKey = created.get();
+        known.emplace(created->key, created.get());
         state.current->keys.push_back(std::move(created));
         return;
     }

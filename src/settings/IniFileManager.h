@@ -20,6 +20,7 @@
 
 #include "settings/IniFile.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,6 +74,12 @@ public:
     bool setValue(const std::string& section, const std::string& key, const std::string& value) override;
     std::string getValue(const std::string& section, const std::string& key,
                          const std::string& defaultValue) const override;
+
+    // Hands every key of the section with its value (as getValue reads it)
+    // to visit, in stored order; false when the section is missing. One pass
+    // over the section, whatever its size.
+    bool forEachValue(const std::string& section,
+                      const std::function<void(const std::string& key, const std::string& value)>& visit) const;
 
     // The whole object in file layout with LF line ends.
     std::string toText() const;

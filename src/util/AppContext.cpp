@@ -50,6 +50,11 @@ int IAppContext::showMessage(int messageId, const std::string& arg)
     return 0;
 }
 
+bool IAppContext::askPassword(const std::string&, const std::string&)
+{
+    return false;
+}
+
 int IAppContext::showText(const std::string& text, int style)
 {
     if (Logger* logger = getLogger())

@@ -42,6 +42,12 @@ public:
     // answers the button pressed; without a window side the text goes to the
     // log and the answer is 0.
     virtual int showMessage(int messageId, const std::string& arg);
+    // The password question of a locked medium or file: asks for the
+    // password until the digest of what was typed (hexDigits its 16-digit
+    // alphabet) equals storedDigest, telling a wrong one by message 2738;
+    // false when the user gives up. Without a window side nothing can be
+    // typed: false.
+    virtual bool askPassword(const std::string& storedDigest, const std::string& hexDigits);
 
     // Message-box styles and answers, with the values the Windows message
     // box gives them.

@@ -135,12 +135,24 @@ bool DicomFileLoadUtil::loadStudies(StudyInfoList& list, std::vector<std::string
     bool special = false;
     for (const auto& path : fileList) {
         const std::string name = fs::path(path).filename().native();
+        if (MediaPathResolver::isMediaName(name, kMediaIndexName)) {
+            if (!readMediaIndex(path, fs::path(path).parent_path().native() + "/"))
+                return false;
+            special = true;
+            break;
+        }
         if (MediaPathResolver::isMediaName(name, kDicomDirName)) {
             std::string folder = fs::path(path).parent_path().native();
             if (folder.empty())
                 folder = ".";
             openReadingList(folder);
             if (!readDicomDir(path, folder))
+                return false;
+            special = true;
+            break;
+        }
+        if (MediaPathResolver::hasMediaExtension(name, kTargetListExtension)) {
+            if (!openTGT(path))
                 return false;
             special = true;
             break;
@@ -157,6 +169,14 @@ bool DicomFileLoadUtil::loadStudies(StudyInfoList& list, std::vector<std::string
                 trimmedFolder.pop_back();
             openReadingList(fs::path(trimmedFolder).parent_path().native());
             MediaPathResolver medium(folder);
+            auto index = medium.resolve(kMediaIndexName);
+            if (!index.found() || !isRegularFile(index.path.native()))
+                index = medium.resolve(std::string("OTHER/") + kMediaIndexName);
+            if (index.found() && isRegularFile(index.path.native())) {
+                if (!readMediaIndex(index.path.native(), medium.root().native() + "/"))
+                    return false;
+                break;
+            }
             auto dicomDir = medium.resolve(kDicomDirName);
             if (dicomDir.found() && isRegularFile(dicomDir.path.native())) {
                 if (!readDicomDir(dicomDir.path.native(), medium.root().native()))

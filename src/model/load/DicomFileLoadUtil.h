@@ -69,6 +69,11 @@ public:
     // The image files a DICOMDIR names, resolved inside the DICOMDIR's
     // folder, read into the target list.
     bool readDicomDir(const std::string& dicomDirPath, const std::string& folder);
+    // The studies of a medium's index file ("index.qxx"), its files looked
+    // up inside the media folder, appended to the target list.
+    bool readMediaIndex(const std::string& indexPath, const std::string& mediaFolder);
+    static constexpr const char* kMediaIndexName = "index.qxx";
+    static constexpr const char* kTargetListExtension = ".tgt";
 
     // The steps the readers share.
     bool loadFileAt(int index);
@@ -86,6 +91,8 @@ protected:
     // Runs the load list from the first index; the skip question after an
     // unreadable file, else a message and failure.
     bool runLoadList(bool withSkipQuestion);
+    // The studies a target list names, added to the target list.
+    bool openTGT(const std::string& path);
     bool runOnce(int startIndex, int& stoppedIndex);
     void openReadingList(const std::string& path);
     bool finalCheck();

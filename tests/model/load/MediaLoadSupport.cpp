@@ -7,6 +7,8 @@
 #include "model/StudyInfo.h"
 #include "model/StudyInfoList.h"
 #include "model/load/DicomFileLoadUtil.h"
+#include "model/load/MediaLock.h"
+#include "util/MessageIds.h"
 #include "util/Messages.h"
 #include "util/ProgressWorker.h"
 
@@ -38,6 +40,24 @@ bool ScriptedContext::runProgress(const std::shared_ptr<ProgressWorker>& job)
             job->cancel();
     ++runs;
     return util::runProgressOnThread(job);
+}
+
+bool ScriptedContext::askPassword(const std::string& storedDigest, const std::string& hexDigits)
+{
+    ++passwordQuestions;
+    MediaLock lock(storedDigest, hexDigits);
+    while (!passwords.empty()) {
+        const std::optional<std::string> typed = passwords.front();
+        passwords.pop_front();
+        if (!typed)
+            return false;
+        switch (lock.check(*typed)) {
+        case MediaLock::Result::match: return true;
+        case MediaLock::Result::mismatch: showMessage(msg::ThePasswordIsIncorrect_2738, {}); break;
+        case MediaLock::Result::encodeFailed: showMessage(msg::FailedToEncode_2737, {}); break;
+        }
+    }
+    return false;
 }
 
 void MediaTest::SetUp()

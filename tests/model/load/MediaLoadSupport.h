@@ -10,6 +10,7 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ public:
     int showText(const std::string& text, int style) override;
     int showMessage(int messageId, const std::string& arg) override;
     bool runProgress(const std::shared_ptr<ProgressWorker>& job) override;
+    // Takes the passwords in order, checking each like the dialog does (a
+    // wrong one is told by message 2738); nullopt or none left is Cancel.
+    bool askPassword(const std::string& storedDigest, const std::string& hexDigits) override;
 
     // Answers in order; when they run out, Cancel.
     std::deque<int> answers;
@@ -42,6 +46,8 @@ public:
     std::vector<std::string> texts;
     std::vector<int> messageIds;
     int runs = 0;
+    std::deque<std::optional<std::string>> passwords;
+    int passwordQuestions = 0;
 };
 
 class MediaTest : public TempDirTest {
