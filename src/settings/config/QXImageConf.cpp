@@ -4,10 +4,12 @@
 #include "app/base/QXApp.h"
 #include "image/LUTDataList.h"
 #include "image/OpacityList.h"
+#include "model/studylist/ClipInfoState.h"
 #include "settings/IniFileManager.h"
 #include "settings/config/QXAppConfHost.h"
 #include "settings/config/ConfHost.h"
 #include "settings/config/SettingsIo.h"
+#include "settings/profile/LayoutPresetCtrl.h"
 #include "settings/profile/ProfileList.h"
 #include "settings/profile/StudyColumnMap.h"
 #include "settings/profile/SystemProfile.h"
@@ -67,6 +69,8 @@ QXImageConf::~QXImageConf()
     colorMaps.reset();
     opacityCurves.reset();
     tinyMeasureTargets.clear();
+    layoutPresets.reset();
+    clipState.reset();
     viewerIni.reset();
     clientUserIni.reset();
 }

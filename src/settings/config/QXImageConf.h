@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+class ClipInfoState;
 class ConfHost;
 class ExternalProgramList;
 class PatientInfo;
@@ -30,6 +31,7 @@ class ProfileLayout;
 class ProfileList;
 class SeriesInfo;
 class StudyInfo;
+class LayoutPresetCtrl;
 class LUTDataList;
 class OpacityList;
 class SystemProfile;
@@ -306,6 +308,8 @@ public:
     std::unique_ptr<OpacityList> opacityCurves;
     // The sub-series rules of the common settings' profile list.
     std::unique_ptr<SystemProfile> systemProfile;
+    std::unique_ptr<LayoutPresetCtrl> layoutPresets;
+    std::unique_ptr<ClipInfoState> clipState;
     // The display profiles (the owner loads them).
     std::unique_ptr<ProfileList> profiles;
 
