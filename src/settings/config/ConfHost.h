@@ -11,6 +11,7 @@
 
 class IniFile;
 class IniFileManager;
+class ILineRequester;
 class Logger;
 
 class ConfHost {
@@ -33,6 +34,9 @@ public:
 
     // The profile store (server-connected flavour only).
     virtual bool hasRequester() { return false; }
+    // The server requester the display profiles fetch their files with;
+    // null without one.
+    virtual ILineRequester* getLineRequester() { return nullptr; }
     virtual std::unique_ptr<IniFile> loadUserSettings(const std::string& /*type*/, const std::string& /*segment*/)
     {
         return nullptr;

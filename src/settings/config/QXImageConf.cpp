@@ -3,11 +3,16 @@
 #include "app/base/ExternalProgramList.h"
 #include "app/base/QXApp.h"
 #include "image/LUTDataList.h"
+#include "image/OpacityList.h"
+#include "model/studylist/ClipInfoState.h"
 #include "settings/IniFileManager.h"
 #include "settings/config/QXAppConfHost.h"
 #include "settings/config/ConfHost.h"
 #include "settings/config/SettingsIo.h"
+#include "settings/profile/LayoutPresetCtrl.h"
+#include "settings/profile/ProfileList.h"
 #include "settings/profile/StudyColumnMap.h"
+#include "settings/profile/SystemProfile.h"
 #include "util/FileUtil.h"
 #include "util/Logger.h"
 #include "util/MessageIds.h"
@@ -54,7 +59,21 @@ QXImageConf::QXImageConf()
         jumpDistances[static_cast<std::size_t>(i)] = {100.0, 100.0, jumpDefaultZ(i)};
 }
 
-QXImageConf::~QXImageConf() = default;
+// The owned objects go in a fixed order; the viewer ini last but one (a
+// changed ini is written back as it goes).
+QXImageConf::~QXImageConf()
+{
+    systemProfile.reset();
+    profiles.reset();
+    externalPrograms.reset();
+    colorMaps.reset();
+    opacityCurves.reset();
+    tinyMeasureTargets.clear();
+    layoutPresets.reset();
+    clipState.reset();
+    viewerIni.reset();
+    clientUserIni.reset();
+}
 
 std::unique_ptr<IniFileManager> QXImageConf::makeIni() const
 {

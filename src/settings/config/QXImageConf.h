@@ -22,9 +22,19 @@
 #include <string>
 #include <vector>
 
+class ClipInfoState;
 class ConfHost;
 class ExternalProgramList;
+class PatientInfo;
+class ProfileData;
+class ProfileLayout;
+class ProfileList;
+class SeriesInfo;
+class StudyInfo;
+class LayoutPresetCtrl;
 class LUTDataList;
+class OpacityList;
+class SystemProfile;
 class IniFile;
 class IniFileManager;
 class SettingsIo;
@@ -90,6 +100,9 @@ public:
     void loadSiteOptions(SettingsIo& io);
     // The colour maps of the [PATH] COLORLUT folder, else the built-in maps.
     void loadColorMaps();
+    // The two built-in opacity curves (gamma and symmetric gamma, exponent
+    // 1), then every curve of the opacity work folder that loads, in order.
+    void loadOpacityCurves();
     // The ten jump distances of [PERFUSION_ANALYSIS] from the ini.
     void loadJumpDistances(SettingsIo& io, int source);
     // Reads the x, y and z keys of one target into triple; false without a
@@ -128,6 +141,20 @@ public:
     static int dragFunctionFromName(const std::string& text);
 
     // Accessors ---------------------------------------------------------------
+
+    // The display profile of a series: the one it has, else a new one built
+    // for it, prepared and attached (the series owns it) and, unless
+    // keepOrder, the images ordered by it; null without a profile list or
+    // when no profile is built.
+    ProfileData* getSeriesProfile(SeriesInfo* series, bool keepOrder);
+    // The layout part that orders a study's series: the PET-CT initial
+    // layout for a study split into movies, else the layout of the profile
+    // found for the study; null when there is none.
+    ProfileLayout* getStudyLayout(const StudyInfo& study, bool movieSplit) const;
+    // Gives every series of the study without a profile its profile.
+    void applyStudyProfile(StudyInfo* study, bool keepOrder);
+    // The study operation for every study of the patient, in order.
+    void applyProfiles(PatientInfo* patient, bool keepOrder);
 
     struct MonitorGrid {
         std::int32_t gridColumns = 1;
@@ -252,6 +279,12 @@ public:
     std::int32_t dispMeasureIndex = 0;
     std::array<double, 5> dispMeasureSizes{};
 
+    // Paging directions ([PAGING] HtoF, LtoR, PtoA): the image order of the
+    // display profiles.
+    bool pagingHtoF = true;
+    bool pagingLtoR = true;
+    bool pagingPtoA = true;
+
     // Overlay texts.
     std::string overlayFontText;
     std::int32_t overlayScaleHorz = 40;
@@ -272,6 +305,13 @@ public:
     // reloads).
     std::unique_ptr<ExternalProgramList> externalPrograms;
     std::unique_ptr<LUTDataList> colorMaps;
+    std::unique_ptr<OpacityList> opacityCurves;
+    // The sub-series rules of the common settings' profile list.
+    std::unique_ptr<SystemProfile> systemProfile;
+    std::unique_ptr<LayoutPresetCtrl> layoutPresets;
+    std::unique_ptr<ClipInfoState> clipState;
+    // The display profiles (the owner loads them).
+    std::unique_ptr<ProfileList> profiles;
 
     // Localized default texts by message number.
     std::map<int, std::string> localizedDefaults;

@@ -7,20 +7,25 @@
 #include "app/base/ExternalProgramList.h"
 #include "dicom/UIDCreator.h"
 #include "image/LUTDataList.h"
+#include "image/OpacityData.h"
+#include "image/OpacityList.h"
 #include "model/ImageInfo.h"
 #include "settings/IniFile.h"
 #include "settings/config/ConfHost.h"
 #include "settings/config/SettingsSection.h"
 #include "settings/profile/MammoParam.h"
 #include "settings/profile/StudyColumnMap.h"
+#include "settings/profile/SystemProfile.h"
 #include "settings/profile/SuvUtil.h"
 #include "util/DateUtil.h"
+#include "util/Logger.h"
 #include "util/TextUtil.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -362,6 +367,10 @@ const Section& layoutRulesAndPerfusion()
 void QXImageConf::loadSiteOptions(SettingsIo& io)
 {
     siteHead().load(*this, io);
+    if (!systemProfile)
+        systemProfile = std::make_unique<SystemProfile>();
+    if (IniFile* common = io.ini(kCommonIni))
+        systemProfile->readProfiles(*common);
     monitorGrid().load(*this, io);
     cratioSyncAntDb = cratioSyncOption && io.readBool(kCommonIni, "OPTION", "CRATIOSAVE_SYNC_ANTDB", false);
     cratioPath = io.readText(kStartupIni, "CRATIOSAVE", "PATH", "");
@@ -373,6 +382,7 @@ void QXImageConf::loadSiteOptions(SettingsIo& io)
         externalPrograms->load(*startup, true, 20);
     siteTail().load(*this, io);
     loadColorMaps();
+    loadOpacityCurves();
     virtualDynamicText = "VirtualDynamicImage";
     monitorSwitches().load(*this, io);
     layoutRulesAndPerfusion().load(*this, io);
@@ -393,6 +403,33 @@ void QXImageConf::loadColorMaps()
     colorMaps->loadList(nullptr, folder, false);
     if (colorMaps->size() == 0)
         colorMaps->addBuiltIn(false);
+}
+
+void QXImageConf::loadOpacityCurves()
+{
+    // A second load refills the list rather than appending the curves twice.
+    if (!opacityCurves)
+        opacityCurves = std::make_unique<OpacityList>(true);
+    for (OpacityData* old : *opacityCurves)
+        delete old;
+    opacityCurves->clear();
+    for (int kind : {OpacityData::Gamma, OpacityData::SymmetricGamma}) {
+        if (std::unique_ptr<OpacityData> curve = OpacityData::create(nullptr, kind, "", "", 1.0, true))
+            opacityCurves->push_back(curve.release());
+    }
+    std::vector<std::string> names;
+    try {
+        OpacityList::loadList(nullptr, names, opacityFolder);
+    } catch (const std::exception& e) {
+        if (Logger* logger = confHost ? confHost->getLogger() : nullptr)
+            logger->write(Logger::kWarning, std::string("viewer settings: the opacity curves could not be listed: ") +
+                                                e.what());
+    }
+    for (const std::string& name : names) {
+        auto curve = std::make_unique<OpacityData>();
+        if (curve->load(nullptr, opacityFolder, name))
+            opacityCurves->push_back(curve.release());
+    }
 }
 
 void QXImageConf::loadJumpDistances(SettingsIo& io, int source)

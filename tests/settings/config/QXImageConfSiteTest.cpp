@@ -2,12 +2,16 @@
 
 #include "app/base/ExternalProgramList.h"
 #include "image/LUTDataList.h"
+#include "image/OpacityData.h"
+#include "image/OpacityList.h"
+#include "settings/profile/SystemProfile.h"
 #include "settings/config/SettingsIo.h"
 #include "util/DateUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -272,6 +276,64 @@ TEST(QXImageConfMonitor, TheJumpDistanceReaderNeedsAnIniATargetAndASection)
     for (int i = 0; i < QXImageConf::kJumpTargetCount; ++i)
         EXPECT_EQ(conf.jumpDistances[static_cast<std::size_t>(i)][2], QXImageConf::jumpDefaultZ(i));
     EXPECT_EQ(conf.firstEnhancementPhaseSec, 40.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(QXImageConfSite, SystemProfileAndOpacityCurvesAtStartUp)
+{
+    SiteFixture f;
+    f.host.common.setValue("PROFILE", "LIST", "US,US:ECHO1");
+    f.host.common.setValue("PROFILE:US:ECHO1:SUBSERIES", "SPLITMOVIEMETHOD", "11");
+    // Curve files of the opacity work folder: two that load, one empty.
+    std::string inverting;
+    for (int i = 0; i < 256; ++i) {
+        char line[8];
+        std::snprintf(line, sizeof line, "%x\n", 255 - i);
+        inverting += line;
+    }
+    f.dir.write("work/Opacity/a.crv", inverting);
+    f.dir.write("work/Opacity/b.crv", "");
+    f.dir.write("work/Opacity/c.crv", inverting);
+    f.load();
+
+    ASSERT_NE(f.conf.systemProfile, nullptr);
+    EXPECT_EQ(f.conf.systemProfile->entries().size(), 2u);
+    EXPECT_EQ(f.conf.systemProfile->findProfile(SystemProfile::Key("US", "ECHO1")).subseries.splitMovieMethod, 11);
+
+    const auto kinds = [&f] {
+        std::vector<int> k;
+        for (const OpacityData* curve : *f.conf.opacityCurves)
+            k.push_back(curve->kind());
+        return k;
+    };
+    ASSERT_NE(f.conf.opacityCurves, nullptr);
+    EXPECT_TRUE(f.conf.opacityCurves->owns());
+    const std::vector<int> expected{OpacityData::Gamma, OpacityData::SymmetricGamma, OpacityData::CurveFile,
+                                    OpacityData::CurveFile};
+    EXPECT_EQ(kinds(), expected);
+    EXPECT_EQ((*f.conf.opacityCurves)[0]->lookup8(64), 64);  // exponent 1
+    EXPECT_EQ((*f.conf.opacityCurves)[1]->lookup8(200), 200);
+    EXPECT_EQ((*f.conf.opacityCurves)[2]->lookup8(0), 255);
+
+    // A second load refills the lists instead of adding to them.
+    f.load();
+    EXPECT_EQ(kinds(), expected);
+    EXPECT_EQ(f.conf.systemProfile->entries().size(), 2u);
+}
+
+TEST(QXImageConfSite, WithoutCurveFilesOnlyTheBuiltInCurves)
+{
+    SiteFixture f;
+    f.load();
+    ASSERT_NE(f.conf.opacityCurves, nullptr);
+    ASSERT_EQ(f.conf.opacityCurves->size(), 2u);
+    EXPECT_EQ((*f.conf.opacityCurves)[0]->kind(), OpacityData::Gamma);
+    EXPECT_EQ((*f.conf.opacityCurves)[1]->kind(), OpacityData::SymmetricGamma);
+    ASSERT_NE(f.conf.systemProfile, nullptr);
+    EXPECT_TRUE(f.conf.systemProfile->entries().empty());
 }
 
 } // namespace
