@@ -145,10 +145,11 @@ TEST(DocumentLoadingTest, NestedLockersPauseLoadsOnceAndRestartOnce)
 
 TEST(DocumentLoadingTest, HandOutOrder)
 {
-    QXImageDoc doc;
+    // The records outlive the document, whose loader threads may still read them.
     Records stacks[4] = {blanks(2), blanks(2), blanks(2), blanks(2)};
     Records windowImages = blanks(2);
     Records listImages = blanks(2);
+    QXImageDoc doc;
     ImageModel* m[4];
     for (int i = 0; i < 4; ++i) {
         m[i] = doc.getModelAt(i, true);
@@ -181,8 +182,10 @@ TEST(DocumentLoadingTest, HandOutOrder)
 
 TEST(DocumentLoadingTest, PreferredStackAndFocus)
 {
-    QXImageDoc doc;
+    // The records outlive the document: the locker's end restarts the loader
+    // threads, which the document joins when it goes.
     Records a = blanks(5), b = blanks(3), c = blanks(3);
+    QXImageDoc doc;
     ImageModel* plain = doc.getModelAt(0, true);
     ImageModel* selected = doc.getModelAt(1, true);
     ImageModel* away = doc.getModelAt(2, true);
@@ -240,6 +243,7 @@ TEST(DocumentLoadingTest, RandomisedStopStartFocusAndLockerCycles)
     std::vector<Records> records;
     for (int s = 0; s < kStacks; ++s)
         records.push_back(files.records(s));
+    std::vector<Records> retired;  // records replaced while threads may have read them
     QXImageDoc doc;
     configure(doc, 4, 2);
     std::vector<ImageModel*> models;
@@ -248,7 +252,6 @@ TEST(DocumentLoadingTest, RandomisedStopStartFocusAndLockerCycles)
         makeLoadable(models.back(), pointers(records[static_cast<std::size_t>(s)]));
     }
     models[2]->setSelected(true);
-    std::vector<Records> retired;  // records replaced while threads may have read them
     std::mt19937 random(67);
     const auto started = std::chrono::steady_clock::now();
     doc.startBGImageThread();
