@@ -40,10 +40,7 @@ constexpr const char* kPetImageStorage = "1.2.840.10008.5.1.4.1.1.128";
 
 std::string withText(int message, const std::string& text)
 {
-    std::string out = util::getMessage(static_cast<std::uint32_t>(message));
-    if (const std::size_t at = out.find("%s"); at != std::string::npos)
-        out.replace(at, 2, text);
-    return out;
+    return util::getMessage(static_cast<std::uint32_t>(message), text);
 }
 
 } // namespace

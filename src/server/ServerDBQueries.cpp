@@ -164,10 +164,7 @@ bool selectCurrentTime(Logger* logger, VMkRequester* requester, std::string& tim
         SelectDateTimeResultHandler handler(time);
         runRequest(*requester, "redevodi", "file=SelectCurrentTime.sql", handler, false);
     } catch (const std::exception& e) {
-        std::string text = util::getMessage(msg::CurrentTimeAcquisitionFailure_3686);
-        if (auto at = text.find("%s"); at != std::string::npos)
-            text.replace(at, 2, e.what());
-        logFailure(logger, text);
+        logFailure(logger, util::getMessage(msg::CurrentTimeAcquisitionFailure_3686, e.what()));
         return false;
     }
     time = util::trimRight(time);

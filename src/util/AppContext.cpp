@@ -42,10 +42,7 @@ bool IAppContext::isCommandDisabled(int, int)
 int IAppContext::showMessage(int messageId, const std::string& arg)
 {
     if (Logger* logger = getLogger()) {
-        std::string text = util::getMessage(static_cast<std::uint32_t>(messageId));
-        if (auto at = text.find("%s"); at != std::string::npos)
-            text.replace(at, 2, arg);
-        logger->write(Logger::kMessage, text);
+        logger->write(Logger::kMessage, util::getMessage(static_cast<std::uint32_t>(messageId), arg));
     }
     return 0;
 }

@@ -39,6 +39,14 @@ std::string getMessage(std::uint32_t number)
     return text ? std::string(text) : std::string();
 }
 
+std::string getMessage(std::uint32_t number, const std::string& arg)
+{
+    std::string text = getMessage(number);
+    if (const auto at = text.find("%s"); at != std::string::npos)
+        text.replace(at, 2, arg);
+    return text;
+}
+
 int languageIndexOfCode(std::string_view code)
 {
     for (int i = 0; i < kLanguageCount; ++i)

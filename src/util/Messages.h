@@ -15,6 +15,9 @@ inline constexpr std::uint32_t kMessageCount = 3973;
 // The text of a number in the active table; empty for a number out of range,
 // an entry with no text, or before a table is chosen.
 std::string getMessage(std::uint32_t number);
+// The same text with its first "%s" replaced by arg (the text as it stands
+// when it has none).
+std::string getMessage(std::uint32_t number, const std::string& arg);
 
 // Fills the active table from the table of a language code; leaves the
 // language index as it is.

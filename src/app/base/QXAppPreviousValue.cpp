@@ -20,10 +20,7 @@ namespace {
 
 std::string previousValueMessage(int id, const std::string& arg)
 {
-    std::string text = util::getMessage(static_cast<std::uint32_t>(id));
-    if (auto at = text.find("%s"); at != std::string::npos)
-        text.replace(at, 2, arg);
-    return text;
+    return util::getMessage(static_cast<std::uint32_t>(id), arg);
 }
 
 // A user or computer name as one part of a file name.

@@ -35,10 +35,7 @@ std::string profileParameter(const AppRequester& requester, const std::string& n
 
 std::string fillMessage(int id, const std::string& value)
 {
-    std::string text = util::getMessage(static_cast<std::uint32_t>(id));
-    if (auto at = text.find("%s"); at != std::string::npos)
-        text.replace(at, 2, value);
-    return text;
+    return util::getMessage(static_cast<std::uint32_t>(id), value);
 }
 
 } // namespace

@@ -167,20 +167,12 @@ bool LocalDB::checkConnectionLocked(bool noRetest)
             db_->execute(settings_.checkStatement, 0, 1000);
             return true;
         } catch (const DBException& e) {
-            std::string text = util::getMessage(msg::DBConnectionError_342);
-            if (const auto at = text.find("%s"); at != std::string::npos) {
-                text.replace(at, 2, e.what());
-            }
-            log(Logger::kError, text);
+            log(Logger::kError, util::getMessage(msg::DBConnectionError_342, e.what()));
         }
         try {
             db_->open();
         } catch (const DBException& e) {
-            std::string text = util::getMessage(msg::FailedToReconnectToDB_343);
-            if (const auto at = text.find("%s"); at != std::string::npos) {
-                text.replace(at, 2, e.what());
-            }
-            log(Logger::kError, text);
+            log(Logger::kError, util::getMessage(msg::FailedToReconnectToDB_343, e.what()));
             return false;
         }
         log(Logger::kMessage, util::getMessage(msg::SuccessfulToReconnectToDB_344));
