@@ -57,12 +57,12 @@ protected:
     // Where a file of the medium is found (canonical, as the resolver gives it).
     std::string at(const std::string& relative) const { return fs::weakly_canonical(media / relative).string(); }
 
-    // Writes the medium from a spec through the Python writer.
-    void writeMedium(const std::string& spec)
+    // Writes the medium from its JSON description through the Python writer.
+    void writeMedium(const std::string& description)
     {
-        const fs::path specPath = tmp.write("spec.json", spec);
+        const fs::path descriptionPath = tmp.write("medium.json", description);
         const std::string command = "/usr/bin/python3 " + std::string(testSourceDir()) +
-                                    "/tests/model/load/scripts/write_media.py '" + specPath.string() + "' '" +
+                                    "/tests/model/load/scripts/write_media.py '" + descriptionPath.string() + "' '" +
                                     media.string() + "'";
         ASSERT_EQ(std::system(command.c_str()), 0);
     }

@@ -4,9 +4,9 @@ for the media index tests: index.qxx (CRLF lines, in the code page asked
 for) and empty side files. Independent of the reader: the column positions
 are written out here from the format's description.
 
-    write_media.py <spec.json> <media folder>
+    write_media.py <medium.json> <media folder>
 
-The spec: {"encoding": "cp932" | "utf-8", "file": {key: value},
+The description: {"encoding": "cp932" | "utf-8", "file": {key: value},
 "studies": [{"section": name, "layout": 53 | 44 | 27 | n, "study": {column: text},
              "info": {key: text}, "images": [image], "raw": [[key, value]]}],
 "files": [relative paths to create], "raw_lines": [lines appended at the end],
@@ -31,11 +31,11 @@ def escape(text):
     return str(text).replace("\r\n", "\n").replace("\n", "^n^").replace(",", "^c^")
 
 
-def study_line(spec):
-    layout = spec.get("layout", 53)
+def study_line(entry):
+    layout = entry.get("layout", 53)
     table = LAYOUT_27 if layout == 27 else LAYOUT_53[:44] if layout == 44 else LAYOUT_53
     count = layout if layout in (53, 44, 27) else layout
-    values = spec.get("study", {})
+    values = entry.get("study", {})
     fields = []
     for i in range(count):
         column = table[i] if i < len(table) else None
@@ -63,18 +63,18 @@ def image_line(image):
 
 
 def main():
-    spec = json.load(open(sys.argv[1], encoding="utf-8"))
+    medium = json.load(open(sys.argv[1], encoding="utf-8"))
     media = sys.argv[2]
-    encoding = spec.get("encoding", "utf-8")
+    encoding = medium.get("encoding", "utf-8")
     os.makedirs(media, exist_ok=True)
     lines = ["[file]", "version=1"]
-    for key, value in spec.get("file", {}).items():
+    for key, value in medium.get("file", {}).items():
         lines.append(f"{key}={value}")
-    if "password" in spec:
-        digest = hashlib.md5(spec["password"].encode(encoding)).hexdigest()
+    if "password" in medium:
+        digest = hashlib.md5(medium["password"].encode(encoding)).hexdigest()
         lines.append("lock=true")
         lines.append(f"passWord={digest}")
-    for study in spec.get("studies", []):
+    for study in medium.get("studies", []):
         lines.append(f"[{study['section']}]")
         lines.append("STUDYINFO=" + study_line(study))
         for key, value in study.get("info", {}).items():
@@ -83,10 +83,10 @@ def main():
             lines.append(f"{image['uid']}=" + image_line(image))
         for key, value in study.get("raw", []):
             lines.append(f"{key}={value}")
-    lines += spec.get("raw_lines", [])
+    lines += medium.get("raw_lines", [])
     with open(os.path.join(media, "index.qxx"), "wb") as out:
         out.write(("\r\n".join(lines) + "\r\n").encode(encoding))
-    for relative in spec.get("files", []):
+    for relative in medium.get("files", []):
         path = os.path.join(media, relative)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as out:
