@@ -227,6 +227,10 @@ void ImageInfo::copyFrom(const ImageInfo& source, bool attributesOnly)
     pixelSpacingOverrideMatched = source.pixelSpacingOverrideMatched;
     stateRestored = source.stateRestored;
     echoRegions = source.echoRegions;
+    requiredInstanceUid = source.requiredInstanceUid;
+    nipplePosition = source.nipplePosition;
+    displayOffsetRow = source.displayOffsetRow;
+    displayOffsetColumn = source.displayOffsetColumn;
 }
 
 void ImageInfo::copyAlternateFrom(const ImageInfo& source)

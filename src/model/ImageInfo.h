@@ -1107,4 +1107,29 @@ private:
     double geometryTolerance = 0.001;
     ImageSeriesMarks seriesMarks_;
     std::unique_ptr<OpacityData> replyOpacity;
+
+    // ==== values of the local store and of media ====
+public:
+    // The SOP Instance UID the record's DICOM object must carry (a media
+    // index row's key): an object of another UID is not attached and the
+    // record gets the image error. Empty: any object.
+    void setRequiredInstanceUid(const std::string& uid) { requiredInstanceUid = uid; }
+    const std::string& getRequiredInstanceUid() const { return requiredInstanceUid; }
+    // The nipple position and the display offset (row, then column) the
+    // local store keeps for an image.
+    void setNipplePosition(std::int32_t position) { nipplePosition = position; }
+    std::int32_t getNipplePosition() const { return nipplePosition; }
+    void setDisplayOffset(double row, double column)
+    {
+        displayOffsetRow = row;
+        displayOffsetColumn = column;
+    }
+    double getDisplayOffsetRow() const { return displayOffsetRow; }
+    double getDisplayOffsetColumn() const { return displayOffsetColumn; }
+
+private:
+    std::string requiredInstanceUid;
+    std::int32_t nipplePosition = 0;
+    double displayOffsetRow = 0;
+    double displayOffsetColumn = 0;
 };

@@ -59,6 +59,16 @@ void ImageInfo::setAlternateDicomFile(SFDicomFile* file)
 
 void ImageInfo::attachDicomFile(SFDicomFile* file, bool primary)
 {
+    if (file && !requiredInstanceUid.empty()) {
+        std::string uid;
+        file->getStringTrim(uid, tag::SOPInstanceUID);
+        if (uid != requiredInstanceUid) {
+            // Another image's object: shown under this record it would be
+            // a wrong image.
+            failImage(nullptr, util::getMessage(msg::DICOMFileIsIncorrect_1945));
+            return;
+        }
+    }
     // The previous file keeps its count until the new one is held, so
     // attaching the file already held never lets it go.
     const boost::intrusive_ptr<SFDicomFile> previous = dicomFile;

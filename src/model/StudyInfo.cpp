@@ -153,6 +153,9 @@ void StudyInfo::copyFrom(const StudyInfo& source, bool withSeries)
     updateTimeValid_ = source.updateTimeValid_;
     keywords_ = source.keywords_;
     selectedKeywords_ = source.selectedKeywords_;
+    entryTime_ = source.entryTime_;
+    entryTimeValid_ = source.entryTimeValid_;
+    descriptionDiffers_ = source.descriptionDiffers_;
     if (withSeries) {
         seriesLoaded_ = source.seriesLoaded_;
         subseriesState_ = source.subseriesState_;

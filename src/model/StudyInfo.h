@@ -330,4 +330,20 @@ private:
     std::array<OptionalValue, kOptionalValueCount> optionalValues_{};
     std::array<bool, 3> featureFlags_{true, false, false};
     std::array<double, 3> points_[2]{};
+
+    // ==== local study store values ====
+public:
+    // The time the study entered the local store, from the database's
+    // "yyyy-mm-dd hh:mi:ss": the empty text sets the current time, a shorter
+    // or malformed text clears it.
+    void setEntryTime(const std::string& text);
+    bool getEntryTime(std::chrono::local_seconds& time) const;
+    // An image row's study description differs from the study's column 77.
+    void markDescriptionDiffers(bool differs) { descriptionDiffers_ = differs; }
+    bool isDescriptionDiffers() const { return descriptionDiffers_; }
+
+private:
+    std::chrono::local_seconds entryTime_{};
+    bool entryTimeValid_ = false;
+    bool descriptionDiffers_ = false;
 };

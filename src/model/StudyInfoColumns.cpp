@@ -73,6 +73,34 @@ struct Judgement {
 };
 constexpr Judgement kJudgements[] = {{1, 918}, {2, 920}, {3, 921}, {4, 919}};
 
+// A date-time of "yyyy-mm-dd hh:mi:ss" (the first 19 characters count); the
+// empty text is the current local time. False for a shorter or malformed text.
+bool dateTimeFromText(const std::string& text, std::chrono::local_seconds& out)
+{
+    using namespace std::chrono;
+    if (text.empty()) {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        const year_month_day date{year(local.tm_year + 1900), month(unsigned(local.tm_mon + 1)),
+                                  day(unsigned(local.tm_mday))};
+        out = local_days(date) + hours(local.tm_hour) + minutes(local.tm_min) + seconds(local.tm_sec);
+        return true;
+    }
+    if (text.size() < 19)
+        return false;
+    auto part = [&text](std::size_t pos, std::size_t n) {
+        std::int32_t v = -1;
+        return util::parseInt32(std::string_view(text).substr(pos, n), v) ? v : -1;
+    };
+    const int y = part(0, 4), mo = part(5, 2), d = part(8, 2), h = part(11, 2), mi = part(14, 2), s = part(17, 2);
+    const year_month_day date{year(y), month(unsigned(mo)), day(unsigned(d))};
+    if (y < 0 || mo <= 0 || d <= 0 || !date.ok() || h < 0 || h >= 24 || mi < 0 || mi >= 60 || s < 0 || s >= 60)
+        return false;
+    out = local_days(date) + hours(h) + minutes(mi) + seconds(s);
+    return true;
+}
+
 } // namespace
 
 void StudyInfo::completeColumns()
@@ -302,28 +330,7 @@ std::string StudyInfo::takeDecayCorrection(const std::function<std::string()>& r
 void StudyInfo::setUpdateDateTime(const std::string& text)
 {
     using namespace std::chrono;
-    updateTimeValid_ = false;
-    if (text.empty()) {
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        const year_month_day date{year(local.tm_year + 1900), month(unsigned(local.tm_mon + 1)),
-                                  day(unsigned(local.tm_mday))};
-        updateTime_ = local_days(date) + hours(local.tm_hour) + minutes(local.tm_min) + seconds(local.tm_sec);
-        updateTimeValid_ = true;
-    } else if (text.size() >= 19) {
-        // A shorter text names no time: it stays invalid.
-        auto part = [&text](std::size_t pos, std::size_t n) {
-            std::int32_t v = -1;
-            return util::parseInt32(std::string_view(text).substr(pos, n), v) ? v : -1;
-        };
-        const int y = part(0, 4), mo = part(5, 2), d = part(8, 2), h = part(11, 2), mi = part(14, 2), s = part(17, 2);
-        const year_month_day date{year(y), month(unsigned(mo)), day(unsigned(d))};
-        if (y >= 0 && mo > 0 && d > 0 && date.ok() && h >= 0 && h < 24 && mi >= 0 && mi < 60 && s >= 0 && s < 60) {
-            updateTime_ = local_days(date) + hours(h) + minutes(mi) + seconds(s);
-            updateTimeValid_ = true;
-        }
-    }
+    updateTimeValid_ = dateTimeFromText(text, updateTime_);
     if (!updateTimeValid_) {
         setValueString(129, {});
         return;
@@ -343,6 +350,19 @@ bool StudyInfo::getUpdateTime(std::chrono::local_seconds& time) const
     if (!updateTimeValid_)
         return false;
     time = updateTime_;
+    return true;
+}
+
+void StudyInfo::setEntryTime(const std::string& text)
+{
+    entryTimeValid_ = dateTimeFromText(text, entryTime_);
+}
+
+bool StudyInfo::getEntryTime(std::chrono::local_seconds& time) const
+{
+    if (!entryTimeValid_)
+        return false;
+    time = entryTime_;
     return true;
 }
 

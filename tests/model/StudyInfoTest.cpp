@@ -283,6 +283,29 @@ TEST_F(StudyInfoTest, UpdateDateTime)
     EXPECT_EQ(none->getValue(129, 0), "");
 }
 
+TEST_F(StudyInfoTest, EntryTimeStandsApartFromTheUpdateTime)
+{
+    using namespace std::chrono;
+    StudyInfo s(2);
+    local_seconds t{};
+    EXPECT_FALSE(s.getEntryTime(t));
+    s.setEntryTime("2024-03-05 10:20:30");
+    ASSERT_TRUE(s.getEntryTime(t));
+    EXPECT_EQ(t, local_days(year(2024) / 3 / 5) + hours(10) + minutes(20) + seconds(30));
+    EXPECT_FALSE(s.getUpdateTime(t));
+    EXPECT_EQ(s.getValue(129, 0), "");
+    s.setEntryTime("2024-03-05");  // too short: no time
+    EXPECT_FALSE(s.getEntryTime(t));
+    s.setEntryTime("");  // now
+    EXPECT_TRUE(s.getEntryTime(t));
+    EXPECT_FALSE(s.isDescriptionDiffers());
+    s.markDescriptionDiffers(true);
+    StudyInfo copy(2);
+    copy.copyFrom(s, false);
+    EXPECT_TRUE(copy.isDescriptionDiffers());
+    EXPECT_TRUE(copy.getEntryTime(t));
+}
+
 TEST_F(StudyInfoTest, RelativeStudyText)
 {
     const std::pair<const char*, const char*> cases[] = {

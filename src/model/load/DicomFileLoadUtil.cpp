@@ -1,6 +1,7 @@
 #include "model/load/DicomFileLoadUtil.h"
 
 #include "dicom/CTagDic.h"
+#include "model/AttachInfoList.h"
 #include "dicom/SFDicomFile.h"
 #include "dicom/SFElementSQ.h"
 #include "dicom/Tags.h"
@@ -11,6 +12,7 @@
 #include "model/StudyInfo.h"
 #include "model/StudyInfoList.h"
 #include "model/load/MediaPathResolver.h"
+#include "model/load/StudyUidSources.h"
 #include "server/VMkLocalStreamCache.h"
 #include "settings/IniFileManager.h"
 #include "util/AppContext.h"
@@ -485,8 +487,11 @@ StudyInfo* DicomFileLoadUtil::findOrCreateStudy(const std::string& uid, SFDicomF
             return study;
     auto* study = new StudyInfo(kLocalFileSource);
     ImageDicomConvUtil::readStudyRecord(file, *study);
-    if (!attachFolder.empty())
+    if (!attachFolder.empty()) {
         study->setAttachFolder(attachFolder);
+        if (!study->getAttachList(true)->load(study, nullptr))
+            study->releaseAttachList();
+    }
     targetList->add(study);
     return study;
 }

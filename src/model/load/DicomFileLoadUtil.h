@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -27,6 +28,7 @@ class SeriesInfo;
 class StudyInfo;
 class StudyInfoList;
 class VMkLocalStreamCache;
+struct StudyUidSources;
 struct SubseriesOptions;
 
 class DicomFileLoadUtil {
@@ -87,6 +89,17 @@ public:
 
     const std::vector<std::string>& getLoadList() const { return loadList; }
 
+    // The study UID search: the studies of the UIDs from every selected
+    // source, added to the list (merged by the list's rules when asked).
+    // False when there is nothing to search, no selection, or the local
+    // database or the application server failed; studies found before a
+    // failure stay in the list.
+    void setUidSources(StudyUidSources sources);
+    bool searchStudyUIDList(StudyInfoList* list, const std::vector<std::string>* uids, bool merge);
+    // The UID-search mode of target lists ([STUDY:n] sections searched by
+    // UID); off unless switched on.
+    void setUidSearchMode(bool on) { uidSearchMode = on; }
+
 protected:
     // Runs the load list from the first index; the skip question after an
     // unreadable file, else a message and failure.
@@ -125,4 +138,8 @@ protected:
     // The SOP Instance UIDs of each series met so far, and the files read.
     std::unordered_map<const SeriesInfo*, std::unordered_set<std::string>> seriesInstances;
     std::unordered_set<std::string> pathsRead;
+    // Held around the UID search only.
+    std::mutex searchLock;
+    std::unique_ptr<StudyUidSources> uidSources;
+    bool uidSearchMode = false;
 };

@@ -26,5 +26,9 @@ bool DicomFileLoadUtil::openTGT(const std::string& path)
         seriesInstances.clear();
         return ok;
     });
+    if (uidSearchMode)
+        reader.setUidSearch([this](StudyInfoList& into, const std::vector<std::string>& uids) {
+            return searchStudyUIDList(&into, &uids, false);
+        });
     return reader.open(path, firstStudyUID);
 }

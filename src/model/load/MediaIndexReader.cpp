@@ -2,6 +2,7 @@
 
 #include "model/load/MediaPathResolver.h"
 
+#include "model/AttachInfoList.h"
 #include "model/ImageAttr.h"
 #include "model/ImageInfo.h"
 #include "model/SeriesInfo.h"
@@ -242,6 +243,9 @@ bool MediaIndexReader::read(const std::string& indexPath, const std::string& med
             auto record = std::make_unique<ImageInfo>(study.get(), false, false);
             if (!record->readFromIniRow(row, key))
                 return;
+            // The key names the image shown under the index's patient: only
+            // an object of that UID becomes its DICOM object.
+            record->setRequiredInstanceUid(record->getAttr(ImageAttr::SopInstanceUid));
             if (!series || series->getValue(0, 0) != record->getAttr(ImageAttr::SeriesInstanceUid) ||
                 series->getValue(1, 0) != record->getAttr(ImageAttr::SeriesNumber)) {
                 closeSeries(*study, series);
@@ -274,8 +278,11 @@ bool MediaIndexReader::read(const std::string& indexPath, const std::string& med
         closeSeries(*study, series);
         if (study->getChildCount() == 0)
             continue;
-        if (!run.folders.attach.empty())
+        if (!run.folders.attach.empty()) {
             study->setAttachFolder(folderText(run.resolver.resolve(run.folders.attach).path));
+            // What the folder holds for the study; none is no failure.
+            study->getAttachList(true)->load(study.get(), nullptr);
+        }
         target.add(study.release());
     }
     return true;

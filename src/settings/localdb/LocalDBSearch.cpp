@@ -105,6 +105,9 @@ enum ImageRowValue {
     kFrameCountValue = -9,
 };
 
+// The image table's Study_Description, compared with the study's column 77.
+constexpr int kImageDescriptionColumn = 5;
+
 struct ImageColumn {
     const char* name;
     int target;
@@ -175,9 +178,9 @@ public:
         if (!study_ || index < 0 || index >= static_cast<int>(kStudyItems.size())) {
             return;
         }
-        // The entry time (item 34) orders the first-only search; the record
-        // keeps none of its own.
-        if (index != kEntryTimeItem && kStudyItems[static_cast<std::size_t>(index)].column >= 0) {
+        if (index == kEntryTimeItem) {
+            study_->setEntryTime(value);
+        } else if (kStudyItems[static_cast<std::size_t>(index)].column >= 0) {
             study_->setValueString(kStudyItems[static_cast<std::size_t>(index)].column, value);
         }
     }
@@ -215,6 +218,9 @@ public:
         if (index < 0 || index >= static_cast<int>(kImageColumns.size())) {
             return;
         }
+        if (index == kImageDescriptionColumn) {
+            rowDescription_ = value;
+        }
         const int target = kImageColumns[static_cast<std::size_t>(index)].target;
         switch (target) {
         case kSeriesUidValue:
@@ -238,9 +244,14 @@ public:
         }
         switch (target) {
         case kNippleValue:
+            image_->setNipplePosition(util::leadingInt(value));
+            return;
         case kOffsetRowValue:
+            offsetRow_ = realOf(value);
+            return;
         case kOffsetColValue:
-            return;  // the image record keeps no nipple position or display offset yet
+            offsetColumn_ = realOf(value);
+            return;
         case kWindowLevelValue:
             windowLevel_ = realOf(value);
             return;
@@ -262,6 +273,9 @@ public:
         }
         windowWidth_ = 0;
         windowLevel_ = 0;
+        offsetRow_ = 0;
+        offsetColumn_ = 0;
+        rowDescription_.clear();
     }
     ~SeriesImageListReader() override { delete image_; }
 
@@ -273,8 +287,12 @@ private:
         if (windowWidth_ > 0) {
             image->setWindow(windowWidth_, windowLevel_);
         }
+        image->setDisplayOffset(offsetRow_, offsetColumn_);
         image->setDicomPath(db_.studyFolder(study_.getValue(12, 0), study_.getValue(44, 0),
                                            image->getAttr(ImageAttr::SopInstanceUid) + ".dcm"));
+        if (study_.getValue(77, 0) != rowDescription_) {
+            study_.markDescriptionDiffers(true);
+        }
         if (!series_ || series_->getValue(0, 0) != seriesUid_ || series_->getValue(1, 0) != seriesNumber_) {
             series_ = new SeriesInfo(&study_, false);
             series_->setFromImage(image);
@@ -297,6 +315,9 @@ private:
     std::string seriesNumber_;
     double windowWidth_ = 0;
     double windowLevel_ = 0;
+    double offsetRow_ = 0;
+    double offsetColumn_ = 0;
+    std::string rowDescription_;
     int frames_ = 1;
 };
 

@@ -3,6 +3,8 @@
 
 #include "MediaLoadSupport.h"
 
+#include "model/AttachInfo.h"
+#include "model/AttachInfoList.h"
 #include "model/ImageInfo.h"
 #include "model/SeriesInfo.h"
 #include "model/StudyInfo.h"
@@ -55,10 +57,28 @@ TEST_F(DicomDirLoadTest, OpensEveryImageOfTheMedium)
 TEST_F(DicomDirLoadTest, AttachmentsFolderBesideTheDicomDir)
 {
     fs::create_directories(root / "OTHER/ATTACH");
+    {
+        LoadOutcome loaded;
+        load(loaded, {dicomDir()}, {});
+        ASSERT_TRUE(loaded.ok);
+        EXPECT_EQ(loaded.list.at(0)->getAttachFolder(), fs::canonical(root / "OTHER/ATTACH").native() + "/");
+        // A folder without the study's attachments leaves it none.
+        EXPECT_EQ(loaded.list.at(0)->getAttachList(false), nullptr);
+    }
+    // The folder's index names the study's files; one naming a file
+    // outside the folder is passed over.
+    tmp.write("medium/OTHER/ATTACH/index.ini", std::string("[") + kMediumStudy
+                                                  + "]\n1=report.pdf\n1:LABEL=Report\n2=../../../outside/CANARY\n");
+    tmp.write("medium/OTHER/ATTACH/report.pdf", "%PDF");
     LoadOutcome loaded;
     load(loaded, {dicomDir()}, {});
     ASSERT_TRUE(loaded.ok);
-    EXPECT_EQ(loaded.list.at(0)->getAttachFolder(), fs::canonical(root / "OTHER/ATTACH").native() + "/");
+    const AttachInfoList* attachments = loaded.list.at(0)->getAttachList(false);
+    ASSERT_NE(attachments, nullptr);
+    ASSERT_EQ(attachments->getCount(), 1);
+    EXPECT_EQ(attachments->at(0)->getValue(1, 0), "report");
+    EXPECT_EQ(attachments->at(0)->getValue(2, 0), "Report");
+    EXPECT_EQ(attachments->at(0)->getValue(7, 0), "4");
 }
 
 TEST_F(DicomDirLoadTest, UnreadableDicomDirGivesItsMessage)

@@ -13,14 +13,16 @@
 
 namespace {
 
-// A row of n fields, field i (0-based) holding "f<i>" unless given.
+// A row of n fields, field i (0-based) holding "f<i>" unless given; a
+// given field past the row's end is left out.
 std::string row(std::size_t n, std::vector<std::pair<std::size_t, std::string>> given = {})
 {
     std::vector<std::string> fields(n);
     for (std::size_t i = 0; i < n; ++i)
         fields[i] = "f" + std::to_string(i);
     for (auto& [i, text] : given)
-        fields[i] = text;
+        if (i < n)
+            fields[i] = text;
     std::string out;
     for (std::size_t i = 0; i < n; ++i)
         out += (i ? "," : "") + fields[i];

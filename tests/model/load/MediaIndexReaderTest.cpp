@@ -7,6 +7,8 @@
 #include "TempDir.h"
 #include "TestSource.h"
 
+#include "model/AttachInfo.h"
+#include "model/AttachInfoList.h"
 #include "model/ImageAttr.h"
 #include "model/ImageInfo.h"
 #include "model/SeriesInfo.h"
@@ -15,6 +17,9 @@
 #include "model/load/DicomFileLoadUtil.h"
 #include "model/load/MediaIndexReader.h"
 #include "util/Language.h"
+#include "util/VMkReadException.h"
+#include "dicom/CTagDic.h"
+#include "server/LocalImageAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -117,10 +122,11 @@ TEST_F(MediaIndexReaderTest, ReadsStudiesImagesAndSideFilesInBothEncodings)
                                        53, R"(, "info": {"Patient_ID": "P-９", "Sex": "F"})") + R"(],
             "files": ["dicom/IMG1", "dicom/IMG2", "OTHER/JPEG/IMG1.0.jpg", "at5/IMG2.0.at5",
                       "movie/IMG1.avi", "OTHER/ATTACH/x.pdf"]})");
+        tmp.write("medium/OTHER/ATTACH/index.ini", "[1.2.840.1]\r\n1=x.pdf\r\n1:LABEL=Scan\r\n");
         firstUid.clear();
         ASSERT_TRUE(read());
         ASSERT_EQ(studies.size(), 1u);
-        const StudyInfo* study = studies.at(0);
+        StudyInfo* study = studies.at(0);
         EXPECT_EQ(study->getValue(0, 0), "EX1");
         EXPECT_EQ(study->getValue(4, 0), "山田^太郎");
         EXPECT_EQ(study->getValue(1, 0), "P-９");
@@ -134,6 +140,11 @@ TEST_F(MediaIndexReaderTest, ReadsStudiesImagesAndSideFilesInBothEncodings)
         EXPECT_EQ(list[0]->getMoviePath(), at("movie/IMG1.avi"));
         EXPECT_EQ(list[1]->getAnnotationPath(), at("at5/IMG2.0.at5"));
         EXPECT_EQ(list[1]->getJpegPath(), "");
+        EXPECT_EQ(study->getAttachFolder(), at("OTHER/ATTACH") + "/");
+        const AttachInfoList* attachments = study->getAttachList(false);
+        ASSERT_NE(attachments, nullptr);
+        ASSERT_EQ(attachments->getCount(), 1);
+        EXPECT_EQ(attachments->at(0)->getValue(2, 0), "Scan");
         EXPECT_TRUE(prompt.messageIds.empty());
     }
 }
@@ -279,6 +290,36 @@ TEST_F(MediaIndexReaderTest, HostileMediaLargeAndDuplicatedIndexes)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
     ASSERT_EQ(studies.size(), 1u);
     EXPECT_EQ(images().size(), 100001u);
+}
+
+TEST_F(MediaIndexReaderTest, HostileMediaAKeyThatDiffersFromItsFilesUidIsNotShown)
+{
+    // IMG1 holds the object its key names; IMG2 another image's object.
+    const std::string uid = "1.2.826.0.1.3680043.10.44.3.0.0";
+    writeMedium(R"({"studies": [)" + studyJson("S", "1.10", imageJson(uid, "IMG1") + "," +
+                                                          imageJson("1.2.840.99.2", "IMG2", "1.2.3.4", "1", R"(, "frames": 2)")) +
+                R"(], "files": ["dicom/IMG1", "dicom/IMG2"]})");
+    const fs::path made = tmp / "made";
+    const std::string command = "/usr/bin/python3 " + std::string(testSourceDir()) +
+                                "/tests/model/load/scripts/make_medium.py files '" + made.string() + "' '" +
+                                (made / "canary").string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    fs::copy_file(made / "DICOM/ST000/SE000/IM000", media / "dicom/IMG1", fs::copy_options::overwrite_existing);
+    fs::copy_file(made / "DICOM/ST000/SE000/IM001", media / "dicom/IMG2", fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(read());
+    const auto list = images();
+    ASSERT_EQ(list.size(), 3u);  // IMG1, IMG2 and IMG2's second frame
+    CTagDic dictionary;
+    dictionary.loadResource(CTagDic::kTextResourceId);
+    getLocalImage(nullptr, &dictionary, nullptr, *list[0], 2);
+    ASSERT_NE(list[0]->getDicomFile(), nullptr);
+    EXPECT_TRUE(list[0]->hasPixelImage());
+    for (ImageInfo* record : {list[1], list[2]}) {
+        EXPECT_THROW(getLocalImage(nullptr, &dictionary, nullptr, *record, 2), VMkReadException);
+        EXPECT_EQ(record->getDicomFile(), nullptr);
+        EXPECT_FALSE(record->hasPixelImage());
+        EXPECT_TRUE(record->hasImageError());
+    }
 }
 
 TEST_F(MediaIndexReaderTest, PasswordLock)

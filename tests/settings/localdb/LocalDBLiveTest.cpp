@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -315,6 +316,53 @@ TEST_P(LocalDBLive, SeriesAndImagesBecomeRecords)
     ASSERT_TRUE(store->searchSeriesImage(unexpanded, false, "1.1.8", ""));
     ASSERT_EQ(unexpanded.getChildCount(), 1);
     EXPECT_EQ(unexpanded.getSeries(0)->getImage(0)->getFrameCount(), 3);
+}
+
+TEST_P(LocalDBLive, RowsKeepEntryTimeDescriptionFlagNippleAndOffset)
+{
+    using namespace std::chrono;
+    addStudy("1.1", "P", "20240305", 7);
+    addImage("1.1", "1.1.9", "1", "1.1.9.1", "1", 2);
+    addImage("1.1", "1.1.9", "1", "1.1.9.2", "2", 1);
+    manager->execute("UPDATE LocalImage SET Nipple_Position=3,Offset_Pos_Row=12.5,Offset_Pos_Col=-4.25 "
+                     "WHERE SOP_Instance_UID='1.1.9.1'",
+                     0, 0);
+
+    StudyInfoList list(true);
+    ASSERT_TRUE(store->searchStudyByUID(list, "1.1"));
+    ASSERT_EQ(list.size(), 1u);
+    local_seconds entered{};
+    ASSERT_TRUE(list.at(0)->getEntryTime(entered));
+    EXPECT_EQ(entered, local_days(year(2024) / 3 / 7) + hours(10));
+    // A refreshed record takes the entry time over.
+    auto refreshed = studyRecord("1.1");
+    ASSERT_TRUE(store->refreshStudy(*refreshed));
+    local_seconds copied{};
+    ASSERT_TRUE(refreshed->getEntryTime(copied));
+    EXPECT_EQ(copied, entered);
+
+    // Every row says "Chest" like the study: no difference.
+    StudyInfo& study = *list.at(0);
+    ASSERT_TRUE(store->searchSeriesImage(study, true, "", ""));
+    EXPECT_FALSE(study.isDescriptionDiffers());
+    ASSERT_EQ(study.getChildCount(), 1);
+    const SeriesInfo& series = *study.getSeries(0);
+    ASSERT_EQ(series.getImageCount(), 3);
+    for (int i : {0, 1}) {  // the image and its second frame
+        EXPECT_EQ(series.getImage(i)->getNipplePosition(), 3) << i;
+        EXPECT_EQ(series.getImage(i)->getDisplayOffsetRow(), 12.5) << i;
+        EXPECT_EQ(series.getImage(i)->getDisplayOffsetColumn(), -4.25) << i;
+    }
+    EXPECT_EQ(series.getImage(2)->getNipplePosition(), 0);  // the reader's values do not leak into the next row
+    EXPECT_EQ(series.getImage(2)->getDisplayOffsetRow(), 0.0);
+    EXPECT_EQ(series.getImage(2)->getDisplayOffsetColumn(), 0.0);
+
+    // One row with another study description marks the study.
+    manager->execute("UPDATE LocalImage SET Study_Description='Abdomen' WHERE SOP_Instance_UID='1.1.9.2'", 0, 0);
+    auto again = studyRecord("1.1");
+    again->setValueString(77, "Chest");
+    ASSERT_TRUE(store->searchSeriesImage(*again, false, "", ""));
+    EXPECT_TRUE(again->isDescriptionDiffers());
 }
 
 TEST_P(LocalDBLive, AMergedRecordTakesCopiesOfEachStudysSeries)
