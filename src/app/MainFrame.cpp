@@ -2,7 +2,10 @@
 
 #include "model/AddStorageData.h"
 #include "model/StudyInfo.h"
+#include "model/StudyInfoList.h"
 #include "model/document/QXImageDoc.h"
+#include "platform/MessageEndpoint.h"
+#include "platform/NamedMutex.h"
 #include "platform/WindowMessageEvent.h"
 #include "platform/WindowRegistry.h"
 #include "util/Logger.h"
@@ -20,6 +23,8 @@ MainFrame::MainFrame(QWidget* parent) : QMainWindow(parent), windowId_(WindowReg
 
 MainFrame::~MainFrame()
 {
+    // Other programs' requests end before anything they touch goes.
+    endpoint_.reset();
     stopWatch();
     WindowRegistry::remove(windowId_);
 }
@@ -90,6 +95,10 @@ bool MainFrame::event(QEvent* e)
         if (m->message() == AddStorageWatchThread::kStorageAddedMessage) {
             // The snapshot travels with the message and goes with it.
             onStorageAdded(m->attachment().get());
+            return true;
+        }
+        if (m->message() == kCloseRequest) {
+            onCloseReq(m->wParam());
             return true;
         }
     }

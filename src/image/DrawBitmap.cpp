@@ -1,5 +1,7 @@
 #include "image/DrawBitmap.h"
 
+#include "image/InterpolationModes.h"
+
 #include "image/BitmapInfo.h"
 #include "image/DIBImage.h"
 #include "image/ParallelRows.h"
@@ -110,7 +112,7 @@ void DrawUtil::drawBitmap(QPainter* dc, DIBImage* image, const RECT& target, int
     const QPoint about = centre ? QPoint(centre->x, centre->y)
                                 : QPoint((target.left + target.right) / 2, (target.top + target.bottom) / 2);
     dc->save();
-    dc->setRenderHint(QPainter::SmoothPixmapTransform, quality != 6);
+    dc->setRenderHint(QPainter::SmoothPixmapTransform, interpolationMode(quality) != kInterpolationNearestNeighbour);
     {
         GraphicsRotation rotation(dc, angle, about);
         dc->drawImage(QRect(target.left, target.top, target.right - target.left, target.bottom - target.top), shown,

@@ -166,12 +166,16 @@ void StudyInfo::copyFrom(const StudyInfo& source, bool withSeries)
             if (const auto* series = dynamic_cast<const SeriesInfo*>(source.getChild(unsigned(i))))
                 addChild(series->clone(this));
     }
-    // Key objects and attachments were dropped above; the update
-    // information and the scenes are replaced only by those of the source.
+    // Key objects and attachments were dropped above; the scenes are
+    // replaced only by those of the source. The update values are the
+    // source's: a copy of a study without them has none.
     attachments_ = source.attachments_ ? source.attachments_->clone(this) : nullptr;
     keyObjects_ = copyOf(source.keyObjects_);
-    if (source.studyUdtInfo_)
-        studyUdtInfo_ = copyOf(source.studyUdtInfo_);
+    studyUdtInfo_.reset();
+    if (source.studyUdtInfo_) {
+        studyUdtInfo_ = std::make_unique<StudyUdtInfo>();
+        studyUdtInfo_->copyFrom(*source.studyUdtInfo_);
+    }
     if (source.scenes_)
         scenes_ = copyOf(source.scenes_);
 }

@@ -32,7 +32,9 @@ ProcMonUtil::ProcMonUtil(std::string name_, int message_, std::string programFol
 ProcMonUtil::~ProcMonUtil()
 {
     mutex.reset();
-    if (message != 0)
+    // Only a watchdog this object started is stopped: a second instance
+    // shares the name with the running one and must leave its watchdog.
+    if (message != 0 && started)
         stopMonitor();
     started = false;
 }

@@ -15,6 +15,7 @@ public:
     // message 0 disables the watchdog. programFolder is where the watchdog is
     // looked for; empty means the folder of this program.
     ProcMonUtil(std::string name, int message, std::string programFolder = {});
+    // Stops the watchdog when this object started it.
     virtual ~ProcMonUtil();
     ProcMonUtil(const ProcMonUtil&) = delete;
     ProcMonUtil& operator=(const ProcMonUtil&) = delete;

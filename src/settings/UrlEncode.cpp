@@ -1,5 +1,7 @@
 #include "settings/UrlEncode.h"
 
+#include <cstring>
+
 namespace util {
 
 std::string urlEncode(const std::string& text)
@@ -13,7 +15,7 @@ std::string urlEncode(const std::string& text)
             out += ch;
         } else if (c == ' ') {
             out += '+';
-        } else if (c == '@' || c == '-' || c == '_' || c == '*' || c == '.') {
+        } else if (c != 0 && std::strchr(kUrlSafeCharacters, c)) {
             out += ch;
         } else {
             out += '%';

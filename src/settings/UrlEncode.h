@@ -9,6 +9,10 @@
 
 namespace util {
 
+// The characters besides letters and digits that stay as they are (the
+// blank becomes "+").
+inline constexpr char kUrlSafeCharacters[] = "@-_*. ";
+
 // Letters and digits stay; of "@-_*. " the blank becomes "+" and the others
 // stay; every other byte becomes "%XX" with upper-case hexadecimal digits.
 std::string urlEncode(const std::string& text);

@@ -96,6 +96,26 @@ public:
     bool isAlreadyRunning(const std::string& mutexName, int messageId);
     const std::string& getInstanceMutexError() const { return instanceMutexError; }
 
+    // Server connection and its options (the least form: the standalone
+    // flavours connect to nothing) --------------------------------------------
+
+    // Standalone: true at once, no requester. The server flavour cannot
+    // connect yet: false.
+    virtual bool connectServer(bool withThinSlice, bool withSubServers);
+    // Drops the sub-servers and the requester.
+    virtual void disconnectServer();
+    // Server flavour only: the DICOMweb client; nothing in standalone.
+    void loadDicomWebSettings(int kind, int unused);
+    // The certificate acceptance for every requester; true with a start-up
+    // ini (nothing to apply without a requester).
+    bool applyHttpsSettings();
+    // Thumbnail and WADO options of the requesters; nothing without one.
+    void applyXJpegThumbnailOptions();
+    void applyThumbnailRetrievalType();
+    void applyWadoTransferSyntaxes();
+    // The column-title extensions of the lists; nothing to apply yet.
+    void loadListExtensions(IniFile* settings);
+
     // Start-up ini set and settings files -------------------------------------
 
     // "QXLocal.ini" of the program folder, else "QXCommon.ini".

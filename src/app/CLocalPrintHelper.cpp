@@ -1,0 +1,6 @@
+#include "app/CLocalPrintHelper.h"
+
+bool CLocalPrintHelper::init()
+{
+    return true;
+}

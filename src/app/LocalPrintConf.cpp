@@ -1,0 +1,12 @@
+#include "app/LocalPrintConf.h"
+
+namespace LocalPrintConf {
+
+bool initial()
+{
+    return true;
+}
+
+void saveLocalPrintINI() {}
+
+} // namespace LocalPrintConf

@@ -1,0 +1,205 @@
+#pragma once
+
+// The viewer's application object: the standalone media viewer built on the
+// family's application base. main makes the Qt application first, then this
+// object, and calls InitInstance, which runs the whole start-up in its fixed
+// order (base start-up, settings, language, single instance, login
+// hand-over, viewer configuration, shared resources, main window, the
+// start-up request). It owns what every window shares (cursors, menu
+// images, bitmaps, icons, brushes, the clipboards of annotations, shutters
+// and ROIs, the drag formats) and the process-wide switches. Idle work runs
+// when the event queue empties; ExitInstance undoes what this process's
+// start-up set up, and nothing else.
+
+#include "app/base/QXApp.h"
+#include "ui/base/Subject.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class AntClip;
+class CLocalPrintHelper;
+class QXAppConfHost;
+class QXImageConf;
+class IniFileManager;
+class LocalDB;
+class MainFrame;
+class PerfusionAnalysisROIClip;
+class ProgressWorker;
+class QIcon;
+class QObject;
+class QXImageAppResources;
+class QXImageDoc;
+class QXImageView;
+class ResourceLibrary;
+class VMkLocalStreamCache;
+
+class QXImageApp : public QXApp, public Subject {
+public:
+    // Messages of start-up and of the running instance.
+    static constexpr std::uint32_t kShowImageRequest = 1038;  // copy-data code of a forwarded command line
+    static constexpr std::uint32_t kForwardedMessage = 1042;  // 0x412, after a forwarded command line
+    static constexpr int kInstanceMessage = 1091;
+    static constexpr std::uint32_t kRestoreAutosaveMessage = 0x43A;
+    static constexpr std::uint32_t kCloseRequestMessage = 0x408;
+    static constexpr int kTagDicResource = 139;
+    static constexpr int kOptionSwitchCount = 48;
+    static constexpr int kAnnotationSavingSwitch = 43;  // the 44th byte
+    static constexpr int kCardiacSwitchFirst = 33;      // the 34th and 35th bytes
+    // The last start-up step that logs its line.
+    static constexpr int kReadyStep = 46;
+
+    // How a start-up that returned false ended.
+    enum class StartupEnd { None, Failed, HandedToRunningInstance };
+
+    QXImageApp();
+    ~QXImageApp() override;
+
+    // The one running object (null before one is made or after it went).
+    static QXImageApp* current();
+
+    // Runs the start-up; false ends the program (startupEnd says how).
+    bool InitInstance(const std::string& commandLine = {}) override;
+    // The idle work of one round; non-zero while more is wanted.
+    int OnIdle(int idleCount);
+    // The About command: the version plug-in beside the program when it is
+    // there, else the built-in about box.
+    void onAppAbout();
+    // Undoes what start-up set up (only that); the framework's exit code.
+    int ExitInstance();
+    StartupEnd startupEnd() const { return startupEnd_; }
+    // The exit code of main after a start-up that returned false.
+    int startupExitCode() const { return startupEnd_ == StartupEnd::HandedToRunningInstance ? 0 : 1; }
+    // The last start-up step that was run.
+    int lastStartupStep() const { return step_; }
+
+    // Extension slots of the application base.
+    std::string getBuildDate() override;
+    bool checkWindowRects() override;
+    bool isCommandDisabled(int commandId, int context) override;
+    // Subject: message 156 also re-lays out and repaints the image view.
+    void notify(std::int32_t message, std::intptr_t param, Subject* sender = nullptr) override;
+
+    // Progress jobs show the progress dialog over the main frame.
+    bool runProgress(const std::shared_ptr<ProgressWorker>& job) override;
+    // The icon slot of the owned menu: a command's icon from the command
+    // table (none yet).
+    QIcon loadCommandIcon(int commandId);
+
+    // Application services that start-up calls.
+    bool isPerfusionAnalysisEnabled();
+    void loadPerfusionAnalysisOptions();
+    bool openPerfusionAnalysisLog();
+    void closePerfusionAnalysisLog();
+
+    static bool isImageSopClass(const std::string& sopClassUid);
+    static bool isMRSopClass(const std::string& sopClassUid);
+
+    MainFrame* getMainFrame() const { return mainFrame.get(); }
+    QXImageDoc* getDocument() const { return document.get(); }
+    QXImageAppResources* getResources() const { return resources.get(); }
+    // The viewer settings, the one object of the process.
+    QXImageConf* getConf() const { return conf.get(); }
+    const std::string& getCommandLine() const { return commandLine_; }
+    // The language resource data, when a language other than Japanese has it.
+    const ResourceLibrary* getLanguageLibrary() const { return languageLibrary.get(); }
+
+    // Members the other subsystems read through the application object -----
+
+    std::unique_ptr<AntClip> antClip;
+    std::unique_ptr<AntClip> shutterClip;
+    std::unique_ptr<PerfusionAnalysisROIClip> roiClip;
+    std::array<std::string, 5> clipMemoTexts;
+    std::unique_ptr<VMkLocalStreamCache> preloadCache;
+    // The drag formats "JRV_QXIMAGE_DND_COPY", "_GRIP", "_FUSION", "_STEREO"
+    // as their MIME types.
+    std::array<std::string, 4> clipboardFormats;
+    std::unique_ptr<LocalDB> localDb;
+    std::string localAeTitle;
+    int nodeNumber = 0;
+    bool nodeFlag = false;
+    bool localNodeSwitch = false;
+    bool dicomWebFlag = false;
+    std::unique_ptr<IniFileManager> autoSaveState;
+    bool busy = false;
+    bool betaMode = false;
+    std::array<std::uint8_t, kOptionSwitchCount> optionSwitches{};
+    std::string manualUrl;
+    std::string historyUrl;
+    std::string configProfileUrl;
+    std::array<std::uint8_t, 4> viewFlags{};
+    bool isWow64 = false;
+    bool mprFlag = false;
+    std::string sharedText;
+    bool lockWindowUpdate = true;
+    bool readStatusOnScrollBar = false;
+    int readStatusPattern = 0;
+    int readStatusBarWidth = 0;
+    int readStatusUpdateTiming = 0;
+    std::unique_ptr<Logger> perfusionLog;
+    std::array<std::uint8_t, 10> perfusionOptions{0, 1, 0, 0, 0, 1, 0, 0, 0, 0};
+    std::vector<std::string> keepHighBitAeTitles;
+    std::uint32_t startTick = 0;
+    // [MODE] FILEIO_BLOCKSIZE of the start-up file.
+    int fileBlockSize = 4096;
+    std::unique_ptr<CLocalPrintHelper> localPrint;
+    // The two cardiac-analysis window switches that start-up copies into
+    // the option switches (set by whoever opens those windows at start).
+    std::array<bool, 2> cardiacWindowSwitches{};
+    // The texts of the fat-report failures, taken from the English table when
+    // the object is made.
+    std::array<std::string, 4> fatReportFailureTexts;
+
+    // The cache folder emptied at start-up ("<work folder>/Cache/").
+    const std::string& getCacheFolder() const { return cacheFolder_; }
+    // Where the autosave path of start-up resolved (empty for none).
+    const std::string& getAutoSavePath() const { return autoSavePath_; }
+
+protected:
+    void showStartupError(const std::string& text) override;
+
+private:
+    bool runStartup();
+    bool singleInstanceCheck();
+    void forwardCommandLine();
+    void chooseLanguage();
+    void initCharacterSets();
+    void emptyCacheFolder();
+    void readStartupOptions();
+    void openAutoSaveState();
+    bool createMainWindow();
+    void placeMainWindow();
+    void loadResources();
+    void log(int level, const std::string& text) const;
+    void debugOutput(const std::string& text) const;
+    void stepLog(int step, const std::string& text) const;
+    void armIdle();
+
+    StartupEnd startupEnd_ = StartupEnd::None;
+    int step_ = 0;
+    std::string commandLine_;
+    std::vector<std::string> arguments_;
+    std::string localeName_;
+    std::string cacheFolder_;
+    std::string autoSavePath_;
+    std::string viewerTempFolder_;
+    std::unique_ptr<ResourceLibrary> languageLibrary;
+    std::unique_ptr<QXImageConf> conf;
+    std::unique_ptr<QXAppConfHost> confHost;
+    std::unique_ptr<QXImageAppResources> resources;
+    std::unique_ptr<QXImageDoc> document;
+    std::unique_ptr<MainFrame> mainFrame;
+    std::unique_ptr<QObject> idleHook;
+    // What this process's start-up set up, so exit undoes only that.
+    bool ownsInstance_ = false;
+    bool monitorStarted_ = false;
+    bool cacheFolderSet_ = false;
+    bool confLoaded_ = false;
+    bool previousValueLoaded_ = false;
+    bool exited_ = false;
+    bool idlePending_ = false;
+    int idleCount_ = 0;
+};
