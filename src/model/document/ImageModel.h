@@ -690,6 +690,8 @@ public:
     // OverlayTextOptions, the view an image view made by the stack.
     static std::string overlayTextCallback(const OverlayImageView* view, ImageModel* model, void* context,
                                            const OverlayTagPart& part);
+    // An anonymous stack hides patient data and shows its own name.
+    void setAnonymous(bool on) { anonymous_ = on; }
     void setAnonymousName(const std::string& name) { anonymousName_ = name; }
     const std::string& getAnonymousName() const { return anonymousName_; }
     void setGroupNumber(int number) { groupNumber_ = number; }
