@@ -652,6 +652,19 @@ public:
     ImageInfo* getFocusPairedImage() const;
     int getFocusFilterType() const;
     bool isMovieImage() const;
+    // Only on a ready stack: among the images of the focus image's study,
+    // the first of the series number key (the focus image's when empty)
+    // and, when given, the instance number; -1 for none.
+    int findImageBySeriesKey(const std::string& seriesKey, const std::string& instance) const;
+    bool isSuvConversionOn() const;
+    bool isBackgroundHidden() const;
+    bool hasFocusAnnotations() const;
+    // The focus image's slice thickness (with magnification), else the
+    // default.
+    double getSliceDistance(double defaultValue) const;
+    // Every image of the stack list gives up its paired image (stereo pair
+    // of images); false when the stack shows none.
+    bool releaseStereo();
 
     // Tile decorations (ImageModelDecorations.cpp) ------------------------------
     // The stack's own decoration settings, or a caller's: overlay text and

@@ -3,6 +3,7 @@
 
 #include "model/document/ImageModel.h"
 
+#include "annotation/Annotation.h"
 #include "dicom/SFElementBase.h"
 #include "dicom/SFElementSet.h"
 #include "dicom/SFVR.h"
@@ -13,6 +14,7 @@
 #include "model/ImageInfo.h"
 #include "model/SeriesInfo.h"
 #include "model/StudyInfo.h"
+#include "model/document/BGImageThreadLocker.h"
 #include "model/document/QXImageDoc.h"
 #include "ui/base/ModelEvents.h"
 #include "util/TextUtil.h"
@@ -275,4 +277,66 @@ bool ImageModel::isMovieImage() const
 {
     const ImageInfo* focus = getFocusImage();
     return focus && focus->getMovieFlag();
+}
+
+int ImageModel::findImageBySeriesKey(const std::string& seriesKey, const std::string& instance) const
+{
+    const ImageInfo* focus = getFocusImage();
+    if (!isReady() || !focus)
+        return -1;
+    const std::string key = seriesKey.empty() ? focus->getSeriesNumberKey() : seriesKey;
+    const std::vector<ImageInfo*>& list = getImageList();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const ImageInfo* image = list[i];
+        if (image && image->getStudy() == focus->getStudy() && image->getSeriesNumberKey() == key &&
+            (instance.empty() || image->getAttr(ImageAttr::InstanceNumber) == instance))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool ImageModel::isSuvConversionOn() const
+{
+    const ImageInfo* focus = getFocusImage();
+    return focus && focus->isSuvRequested();
+}
+
+bool ImageModel::isBackgroundHidden() const
+{
+    const ImageInfo* focus = getFocusImage();
+    double value = 0;
+    return focus && focus->getBackground(value);
+}
+
+bool ImageModel::hasFocusAnnotations() const
+{
+    ImageInfo* focus = getFocusImage();
+    if (!focus)
+        return false;
+    ImageInfo* holder = focus->getMovieFlag() && focus->getPairedImage() ? focus->getPairedImage() : focus;
+    const Annotation* annotations = holder->getAnnotation(false);
+    return annotations && annotations->getCount() > 0;
+}
+
+double ImageModel::getSliceDistance(double defaultValue) const
+{
+    constexpr double kEpsilon = 2.220446049250313e-16;
+    const ImageInfo* image = getFocusImageEx(true);
+    const double thickness = image ? image->getSliceThickness(true, true) : 0;
+    return thickness > kEpsilon ? thickness : defaultValue;
+}
+
+bool ImageModel::releaseStereo()
+{
+    if (!hasPairedImages_)
+        return false;
+    {
+        BGImageThreadLocker locker(document_);
+        for (ImageInfo* image : images_)
+            if (image)
+                image->setPairedImage(nullptr, false);
+        hasPairedImages_ = false;
+    }
+    notify(event::RedrawVisible, 0);
+    return true;
 }

@@ -11,6 +11,7 @@
 #include "model/ImageParam.h"
 #include "model/document/QXImageDoc.h"
 #include "model/document/StackDisplaySettings.h"
+#include "ui/base/ModelEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +22,8 @@
 
 namespace {
 
-SFDicomFile::Ptr makeMaskObject(const TempDir& dir, const std::string& frames, bool omit)
+SFDicomFile::Ptr loadObject(const std::filesystem::path& path)
 {
-    const std::filesystem::path path = dir.path() / "mask.dcm";
-    const std::string command = std::string("/usr/bin/python3 ") + testSourceDir() +
-                                "/tests/model/document/stack/scripts/make_mask_xa.py '" + path.string() + "' '" +
-                                frames + "'" + (omit ? " omit" : "");
-    EXPECT_EQ(std::system(command.c_str()), 0);
     SFDicomFile::Ptr file = SFDicomFile::create(ImageModel::dictionary());
     EXPECT_TRUE(file->loadFile(path, false, "", nullptr, nullptr));
     return file;
@@ -43,16 +39,19 @@ struct SettingsScope {
 TEST(StackCommands, MaskSubtractionFramesAreReadZeroBased)
 {
     TempDir dir;
+    const std::string command = std::string("/usr/bin/python3 ") + testSourceDir() +
+                                "/tests/model/document/stack/scripts/make_mask_xa.py '" + dir.path().string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
     ImageModel::MaskRecord record;
-    ASSERT_TRUE(ImageModel::readMaskSubtraction(record, *makeMaskObject(dir, "1\\2", false)));
+    ASSERT_TRUE(ImageModel::readMaskSubtraction(record, *loadObject(dir.path() / "mask12.dcm")));
     EXPECT_EQ(record.frames, (std::vector<int>{0, 1}));
     EXPECT_EQ(record.operation, "AVG_SUB");
     EXPECT_EQ(record.shiftX, 2);
     EXPECT_EQ(record.shiftY, -3) << "halves away from zero";
 
     ImageModel::MaskRecord none;
-    EXPECT_FALSE(ImageModel::readMaskSubtraction(none, *makeMaskObject(dir, "", false))) << "no frame numbers";
-    EXPECT_FALSE(ImageModel::readMaskSubtraction(none, *makeMaskObject(dir, "", true))) << "no sequence";
+    EXPECT_FALSE(ImageModel::readMaskSubtraction(none, *loadObject(dir.path() / "noframes.dcm"))) << "no frames";
+    EXPECT_FALSE(ImageModel::readMaskSubtraction(none, *loadObject(dir.path() / "noseq.dcm"))) << "no sequence";
 }
 
 TEST(StackCommands, TimeIntervalMaskLiesTheOffsetBeforeTheImage)
@@ -272,4 +271,36 @@ TEST(StackDecorations, ReferenceLinesOfTheEndsSkipTheFocusWhichIsDrawnOnItsOwn)
         EXPECT_FALSE(rowHas(target, y, red) || rowHas(target, y, green)) << y;
     EXPECT_EQ(focusLine.y1, 60);
     EXPECT_EQ(focusLine.y2, 60);
+}
+
+TEST(StackCommands, ReleasingAStereoPairOfImagesDropsEveryPairedImage)
+{
+    ImageModel model;
+    giveImages(model, twoSeries());
+    EXPECT_FALSE(model.releaseStereo()) << "no pair shown";
+    for (int i = 0; i < model.getImageCount(true); ++i)
+        model.getImageAt(i, true)->setPairedImage(makeStackImage({9, i + 1, 0}).release(), true);
+    model.setPairedImages(true);
+    ASSERT_TRUE(model.isStereo());
+    CodeRecorder events;
+    model.attach(&events);
+    EXPECT_TRUE(model.releaseStereo());
+    model.detach(&events);
+    EXPECT_FALSE(model.isStereo());
+    EXPECT_EQ(model.getFocusPairedImage(), nullptr);
+    EXPECT_EQ(model.getImageAt(7, true)->getPairedImage(), nullptr);
+    EXPECT_EQ(events.codes, (std::vector<std::int32_t>{event::RedrawVisible}));
+}
+
+TEST(StackCommands, SeriesKeyLookupNeedsAReadyStack)
+{
+    ImageModel model;
+    giveImages(model, twoSeries());
+    model.setFocusIndex(14);  // series 2
+    EXPECT_EQ(model.findImageBySeriesKey("", "3"), 14);
+    EXPECT_EQ(model.findImageBySeriesKey("1", ""), 0);
+    EXPECT_EQ(model.findImageBySeriesKey("3", ""), -1);
+    model.setReady(false);
+    EXPECT_EQ(model.findImageBySeriesKey("1", ""), -1);
+    EXPECT_EQ(model.getSliceDistance(2.5), 2.5) << "no thickness";
 }

@@ -272,7 +272,10 @@ TEST(StackDisplay, OpacityAndColourMapsLiveAsLongAsTheirUsers)
     s->model.setStackColorMap(nullptr);
     EXPECT_EQ(kept->getColorMap(), nullptr);
     ASSERT_FALSE(watchMap.expired()) << "an image outside the stack still shows it";
-    s.reset();  // the stack and its images are gone
+    s->model.clear();  // the stack deletes the images it owns
+    EXPECT_FALSE(watchMap.expired());
+    EXPECT_EQ(outliving->getColorMap()->size(), 1);
+    s.reset();
     EXPECT_FALSE(watchMap.expired());
     EXPECT_FALSE(watchA.expired());
     EXPECT_EQ(outliving->getColorMap()->size(), 1);
