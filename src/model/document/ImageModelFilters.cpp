@@ -19,7 +19,7 @@ void ImageModel::setInvert(bool value, const DisplayScope& scope, bool toggle)
     change.event = event::WindowChanged;
     change.holdThreads = true;
     change.focusClientStep = [value](VideoClient& client) { return client.reverseColor(value); };
-    if (dsa_) {
+    if (dsa_ && !findActiveVideoClient(nullptr)) {
         // A DSA subtraction is inverted as a whole, whatever the value.
         BGImageThreadLocker locker(document_);
         dsa_->inverted = !dsa_->inverted;

@@ -184,7 +184,8 @@ void ImageModel::setZoomKind(int kind, bool fromSync, bool toLinked)
     const double s = focus->getDisplayScale(0);
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     focus->getPanOffset(s, x0, y0);
-    focus->setZoom(kind, 1.0, false);
+    // The zoom kinds are the image's fit modes.
+    focus->setFitMode(kind);
     focus->getPanOffset(s, x1, y1);
     const double dx = s != 0 ? (x1 - x0) / s : 0, dy = s != 0 ? (y1 - y0) / s : 0;
     const int mode = zoomModeForKind(kind);
@@ -199,7 +200,7 @@ void ImageModel::setZoomKind(int kind, bool fromSync, bool toLinked)
         drive(*fusionChild_);
     for (ImageInfo* image : getImageList())
         if (image && image != focus)
-            image->setZoom(kind, 1.0, false);
+            image->setFitMode(kind);
     notify(event::RedrawVisible, 0);
     if (toLinked) {
         if (fromSync)

@@ -152,3 +152,19 @@ TEST(StackZoom, ZoomToRectRefusesARectangleWithoutArea)
     EXPECT_NEAR(s.model.getImageAt(2)->getDisplayScale(1), s.focus().getDisplayScale(1), 1e-12);
     EXPECT_EQ(std::count(s.events.codes.begin(), s.events.codes.end(), event::RedrawVisible), 1);
 }
+
+TEST(StackZoom, ZoomKindOutsideTheFitKindsLeavesTheLinkedStacksAlone)
+{
+    ZoomStack s(8, 8, 64, 64);
+    ZoomStack other(8, 8, 64, 64);
+    s.model.addLinkedModel(&other.model);
+    s.model.setZoomKind(3, false, true);
+    EXPECT_EQ(s.focus().getFitMode(), 3);
+    EXPECT_EQ(s.model.getImageAt(2)->getFitMode(), 3);
+    EXPECT_EQ(other.focus().getZoomMode(), 3) << "the linked stack takes the width fit as its zoom mode";
+    other.focus().setZoom(1, 2.0, true);
+    s.model.setZoomKind(7, false, true);
+    EXPECT_EQ(s.model.getImageAt(1)->getFitMode(), 7);
+    EXPECT_EQ(other.focus().getZoomMode(), 1);
+    EXPECT_EQ(other.focus().getZoomFactor(), 2.0);
+}
