@@ -337,12 +337,16 @@ public:
 
     void setProfile(ProfileData* value);
     ProfileData* getProfile() const { return profile; }
-    void setInvert(bool on);
+    // Each rendering setter walks the record, its tiles and its paired record,
+    // hands the value to their pixel images and returns whether any record
+    // changed. Opacity curves and colour maps are shared: every record that
+    // shows one keeps it alive.
+    bool setInvert(bool on);
     bool getInvert() const { return invert; }
-    void setBackground(bool on, double value);
-    void setColorMap(ColorMapData* map);
-    void setColorLut(LUTData* lut);
-    void setFilter(int code);
+    bool setBackground(bool on, double value);
+    bool setColorMap(std::shared_ptr<ColorMapData> map);
+    bool setColorLut(LUTData* lut);
+    bool setFilter(int code);
     int getRotation() const { return rotation; }
     bool isFlipped() const { return flipped; }
     void copyRenderSettingsFrom(const ImageInfo& other);
@@ -426,15 +430,21 @@ public:
     void setImageMode(int mode);
     // A primary parameter record exists, the alternate one is gone.
     void resetImageParams();
-    void setOpacity(OpacityData* curve);
-    OpacityData* getOpacity() const { return opacity; }
+    bool setOpacity(std::shared_ptr<OpacityData> curve);
+    OpacityData* getOpacity() const { return opacity.get(); }
+    const std::shared_ptr<OpacityData>& getSharedOpacity() const { return opacity; }
     // The rendering switch of the pixel images of the group.
     void setRenderHold(bool on);
     // Takes the LUT data over (the previous one is deleted) and hands it to
     // the pixel image.
     void setLutData(std::unique_ptr<OpacityData> lut);
     bool getBackground(double& value) const { return value = backgroundValue, backgroundOn; }
-    ColorMapData* getColorMap() const { return colorMap; }
+    ColorMapData* getColorMap() const { return colorMap.get(); }
+    const std::shared_ptr<ColorMapData>& getSharedColorMap() const { return colorMap; }
+    // A colour map shown by the pixel image in place of the record's own
+    // (a preview); kept alive while shown. Null gives the own map back.
+    void showColorMapPreview(std::shared_ptr<ColorMapData> map);
+    bool isShowingColorMapPreview() const { return previewColorMap != nullptr; }
     LUTData* getColorLut() const { return colorLut; }
     int getFilter() const { return filter; }
     // False for images of different studies; else true when the patient
@@ -1027,13 +1037,14 @@ private:
     std::unique_ptr<OpacityList> voiLuts;
     std::int32_t voiLutIndex = -2;
     std::unique_ptr<CVoilutCntrl> voiLutControl;
-    OpacityData* opacity = nullptr;
+    std::shared_ptr<OpacityData> opacity;
     bool invert = false;
     bool paddingOn = false;
     std::int32_t paddingValue = 0;
     bool backgroundOn = false;
     double backgroundValue = 0;
-    ColorMapData* colorMap = nullptr;
+    std::shared_ptr<ColorMapData> colorMap;
+    std::shared_ptr<ColorMapData> previewColorMap;
     LUTData* colorLut = nullptr;
     std::unique_ptr<ImageOverlayList> overlays;
     std::int32_t filter = 0;

@@ -299,9 +299,9 @@ void ImageInfo::handRenderSettings()
     image.setVoiFunction(sigmoid ? 1 : 0);
     image.setInverted(invert);
     image.setPaddingLimit(backgroundOn, backgroundValue);
-    image.setColorMap(colorMap);
+    image.setColorMap(previewColorMap ? previewColorMap.get() : colorMap.get());
     image.setColorLut(colorLut);
-    image.setOpacityCurve(opacity);
+    image.setOpacityCurve(opacity.get());
     image.setFilterKind(filter);
 }
 

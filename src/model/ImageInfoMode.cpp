@@ -128,60 +128,83 @@ void ImageInfo::setProfile(ProfileData* value)
     });
 }
 
-void ImageInfo::setInvert(bool on)
+bool ImageInfo::setInvert(bool on)
 {
-    walkShownGroup(*this, false, [on](ImageInfo& r) {
-        r.invert = on;
+    bool changed = false;
+    walkShownGroup(*this, false, [on, &changed](ImageInfo& r) {
+        changed |= change(r.invert, on);
         if (r.pixelImage)
             r.pixelImage->setInverted(on);
     });
+    return changed;
 }
 
-void ImageInfo::setBackground(bool on, double value)
+bool ImageInfo::setBackground(bool on, double value)
 {
     // The value is this record's; the others keep their own.
+    bool changed = backgroundValue != value;
     backgroundValue = value;
-    walkShownGroup(*this, false, [on](ImageInfo& r) {
-        r.backgroundOn = on;
+    walkShownGroup(*this, false, [on, &changed](ImageInfo& r) {
+        changed |= change(r.backgroundOn, on);
         if (r.pixelImage)
             r.pixelImage->setPaddingLimit(on, r.backgroundValue);
     });
+    return changed;
 }
 
-void ImageInfo::setColorMap(ColorMapData* map)
+bool ImageInfo::setColorMap(std::shared_ptr<ColorMapData> map)
 {
-    walkShownGroup(*this, false, [map](ImageInfo& r) {
+    bool changed = false;
+    walkShownGroup(*this, false, [&map, &changed](ImageInfo& r) {
+        changed |= r.colorMap != map;
         r.colorMap = map;
-        if (r.pixelImage)
-            r.pixelImage->setColorMap(map);
+        if (r.pixelImage && !r.previewColorMap)
+            r.pixelImage->setColorMap(map.get());
     });
+    return changed;
 }
 
-void ImageInfo::setColorLut(LUTData* lut)
+void ImageInfo::showColorMapPreview(std::shared_ptr<ColorMapData> map)
 {
-    walkShownGroup(*this, false, [lut](ImageInfo& r) {
+    previewColorMap = std::move(map);
+    if (pixelImage)
+        pixelImage->setColorMap(previewColorMap ? previewColorMap.get() : colorMap.get());
+}
+
+bool ImageInfo::setColorLut(LUTData* lut)
+{
+    bool changed = false;
+    walkShownGroup(*this, false, [lut, &changed](ImageInfo& r) {
+        changed |= r.colorLut != lut;
         r.colorLut = lut;
         if (r.pixelImage)
             r.pixelImage->setColorLut(lut);
     });
+    return changed;
 }
 
-void ImageInfo::setFilter(int code)
+bool ImageInfo::setFilter(int code)
 {
-    walkShownGroup(*this, false, [code](ImageInfo& r) {
+    bool changed = false;
+    walkShownGroup(*this, false, [code, &changed](ImageInfo& r) {
+        changed |= r.filter != code;
         r.filter = code;
         if (r.pixelImage)
             r.pixelImage->setFilterKind(code);
     });
+    return changed;
 }
 
-void ImageInfo::setOpacity(OpacityData* curve)
+bool ImageInfo::setOpacity(std::shared_ptr<OpacityData> curve)
 {
-    walkShownGroup(*this, false, [curve](ImageInfo& r) {
+    bool changed = false;
+    walkShownGroup(*this, false, [&curve, &changed](ImageInfo& r) {
+        changed |= r.opacity != curve;
         r.opacity = curve;
         if (r.pixelImage)
-            r.pixelImage->setOpacityCurve(curve);
+            r.pixelImage->setOpacityCurve(curve.get());
     });
+    return changed;
 }
 
 void ImageInfo::setRenderHold(bool on)

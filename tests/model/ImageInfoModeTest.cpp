@@ -124,12 +124,12 @@ TEST(ImageInfoMode, RenderingSettingsReachEveryPixelImageOfTheGroup)
         x->setPixelImage(smallPixels());
     paired.setBackground(false, 9);
 
-    ColorMapData map;
-    OpacityData curve;
+    auto map = std::make_shared<ColorMapData>();
+    auto curve = std::make_shared<OpacityData>();
     r.setInvert(true);
     r.setFilter(4);
-    r.setColorMap(&map);
-    r.setOpacity(&curve);
+    r.setColorMap(map);
+    r.setOpacity(curve);
     r.setBackground(true, 5);
     r.setRenderHold(true);
     for (std::size_t i = 0; i < group.size(); ++i) {
@@ -138,8 +138,8 @@ TEST(ImageInfoMode, RenderingSettingsReachEveryPixelImageOfTheGroup)
         EXPECT_TRUE(x.getInvert()) << i;
         EXPECT_TRUE(image.getInverted()) << i;
         EXPECT_EQ(static_cast<int>(image.getFilterKind()), 4) << i;
-        EXPECT_EQ(image.getColorMap(), &map) << i;
-        EXPECT_EQ(image.getOpacityCurve(), &curve) << i;
+        EXPECT_EQ(image.getColorMap(), map.get()) << i;
+        EXPECT_EQ(image.getOpacityCurve(), curve.get()) << i;
         double limit = 0;
         EXPECT_TRUE(image.getPaddingLimit(limit)) << i;
         EXPECT_EQ(limit, i == 0 ? 5 : i == 3 ? 9 : 0) << i << ": each record keeps its own background value";

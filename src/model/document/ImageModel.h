@@ -26,19 +26,32 @@
 #include "util/dPoint.h"
 #include "waveform/VideoClient.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+class ColorMapData;
 class CTagDic;
+class LUTData;
+class OpacityData;
+class OverlayImageView;
+class OverlayTagPart;
+class QFont;
+class QPainter;
+class LineSegment;
+class SFElementSet;
+struct OverlayTextOptions;
 class FusionParameter;
 class ImageInfo;
 class IniFile;
 class QXImageDoc;
+struct StackDisplaySettings;
 class SeriesInfo;
 class StudyInfo;
 class TreeItem;
@@ -450,4 +463,287 @@ private:
     int cursorFocus_ = -1;
     int forward_ = 0;
     int backward_ = -1;
+    // ==== Display parameters, stack commands, tile decorations and overlay
+    // texts: ImageModelWindow.cpp (window and level, and the apply rule every
+    // display setter shares), ImageModelZoom.cpp (zoom, pan, rotation and
+    // flips), ImageModelFilters.cpp (inversion, filters, LUTs, opacity, colour
+    // maps, image modes), ImageModelCommands.cpp (selection commands, DSA
+    // masks, queries), ImageModelDecorations.cpp (tile decorations, reference
+    // lines) and ImageModelOverlay.cpp (overlay item texts and their script).
+    // Kept as one block. ====
+public:
+    // Which images a display change reaches: the focus image only, or every
+    // image of the stack list and then of the reconstructed list that passes
+    // the filters (series instance UID, the display profile of a reference
+    // image, the study key); an empty or null filter lets every image pass.
+    struct DisplayScope {
+        bool focusOnly = false;
+        std::string seriesUid;
+        const ImageInfo* profileImage = nullptr;
+        const std::string* studyKey = nullptr;
+    };
+    // One change of the apply rule: the scope, the event told when an image
+    // changed (or always, for the window setters), whether the background
+    // threads are held meanwhile, and the movie-server client's form of the
+    // change for the focus image, tried first (the image is then left).
+    struct DisplayChange {
+        DisplayScope scope;
+        std::int32_t event = 0;
+        bool alwaysNotify = false;
+        bool holdThreads = false;
+        std::function<bool(VideoClient& client)> focusClientStep;
+    };
+    // The apply rule: each image reached gets imageStep with its video
+    // client when the client answers its probe (else null); then the event
+    // (on a change, or always) and ImagesChanged to every linked stack. A
+    // focus-only change without a focus image does nothing and tells
+    // nothing. True when an image changed.
+    bool applyDisplayChange(const DisplayChange& change,
+                            const std::function<bool(ImageInfo& image, VideoClient* client)>& imageStep);
+    // The image's movie-server client when the client is enabled, exists and
+    // answers its probe; the focus image's for null.
+    VideoClient* findActiveVideoClient(const ImageInfo* image) const;
+    // The settings of this block (filled by the viewer configuration).
+    static StackDisplaySettings& displaySettings();
+
+    // Window and level (ImageModelWindow.cpp) ---------------------------------
+    // first and second: width and level, or the lower and upper bound in
+    // percent of the value range; flags bit 0: each image alone (its tiled
+    // frames and paired image keep their window).
+    struct WindowRequest {
+        double first = 0;
+        double second = 0;
+        bool focusOnly = false;
+        int flags = 0;
+        std::string seriesUid;
+        const ImageInfo* profileImage = nullptr;
+    };
+    void setWindow(const WindowRequest& request);
+    void setWindowPercent(const WindowRequest& request);
+    // Multiplies the width and adds to the level of every matching image
+    // (empty texts match every series and modality) but skip.
+    void scaleWindow(double widthFactor, double levelDelta, const ImageInfo* skip, const std::string& seriesUid,
+                     const std::string& modality);
+    // One window for the image's acquisition group (MR only).
+    bool setWindowOfGroup(double width, double level, ImageInfo* image);
+    void stepWindow(int widthSteps, int levelSteps);
+    void optimizeWindow();
+    void resetWindow();
+    // Stores the window of each image on the server; stops at the first
+    // failure. Without a registered saver nothing is stored (false).
+    bool saveWindowToServer();
+    static void setWindowSaver(std::function<bool(ImageInfo& image)> saver);
+    // The focus image's window (its client's, else the image's); false
+    // without a focus image.
+    bool getFocusWindow(double& width, double& level) const;
+
+    // Zoom, pan, rotation and flips (ImageModelZoom.cpp) -----------------------
+    struct ZoomModeRequest {
+        int mode = 0;
+        double scale = 1;
+        int keepPan = 0;
+        bool fromSync = false;
+        bool toLinked = false;
+    };
+    bool setZoomMode(const ZoomModeRequest& request);
+    void setZoomKind(int kind, bool fromSync, bool toLinked);
+    void zoom(double factor, bool aboutPoint, double x, double y);
+    struct ZoomByRequest {
+        double amount = 0;
+        int additive = 0;
+        bool finish = false;
+        bool fromSync = false;
+        bool toLinked = false;
+        bool aboutPoint = false;
+        POINT point{};
+    };
+    void zoomBy(const ZoomByRequest& request);
+    bool setZoomCentre(POINT windowPoint, bool fromSync, bool toLinked);
+    void propagateScale(bool setScale);
+    bool applyPanShift(const ImageInfo* image, double dx, double dy);
+    void setFocusPan(int x, int y);
+    void beginPanDrag(bool thisStackOnly);
+    void setRotation(int angle, bool flip, bool fromSync, bool toLinked, ImageInfo* image);
+    void flipHorizontal(bool fromLink, bool toLinked, ImageInfo* image);
+    void flipVertical(bool fromLink, bool toLinked, ImageInfo* image);
+    // The selection rectangle: zoom to it (false when it is empty or has a
+    // zero side), and window by the values inside it.
+    bool zoomToSelection();
+    bool zoomToRect(const RECT& rect, bool linked);
+    bool optimizeWindowInSelection();
+    ImageInfo* getZoomAnchor() const { return zoomAnchor_; }
+    dPoint getZoomCentre() const { return zoomCentre_; }
+    const ImageInfo::PanState& getPanState() const { return panState_; }
+    struct PanReference {
+        double scale = 0, x = 0, y = 0;
+    };
+    const PanReference& getPanReference() const { return panReference_; }
+    // The image rotation reduced into -179..180 degrees.
+    static int getSignedRotation(const ImageInfo* image);
+
+    // Inversion, filters, opacity, colour maps, modes (ImageModelFilters.cpp) ----
+    void setInvert(bool value, const DisplayScope& scope, bool toggle = false);
+    void setInvert(bool value) { setInvert(value, DisplayScope()); }
+    void setFilter(int type, const DisplayScope& scope);
+    void setFilter(int type) { setFilter(type, DisplayScope()); }
+    void setHideBelowBackground(bool on);
+    void setColorLut(LUTData* lut);
+    // The curve becomes the stack's; the images reached share it.
+    void setOpacity(std::shared_ptr<OpacityData> curve, const DisplayScope& scope);
+    void setOpacity(std::shared_ptr<OpacityData> curve) { setOpacity(std::move(curve), DisplayScope()); }
+    bool applyOpacity(const std::shared_ptr<OpacityData>& curve, ImageInfo* image);
+    const std::shared_ptr<OpacityData>& getOpacity() const { return opacity_; }
+    // A copy of the map (null: none) becomes the colour map of the stack and
+    // of every image.
+    void setStackColorMap(const ColorMapData* map);
+    const std::shared_ptr<ColorMapData>& getStackColorMap() const { return colorMap_; }
+    // Shows a temporary colour map on one image; null or an empty map gives
+    // the image its own map back.
+    void setColorMap(const ColorMapData* map, ImageInfo* image, bool force);
+    const ColorMapData* getPreviewColorMap() const { return previewColorMap_.get(); }
+    bool setInterpolationMode(bool on);
+    bool setCacheMode(bool on);
+    bool getInterpolationMode() const { return interpolationMode_; }
+    bool getCacheMode() const { return cacheMode_; }
+    void setImageMode(int mode);
+    // The DSA subtraction's rate, intercept and inversion (null: no DSA).
+    struct DsaParameter {
+        double rate = 100;
+        double intercept = 50;
+        bool inverted = false;
+    };
+    void setDsaParameter(std::unique_ptr<DsaParameter> parameter) { dsa_ = std::move(parameter); }
+    DsaParameter* getDsaParameter() const { return dsa_.get(); }
+    bool isInverted() const;
+
+    // DSA masks and queries (ImageModelCommands.cpp) ---------------------------
+    // One mask record of the Mask Subtraction Sequence: operation, 0-based
+    // mask frames, scale and shift.
+    struct MaskRecord {
+        std::string operation;
+        std::vector<int> frames;
+        double scale = 1;
+        int shiftX = 0;
+        int shiftY = 0;
+    };
+    // From the first item of the data set's Mask Subtraction Sequence;
+    // false without the sequence or its mask frame numbers.
+    static bool readMaskSubtraction(MaskRecord& out, const SFElementSet& dataSet);
+    // 1 average subtraction, 2 time-interval differencing, else none.
+    void setMaskMode(int mode) { maskMode_ = mode; }
+    int getMaskMode() const { return maskMode_; }
+    void setMaskRecords(const MaskRecord& first, const MaskRecord& second) { maskRecords_ = {first, second}; }
+    // The averaged mask image of mode 1 (not owned).
+    void setMaskImage(ImageInfo* image) { maskImage_ = image; }
+    ImageInfo* getMaskImage(int index, bool second) const;
+    ImageInfo* findMaskImage(const ImageInfo* image) const;
+    int getMaskShiftX(const ImageInfo* image) const;
+    int getMaskShiftY(const ImageInfo* image) const;
+
+    int findImageByUIDs(const std::string& studyUid, const std::string& seriesUid, const std::string& sopUid,
+                        int frame) const;
+    int findImageBySeriesNumberAndInstance(const std::string& seriesNumber, const std::string& instance) const;
+    ImageInfo* findSopInstanceRange(const ImageInfo* image, int& first, int& last) const;
+    bool containsImage(const ImageInfo* image) const;
+    bool hasSeries(const std::string& studyUid, const std::string& seriesUid, const std::string& seriesNumber) const;
+    void collectLinkedModels(std::vector<ImageModel*>& out);
+    void invalidateImages(const ImageInfo* image);
+    bool exchangeBusyFlag(bool busy) { return busy_.exchange(busy); }
+    ImageInfo* getFocusPairedImage() const;
+    int getFocusFilterType() const;
+    bool isMovieImage() const;
+    // Only on a ready stack: among the images of the focus image's study,
+    // the first of the series number key (the focus image's when empty)
+    // and, when given, the instance number; -1 for none.
+    int findImageBySeriesKey(const std::string& seriesKey, const std::string& instance) const;
+    bool isSuvConversionOn() const;
+    bool isBackgroundHidden() const;
+    bool hasFocusAnnotations() const;
+    // The focus image's slice thickness (with magnification), else the
+    // default.
+    double getSliceDistance(double defaultValue) const;
+    // Every image of the stack list gives up its paired image (stereo pair
+    // of images); false when the stack shows none.
+    bool releaseStereo();
+
+    // Tile decorations (ImageModelDecorations.cpp) ------------------------------
+    // The stack's own decoration settings, or a caller's: overlay text and
+    // curve area switches and the overlay fonts (null: the drawer's).
+    struct DecorationSettings {
+        bool showOverlay = true;
+        bool showCurve = true;
+        const QFont* normalFont = nullptr;
+        const QFont* largeFont = nullptr;
+        int textHeight = 0;
+    };
+    DecorationSettings& decorationSettings() { return decorations_; }
+    // Flag bit kNoFrame leaves the pane frame out.
+    static constexpr int kNoFrame = 2;
+    // Overlay text, second text layer, pane frame and curve area of a tile,
+    // through a drawer of the registered factory (nothing without one).
+    void drawTileDecorations(QPainter* painter, const RECT& tile, ImageInfo* image,
+                             const DecorationSettings* settings, int flags);
+    // The reference lines of the stack's images on another stack's image;
+    // the focus image's line goes to focusLine. True when that was drawn.
+    bool drawReferenceLines(QPainter* painter, const RECT& pane, const ImageInfo* other, COLORREF lineColour,
+                            COLORREF focusColour, double focusWidth, LineSegment* focusLine);
+    // The outline where the image's plane meets the focus image.
+    bool drawReferenceMark(QPainter* painter, const RECT& pane, const ImageInfo* image, COLORREF colour,
+                           double width);
+    // The corner texts of the image's display profile in its colours.
+    bool drawOverlayLayout(QPainter* painter, const RECT& rect, ImageInfo* image, const OverlayTextOptions& options,
+                           const QFont& normalFont, const QFont& largeFont, COLORREF colour, bool forPrint);
+
+    // Overlay texts (ImageModelOverlay.cpp) ---------------------------------------
+    // The text of one part of an overlay line for an image of the stack,
+    // with the item's prefix and suffix when withLabel; empty when hidden.
+    std::string getOverlayText(bool withLabel, const ImageInfo& image, const OverlayTextOptions& options,
+                               const OverlayTagPart& part);
+    // The text callback of the overlay drawing: the context is the drawing's
+    // OverlayTextOptions, the view an image view made by the stack.
+    static std::string overlayTextCallback(const OverlayImageView* view, ImageModel* model, void* context,
+                                           const OverlayTagPart& part);
+    // An anonymous stack hides patient data and shows its own name.
+    void setAnonymous(bool on) { anonymous_ = on; }
+    void setAnonymousName(const std::string& name) { anonymousName_ = name; }
+    const std::string& getAnonymousName() const { return anonymousName_; }
+    void setGroupNumber(int number) { groupNumber_ = number; }
+    int getGroupNumber() const { return groupNumber_; }
+    // The label of the analysis result that computes images of the stack.
+    void setCompartmentLabel(const std::string& label) { compartmentLabel_ = label; }
+    // The document's spine labels of a study (label name and patient
+    // point, in label order); registered by the document's owner.
+    static void setSpineLabelLookup(
+        std::function<std::vector<std::pair<std::string, dPoint>>(const std::string& studyUid)> lookup);
+
+private:
+    bool passesScope(const ImageInfo& image, const DisplayScope& scope) const;
+    void forEachShown(const std::function<void(ImageInfo&)>& visit);
+    void notifyLinkedOrDrive(bool fromSync, const std::function<void(ImageModel&)>& drive);
+    void flip(bool vertical, bool fromLink, bool toLinked, ImageInfo* image);
+    std::string overlayItemValue(int kind, const ImageInfo& image, const OverlayTextOptions& options) const;
+    std::string spineLabelOf(const ImageInfo& image) const;
+    bool drawSegment(QPainter* painter, const RECT& pane, const ImageInfo& line, const ImageInfo* other,
+                     COLORREF colour, double width, LineSegment* out) const;
+
+    std::shared_ptr<OpacityData> opacity_;
+    std::shared_ptr<ColorMapData> colorMap_;
+    std::shared_ptr<ColorMapData> previewColorMap_;
+    bool interpolationMode_ = false;
+    bool cacheMode_ = false;
+    std::unique_ptr<DsaParameter> dsa_;
+    ImageInfo* zoomAnchor_ = nullptr;
+    bool zoomHeldThreads_ = false;
+    dPoint zoomCentre_;
+    ImageInfo::PanState panState_;
+    PanReference panReference_;
+    int maskMode_ = 0;
+    std::array<MaskRecord, 2> maskRecords_;
+    ImageInfo* maskImage_ = nullptr;
+    std::atomic<bool> busy_{false};
+    DecorationSettings decorations_;
+    std::string anonymousName_;
+    int groupNumber_ = -1;
+    std::string compartmentLabel_;
+    // ==== end of the display parameters block ====
 };

@@ -32,8 +32,14 @@ inline constexpr std::int32_t StackCleared = 122;
 inline constexpr std::int32_t RedrawVisible = 123;
 // The reconstructed images were dropped (panes drop their drag bitmaps).
 inline constexpr std::int32_t ReconstructionDropped = 124;
+// The image filter of images changed.
+inline constexpr std::int32_t FilterChanged = 134;
 // Images were mirrored or their geometry changed.
 inline constexpr std::int32_t GeometryChanged = 135;
+// The window, inversion, opacity or colour map of images changed.
+inline constexpr std::int32_t WindowChanged = 136;
+// The colour LUT of images changed.
+inline constexpr std::int32_t ColorLutChanged = 137;
 // The selection rectangle of a stack changed.
 inline constexpr std::int32_t SelectionChanged = 146;
 // The focus of the document's active stack changed while it shows a fusion
