@@ -204,6 +204,23 @@ TEST_F(AppStartupTest, CloseRequestDuringStartUpIsRepeatedWhenReady)
     app->ExitInstance();
 }
 
+TEST_F(AppStartupTest, AboutWithoutTheVersionPlugInShowsTheBuiltInBox)
+{
+    writeRecord();
+    auto app = makeApp();
+    ASSERT_TRUE(app->InitInstance(""));
+    QString shown;
+    QTimer::singleShot(100, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            shown = box->metaObject()->className();
+            box->close();
+        }
+    });
+    app->onAppAbout();
+    EXPECT_EQ(shown, "CAboutDlg");
+    app->ExitInstance();
+}
+
 TEST_F(AppStartupTest, SopClassQuestions)
 {
     EXPECT_TRUE(QXImageApp::isMRSopClass("1.2.840.10008.5.1.4.1.1.4"));

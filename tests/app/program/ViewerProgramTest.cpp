@@ -411,6 +411,33 @@ TEST_F(ViewerProgramTest, CloseRequestDecidesWhatBecomesOfThePreviousValues)
     }
 }
 
+// A small DICOM file made with DCMTK.
+void makeDicom(const TempDir& tmp, const fs::path& file, const std::string& instance)
+{
+    const fs::path dump = tmp.write("dump-" + instance + ".txt",
+                                    "(0008,0016) UI =SecondaryCaptureImageStorage\n(0008,0018) UI [" + instance
+                                        + "]\n(0010,0010) PN [Test^Plain]\n(0020,000d) UI [1.2.3.9]\n"
+                                          "(0020,000e) UI [1.2.3.9.1]\n(0020,0013) IS [1]\n");
+    fs::create_directories(file.parent_path());
+    const PeerResult r = runPeerProcess("dump2dcm", {"+te", dump.string(), file.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.error;
+}
+
+TEST_F(ViewerProgramTest, LauncherFileListOfAPlainFolderOpensItsFiles)
+{
+    makeDicom(tmp, tmp / "plain/a.dcm", "1.2.3.9.1.1");
+    makeDicom(tmp, tmp / "plain/sub/b", "1.2.3.9.1.2");
+    PeerResult launcher;
+    running.emplace_back([this, &launcher] {
+        launcher = runPeerProcess((tmp / "prog/QXClient").string(), {(tmp / "plain").string()}, {}, 60s);
+    });
+    ASSERT_TRUE(waitLog("opened: 1 studies, 1 series, 2 images")) << logText();
+    EXPECT_NE(logText().find("kind 4 code 1046"), std::string::npos);
+    endViewer();
+    joinAll();
+    EXPECT_EQ(launcher.exitCode, 0) << launcher.error;
+}
+
 TEST_F(ViewerProgramTest, LauncherStartOnADicomDirMediumLoadsItsStudies)
 {
     const fs::path dump = tmp.write("dump.txt", "(0008,0016) UI =SecondaryCaptureImageStorage\n"
