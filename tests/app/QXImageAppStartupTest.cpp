@@ -7,11 +7,14 @@
 #include "app/QXImageView.h"
 #include "app/base/AppNames.h"
 #include "app/base/LoginInfo.h"
+#include "model/StudyInfoList.h"
+#include "platform/PathKey.h"
 #include "platform/RuntimeFolder.h"
 #include "util/Language.h"
 #include "util/Messages.h"
 #include "util/SystemUtil.h"
 
+#include "PeerProcess.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -219,6 +222,36 @@ TEST_F(AppStartupTest, AboutWithoutTheVersionPlugInShowsTheBuiltInBox)
     app->onAppAbout();
     EXPECT_EQ(shown, "CAboutDlg");
     app->ExitInstance();
+}
+
+TEST_F(AppStartupTest, StartUpRequestOpensOnlyAPathWithItsKey)
+{
+    const fs::path dump = tmp.write("dump.txt", "(0008,0016) UI =SecondaryCaptureImageStorage\n"
+                                                "(0008,0018) UI [1.2.3.7.1]\n(0010,0010) PN [Key^Test]\n"
+                                                "(0020,000d) UI [1.2.3.7]\n(0020,000e) UI [1.2.3.7.2]\n(0020,0013) IS [1]\n");
+    fs::create_directories(tmp / "study/dicom");
+    const PeerResult made = runPeerProcess("dump2dcm", {"+te", dump.string(), (tmp / "study/dicom/a.dcm").string()});
+    ASSERT_EQ(made.exitCode, 0) << made.error;
+    writeRecord();
+    const std::string folder = (tmp / "study").string();
+    struct Case {
+        std::string key;
+        bool opens;
+    };
+    for (const Case& c : {Case{"0123456789abcdef0123456789abcdef", false}, Case{util::makePathKey(folder), true}}) {
+        SCOPED_TRACE(c.key);
+        auto app = makeApp();
+        ASSERT_TRUE(app->InitInstance("/File " + folder + " /PathKey " + c.key));
+        StudyInfoList* opened = app->getMainFrame()->getOpenedStudies();
+        if (c.opens) {
+            ASSERT_NE(opened, nullptr) << logText();
+            EXPECT_EQ(opened->size(), 1u);
+        } else {
+            EXPECT_EQ(opened, nullptr);
+            EXPECT_NE(logText().find("wrong path key for " + folder), std::string::npos);
+        }
+        app->ExitInstance();
+    }
 }
 
 TEST_F(AppStartupTest, SopClassQuestions)
