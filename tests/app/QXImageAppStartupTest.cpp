@@ -16,6 +16,7 @@
 
 #include "PeerProcess.h"
 #include "TempDir.h"
+#include "HandOverRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -54,13 +55,8 @@ protected:
     }
     void writeRecord()
     {
-        recordOwner = std::make_unique<QXApp>(1, 1);
-        recordOwner->setProgramFolder((tmp / "prog").string());
-        ASSERT_TRUE(recordOwner->InitInstance());
-        LoginInfo* login = recordOwner->getLoginInfo();
-        login->level = LoginInfo::kHandOver;
-        login->permissions = 0x30801;
-        ASSERT_TRUE(login->writeSharedMem(nullptr, LoginInfo::kTovaRecordName));
+        recordOwner = writeHandOverRecord(tmp / "prog");
+        ASSERT_NE(recordOwner, nullptr);
     }
     std::unique_ptr<QXImageApp> makeApp()
     {

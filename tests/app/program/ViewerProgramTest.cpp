@@ -12,6 +12,7 @@
 
 #include "PeerProcess.h"
 #include "TempDir.h"
+#include "../HandOverRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -154,14 +155,8 @@ protected:
     // The login hand-over record the launcher writes, held by this process.
     void writeRecord()
     {
-        recordOwner = std::make_unique<QXApp>(1, 1);
-        recordOwner->setProgramFolder((tmp / "prog").string());
-        ASSERT_TRUE(recordOwner->InitInstance());
-        LoginInfo* login = recordOwner->getLoginInfo();
-        login->level = LoginInfo::kHandOver;
-        login->permissions = 0x30801;
-        login->computerName = "test";
-        ASSERT_TRUE(login->writeSharedMem(nullptr, LoginInfo::kTovaRecordName));
+        recordOwner = writeHandOverRecord(tmp / "prog");
+        ASSERT_NE(recordOwner, nullptr);
     }
     std::string logText() const
     {
@@ -234,6 +229,19 @@ TEST_F(ViewerProgramTest, WithoutTheHandOverRecordTheStartEndsWithMessage2023)
     EXPECT_EQ(listing(tmp / "prog"), before) << "nothing is written beside the program";
     EXPECT_TRUE(fs::exists(tmp / "data/canary.txt"));
     expectNoPlatformFailures();
+}
+
+TEST_F(ViewerProgramTest, AnUnsafeRuntimeFolderIsAnErrorNotAnotherInstance)
+{
+    fs::create_directories(tmp / "rt/qxv");
+    fs::permissions(tmp / "rt/qxv", fs::perms::all);
+    const PeerResult r = runViewer({"/Study", "1.2.3"});
+    fs::permissions(tmp / "rt/qxv", fs::perms::owner_all);
+    ASSERT_TRUE(r.finished);
+    EXPECT_NE(r.exitCode, 0);
+    const std::string text = logText();
+    EXPECT_NE(text.find("failed to create mutex"), std::string::npos) << text << r.error;
+    EXPECT_EQ(text.find("application already started."), std::string::npos);
 }
 
 TEST_F(ViewerProgramTest, ReadyViewerPostsReadyToTheClientOnlyForAnEmptyOrLanguageOnlyCommandLine)

@@ -10,6 +10,7 @@
 
 #include "PeerProcess.h"
 #include "TempDir.h"
+#include "../HandOverRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -114,11 +115,8 @@ TEST(ViewerXvfb, StartsMaximisedAndShowsItsWindow)
     tmp.write("prog/QXLocal.ini", "[LOG]\nEXIST=true\nLOG_OUTPUT_LEVEL=0\n");
     const fs::path log = tmp / "data" / util::workFlavourFolder(1, 1) / "log";
 
-    QXApp recordOwner(1, 1);
-    recordOwner.setProgramFolder((tmp / "prog").string());
-    ASSERT_TRUE(recordOwner.InitInstance());
-    recordOwner.getLoginInfo()->level = LoginInfo::kHandOver;
-    ASSERT_TRUE(recordOwner.getLoginInfo()->writeSharedMem(nullptr, LoginInfo::kTovaRecordName));
+    const auto recordOwner = writeHandOverRecord(tmp / "prog");
+    ASSERT_NE(recordOwner, nullptr);
 
     PeerResult viewer;
     std::thread run([&] { viewer = runPeerProcess((tmp / "prog/QXImage").string(), {}, {}, 60s); });
