@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QTimer>
 
@@ -105,7 +106,8 @@ TEST_F(AppStartupTest, FullStartReachesTheReadyFrameAndExitUndoesIt)
     EXPECT_EQ(app->lastStartupStep(), 50);
     ASSERT_NE(app->getMainFrame(), nullptr);
     EXPECT_TRUE(app->getMainFrame()->isReady());
-    EXPECT_TRUE(app->getMainFrame()->isMaximized() || app->getMainFrame()->isVisible());
+    EXPECT_TRUE(app->getMainFrame()->isMaximized());
+    EXPECT_TRUE(app->getMainFrame()->isVisible());
     ASSERT_NE(app->getMainFrame()->getImageView(), nullptr);
     EXPECT_FALSE(app->betaMode);
     EXPECT_EQ(app->optionSwitches[0], 1);
@@ -248,6 +250,32 @@ TEST_F(AppStartupTest, StartUpRequestOpensOnlyAPathWithItsKey)
         }
         app->ExitInstance();
     }
+}
+
+TEST_F(AppStartupTest, SavedMainRectangleIsTheRestorePlaceOfTheMaximisedWindow)
+{
+    writeRecord();
+    fs::create_directories(work);
+    std::ofstream(work / "QXImage_local.ini") << "[QXImage]\nRECT:MAIN=10,20,510,420\n";
+    auto app = makeApp();
+    ASSERT_TRUE(app->InitInstance(""));
+    EXPECT_TRUE(app->getMainFrame()->isMaximized());
+    EXPECT_EQ(app->getMainFrame()->normalGeometry(), QRect(10, 20, 500, 400));
+    app->ExitInstance();
+}
+
+TEST_F(AppStartupTest, WebListFilesOfTheTemporaryFolderGoAtStartUp)
+{
+    writeRecord();
+    fs::create_directories(work / "Temp/weblist/keep");
+    std::ofstream(work / "Temp/weblist/page.html") << "x";
+    std::ofstream(work / "Temp/beside.txt") << "x";
+    auto app = makeApp();
+    ASSERT_TRUE(app->InitInstance(""));
+    EXPECT_FALSE(fs::exists(work / "Temp/weblist/page.html"));
+    EXPECT_TRUE(fs::is_directory(work / "Temp/weblist/keep"));
+    EXPECT_TRUE(fs::exists(work / "Temp/beside.txt"));
+    app->ExitInstance();
 }
 
 TEST_F(AppStartupTest, SopClassQuestions)
