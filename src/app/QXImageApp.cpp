@@ -366,6 +366,7 @@ bool QXImageApp::runStartup()
     // 50
     step_ = 50;
     mainFrame->update();
+    log(Logger::kDebug, std::string("main window shown: maximized=") + (mainFrame->isMaximized() ? "true" : "false"));
     armIdle();
     return true;
 }

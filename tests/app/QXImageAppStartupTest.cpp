@@ -7,18 +7,23 @@
 #include "app/QXImageView.h"
 #include "app/base/AppNames.h"
 #include "app/base/LoginInfo.h"
+#include "model/StudyInfoList.h"
+#include "platform/PathKey.h"
 #include "platform/RuntimeFolder.h"
 #include "util/Language.h"
 #include "util/Messages.h"
 #include "util/SystemUtil.h"
 
+#include "PeerProcess.h"
 #include "TempDir.h"
+#include "HandOverRecord.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QTimer>
 
@@ -51,13 +56,8 @@ protected:
     }
     void writeRecord()
     {
-        recordOwner = std::make_unique<QXApp>(1, 1);
-        recordOwner->setProgramFolder((tmp / "prog").string());
-        ASSERT_TRUE(recordOwner->InitInstance());
-        LoginInfo* login = recordOwner->getLoginInfo();
-        login->level = LoginInfo::kHandOver;
-        login->permissions = 0x30801;
-        ASSERT_TRUE(login->writeSharedMem(nullptr, LoginInfo::kTovaRecordName));
+        recordOwner = writeHandOverRecord(tmp / "prog");
+        ASSERT_NE(recordOwner, nullptr);
     }
     std::unique_ptr<QXImageApp> makeApp()
     {
@@ -106,7 +106,8 @@ TEST_F(AppStartupTest, FullStartReachesTheReadyFrameAndExitUndoesIt)
     EXPECT_EQ(app->lastStartupStep(), 50);
     ASSERT_NE(app->getMainFrame(), nullptr);
     EXPECT_TRUE(app->getMainFrame()->isReady());
-    EXPECT_TRUE(app->getMainFrame()->isMaximized() || app->getMainFrame()->isVisible());
+    EXPECT_TRUE(app->getMainFrame()->isMaximized());
+    EXPECT_TRUE(app->getMainFrame()->isVisible());
     ASSERT_NE(app->getMainFrame()->getImageView(), nullptr);
     EXPECT_FALSE(app->betaMode);
     EXPECT_EQ(app->optionSwitches[0], 1);
@@ -201,6 +202,79 @@ TEST_F(AppStartupTest, CloseRequestDuringStartUpIsRepeatedWhenReady)
     EXPECT_TRUE(app->checkWindowRectsAtExit);
     EXPECT_FALSE(app->deletePreviousValueIniAtExit);
     EXPECT_FALSE(frame->isVisible());
+    app->ExitInstance();
+}
+
+TEST_F(AppStartupTest, AboutWithoutTheVersionPlugInShowsTheBuiltInBox)
+{
+    writeRecord();
+    auto app = makeApp();
+    ASSERT_TRUE(app->InitInstance(""));
+    QString shown;
+    QTimer::singleShot(100, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            shown = box->metaObject()->className();
+            box->close();
+        }
+    });
+    app->onAppAbout();
+    EXPECT_EQ(shown, "CAboutDlg");
+    app->ExitInstance();
+}
+
+TEST_F(AppStartupTest, StartUpRequestOpensOnlyAPathWithItsKey)
+{
+    const fs::path dump = tmp.write("dump.txt", "(0008,0016) UI =SecondaryCaptureImageStorage\n"
+                                                "(0008,0018) UI [1.2.3.7.1]\n(0010,0010) PN [Key^Test]\n"
+                                                "(0020,000d) UI [1.2.3.7]\n(0020,000e) UI [1.2.3.7.2]\n(0020,0013) IS [1]\n");
+    fs::create_directories(tmp / "study/dicom");
+    const PeerResult made = runPeerProcess("dump2dcm", {"+te", dump.string(), (tmp / "study/dicom/a.dcm").string()});
+    ASSERT_EQ(made.exitCode, 0) << made.error;
+    writeRecord();
+    const std::string folder = (tmp / "study").string();
+    struct Case {
+        std::string key;
+        bool opens;
+    };
+    for (const Case& c : {Case{"0123456789abcdef0123456789abcdef", false}, Case{util::makePathKey(folder), true}}) {
+        SCOPED_TRACE(c.key);
+        auto app = makeApp();
+        ASSERT_TRUE(app->InitInstance("/File " + folder + " /PathKey " + c.key));
+        StudyInfoList* opened = app->getMainFrame()->getOpenedStudies();
+        if (c.opens) {
+            ASSERT_NE(opened, nullptr) << logText();
+            EXPECT_EQ(opened->size(), 1u);
+        } else {
+            EXPECT_EQ(opened, nullptr);
+            EXPECT_NE(logText().find("wrong path key for " + folder), std::string::npos);
+        }
+        app->ExitInstance();
+    }
+}
+
+TEST_F(AppStartupTest, SavedMainRectangleIsTheRestorePlaceOfTheMaximisedWindow)
+{
+    writeRecord();
+    fs::create_directories(work);
+    std::ofstream(work / "QXImage_local.ini") << "[QXImage]\nRECT:MAIN=10,20,510,420\n";
+    auto app = makeApp();
+    ASSERT_TRUE(app->InitInstance(""));
+    EXPECT_TRUE(app->getMainFrame()->isMaximized());
+    EXPECT_EQ(app->getMainFrame()->normalGeometry(), QRect(10, 20, 500, 400));
+    app->ExitInstance();
+}
+
+TEST_F(AppStartupTest, WebListFilesOfTheTemporaryFolderGoAtStartUp)
+{
+    writeRecord();
+    fs::create_directories(work / "Temp/weblist/keep");
+    std::ofstream(work / "Temp/weblist/page.html") << "x";
+    std::ofstream(work / "Temp/beside.txt") << "x";
+    auto app = makeApp();
+    ASSERT_TRUE(app->InitInstance(""));
+    EXPECT_FALSE(fs::exists(work / "Temp/weblist/page.html"));
+    EXPECT_TRUE(fs::is_directory(work / "Temp/weblist/keep"));
+    EXPECT_TRUE(fs::exists(work / "Temp/beside.txt"));
     app->ExitInstance();
 }
 

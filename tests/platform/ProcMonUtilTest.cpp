@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <memory>
 #include <thread>
 
 #include <signal.h>
@@ -175,6 +176,22 @@ TEST_F(PlatformTest, WatchdogStartsWithArgumentsAndStops)
     EXPECT_FALSE(mon.isStarted());
     EXPECT_EQ(peerText("msg"), "QXWM 1 1 1091 0 0 ");
     EXPECT_FALSE(fs::exists(tmp / "qxv/Monitor_ABC"));  // the watchdog has ended
+}
+
+TEST_F(PlatformTest, OnlyTheObjectThatStartedTheWatchdogStopsItWhenItGoes)
+{
+    auto first = std::make_unique<ProcMonUtil>("ABC", 1091, (tmp / "bin").string());
+    ASSERT_TRUE(first->startMonitor());
+    ASSERT_TRUE(peerReady());
+    {
+        // A second instance's link of the same name, which started nothing.
+        ProcMonUtil second("ABC", 1091, (tmp / "bin").string());
+        EXPECT_FALSE(second.isStarted());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(fs::exists(tmp / "peer.msg"));
+    first.reset();
+    EXPECT_EQ(peerText("msg"), "QXWM 1 1 1091 0 0 ");
 }
 
 TEST_F(PlatformTest, NoWatchdogOrMessageZero)

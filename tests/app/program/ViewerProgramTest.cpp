@@ -12,6 +12,7 @@
 
 #include "PeerProcess.h"
 #include "TempDir.h"
+#include "../HandOverRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -154,14 +155,8 @@ protected:
     // The login hand-over record the launcher writes, held by this process.
     void writeRecord()
     {
-        recordOwner = std::make_unique<QXApp>(1, 1);
-        recordOwner->setProgramFolder((tmp / "prog").string());
-        ASSERT_TRUE(recordOwner->InitInstance());
-        LoginInfo* login = recordOwner->getLoginInfo();
-        login->level = LoginInfo::kHandOver;
-        login->permissions = 0x30801;
-        login->computerName = "test";
-        ASSERT_TRUE(login->writeSharedMem(nullptr, LoginInfo::kTovaRecordName));
+        recordOwner = writeHandOverRecord(tmp / "prog");
+        ASSERT_NE(recordOwner, nullptr);
     }
     std::string logText() const
     {
@@ -234,6 +229,19 @@ TEST_F(ViewerProgramTest, WithoutTheHandOverRecordTheStartEndsWithMessage2023)
     EXPECT_EQ(listing(tmp / "prog"), before) << "nothing is written beside the program";
     EXPECT_TRUE(fs::exists(tmp / "data/canary.txt"));
     expectNoPlatformFailures();
+}
+
+TEST_F(ViewerProgramTest, AnUnsafeRuntimeFolderIsAnErrorNotAnotherInstance)
+{
+    fs::create_directories(tmp / "rt/qxv");
+    fs::permissions(tmp / "rt/qxv", fs::perms::all);
+    const PeerResult r = runViewer({"/Study", "1.2.3"});
+    fs::permissions(tmp / "rt/qxv", fs::perms::owner_all);
+    ASSERT_TRUE(r.finished);
+    EXPECT_NE(r.exitCode, 0);
+    const std::string text = logText();
+    EXPECT_NE(text.find("failed to create mutex"), std::string::npos) << text << r.error;
+    EXPECT_EQ(text.find("application already started."), std::string::npos);
 }
 
 TEST_F(ViewerProgramTest, ReadyViewerPostsReadyToTheClientOnlyForAnEmptyOrLanguageOnlyCommandLine)
@@ -409,6 +417,33 @@ TEST_F(ViewerProgramTest, CloseRequestDecidesWhatBecomesOfThePreviousValues)
         EXPECT_NE(text.find("MARK=1"), std::string::npos) << text;
         EXPECT_EQ(text.find("RECT:MAIN=10,10,500,400") == std::string::npos, c.rectReset) << text;
     }
+}
+
+// A small DICOM file made with DCMTK.
+void makeDicom(const TempDir& tmp, const fs::path& file, const std::string& instance)
+{
+    const fs::path dump = tmp.write("dump-" + instance + ".txt",
+                                    "(0008,0016) UI =SecondaryCaptureImageStorage\n(0008,0018) UI [" + instance
+                                        + "]\n(0010,0010) PN [Test^Plain]\n(0020,000d) UI [1.2.3.9]\n"
+                                          "(0020,000e) UI [1.2.3.9.1]\n(0020,0013) IS [1]\n");
+    fs::create_directories(file.parent_path());
+    const PeerResult r = runPeerProcess("dump2dcm", {"+te", dump.string(), file.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.error;
+}
+
+TEST_F(ViewerProgramTest, LauncherFileListOfAPlainFolderOpensItsFiles)
+{
+    makeDicom(tmp, tmp / "plain/a.dcm", "1.2.3.9.1.1");
+    makeDicom(tmp, tmp / "plain/sub/b", "1.2.3.9.1.2");
+    PeerResult launcher;
+    running.emplace_back([this, &launcher] {
+        launcher = runPeerProcess((tmp / "prog/QXClient").string(), {(tmp / "plain").string()}, {}, 60s);
+    });
+    ASSERT_TRUE(waitLog("opened: 1 studies, 1 series, 2 images")) << logText();
+    EXPECT_NE(logText().find("kind 4 code 1046"), std::string::npos);
+    endViewer();
+    joinAll();
+    EXPECT_EQ(launcher.exitCode, 0) << launcher.error;
 }
 
 TEST_F(ViewerProgramTest, LauncherStartOnADicomDirMediumLoadsItsStudies)
