@@ -13,6 +13,8 @@
 // beside the program.
 
 #include "settings/config/ConfTable.h"
+#include "settings/profile/KeywordGroup.h"
+#include "settings/profile/SeriesMatchingParam.h"
 #include "util/WinTypes.h"
 
 #include <array>
@@ -24,6 +26,7 @@
 #include <vector>
 
 class ClipInfoState;
+class QFont;
 class ConfHost;
 class ExternalProgramList;
 class PatientInfo;
@@ -39,6 +42,11 @@ class SystemProfile;
 class IniFile;
 class IniFileManager;
 class SettingsIo;
+class UserPopup;
+class MeasureResultCtrl;
+class ReportConfig;
+class OptionFatGraphData;
+class OptionFatGraphDataPrint;
 
 class QXImageConf {
 public:
@@ -288,6 +296,17 @@ public:
 
     // Overlay texts.
     std::string overlayFontText;
+    // [THUMBNAIL] FONT as the thumbnail settings hold it (empty: the
+    // localized default).
+    std::string thumbnailFontText;
+    // The display fonts, made anew by createOverlayFont: the thumbnail font
+    // from its text, the overlay font from [OVERLAY] FONT.
+    std::unique_ptr<QFont> thumbnailFont;
+    std::unique_ptr<QFont> overlayFont;
+    // Re-creates the thumbnail and overlay fonts, has the overlay font list
+    // load itself and reads the overlay scales; the viewer settings load and
+    // the overlay, patient-list and thumbnail settings pages call it.
+    void createOverlayFont();
     std::int32_t overlayScaleHorz = 40;
     std::int32_t overlayScaleVert = 40;
 
@@ -314,6 +333,13 @@ public:
     // The display profiles (the owner loads them).
     std::unique_ptr<ProfileList> profiles;
 
+    // The series-matching settings and keyword groups of the common settings
+    // (with the body-part groups of the study records), read at the end of
+    // the start-up load.
+    SeriesMatchingParam seriesMatching;
+    KeywordGroup keywordGroups;
+    void readSeriesMatching(const IniFile* common);
+
     // Localized default texts by message number.
     std::map<int, std::string> localizedDefaults;
 
@@ -338,6 +364,26 @@ public:
     bool saveOwnedTable(ConfTableId id);
     // Releases the table (the destructor's order goes through it).
     void releaseOwnedTable(ConfTableId id);
+
+    // Owned settings objects of the viewer settings ------------------------------
+
+    static constexpr int kMeasureFormatCount = 4;
+    // The sections of the four measurement result formats: A and B of the
+    // annotations, C and D of the perfusion-analysis ROIs.
+    static const char* measureFormatSection(int index);
+    // Makes and loads the objects the viewer settings own, in their order
+    // (the report settings, the pop-up menus, the key map and gestures, the
+    // measurement result formats, the fat-history graphs).
+    void loadOwnedObjects(SettingsIo& io);
+    void saveOwnedObjects(SettingsIo& io);
+
+    // The ten pop-up menus by kind, made on the first load and kept.
+    std::array<std::unique_ptr<UserPopup>, 10> userPopups;
+    // Made anew with every load.
+    std::array<std::unique_ptr<MeasureResultCtrl>, kMeasureFormatCount> measureFormats;
+    std::unique_ptr<ReportConfig> reportConfig;
+    std::unique_ptr<OptionFatGraphData> fatGraph;
+    std::unique_ptr<OptionFatGraphDataPrint> fatGraphPrint;
 
 protected:
     // A new empty viewer ini (tests give one whose writes fail).
