@@ -260,6 +260,45 @@ public:
     double firstEnhancementPhaseSec = 40.0;
     std::array<std::array<double, 3>, kJumpTargetCount> jumpDistances{};
 
+    // Frames and reference lines: the default division of a stack ([OPTION]
+    // DEFAULTDIVIDE, each coordinate at least 1) and [ZURUROZUVOREV]. The
+    // viewer settings' load and save begin here.
+    POINT defaultDivide{2, 2};
+    COLORREF bgColor = makeColorRef(0, 0, 0);
+    COLORREF invColor = makeColorRef(0, 0, 0);
+    COLORREF chartistColor = makeColorRef(180, 180, 180);
+    std::int32_t chartistWidth = 1;
+    COLORREF focusFrameColor = makeColorRef(200, 200, 200);
+    std::int32_t focusFrameWidth = 4;
+    COLORREF focusRefLineColor = makeColorRef(200, 200, 200);
+    std::int32_t focusRefLineWidth = 1;
+    COLORREF limitRefLineColor = makeColorRef(100, 100, 100);
+    std::int32_t limitRefLineWidth = 1;
+    COLORREF selectFrameColor = makeColorRef(200, 200, 200);
+    std::int32_t selectFrameWidth = 2;
+    COLORREF selectRefLineColor = makeColorRef(200, 200, 200);
+    std::int32_t selectRefLineWidth = 1;
+    COLORREF selimitRefLineColor = makeColorRef(100, 100, 100);
+    std::int32_t selimitRefLineWidth = 1;
+    COLORREF fusionFrameColor = makeColorRef(200, 200, 200);
+    COLORREF fusionRefLineColor = makeColorRef(200, 200, 200);
+    std::int32_t fusionRefLineWidth = 1;
+    bool drawFlagRect = false;
+    COLORREF flagRectColor = makeColorRef(255, 255, 0);
+    std::int32_t flagRectWidth = 1;
+    std::int32_t drawMargin = 2;
+    // The solid brushes of the two background colours, rebuilt with every
+    // load (the save leaves them alone).
+    struct SolidBrush {
+        COLORREF color = 0;
+        bool made = false;
+        void rebuild(COLORREF c);
+    };
+    SolidBrush bgBrush;
+    SolidBrush invBrush;
+    void loadFrameSettings(SettingsIo& io);
+    void saveFrameSettings(SettingsIo& io);
+
     // Layout grid.
     std::int32_t monitorSplit = 1;
     std::int32_t panelColumns = 1;

@@ -66,6 +66,7 @@ const Section& overlayFonts()
 void QXImageConf::loadViewerSettings()
 {
     SettingsIo io = makeIo(viewerIni.get());
+    loadFrameSettings(io);
     createOverlayFont();
     loadOwnedObjects(io);
     loadTinyMeasureTargets(viewerIni.get());
@@ -84,6 +85,7 @@ void QXImageConf::createOverlayFont()
 void QXImageConf::saveViewerSettings()
 {
     SettingsIo io = makeIo(viewerIni.get());
+    saveFrameSettings(io);
     overlayFonts().save(*this, io);
     saveOwnedObjects(io);
 }
