@@ -26,3 +26,16 @@ std::string BodypartGroup::lookup(std::string_view bitsText) const
     }
     return out;
 }
+
+void BodypartGroup::read(const IniFile& ini)
+{
+    for (const std::string& name : readPatternSetList(ini, "BODYPART_GROUP"))
+        sets_[name].read(ini, "BODYPART_GROUP", name);
+    defaultSet_.read(ini, "BODYPART_GROUP", defaultPatternSetName());
+}
+
+const PatternGroupSet& BodypartGroup::find(const std::string& name) const
+{
+    const auto it = sets_.find(name);
+    return it == sets_.end() ? defaultSet_ : it->second;
+}

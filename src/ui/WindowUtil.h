@@ -4,13 +4,14 @@
 // their settings text, saved window positions that must still be on a
 // screen, suspended drawing and bringing a window to the front.
 
+#include "image/draw/FontUtil.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class IniFile;
-class QFont;
 class QImage;
 class QRect;
 class QWidget;
@@ -22,17 +23,6 @@ namespace MFCUtil {
 bool copyBitmapToClipboard(const QImage* image, const std::string& text);
 // A non-empty text replaces the clipboard; an empty one only empties it.
 bool copyTextToClipboard(const std::string& text);
-
-// Makes font from a font text (the height in tenths of a point); false, with
-// font unchanged, when the text does not parse.
-bool createFontFromText(QFont& font, std::string_view text);
-// A font of size (tenths of a point) x scale, rounded half up.
-bool createFont(QFont& font, double scale, int size, std::string_view faceName, bool bold, std::uint8_t italic,
-                std::uint8_t charSet, std::uint8_t pitchAndFamily);
-// The font text of a font. With height 0 its own height in pixels (negative,
-// as the character height); callers that read the text back with
-// createFontFromText pass the height in tenths of a point.
-std::string fontToText(const QFont& font, int height);
 
 // False when the rectangle lies wholly outside the bounding box of the
 // monitors or touches none of them.

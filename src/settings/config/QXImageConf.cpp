@@ -1,10 +1,14 @@
 #include "settings/config/QXImageConf.h"
 
 #include "app/base/ExternalProgramList.h"
+#include "analysis/OptionFatGraphData.h"
+#include "annotation/MeasureResultCtrl.h"
 #include "app/base/QXApp.h"
 #include "image/LUTDataList.h"
 #include "image/OpacityList.h"
+#include "model/BodypartGroup.h"
 #include "model/studylist/ClipInfoState.h"
+#include "report/ReportConfig.h"
 #include "settings/IniFileManager.h"
 #include "settings/config/QXAppConfHost.h"
 #include "settings/config/ConfHost.h"
@@ -13,10 +17,13 @@
 #include "settings/profile/ProfileList.h"
 #include "settings/profile/StudyColumnMap.h"
 #include "settings/profile/SystemProfile.h"
+#include "ui/base/UserPopup.h"
 #include "util/FileUtil.h"
 #include "util/Logger.h"
 #include "util/MessageIds.h"
 #include "util/Messages.h"
+
+#include <QFont>
 
 #include <exception>
 #include <filesystem>
@@ -71,10 +78,19 @@ QXImageConf::~QXImageConf()
     releaseOwnedTable(ConfTableId::gestures);
     colorMaps.reset();
     opacityCurves.reset();
+    thumbnailFont.reset();
+    overlayFont.reset();
     releaseOwnedTable(ConfTableId::overlayFonts);
     tinyMeasureTargets.clear();
     layoutPresets.reset();
     clipState.reset();
+    for (auto& popup : userPopups)
+        popup.reset();
+    for (auto& format : measureFormats)
+        format.reset();
+    fatGraph.reset();
+    fatGraphPrint.reset();
+    reportConfig.reset();
     viewerIni.reset();
     clientUserIni.reset();
     releaseOwnedTable(ConfTableId::overlayScript);
@@ -139,6 +155,7 @@ bool QXImageConf::load()
         return false;
     readClientUserIni();
     loadViewerSettings();
+    readSeriesMatching(confHost->getIniFile(0));
     // The overlay-text script holder is made once and fetches its script
     // itself.
     if (!getOwnedTable(ConfTableId::overlayScript))
@@ -234,6 +251,15 @@ void QXImageConf::readClientUserIni()
     if (io.readBool(0, "SEARCH", "CONVMODALITY", false))
         searchModality = io.readText(0, "SEARCH", "SEARCH_MODALITY", "");
     StudyColumnMap::readSearchModalities(searchModality);
+}
+
+void QXImageConf::readSeriesMatching(const IniFile* common)
+{
+    if (!common)
+        return;
+    seriesMatching.read(*common);
+    BodypartGroup::instance().read(*common);
+    keywordGroups.read(*common);
 }
 
 void QXImageConf::reloadIniFile(const std::string& path)

@@ -13,6 +13,8 @@
 // beside the program.
 
 #include "settings/config/ConfTable.h"
+#include "settings/profile/KeywordGroup.h"
+#include "settings/profile/SeriesMatchingParam.h"
 #include "util/WinTypes.h"
 
 #include <array>
@@ -24,6 +26,7 @@
 #include <vector>
 
 class ClipInfoState;
+class QFont;
 class ConfHost;
 class ExternalProgramList;
 class PatientInfo;
@@ -39,6 +42,11 @@ class SystemProfile;
 class IniFile;
 class IniFileManager;
 class SettingsIo;
+class UserPopup;
+class MeasureResultCtrl;
+class ReportConfig;
+class OptionFatGraphData;
+class OptionFatGraphDataPrint;
 
 class QXImageConf {
 public:
@@ -252,6 +260,45 @@ public:
     double firstEnhancementPhaseSec = 40.0;
     std::array<std::array<double, 3>, kJumpTargetCount> jumpDistances{};
 
+    // Frames and reference lines: the default division of a stack ([OPTION]
+    // DEFAULTDIVIDE, each coordinate at least 1) and [ZURUROZUVOREV]. The
+    // viewer settings' load and save begin here.
+    POINT defaultDivide{2, 2};
+    COLORREF bgColor = makeColorRef(0, 0, 0);
+    COLORREF invColor = makeColorRef(0, 0, 0);
+    COLORREF chartistColor = makeColorRef(180, 180, 180);
+    std::int32_t chartistWidth = 1;
+    COLORREF focusFrameColor = makeColorRef(200, 200, 200);
+    std::int32_t focusFrameWidth = 4;
+    COLORREF focusRefLineColor = makeColorRef(200, 200, 200);
+    std::int32_t focusRefLineWidth = 1;
+    COLORREF limitRefLineColor = makeColorRef(100, 100, 100);
+    std::int32_t limitRefLineWidth = 1;
+    COLORREF selectFrameColor = makeColorRef(200, 200, 200);
+    std::int32_t selectFrameWidth = 2;
+    COLORREF selectRefLineColor = makeColorRef(200, 200, 200);
+    std::int32_t selectRefLineWidth = 1;
+    COLORREF selimitRefLineColor = makeColorRef(100, 100, 100);
+    std::int32_t selimitRefLineWidth = 1;
+    COLORREF fusionFrameColor = makeColorRef(200, 200, 200);
+    COLORREF fusionRefLineColor = makeColorRef(200, 200, 200);
+    std::int32_t fusionRefLineWidth = 1;
+    bool drawFlagRect = false;
+    COLORREF flagRectColor = makeColorRef(255, 255, 0);
+    std::int32_t flagRectWidth = 1;
+    std::int32_t drawMargin = 2;
+    // The solid brushes of the two background colours, rebuilt with every
+    // load (the save leaves them alone).
+    struct SolidBrush {
+        COLORREF color = 0;
+        bool made = false;
+        void rebuild(COLORREF c);
+    };
+    SolidBrush bgBrush;
+    SolidBrush invBrush;
+    void loadFrameSettings(SettingsIo& io);
+    void saveFrameSettings(SettingsIo& io);
+
     // Layout grid.
     std::int32_t monitorSplit = 1;
     std::int32_t panelColumns = 1;
@@ -288,6 +335,17 @@ public:
 
     // Overlay texts.
     std::string overlayFontText;
+    // [THUMBNAIL] FONT as the thumbnail settings hold it (empty: the
+    // localized default).
+    std::string thumbnailFontText;
+    // The display fonts, made anew by createOverlayFont: the thumbnail font
+    // from its text, the overlay font from [OVERLAY] FONT.
+    std::unique_ptr<QFont> thumbnailFont;
+    std::unique_ptr<QFont> overlayFont;
+    // Re-creates the thumbnail and overlay fonts, has the overlay font list
+    // load itself and reads the overlay scales; the viewer settings load and
+    // the overlay, patient-list and thumbnail settings pages call it.
+    void createOverlayFont();
     std::int32_t overlayScaleHorz = 40;
     std::int32_t overlayScaleVert = 40;
 
@@ -314,6 +372,13 @@ public:
     // The display profiles (the owner loads them).
     std::unique_ptr<ProfileList> profiles;
 
+    // The series-matching settings and keyword groups of the common settings
+    // (with the body-part groups of the study records), read at the end of
+    // the start-up load.
+    SeriesMatchingParam seriesMatching;
+    KeywordGroup keywordGroups;
+    void readSeriesMatching(const IniFile* common);
+
     // Localized default texts by message number.
     std::map<int, std::string> localizedDefaults;
 
@@ -338,6 +403,26 @@ public:
     bool saveOwnedTable(ConfTableId id);
     // Releases the table (the destructor's order goes through it).
     void releaseOwnedTable(ConfTableId id);
+
+    // Owned settings objects of the viewer settings ------------------------------
+
+    static constexpr int kMeasureFormatCount = 4;
+    // The sections of the four measurement result formats: A and B of the
+    // annotations, C and D of the perfusion-analysis ROIs.
+    static const char* measureFormatSection(int index);
+    // Makes and loads the objects the viewer settings own, in their order
+    // (the report settings, the pop-up menus, the key map and gestures, the
+    // measurement result formats, the fat-history graphs).
+    void loadOwnedObjects(SettingsIo& io);
+    void saveOwnedObjects(SettingsIo& io);
+
+    // The ten pop-up menus by kind, made on the first load and kept.
+    std::array<std::unique_ptr<UserPopup>, 10> userPopups;
+    // Made anew with every load.
+    std::array<std::unique_ptr<MeasureResultCtrl>, kMeasureFormatCount> measureFormats;
+    std::unique_ptr<ReportConfig> reportConfig;
+    std::unique_ptr<OptionFatGraphData> fatGraph;
+    std::unique_ptr<OptionFatGraphDataPrint> fatGraphPrint;
 
 protected:
     // A new empty viewer ini (tests give one whose writes fail).

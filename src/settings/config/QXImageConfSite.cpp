@@ -4,6 +4,8 @@
 
 #include "settings/config/QXImageConf.h"
 
+#include "annotation/AntCRatio.h"
+#include "annotation/VertebralText.h"
 #include "app/base/ExternalProgramList.h"
 #include "dicom/UIDCreator.h"
 #include "image/LUTDataList.h"
@@ -144,6 +146,8 @@ const Section& siteHead()
                       })
             .loadRow("MICRON", "ROUND")
             .loadRow("MICRON", "BEAM")
+            .loadHook("vertebral texts",
+                      [](Conf& c, SettingsIo&) { setVertebralTextDigits(c.micronBeam, c.micronRound); })
             .loadRow("HOSPITAL_RULE", "DATEFORMAT")
             .loadHook("date style", [](Conf& c, SettingsIo&) { util::setDateStyle(c.dateStyle); })
             .loadRow("HOSPITAL_RULE", "AGE:DAY")
@@ -375,6 +379,7 @@ void QXImageConf::loadSiteOptions(SettingsIo& io)
     cratioSyncAntDb = cratioSyncOption && io.readBool(kCommonIni, "OPTION", "CRATIOSAVE_SYNC_ANTDB", false);
     cratioPath = io.readText(kStartupIni, "CRATIOSAVE", "PATH", "");
     cratioUse = io.readBool(kStartupIni, "CRATIOSAVE", "USE", false);
+    AntCRatio::setSaveOptions(cratioSyncAntDb, cratioUse, cratioPath, io.ini(kCommonIni));
     monitorSizeAndThreads().load(*this, io);
     if (!externalPrograms)
         externalPrograms = std::make_unique<ExternalProgramList>();

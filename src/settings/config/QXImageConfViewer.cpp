@@ -4,15 +4,35 @@
 
 #include "settings/config/QXImageConf.h"
 
+#include "image/draw/FontUtil.h"
 #include "settings/IniFileManager.h"
 #include "settings/config/ConfHost.h"
 #include "settings/config/QXImageConfNames.h"
 #include "settings/config/SettingsSection.h"
 
+#include <QFont>
+
 namespace {
 
 using Conf = QXImageConf;
 using Section = SettingsSection<QXImageConf>;
+
+// The localized default font text (message 1828).
+std::string viewerFontDefault(const Conf& c)
+{
+    auto it = c.localizedDefaults.find(1828);
+    return it != c.localizedDefaults.end() ? it->second : std::string("100,400,0,128,50,MS UI Gothic");
+}
+
+// A font made from its text; a text that does not parse gives the font of
+// the default text, and that failing, the application's default font.
+std::unique_ptr<QFont> makeViewerFont(const std::string& text)
+{
+    auto font = std::make_unique<QFont>();
+    if (!MFCUtil::createFontFromText(*font, text))
+        MFCUtil::createFontFromText(*font, "100,400,0,128,50,MS UI Gothic");
+    return font;
+}
 
 // The display fonts and the overlay scales; the overlay settings page
 // writes them, the settings save does not.
@@ -23,33 +43,19 @@ const Section& overlayFonts()
         t.add(Section::value("OVERLAY", "FONT", &Conf::overlayFontText, std::string()).notSaved())
             .add(Section::value("OVERLAY", "SCALE_HORZ", &Conf::overlayScaleHorz, 40).notSaved())
             .add(Section::value("OVERLAY", "SCALE_VERT", &Conf::overlayScaleVert, 40).notSaved());
-        t.loadHook("font default",
+        t.loadHook("thumbnail font",
+                   [](Conf& c, SettingsIo&) {
+                       c.thumbnailFont = makeViewerFont(c.thumbnailFontText.empty() ? viewerFontDefault(c)
+                                                                              : c.thumbnailFontText);
+                   })
+            .loadHook("overlay font",
                    [](Conf& c, SettingsIo& io) {
-                       auto it = c.localizedDefaults.find(1828);
-                       c.overlayFontText = io.readText(Conf::kViewerIni, "OVERLAY", "FONT",
-                                                       it != c.localizedDefaults.end()
-                                                           ? it->second
-                                                           : std::string("100,400,0,128,50,MS UI Gothic"));
+                       c.overlayFontText = io.readText(Conf::kViewerIni, "OVERLAY", "FONT", viewerFontDefault(c));
+                       c.overlayFont = makeViewerFont(c.overlayFontText);
                    })
             .loadHook("overlay font list", [](Conf& c, SettingsIo&) { c.loadOwnedTable(ConfTableId::overlayFonts); })
             .loadRow("OVERLAY", "SCALE_HORZ")
             .loadRow("OVERLAY", "SCALE_VERT");
-        return t;
-    }();
-    return s;
-}
-
-// The key bindings and gestures load and save themselves ([KEYMAP] with the
-// two-dimensional viewer's defaults, [GESTURE]); made on the first load and
-// kept across reloads.
-const Section& keyMapAndGestures()
-{
-    static const Section s = [] {
-        Section t("key map and gestures");
-        t.loadHook("key map", [](Conf& c, SettingsIo&) { c.loadOwnedTable(ConfTableId::keyConfig); })
-            .loadHook("gestures", [](Conf& c, SettingsIo&) { c.loadOwnedTable(ConfTableId::gestures); })
-            .saveHook("key map", [](Conf& c, SettingsIo&) { c.saveOwnedTable(ConfTableId::keyConfig); })
-            .saveHook("gestures", [](Conf& c, SettingsIo&) { c.saveOwnedTable(ConfTableId::gestures); });
         return t;
     }();
     return s;
@@ -60,8 +66,9 @@ const Section& keyMapAndGestures()
 void QXImageConf::loadViewerSettings()
 {
     SettingsIo io = makeIo(viewerIni.get());
-    overlayFonts().load(*this, io);
-    keyMapAndGestures().load(*this, io);
+    loadFrameSettings(io);
+    createOverlayFont();
+    loadOwnedObjects(io);
     loadTinyMeasureTargets(viewerIni.get());
     listIniFiles();
     resetMouseModes();
@@ -69,9 +76,16 @@ void QXImageConf::loadViewerSettings()
     layoutJoinMonitor = false;
 }
 
+void QXImageConf::createOverlayFont()
+{
+    SettingsIo io = makeIo(viewerIni.get());
+    overlayFonts().load(*this, io);
+}
+
 void QXImageConf::saveViewerSettings()
 {
     SettingsIo io = makeIo(viewerIni.get());
+    saveFrameSettings(io);
     overlayFonts().save(*this, io);
-    keyMapAndGestures().save(*this, io);
+    saveOwnedObjects(io);
 }

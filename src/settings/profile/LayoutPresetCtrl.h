@@ -4,6 +4,8 @@
 // keeps the section's keys as read, in order, and writes them back unchanged,
 // so a settings file keeps its presets through a load and a save.
 
+#include "settings/KeptSection.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,8 +27,8 @@ public:
     // Writes every key of the list into the section (nothing for a null file).
     void save(IniFile* ini) const;
 
-    const std::vector<std::pair<std::string, std::string>>& entries() const { return entries_; }
+    const std::vector<std::pair<std::string, std::string>>& entries() const { return kept_.entries(); }
 
 private:
-    std::vector<std::pair<std::string, std::string>> entries_;
+    KeptSection kept_;
 };

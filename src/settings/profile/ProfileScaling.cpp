@@ -9,11 +9,11 @@
 
 namespace {
 
-constexpr ProfileWordSet::Entry kTypeWords[] = {
+constexpr ProfileWordSet::Entry kScalingTypeWords[] = {
     {0, "mag"}, {1, "fit"}, {2, "real"}, {3, "width"}, {4, "height"}, {5, "in"}};
 constexpr ProfileWordSet::Entry kInterpolationWords[] = {
     {0, "balance"}, {1, "none"}, {2, "linear"}, {3, "cubic"}, {4, "poly"}};
-constexpr ProfileWordSet kTypes(kTypeWords);
+constexpr ProfileWordSet kScalingTypes(kScalingTypeWords);
 constexpr ProfileWordSet kInterpolations(kInterpolationWords);
 
 } // namespace
@@ -34,7 +34,7 @@ void ProfileScaling::read(bool isDefault, const IniFile& ini, const std::string&
 {
     const std::string& s = section;
     exists = ProfileValueForms::readPresence(isDefault, ini, s);
-    scalingType = kTypes.read(ini, s, "ScalingType", scaleFit);
+    scalingType = kScalingTypes.read(ini, s, "ScalingType", scaleFit);
     scalingRate = ini.getInt(s, "ScalingRate", 100, 0, 0);
     reduceInterpolateMode = kInterpolations.read(ini, s, "REDUCEINTERPORATEMODE", interpolateBalance);
     expandInterpolateMode = kInterpolations.read(ini, s, "EXPANDINTERPORATEMODE", interpolateCubic);
@@ -48,7 +48,7 @@ void ProfileScaling::write(bool isDefault, IniFile& ini, const std::string& sect
 {
     const std::string& s = section;
     ProfileValueForms::writePresence(isDefault, ini, s, exists);
-    kTypes.write(ini, s, "ScalingType", scalingType, "fit");
+    kScalingTypes.write(ini, s, "ScalingType", scalingType, "fit");
     ini.setInt(s, "ScalingRate", scalingRate);
     kInterpolations.write(ini, s, "REDUCEINTERPORATEMODE", reduceInterpolateMode, "");
     kInterpolations.write(ini, s, "EXPANDINTERPORATEMODE", expandInterpolateMode, "");

@@ -51,6 +51,7 @@ TEST(RunZadirurOvizoCtrl, AMissingKeyEndsTheEntries)
     TempDir dir;
     dir.write("AzeLink.ini", "[CALL]\nVP=/opt/ws/run\nLIST=/tmp/list.ini\n"
                              "[COMMAND]\n1=First,C1\n2=Second,C2,2-\n4=Fourth,C4\n");
+    util::initMessageTable("en");
     RunZadirurOvizoCtrl ctrl;
     ctrl.load(dir.path().string() + "/");
     EXPECT_TRUE(ctrl.isEnabled());
@@ -59,7 +60,7 @@ TEST(RunZadirurOvizoCtrl, AMissingKeyEndsTheEntries)
     EXPECT_EQ(ctrl.getName(1), "Second");
     EXPECT_EQ(ctrl.getProgramPath(), "/opt/ws/run");
     EXPECT_EQ(ctrl.getListPath(), "/tmp/list.ini");
-    EXPECT_EQ(ctrl.getName(2), util::getMessage(2670));
+    EXPECT_EQ(ctrl.getName(2), "Unassigned");
     EXPECT_EQ(ctrl.getName(-1), util::getMessage(2670));
     EXPECT_EQ(ctrl.getEntry(2), nullptr);
 }
