@@ -24,4 +24,9 @@ struct ImageModelSettings {
     bool keepZoomAndPos = false;       // [OPTION] KEEP_ZOOMANDPOS
     bool viewNonImageAlert = true;     // [OPTION] VIEW_NON_IMAGE_ALERT
     bool gspsStackConventional = true; // [OPTION] GSPSSTACK_CONVENTIONAL
+    bool guestSaveAnnotations = false; // [OPTION] GUESTSAVEANT
+    bool useGspsAuto = false;          // [GSPS] USE_GSPS_AUTO
+    bool gspsDefaultShow = true;       // [GSPS] ANT_DEFAULT_SHOW
+    bool useSrAuto = false;            // [SR] USE_SR_AUTO
+    bool srDefaultShow = true;         // [SR] ANT_DEFAULT_SHOW
 };
