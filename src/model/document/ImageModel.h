@@ -8,8 +8,10 @@
 // the position lookup that synchronises stacks, the images the user took out
 // of the stack, and the loading of one image. One operation group per file:
 // ImageModelView.cpp (viewing state and tiles), ImageModelSort.cpp (image
-// order), ImageModelSync.cpp (position lookup), ImageModelRemove.cpp
-// (removing and restoring images), ImageModel.cpp (lists, clear, loading).
+// order), ImageModelSync.cpp (position lookup), ImageModelFusion.cpp (the
+// fusion image, fused measuring and the volume-of-interest spheres),
+// ImageModelRemove.cpp (removing and restoring images), ImageModelFill.cpp
+// (filling), ImageModel.cpp (lists, clear, loading).
 //
 // The displayed list is the reconstructed list while a view mode is set and
 // the stack list otherwise; every index is an index into the displayed list

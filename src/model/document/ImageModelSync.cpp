@@ -29,6 +29,22 @@ struct Nearest {
     }
 };
 
+// The index of the image of the list nearest by a measure (which answers
+// false for an image it cannot measure), ties to the one nearer the focus;
+// -1 for none.
+template<typename Measure>
+int nearestImage(const std::vector<ImageInfo*>& list, int focus, Measure measure)
+{
+    Nearest best{focus};
+    for (int i = 0; i < static_cast<int>(list.size()); ++i) {
+        const ImageInfo* image = list[static_cast<std::size_t>(i)];
+        double d = 0;
+        if (image && measure(*image, d))
+            best.offer(i, d);
+    }
+    return best.index;
+}
+
 // The image of the other stack (its focus image unless one is given) and
 // this stack's focus image; false when either is missing.
 bool syncPair(const ImageModel* self, const ImageModel* other, const ImageInfo*& image, const ImageInfo*& own)
@@ -97,75 +113,54 @@ bool ImageModel::getStackLocation(const ImageInfo& image, double& out) const
 
 int ImageModel::findImageAtPosition(double x, double y, double z, bool usePlane) const
 {
-    const std::vector<ImageInfo*>& list = getImageList();
-    if (list.empty())
-        return -1;
-    Nearest best{getFocusIndex(true)};
     const dPoint point(x, y, z);
-    for (int i = 0; i < static_cast<int>(list.size()); ++i) {
-        const ImageInfo* image = list[static_cast<std::size_t>(i)];
+    return nearestImage(getImageList(), getFocusIndex(true), [&](const ImageInfo& image, double& d) {
         dPoint p;
-        if (image && getStackPosition(*image, p))
-            best.offer(i, syncDistance(*image, point, p, usePlane));
-    }
-    return best.index;
+        if (!getStackPosition(image, p))
+            return false;
+        d = syncDistance(image, point, p, usePlane);
+        return true;
+    });
 }
 
 int ImageModel::findImageAtScanPosition(double x, double y, double z, double x2, double y2, double z2,
                                         bool usePlane) const
 {
-    const std::vector<ImageInfo*>& list = getImageList();
-    if (list.empty())
-        return -1;
-    Nearest best{getFocusIndex(true)};
     const dPoint first(x, y, z), second(x2, y2, z2);
-    for (int i = 0; i < static_cast<int>(list.size()); ++i) {
-        const ImageInfo* image = list[static_cast<std::size_t>(i)];
-        if (!image)
-            continue;
-        if (image->hasScanPosition())
-            best.offer(i, syncDistance(*image, first, syncInverted(baseOffsets_, image->getScanPosition()), usePlane));
-        else if (image->hasImagePosition())
-            best.offer(i, syncDistance(*image, second, syncInverted(baseOffsets_, image->getImagePosition(true)),
-                                       usePlane));
-    }
-    return best.index;
+    return nearestImage(getImageList(), getFocusIndex(true), [&](const ImageInfo& image, double& d) {
+        if (image.hasScanPosition())
+            d = syncDistance(image, first, syncInverted(baseOffsets_, image.getScanPosition()), usePlane);
+        else if (image.hasImagePosition())
+            d = syncDistance(image, second, syncInverted(baseOffsets_, image.getImagePosition(true)), usePlane);
+        else
+            return false;
+        return true;
+    });
 }
 
 int ImageModel::findImageAtRecognizedPosition(double /*x*/, double /*y*/, double z, double x2, double y2, double z2,
                                               bool usePlane) const
 {
-    const std::vector<ImageInfo*>& list = getImageList();
-    if (list.empty())
-        return -1;
-    Nearest best{getFocusIndex(true)};
     const dPoint second(x2, y2, z2);
-    for (int i = 0; i < static_cast<int>(list.size()); ++i) {
-        const ImageInfo* image = list[static_cast<std::size_t>(i)];
-        if (!image || !image->hasImagePosition())
-            continue;
-        if (image->hasRecognizedZ())
-            best.offer(i, std::fabs(z - signedBy(baseOffsets_.invertZ, image->getRecognizedZ())));
-        else
-            best.offer(i, syncDistance(*image, second, syncInverted(baseOffsets_, image->getImagePosition(true)),
-                                       usePlane));
-    }
-    return best.index;
+    return nearestImage(getImageList(), getFocusIndex(true), [&](const ImageInfo& image, double& d) {
+        if (!image.hasImagePosition())
+            return false;
+        d = image.hasRecognizedZ()
+                ? std::fabs(z - signedBy(baseOffsets_.invertZ, image.getRecognizedZ()))
+                : syncDistance(image, second, syncInverted(baseOffsets_, image.getImagePosition(true)), usePlane);
+        return true;
+    });
 }
 
 int ImageModel::findImageAtLocation(double location) const
 {
-    const std::vector<ImageInfo*>& list = getImageList();
-    if (list.empty())
-        return -1;
-    Nearest best{getFocusIndex(true)};
-    for (int i = 0; i < static_cast<int>(list.size()); ++i) {
-        const ImageInfo* image = list[static_cast<std::size_t>(i)];
+    return nearestImage(getImageList(), getFocusIndex(true), [&](const ImageInfo& image, double& d) {
         double at = 0;
-        if (image && getStackLocation(*image, at))
-            best.offer(i, std::fabs(at - location));
-    }
-    return best.index;
+        if (!getStackLocation(image, at))
+            return false;
+        d = std::fabs(at - location);
+        return true;
+    });
 }
 
 int ImageModel::findCorrespondingIndex(const ImageModel* other, const ImageInfo* image) const
@@ -224,21 +219,21 @@ int ImageModel::findIndexOfImagePosition(const ImageModel* other, const ImageInf
     if (key == 2 && own->hasImagePosition() && image->hasImagePosition()) {
         // Without this stack's offsets: the nearest raw position.
         const dPoint p = image->getImagePosition(true);
-        const std::vector<ImageInfo*>& list = getImageList();
-        Nearest best{getFocusIndex(true)};
-        for (int i = 0; i < static_cast<int>(list.size()); ++i)
-            if (const ImageInfo* candidate = list[static_cast<std::size_t>(i)]; candidate && candidate->hasImagePosition())
-                best.offer(i, p.minus(candidate->getImagePosition(true)).length());
-        return best.index;
+        return nearestImage(getImageList(), getFocusIndex(true), [&](const ImageInfo& candidate, double& d) {
+            if (!candidate.hasImagePosition())
+                return false;
+            d = p.minus(candidate.getImagePosition(true)).length();
+            return true;
+        });
     }
     if ((key == 1 || key == 2) && image->hasSliceLocation()) {
         const double location = image->getSliceLocation();
-        const std::vector<ImageInfo*>& list = getImageList();
-        Nearest best{getFocusIndex(true)};
-        for (int i = 0; i < static_cast<int>(list.size()); ++i)
-            if (const ImageInfo* candidate = list[static_cast<std::size_t>(i)]; candidate && candidate->hasSliceLocation())
-                best.offer(i, std::fabs(candidate->getSliceLocation() - location));
-        return best.index;
+        return nearestImage(getImageList(), getFocusIndex(true), [&](const ImageInfo& candidate, double& d) {
+            if (!candidate.hasSliceLocation())
+                return false;
+            d = std::fabs(candidate.getSliceLocation() - location);
+            return true;
+        });
     }
     if (!givenImage)
         return other->getFocusIndex();
