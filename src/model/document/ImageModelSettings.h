@@ -5,6 +5,10 @@
 // then every stack works with these defaults. Each field names the setting
 // it stands for ([section] key).
 
+#include <string>
+
+class IniFile;
+
 struct ImageModelSettings {
     int monitorSplit = 1;              // [STATE] MONITOR_SPLIT
     int monitorCount = 1;              // the number of monitors of the layout
@@ -29,4 +33,14 @@ struct ImageModelSettings {
     bool gspsDefaultShow = true;       // [GSPS] ANT_DEFAULT_SHOW
     bool useSrAuto = false;            // [SR] USE_SR_AUTO
     bool srDefaultShow = true;         // [SR] ANT_DEFAULT_SHOW
+
+    // The keys above from a settings file (the runtime fields and the
+    // position order stay as they are); a missing key gives its default.
+    // Without scan positions enabled, "topimage" and "topimage2" read as
+    // the location key.
+    void read(const IniFile& ini, bool scanPositionsEnabled);
+    // The synchronisation key of a SYNCKEY text: "none" 0, "imagepos" and
+    // "landmark" 2, "topimage" 3, "topimage2" 4 (both 1 without scan
+    // positions), any other text 1.
+    static int syncKeyOf(const std::string& text, bool scanPositionsEnabled);
 };
