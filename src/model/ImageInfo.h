@@ -47,6 +47,7 @@ class ColorMapData;
 class dPain;
 class FatAnalize;
 class ImageOverlayList;
+struct MeasureFusionImageContext;
 class ImageParam;
 class ImageShutter;
 class LUTData;
@@ -324,7 +325,7 @@ public:
     }
 
     // Interfaces of the stack model and the volume.
-    bool getMeasureFusionImageContext(void* context, int index) const;
+    bool getMeasureFusionImageContext(MeasureFusionImageContext* context, int index) const;
     void setImageModel(IImageModel* model) { imageModel = model; }
     IImageModel* getImageModel() const { return imageModel; }
     void setVolumeModel(IVolumeModel* model) { volumeModel = model; }
@@ -555,6 +556,14 @@ public:
     bool isColumnDirectionNegative() const;
     bool isFeetFirst() const;
     bool hasFrameTime() const;
+    // The synchronisation aids of the current parameter record: the
+    // recognised z and the scan position; false (and 0) without them.
+    bool hasRecognizedZ() const;
+    double getRecognizedZ() const;
+    void setRecognizedZ(double z);
+    bool hasScanPosition() const;
+    dPoint getScanPosition() const;
+    void setScanPosition(const dPoint& position);
     // A cosine difference equal to the tolerance counts as equal.
     bool isOrientationDifferent(const ImageInfo& other, double tolerance) const;
     bool hasPatientOrientation() const;

@@ -113,13 +113,13 @@ std::string ImageInfo::getToothText(int mask) const
     return out;
 }
 
-bool ImageInfo::getMeasureFusionImageContext(void* context, int index) const
+bool ImageInfo::getMeasureFusionImageContext(MeasureFusionImageContext* context, int index) const
 {
     if (!imageModel)
         return false;
     auto* self = const_cast<ImageInfo*>(this);
     return index >= 0 ? imageModel->getMeasureFusionImageContext(self, context, index)
-                      : imageModel->getMeasureFusionImageContext(self, context);
+                      : imageModel->fillFusionMeasureContext(self, context);
 }
 
 const ListRecordView* ImageInfo::study() const

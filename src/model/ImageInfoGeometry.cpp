@@ -321,6 +321,48 @@ bool ImageInfo::hasFrameTime() const
     return p && p->hasFrameTime;
 }
 
+bool ImageInfo::hasRecognizedZ() const
+{
+    const ImageParam* p = getImageParam();
+    return p && p->hasRecognizedZ;
+}
+
+double ImageInfo::getRecognizedZ() const
+{
+    const ImageParam* p = getImageParam();
+    return p && p->hasRecognizedZ ? p->recognizedZ : 0;
+}
+
+void ImageInfo::setRecognizedZ(double z)
+{
+    if (ImageParam* p = getImageParam()) {
+        p->hasRecognizedZ = true;
+        p->recognizedZ = z;
+    }
+}
+
+bool ImageInfo::hasScanPosition() const
+{
+    const ImageParam* p = getImageParam();
+    return p && p->hasScanPosition;
+}
+
+dPoint ImageInfo::getScanPosition() const
+{
+    const ImageParam* p = getImageParam();
+    return p && p->hasScanPosition ? pointOf(p->scanPosition) : dPoint(0, 0, 0);
+}
+
+void ImageInfo::setScanPosition(const dPoint& position)
+{
+    if (ImageParam* p = getImageParam()) {
+        p->hasScanPosition = true;
+        p->scanPosition[0] = position.x;
+        p->scanPosition[1] = position.y;
+        p->scanPosition[2] = position.z;
+    }
+}
+
 bool ImageInfo::isOrientationDifferent(const ImageInfo& other, double tolerance) const
 {
     const bool mine = hasImageOrientation(), theirs = other.hasImageOrientation();

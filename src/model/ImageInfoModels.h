@@ -9,18 +9,39 @@
 
 #include <memory>
 
+class MeasureVOI;
+struct MeasureFusionImageContext;
+
 class ImageInfo::IImageModel {
 public:
     virtual ~IImageModel() = default;
-    // The fused image context of the record for an index (0 or more).
-    virtual bool getMeasureFusionImageContext(ImageInfo* image, void* context, int index) = 0;
-    // The same without an index (a negative index of the record's query).
-    virtual bool getMeasureFusionImageContext(ImageInfo* image, void* context) = 0;
+    // The measuring context of the image's fused image, for an index (0 or
+    // more): the image in its own plane, whatever the stack shows.
+    virtual bool getMeasureFusionImageContext(ImageInfo* image, MeasureFusionImageContext* context, int index) = 0;
+    // The same in the stack's current view (a negative index of the
+    // record's query).
+    virtual bool fillFusionMeasureContext(ImageInfo* image, MeasureFusionImageContext* context) = 0;
 };
 
+// The stack's side of the volume-of-interest spheres drawn across its
+// slices: each sphere is kept under the key its annotation gives.
 class ImageInfo::IVolumeModel {
 public:
     virtual ~IVolumeModel() = default;
+    // Measures the images inside the sphere of the key, placed on the image
+    // as a rectangle in view pixels at the scale; false without the sphere
+    // or when nothing can be measured.
+    virtual bool measureSphereVolume(int key, ImageInfo* image, const RECT& rect, double scale, int peakKind,
+                                     MeasureVOI* measurement) = 0;
+    // The sphere's section with the image's plane (see ImageModel).
+    virtual bool getSphereSection(int key, ImageInfo* image, RECT& outerRect, RECT& innerRect, double& distance,
+                                  bool& inViewMode, const dPoint& centre, const RECT& sourceRect, double scale) = 0;
+    // The sphere's text becomes the measurement's display text.
+    virtual void setSphereText(int key, MeasureVOI* measurement) = 0;
+    virtual void removeSphere(int key) = 0;
+    // Tells the stack's window that a volume measurement changed (any
+    // thread).
+    virtual void postVolumeChanged(int value) = 0;
 };
 
 class ImageInfo::IVoxelData {

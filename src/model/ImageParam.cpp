@@ -122,6 +122,10 @@ void ImageParam::reset()
     zero(basePosition);
     hasBaseOrientation = false;
     zero(baseOrientation);
+    hasRecognizedZ = false;
+    recognizedZ = 0;
+    hasScanPosition = false;
+    zero(scanPosition);
 }
 
 void ImageParam::copyFrom(const ImageParam& other)
@@ -173,6 +177,10 @@ void ImageParam::copyFrom(const ImageParam& other)
     copyArray(basePosition, other.basePosition);
     hasBaseOrientation = other.hasBaseOrientation;
     copyArray(baseOrientation, other.baseOrientation);
+    hasRecognizedZ = other.hasRecognizedZ;
+    recognizedZ = other.recognizedZ;
+    hasScanPosition = other.hasScanPosition;
+    copyArray(scanPosition, other.scanPosition);
 }
 
 void ImageParam::setByAttribute(int slot, const char* text)

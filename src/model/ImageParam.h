@@ -113,6 +113,13 @@ public:
     double basePosition[3];
     bool hasBaseOrientation;
     double baseOrientation[6];
+    // Synchronisation aids of the image, each with its flag: the z that an
+    // anatomy recognition found for it, and its scan position (from the
+    // landmark data of a CT series), in patient coordinates.
+    bool hasRecognizedZ;
+    double recognizedZ;
+    bool hasScanPosition;
+    double scanPosition[3];
 
     // Reading from a DICOM object (ImageParamDicom.cpp) -----------------------
 

@@ -1,11 +1,14 @@
 #pragma once
 
 // The volume a stack reslices from, so far what its users hold of it: the
-// size of one plane and the abort flag that a long reslicing loop tests
+// size of one plane, the offset of an image along the volume's axis, and
+// the abort flag that a long reslicing loop tests
 // between planes, set from another thread while the stack's background
 // loading is being stopped.
 
 #include <atomic>
+
+class ImageInfo;
 
 class VoxelData {
 public:
@@ -19,6 +22,9 @@ public:
     // Forgets the reconstructed planes.
     void clear() { width_ = height_ = 0; }
     int getPlaneWidth() const { return width_; }
+    // The image's position along the volume's axis in voxels (0 until the
+    // volume knows its slices).
+    virtual double getSliceOffset(const ImageInfo* /*image*/) const { return 0; }
     int getPlaneHeight() const { return height_; }
 
 private:

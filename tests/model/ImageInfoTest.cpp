@@ -343,8 +343,14 @@ TEST_F(ImageInfoTest, SmallQueries)
 TEST_F(ImageInfoTest, FusionContextAsksTheStackModel)
 {
     struct Model : ImageInfo::IImageModel {
-        bool getMeasureFusionImageContext(ImageInfo*, void*, int index) override { return lastIndex = index, true; }
-        bool getMeasureFusionImageContext(ImageInfo*, void*) override { return lastIndex = -100, false; }
+        bool getMeasureFusionImageContext(ImageInfo*, MeasureFusionImageContext*, int index) override
+        {
+            return lastIndex = index, true;
+        }
+        bool fillFusionMeasureContext(ImageInfo*, MeasureFusionImageContext*) override
+        {
+            return lastIndex = -100, false;
+        }
         int lastIndex = 0;
     } model;
     ImageInfo r(study.get(), false, false);

@@ -2,11 +2,13 @@
 
 #include "dicom/CTagDic.h"
 #include "dicom/SFDicomFile.h"
+#include "model/FusionParameter.h"
 #include "model/ImageInfo.h"
 #include "model/ImageInfoLocker.h"
 #include "model/StudyInfo.h"
 #include "model/document/BGImageThread.h"
 #include "model/document/BGImageThreadLocker.h"
+#include "model/document/StackServices.h"
 #include "platform/WindowRegistry.h"
 #include "ui/base/ModelEvents.h"
 #include "util/AppContext.h"
@@ -23,6 +25,8 @@ ImageModel::ImageModel(QXImageDoc* document, int windowKind, int stackNumber)
 
 ImageModel::~ImageModel()
 {
+    for (const auto& record : seriesList_)
+        tellSeriesShown(*record, false);
     releaseVideoClients();
     for (ImageInfo* image : reconImages_)
         delete image;
@@ -131,51 +135,91 @@ int ImageModel::countFlaggedImages() const
         std::count_if(images_.begin(), images_.end(), [](const ImageInfo* i) { return i && i->getUserFlag(); }));
 }
 
-void ImageModel::clear(bool /*keepSettings*/)
+bool ImageModel::writeAnnotationsBack()
 {
+    if (anonymous_ && noSaveMark_)
+        return false;
+    IAppContext* context = util::appContext();
+    if (context && context->getUserLevel() == 1 && !settings().guestSaveAnnotations)
+        return false;  // a guest keeps nothing unless allowed
+    StackServices& store = services();
+    bool saved = false;
+    for (const std::vector<ImageInfo*>* list : {&images_, &removedImages_})
+        for (ImageInfo* image : *list)
+            if (image && store.saveImageAnnotations(*this, *image))
+                saved = true;
+    if (saved)
+        store.annotationsWritten(*this);
+    return saved;
+}
+
+void ImageModel::clear(bool releaseRecords)
+{
+    BGImageThreadLocker locker(document_);
+    hasPairedImages_ = false;
+    availability_ = 1;
+    obliquePlane_ = dPain();
+    obliqueKind_ = 1;
+    obliqueSlicePosition_ = 0;
     if (!ready_.load())
         return;
+    backgroundLoading_.store(false);  // panes and loaders leave the stack alone
+    writeAnnotationsBack();
     notify(event::StackClearing, 0);
-    {
-        BGImageThreadLocker locker(document_);
-        releaseVideoClients();
-        dropReconstruction();
-        // Only a linked stack whose fusion child is this one drops it.
-        for (ImageModel* model : linked_)
-            if (model && model->fusionChild_ == this)
-                model->fusionChild_ = nullptr;
-        {
-            std::lock_guard<std::recursive_mutex> guard(listLock_);
-            if (ownsImages_) {
-                for (ImageInfo* image : images_)
-                    delete image;
-                for (ImageInfo* image : removedImages_)
-                    delete image;
-            }
-            images_.clear();
-            removedImages_.clear();
-            groupStarts_.clear();
-            ownsImages_ = false;
-            // The copied records free the images they hold.
-            seriesList_.clear();
+    releaseVideoClients();
+    dropReconstruction();
+    // Fusion and links: only a linked stack whose fusion child is this one
+    // drops it.
+    if (fusionChild_)
+        fusionChild_->unlink(this);
+    fusionChild_ = nullptr;
+    for (ImageModel* model : linked_)
+        if (model && model->fusionChild_ == this) {
+            model->fusionChild_ = nullptr;
+            model->notify(event::ImagesChanged, 0);
         }
-        sphereRecords_.clear();  // they point at the images just freed
-        caption_.clear();
-        sourceKind_ = 1;
-        isStudyStack_ = anonymous_ = false;
-        baseOffsets_ = SyncOffsets{};
-        loopStart_ = loopEnd_ = -1;
-        selectedPanel_ = 0;
-        viewMode_.store(0);
-        rebuildLoadStates();
-        focus_.store(-1);
-        ready_.store(false);
-        selected_.store(false);
-        hasRemovedImages_ = flaggedOnly_ = false;
-        selectionRect_ = RECT{};
-        syncReference_ = SyncReference{};
-        updateVisibleRange();
+    linked_.clear();
+    fusionParameter_.reset();
+    fusionPlaneOffset_ = dPoint();
+    {
+        std::lock_guard<std::recursive_mutex> guard(listLock_);
+        if (ownsImages_) {
+            for (ImageInfo* image : images_)
+                delete image;
+            for (ImageInfo* image : removedImages_)
+                delete image;
+        }
+        images_.clear();
+        removedImages_.clear();
+        groupStarts_.clear();
+        ownsImages_ = false;
+        // The thumbnail lists hear that the series left the stack; the
+        // copied records free the images they hold (released or not, they
+        // go with the records).
+        (void)releaseRecords;
+        for (const auto& record : seriesList_)
+            tellSeriesShown(*record, false);
+        seriesList_.clear();
     }
+    sphereRecords_.clear();  // they point at the images just freed
+    caption_.clear();
+    sourceKind_ = 1;
+    studyCheck_ = 0;
+    isStudyStack_ = isCurrentStudy_ = anonymous_ = false;
+    annotationShowFixed_ = noSaveMark_ = false;
+    structuredReports_ = nullptr;
+    baseOffsets_ = SyncOffsets{};
+    loopStart_ = loopEnd_ = -1;
+    selectedPanel_ = 0;
+    viewMode_.store(0);
+    rebuildLoadStates();
+    focus_.store(-1);
+    ready_.store(false);
+    selected_.store(false);
+    hasRemovedImages_ = flaggedOnly_ = false;
+    selectionRect_ = RECT{};
+    syncReference_ = SyncReference{};
+    updateVisibleRange();
     notify(event::StackCleared, 0);
     notify(event::RedrawVisible, 0);
 }

@@ -8,8 +8,10 @@
 // the position lookup that synchronises stacks, the images the user took out
 // of the stack, and the loading of one image. One operation group per file:
 // ImageModelView.cpp (viewing state and tiles), ImageModelSort.cpp (image
-// order), ImageModelSync.cpp (position lookup), ImageModelRemove.cpp
-// (removing and restoring images), ImageModel.cpp (lists, clear, loading).
+// order), ImageModelSync.cpp (position lookup), ImageModelFusion.cpp (the
+// fusion image, fused measuring and the volume-of-interest spheres),
+// ImageModelRemove.cpp (removing and restoring images), ImageModelFill.cpp
+// (filling), ImageModel.cpp (lists, clear, loading).
 //
 // The displayed list is the reconstructed list while a view mode is set and
 // the stack list otherwise; every index is an index into the displayed list
@@ -23,6 +25,7 @@
 #include "model/document/ImageModelSettings.h"
 #include "ui/base/Subject.h"
 #include "util/WinTypes.h"
+#include "util/dPain.h"
 #include "util/dPoint.h"
 #include "waveform/VideoClient.h"
 
@@ -49,10 +52,12 @@ class SFElementSet;
 struct OverlayTextOptions;
 class FusionParameter;
 class ImageInfo;
+class MeasureVOI;
 class IniFile;
 class QXImageDoc;
 struct StackDisplaySettings;
 class SeriesInfo;
+class StackServices;
 class StudyInfo;
 class TreeItem;
 class VoxelData;
@@ -181,6 +186,19 @@ public:
     void setBiplaneMode(int mode) { biplaneMode_ = mode; }
     bool isStereo() const { return hasPairedImages_; }
 
+    // The oblique plane (view mode 6), in voxel coordinates of the volume:
+    // while the focus moves, the plane moves along the axis of its kind (2
+    // the x axis, 3 the y axis, others the z axis) by the focus image's
+    // change of offset along that axis.
+    const dPain* getObliquePlane() const { return viewMode_.load() ? &obliquePlane_ : nullptr; }
+    void setObliquePlane(const dPain& plane) { obliquePlane_ = plane; }
+    // 1 axial, 2 sagittal, 3 coronal.
+    int getObliqueKind() const { return obliqueKind_; }
+    void setObliqueKind(int kind) { obliqueKind_ = kind; }
+    // The focus image's offset along the axis after the last plane move.
+    double getObliqueSlicePosition() const { return obliqueSlicePosition_; }
+    void setObliqueSlicePosition(double position) { obliqueSlicePosition_ = position; }
+
     // Loop range --------------------------------------------------------------
     void setLoopRange(int start, int end) { loopStart_ = start, loopEnd_ = end; }
     int getLoopStart() const;
@@ -249,6 +267,14 @@ public:
     int findCorrespondingIndex(const ImageModel* other, const ImageInfo* image = nullptr) const;
     // The same by the image's own position or location, without offsets.
     int findIndexOfImagePosition(const ImageModel* other, const ImageInfo* image = nullptr) const;
+    // The nearest displayed image by scan position or recognised z: each
+    // image's raw position with only the stack's inversions. An image whose
+    // parameter record has the value is measured against the first point
+    // (the scan position in place of its position; the recognised z by
+    // |z - z'| alone), any other against the second point. -1 for none.
+    int findImageAtScanPosition(double x, double y, double z, double x2, double y2, double z2, bool usePlane) const;
+    int findImageAtRecognizedPosition(double x, double y, double z, double x2, double y2, double z2,
+                                      bool usePlane) const;
 
     // Volume-of-interest spheres drawn across slices, by the caller's key.
     struct SphereRecord {
@@ -264,18 +290,48 @@ public:
     // distance 0) without position or orientation, and for a scale or pixel
     // spacing of 0; inViewMode tells whether the stack shows a view mode.
     bool getSphereSection(int key, ImageInfo* image, RECT& outerRect, RECT& innerRect, double& distance,
-                          bool& inViewMode, const dPoint& centre, const RECT& sourceRect, double scale);
-    void setSphereText(int key, const std::string& text);
-    void removeSphere(int key) { sphereRecords_.erase(key); }
+                          bool& inViewMode, const dPoint& centre, const RECT& sourceRect, double scale) override;
+    // Nothing without a sphere of the key; with a focus image the
+    // measurement takes its modality first.
+    void setSphereText(int key, MeasureVOI* measurement) override;
+    void removeSphere(int key) override { sphereRecords_.erase(key); }
     const SphereRecord* findSphere(int key) const;
 
-    // The image record's measuring of fused images.
-    bool getMeasureFusionImageContext(ImageInfo* image, void* context, int index) override;
-    bool getMeasureFusionImageContext(ImageInfo* image, void* context) override
-    {
-        return fillFusionMeasureContext(image, context);
-    }
-    bool fillFusionMeasureContext(ImageInfo* image, void* context);
+    // Fusion and volume measuring (ImageModelFusion.cpp) ------------------------
+    // Posted to the stack's window by postVolumeChanged: the value, then the
+    // stack with event::ReconstructionDropped.
+    static constexpr std::uint32_t kVolumeChangedMessage = 1103;
+    static constexpr std::uint32_t kModelChangedMessage = 1104;
+    // The fusion parameters while a fusion child is set, else null.
+    FusionParameter* getFusionParameter() const { return fusionChild_ ? fusionParameter_.get() : nullptr; }
+    void setFusionParameter(std::unique_ptr<FusionParameter> parameter);
+    // The fusion child's image that belongs to an image of this stack (to
+    // the focus when null): the child's image at the corresponding index, or
+    // at its own focus in oblique view mode or when none corresponds; loaded
+    // when it has no pixels. Null without a fusion child.
+    ImageInfo* getFusionImage(ImageInfo* image = nullptr);
+    // In oblique view mode the fusion child's plane lies this far from the
+    // stack's (patient coordinates).
+    void setFusionPlaneOffset(const dPoint& offset) { fusionPlaneOffset_ = offset; }
+    const dPoint& getFusionPlaneOffset() const { return fusionPlaneOffset_; }
+    // With the view modes of this stack and of its fusion child 0 for the
+    // call (restored also when it throws): fillFusionMeasureContext.
+    bool getMeasureFusionImageContext(ImageInfo* image, MeasureFusionImageContext* context, int index) override;
+    // False without a fusion child or fusion parameters; else the context
+    // filled from the image, its fusion image and the parameters.
+    bool fillFusionMeasureContext(ImageInfo* image, MeasureFusionImageContext* context) override;
+    // The sphere of the key measured over the fusion child's stack list
+    // when the image has a plane and the stack a fusion child, else over
+    // this stack's list. The centre is the plane point under the
+    // rectangle's centre (in oblique view mode the sphere's centre moved by
+    // the fusion plane offset); the radius half the rectangle's width in mm.
+    // False without the sphere, measurement or image, and for a scale or
+    // pixel spacing of 0.
+    bool measureSphereVolume(int key, ImageInfo* image, const RECT& rect, double scale, int peakKind,
+                             MeasureVOI* measurement) override;
+    // Posts kVolumeChangedMessage (wParam the value) and kModelChangedMessage
+    // to the stack's window; nothing without a window.
+    void postVolumeChanged(int value) override;
 
     // Removing and restoring images (ImageModelRemove.cpp) ---------------------
     // Each needs view mode 0 and availability 1.
@@ -315,17 +371,41 @@ public:
     // its AE title, else of its manufacturer, else of its device; false when
     // none exists.
     static bool readBaseOffsets(const IniFile* ini, const StudyInfo& study, SyncOffsets& out);
+    // The stack's study is the current study of the document.
+    bool isCurrentStudy() const { return isCurrentStudy_; }
+    // The document's check of a server study with an impression: 0 passed
+    // (or not checked), 1 the first check failed, 2 the second.
+    int getStudyCheck() const { return studyCheck_; }
+    // Whether the annotations of automatically applied presentation states
+    // and structured reports show at first; annotationShowFixed keeps both.
+    bool getShowGsps() const { return showGsps_; }
+    bool getShowSr() const { return showSr_; }
+    void setAnnotationShowFixed(bool fixed) { annotationShowFixed_ = fixed; }
+    bool isAnnotationShowFixed() const { return annotationShowFixed_; }
+    // The structured-report list taken from the document (not owned).
+    void* getStructuredReports() const { return structuredReports_; }
+    // An anonymous stack with this mark writes no annotations back.
+    void setNoSaveMark(bool on) { noSaveMark_ = on; }
+    // The services of the presentation states, reports, annotation store
+    // and study checks (not owned; null for none, which answers nothing).
+    static void setServices(StackServices* services);
+    static StackServices& services();
 
     // Not owned; null for none.
     VoxelData* getVolume() const { return volume_; }
     void setVolume(VoxelData* volume) { volume_ = volume; }
 
-    // Empties the stack (the background threads paused meanwhile): tells
-    // event::StackClearing first, then drops the reconstruction, deletes the
-    // owned and removed images, forgets the series, and tells
-    // event::StackCleared and event::RedrawVisible. A stack that is not
-    // ready is left alone and tells nothing.
-    void clear(bool keepSettings = false);
+    // Empties the stack, the background threads paused for the call. A
+    // stack that is not ready only forgets its stereo pair and availability
+    // and tells nothing. Otherwise: stops its background loading, writes
+    // pending annotation changes back (not for an anonymous stack with the
+    // no-save mark, nor for a guest without GUESTSAVEANT), tells
+    // event::StackClearing, drops the reconstruction, the fusion child and
+    // the links (a linked stack whose fusion child it was drops it and hears
+    // event::ImagesChanged), deletes the owned and removed images, tells the
+    // study pool its series are no longer shown, forgets the records, and
+    // tells event::StackCleared and event::RedrawVisible.
+    void clear(bool releaseRecords = false);
     // Detaches and frees the movie-server clients of the stack's images.
     void releaseVideoClients();
     // The client of an image, null for none.
@@ -439,11 +519,29 @@ private:
     std::map<VideoClientKey, std::unique_ptr<VideoClient>> videoClients_;
     std::vector<std::unique_ptr<StudyInfo>> seriesList_;
     std::map<int, SphereRecord> sphereRecords_;
+    std::unique_ptr<FusionParameter> fusionParameter_;
+    dPoint fusionPlaneOffset_;
+    dPain obliquePlane_;
+    int obliqueKind_ = 1;
+    double obliqueSlicePosition_ = 0;
+    void followFocusWithObliquePlane(bool notifyDocument);
     std::string caption_;
     int sourceKind_ = 1;
     bool isStudyStack_ = false;
     bool anonymous_ = false;
     bool appendSeriesCopy(StudyInfo& clone, const SeriesInfo& series);
+    bool isCurrentStudy_ = false;
+    int studyCheck_ = 0;
+    bool showGsps_ = true;
+    bool showSr_ = true;
+    bool annotationShowFixed_ = false;
+    bool noSaveMark_ = false;
+    void* structuredReports_ = nullptr;
+    StudyInfo* cloneForSeries(const SeriesInfo& series, std::unique_ptr<StudyInfo>& clone);
+    // isCurrentStudy, and with a series the study checks.
+    void checkStudy(StudyInfo& study, const SeriesInfo* series);
+    bool writeAnnotationsBack();
+    void tellSeriesShown(const StudyInfo& record, bool shown) const;
     void dropSeriesImages(const std::vector<ImageInfo*>& leaving, const std::string& studyUid,
                           const std::string& seriesUid, const std::string& seriesNumber, const std::string& sopUid);
     VoxelData* volume_ = nullptr;

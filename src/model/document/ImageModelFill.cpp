@@ -7,10 +7,14 @@
 // Steps: remember the focus (and, with KEEP_ZOOMANDPOS, a copy of the focus
 // image); empty the stack on a reset or when it is not ready; refuse a
 // series whose thumbnail is not an image (message 2229 once); build the
-// caption on the first fill; copy the series (or every image series of the
-// study); carry the zoom and position over when the plane is the same; on
-// the first fill read the base offsets; then sort, fit the images to the
-// tiles, restore the focus and tell event::StackFilled.
+// caption and run the study checks on the first fill; copy the series (or
+// every image series of the study), each under a clone of its source study
+// when the study merges several; open a series of presentation states as
+// the images they reference; carry the zoom and position over when the
+// plane is the same; apply presentation states and structured reports
+// automatically; tell the study pool the series are shown; on the first
+// fill read the base offsets; then survey the image list, sort, fit the
+// images to the tiles, restore the focus and tell event::StackFilled.
 
 #include "model/document/ImageModel.h"
 
@@ -19,19 +23,27 @@
 #include "model/ImageInfo.h"
 #include "model/ImageInfoList.h"
 #include "model/SeriesInfo.h"
+#include "model/PatientInfo.h"
 #include "model/StudyInfo.h"
+#include "model/StudyInfoList.h"
 #include "model/document/BGImageThreadLocker.h"
+#include "model/document/QXImageDoc.h"
+#include "model/document/StackServices.h"
+#include "model/studylist/StudyPool.h"
 #include "settings/IniFile.h"
 #include "ui/base/ModelEvents.h"
 #include "util/AppContext.h"
 #include "util/Logger.h"
 #include "util/MessageIds.h"
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 
 namespace {
 
+constexpr int kStudyUid = 12;
+constexpr int kStudyImpression = 50;
 constexpr int kStudyAeTitle = 39;
 constexpr int kStudyManufacturer = 41;
 constexpr int kStudyDevice = 43;
@@ -69,6 +81,12 @@ std::string seriesCaption(SeriesInfo& series)
     for (int column : {3, 2, 4, 8})
         appendPart(caption, series.getValue(column, 0));
     return caption;
+}
+
+std::atomic<StackServices*>& registeredStackServices()
+{
+    static std::atomic<StackServices*> slot{nullptr};
+    return slot;
 }
 
 void tellNonImageSeries()
@@ -120,6 +138,18 @@ bool ImageModel::readBaseOffsets(const IniFile* ini, const StudyInfo& study, Syn
     return true;
 }
 
+void ImageModel::setServices(StackServices* services)
+{
+    registeredStackServices().store(services);
+}
+
+StackServices& ImageModel::services()
+{
+    static StackServices none;
+    StackServices* registered = registeredStackServices().load();
+    return registered ? *registered : none;
+}
+
 bool ImageModel::appendSeriesCopy(StudyInfo& clone, const SeriesInfo& series)
 {
     SeriesInfo* copy = series.clone(&clone);
@@ -132,6 +162,65 @@ bool ImageModel::appendSeriesCopy(StudyInfo& clone, const SeriesInfo& series)
         images_.push_back(image);
     }
     return copy->getImageCount() > 0;
+}
+
+StudyInfo* ImageModel::cloneForSeries(const SeriesInfo& series, std::unique_ptr<StudyInfo>& clone)
+{
+    // A study that merges several source studies: the series goes under a
+    // clone of the source study that holds it, which joins the stack's
+    // records of its own.
+    if (const StudyInfo* owner = series.getStudy()) {
+        if (const StudyInfoList* sources = owner->getMergedStudies()) {
+            const std::string& uid = series.getValue(0, 0);
+            for (std::size_t i = 0; i < sources->size(); ++i) {
+                const StudyInfo* source = sources->at(i);
+                if (!source || uid.empty())
+                    continue;
+                for (int k = 0; k < source->getChildCount(); ++k) {
+                    const SeriesInfo* candidate = source->getSeries(k);
+                    if (candidate && candidate->getValue(0, 0) == uid) {
+                        for (const auto& record : seriesList_)
+                            if (record->getValue(12, 0) == source->getValue(12, 0) && record->getMergedStudies() == nullptr &&
+                                record->getSourceKind() == source->getSourceKind())
+                                return record.get();
+                        seriesList_.emplace_back(source->clone(false));
+                        return seriesList_.back().get();
+                    }
+                }
+            }
+        }
+    }
+    if (!clone)
+        clone.reset(series.getStudy() ? series.getStudy()->clone(false) : new StudyInfo(1));
+    return clone.get();
+}
+
+void ImageModel::checkStudy(StudyInfo& study, const SeriesInfo* series)
+{
+    isCurrentStudy_ = document_ && document_->currentStudyCopy &&
+                      document_->currentStudyCopy->matchStudyUID(study.getValue(kStudyUid, 0));
+    studyCheck_ = 0;
+    if (!series || study.getSourceKind() != StudyInfo::kSourceLocalStore ||
+        study.getValue(kStudyImpression, 0).empty())
+        return;
+    const std::string uid = study.getValue(kStudyUid, 0);
+    const std::string key = series ? series->getValue(0, 0) : std::string();
+    const std::string number = series ? series->getValue(1, 0) : std::string();
+    StackServices& checks = services();
+    if (!checks.checkStudy(uid, key, number, 1))
+        studyCheck_ = 1;
+    else if (!checks.checkStudy(uid, key, number, 2))
+        studyCheck_ = 2;
+}
+
+void ImageModel::tellSeriesShown(const StudyInfo& record, bool shown) const
+{
+    if (anonymous_)
+        return;
+    const std::string& studyUid = record.getValue(kStudyUid, 0);
+    for (int i = 0; i < record.getChildCount(); ++i)
+        if (const SeriesInfo* series = record.getSeries(i))
+            StudyPool::instance().setImageShown(studyUid, series->getValue(0, 0), shown);
 }
 
 bool ImageModel::setSeries(TreeItem* record, bool reset, bool finish, bool skipListCheck, bool keepFocus,
@@ -159,6 +248,7 @@ bool ImageModel::setSeries(TreeItem* record, bool reset, bool finish, bool skipL
 
     BGImageThreadLocker locker(document_);
     std::unique_ptr<StudyInfo> clone;
+    const std::size_t recordsBefore = seriesList_.size();
     const std::size_t before = images_.size();
     if (record->getLevel() == 1) {
         auto& study = static_cast<StudyInfo&>(*record);
@@ -166,6 +256,7 @@ bool ImageModel::setSeries(TreeItem* record, bool reset, bool finish, bool skipL
             caption_ = study.getValue(kStudyDate, 0);
             sourceKind_ = study.getSourceKind();
             isStudyStack_ = true;
+            checkStudy(study, nullptr);  // the current study only
         } else if (!isStudyStack_) {
             return false;  // a series stack takes no whole study
         } else {
@@ -176,12 +267,13 @@ bool ImageModel::setSeries(TreeItem* record, bool reset, bool finish, bool skipL
         for (int i = 0; i < study.getChildCount(); ++i) {
             SeriesInfo* series = study.getSeries(i);
             if (series && seriesCategory(*series) == 0)
-                any = appendSeriesCopy(*clone, *series) || any;
+                any = appendSeriesCopy(*cloneForSeries(*series, clone), *series) || any;
         }
         if (!any) {
             tellNonImageSeries();
             return false;
         }
+        studyCheck_ = 0;
     } else if (record->getLevel() == 2) {
         auto& series = static_cast<SeriesInfo&>(*record);
         const int category = seriesCategory(series);
@@ -193,40 +285,68 @@ bool ImageModel::setSeries(TreeItem* record, bool reset, bool finish, bool skipL
             caption_ = seriesCaption(series);
             sourceKind_ = series.getStudy() ? series.getStudy()->getSourceKind() : 1;
             isStudyStack_ = false;
+            if (series.getStudy())
+                checkStudy(*series.getStudy(), &series);
         } else if (isStudyStack_) {
             return false;  // a study stack takes no single series
         } else {
             caption_.clear();
+            studyCheck_ = 0;
         }
-        clone.reset(series.getStudy() ? series.getStudy()->clone(false) : new StudyInfo(1));
-        appendSeriesCopy(*clone, series);
-        // Zoom and position carried over to a series of the same plane.
-        if (focusCopy && images_.size() > before &&
-            images_[before]->getImagePlane() == focusCopy->getImagePlane()) {
-            double dx = 0, dy = 0;
-            focusCopy->getPanOffset(1.0, dx, dy);
-            for (std::size_t i = before; i < images_.size(); ++i) {
-                images_[i]->setZoom(focusCopy->getZoomMode(), focusCopy->getZoomFactor(), false);
-                images_[i]->setPanOffset(dx, dy, 1.0, false);
-            }
+        if (category == 2) {
+            // Presentation states opened as a stack (GSPSSTACK_CONVENTIONAL
+            // off): the images they reference, each state applied.
+            clone.reset(series.getStudy() ? series.getStudy()->clone(false) : new StudyInfo(1));
+            services().loadGSPSStack(*this, std::vector<ImageInfo*>(series.getImageList().begin(),
+                                                                    series.getImageList().end()));
         } else {
-            focusCopy.reset();
+            appendSeriesCopy(*cloneForSeries(series, clone), series);
+            // Zoom and position carried over to a series of the same plane.
+            if (focusCopy && images_.size() > before &&
+                images_[before]->getImagePlane() == focusCopy->getImagePlane()) {
+                double dx = 0, dy = 0;
+                focusCopy->getPanOffset(1.0, dx, dy);
+                for (std::size_t i = before; i < images_.size(); ++i) {
+                    images_[i]->setZoom(focusCopy->getZoomMode(), focusCopy->getZoomFactor(), false);
+                    images_[i]->setPanOffset(dx, dy, 1.0, false);
+                }
+            } else {
+                focusCopy.reset();
+            }
+            // Presentation states that reference the series.
+            if (settings().useGspsAuto) {
+                StudyInfo* current = nullptr;
+                if (document_ && document_->getCurrentPatient() && series.getStudy())
+                    current = document_->getCurrentPatient()->findStudyByUID(series.getStudy()->getValue(kStudyUid, 0));
+                if (services().applyGSPSAuto(*this, current, series) && !annotationShowFixed_)
+                    showGsps_ = settings().gspsDefaultShow;
+            }
         }
     } else {
         return false;
     }
-    StudyInfo& study = *clone;
-    seriesList_.push_back(std::move(clone));
-    if (firstFill) {
+    // D1. Structured reports shown automatically.
+    if (settings().useSrAuto && !annotationShowFixed_) {
+        showSr_ = settings().srDefaultShow;
+        structuredReports_ = services().getStructuredReports(*this);
+    }
+    // D2. The study clone joins the records when it holds a series, or when
+    // no source study took the series.
+    if (clone && (clone->getChildCount() > 0 || seriesList_.size() == recordsBefore))
+        seriesList_.insert(seriesList_.begin() + static_cast<std::ptrdiff_t>(recordsBefore), std::move(clone));
+    for (std::size_t i = recordsBefore; i < seriesList_.size(); ++i)
+        tellSeriesShown(*seriesList_[i], true);
+    if (firstFill && !seriesList_.empty()) {
         SyncOffsets offsets;
         const IniFile* ini = util::appContext() ? util::appContext()->getIniFile(0) : nullptr;
-        readBaseOffsets(ini, study, offsets);
+        readBaseOffsets(ini, *seriesList_.front(), offsets);
         baseOffsets_ = offsets;
     }
     ready_.store(true);
     if (!finish)
         return true;
-    (void)skipListCheck;
+    if (!skipListCheck && !images_.empty())
+        services().surveyImageList(images_, dictionary(), util::appLogger());
     const bool sortIt = sort && !(record->getLevel() == 1 && settings().studyStackSortNone);
     if (sortIt)
         sortImages(false);

@@ -5,13 +5,32 @@
 // then every stack works with these defaults. Each field names the setting
 // it stands for ([section] key).
 
+#include <string>
+
+class IniFile;
+
 struct ImageModelSettings {
+    // The keys of filling, clearing, synchronising and tiling a stack from a
+    // settings file (the runtime fields and the position order stay as they
+    // are); a missing key gives its default. Without scan positions
+    // enabled, "topimage" and "topimage2" read as the location key.
+    void read(const IniFile& ini, bool scanPositionsEnabled);
+    // The synchronisation key of a SYNCKEY text: "none" 0, "imagepos" and
+    // "landmark" 2, "topimage" 3, "topimage2" 4 (both 1 without scan
+    // positions), any other text 1.
+    static int syncKeyOf(const std::string& text, bool scanPositionsEnabled);
+
     int monitorSplit = 1;              // [STATE] MONITOR_SPLIT
     int monitorCount = 1;              // the number of monitors of the layout
     bool monitorJoin = false;          // runtime: the monitor-join mode of the main frame
     bool virtualSingleScreen = false;  // runtime: the virtual-single-screen mode
     int drawMargin = 2;                // [ZURUROZUVOREV] DRAWMARGIN (default: SELECT_FRAMEWIDTH, 2)
     bool rangeOutControl = false;      // [PAGING] RANGEOUTCONTROL
+    bool guestSaveAnnotations = false; // [OPTION] GUESTSAVEANT
+    bool useGspsAuto = false;          // [GSPS] USE_GSPS_AUTO
+    bool gspsDefaultShow = true;       // [GSPS] ANT_DEFAULT_SHOW
+    bool useSrAuto = false;            // [SR] USE_SR_AUTO
+    bool srDefaultShow = true;         // [SR] ANT_DEFAULT_SHOW
     // [STATE] SYNCKEY: 0 "none", 1 "location" (and any other text), 2
     // "imagepos"/"landmark", 3 "topimage", 4 "topimage2", 5 recognition.
     int syncKey = 1;

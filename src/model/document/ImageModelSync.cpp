@@ -1,11 +1,12 @@
 // Position lookup and the synchronisation of stacks: the image of a stack
-// nearest to a point or a slice location, and the image that corresponds to
-// an image of another stack under the synchronisation key.
+// nearest to a point, a slice location, a scan position or a recognised z,
+// and the image that corresponds to an image of another stack under the
+// synchronisation key (0 image order, 1 slice location, 2 image position,
+// 3 and 4 scan position, 5 image recognition).
 
 #include "model/document/ImageModel.h"
 
 #include "model/ImageInfo.h"
-#include "model/document/QXImageDoc.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -28,6 +29,22 @@ struct Nearest {
     }
 };
 
+// The index of the image of the list nearest by a measure (which answers
+// false for an image it cannot measure), ties to the one nearer the focus;
+// -1 for none.
+template<typename Measure>
+int nearestImage(const std::vector<ImageInfo*>& list, int focus, Measure measure)
+{
+    Nearest best{focus};
+    for (int i = 0; i < static_cast<int>(list.size()); ++i) {
+        const ImageInfo* image = list[static_cast<std::size_t>(i)];
+        double d = 0;
+        if (image && measure(*image, d))
+            best.offer(i, d);
+    }
+    return best.index;
+}
+
 // The image of the other stack (its focus image unless one is given) and
 // this stack's focus image; false when either is missing.
 bool syncPair(const ImageModel* self, const ImageModel* other, const ImageInfo*& image, const ImageInfo*& own)
@@ -43,6 +60,24 @@ bool syncPair(const ImageModel* self, const ImageModel* other, const ImageInfo*&
 double signedBy(bool invert, double value)
 {
     return invert ? -value : value;
+}
+
+dPoint syncInverted(const ImageModel::SyncOffsets& offsets, const dPoint& p)
+{
+    return dPoint(signedBy(offsets.invertX, p.x), signedBy(offsets.invertY, p.y), signedBy(offsets.invertZ, p.z));
+}
+
+// The distance of a point from an image placed at p: from the image's plane
+// with usePlane and an orientation, else from p.
+double syncDistance(const ImageInfo& image, const dPoint& point, const dPoint& p, bool usePlane)
+{
+    const dPoint d = point.minus(p);
+    if (usePlane && image.hasImageOrientation()) {
+        dPoint normal = image.getNormalDirection();
+        normal.normalize();
+        return std::fabs(d.dot(normal));
+    }
+    return d.length();
 }
 
 } // namespace
@@ -78,41 +113,54 @@ bool ImageModel::getStackLocation(const ImageInfo& image, double& out) const
 
 int ImageModel::findImageAtPosition(double x, double y, double z, bool usePlane) const
 {
-    const std::vector<ImageInfo*>& list = getImageList();
-    if (list.empty())
-        return -1;
-    Nearest best{getFocusIndex(true)};
     const dPoint point(x, y, z);
-    for (int i = 0; i < static_cast<int>(list.size()); ++i) {
-        const ImageInfo* image = list[static_cast<std::size_t>(i)];
+    return nearestImage(getImageList(), getFocusIndex(true), [&](const ImageInfo& image, double& d) {
         dPoint p;
-        if (!image || !getStackPosition(*image, p))
-            continue;
-        const dPoint d = point.minus(p);
-        if (usePlane && image->hasImageOrientation()) {
-            dPoint normal = image->getNormalDirection();
-            normal.normalize();
-            best.offer(i, std::fabs(d.dot(normal)));
-        } else {
-            best.offer(i, d.length());
-        }
-    }
-    return best.index;
+        if (!getStackPosition(image, p))
+            return false;
+        d = syncDistance(image, point, p, usePlane);
+        return true;
+    });
+}
+
+int ImageModel::findImageAtScanPosition(double x, double y, double z, double x2, double y2, double z2,
+                                        bool usePlane) const
+{
+    const dPoint first(x, y, z), second(x2, y2, z2);
+    return nearestImage(getImageList(), getFocusIndex(true), [&](const ImageInfo& image, double& d) {
+        if (image.hasScanPosition())
+            d = syncDistance(image, first, syncInverted(baseOffsets_, image.getScanPosition()), usePlane);
+        else if (image.hasImagePosition())
+            d = syncDistance(image, second, syncInverted(baseOffsets_, image.getImagePosition(true)), usePlane);
+        else
+            return false;
+        return true;
+    });
+}
+
+int ImageModel::findImageAtRecognizedPosition(double /*x*/, double /*y*/, double z, double x2, double y2, double z2,
+                                              bool usePlane) const
+{
+    const dPoint second(x2, y2, z2);
+    return nearestImage(getImageList(), getFocusIndex(true), [&](const ImageInfo& image, double& d) {
+        if (!image.hasImagePosition())
+            return false;
+        d = image.hasRecognizedZ()
+                ? std::fabs(z - signedBy(baseOffsets_.invertZ, image.getRecognizedZ()))
+                : syncDistance(image, second, syncInverted(baseOffsets_, image.getImagePosition(true)), usePlane);
+        return true;
+    });
 }
 
 int ImageModel::findImageAtLocation(double location) const
 {
-    const std::vector<ImageInfo*>& list = getImageList();
-    if (list.empty())
-        return -1;
-    Nearest best{getFocusIndex(true)};
-    for (int i = 0; i < static_cast<int>(list.size()); ++i) {
-        const ImageInfo* image = list[static_cast<std::size_t>(i)];
+    return nearestImage(getImageList(), getFocusIndex(true), [&](const ImageInfo& image, double& d) {
         double at = 0;
-        if (image && getStackLocation(*image, at))
-            best.offer(i, std::fabs(at - location));
-    }
-    return best.index;
+        if (!getStackLocation(image, at))
+            return false;
+        d = std::fabs(at - location);
+        return true;
+    });
 }
 
 int ImageModel::findCorrespondingIndex(const ImageModel* other, const ImageInfo* image) const
@@ -135,13 +183,22 @@ int ImageModel::findCorrespondingIndex(const ImageModel* other, const ImageInfo*
         if (other->getStackLocation(*image, location))
             return findImageAtLocation(location + mine.location - theirs.location);
     } else if (key >= 3 && key <= 5 && positions) {
-        // The image records carry no scan position or recognised z here:
-        // the raw position, with the other stack's inversions.
-        const dPoint raw = image->getImagePosition(true);
+        // The raw position with the other stack's inversions, moved by the
+        // difference of the references.
         const SyncOffsets& inv = other->baseOffsets_;
-        return findImageAtPosition(signedBy(inv.invertX, raw.x) + mine.x - theirs.x,
-                                   signedBy(inv.invertY, raw.y) + mine.y - theirs.y,
-                                   signedBy(inv.invertZ, raw.z) + mine.z - theirs.z, false);
+        const dPoint raw = syncInverted(inv, image->getImagePosition(true));
+        const dPoint moved(raw.x + mine.x - theirs.x, raw.y + mine.y - theirs.y, raw.z + mine.z - theirs.z);
+        if (key != 5 && own->hasScanPosition() && image->hasScanPosition()) {
+            const dPoint scan = syncInverted(inv, image->getScanPosition());
+            return findImageAtScanPosition(scan.x + mine.scanX - theirs.scanX, scan.y + mine.scanY - theirs.scanY,
+                                           scan.z + mine.scanZ - theirs.scanZ, moved.x, moved.y, moved.z, false);
+        }
+        if (key == 5 && own->hasRecognizedZ() && image->hasRecognizedZ()) {
+            const double z =
+                signedBy(inv.invertZ, image->getRecognizedZ()) + mine.recognizedZ - theirs.recognizedZ;
+            return findImageAtRecognizedPosition(moved.x, moved.y, z, moved.x, moved.y, moved.z, false);
+        }
+        return findImageAtPosition(moved.x, moved.y, moved.z, false);
     }
     if (!givenImage)
         return mine.index + other->getFocusIndex() - theirs.index;
@@ -162,88 +219,24 @@ int ImageModel::findIndexOfImagePosition(const ImageModel* other, const ImageInf
     if (key == 2 && own->hasImagePosition() && image->hasImagePosition()) {
         // Without this stack's offsets: the nearest raw position.
         const dPoint p = image->getImagePosition(true);
-        const std::vector<ImageInfo*>& list = getImageList();
-        Nearest best{getFocusIndex(true)};
-        for (int i = 0; i < static_cast<int>(list.size()); ++i)
-            if (const ImageInfo* candidate = list[static_cast<std::size_t>(i)]; candidate && candidate->hasImagePosition())
-                best.offer(i, p.minus(candidate->getImagePosition(true)).length());
-        return best.index;
+        return nearestImage(getImageList(), getFocusIndex(true), [&](const ImageInfo& candidate, double& d) {
+            if (!candidate.hasImagePosition())
+                return false;
+            d = p.minus(candidate.getImagePosition(true)).length();
+            return true;
+        });
     }
     if ((key == 1 || key == 2) && image->hasSliceLocation()) {
         const double location = image->getSliceLocation();
-        const std::vector<ImageInfo*>& list = getImageList();
-        Nearest best{getFocusIndex(true)};
-        for (int i = 0; i < static_cast<int>(list.size()); ++i)
-            if (const ImageInfo* candidate = list[static_cast<std::size_t>(i)]; candidate && candidate->hasSliceLocation())
-                best.offer(i, std::fabs(candidate->getSliceLocation() - location));
-        return best.index;
+        return nearestImage(getImageList(), getFocusIndex(true), [&](const ImageInfo& candidate, double& d) {
+            if (!candidate.hasSliceLocation())
+                return false;
+            d = std::fabs(candidate.getSliceLocation() - location);
+            return true;
+        });
     }
     if (!givenImage)
         return other->getFocusIndex();
     const int at = other->indexOfImage(image);
     return at >= 0 && at < getImageCount() ? at : -1;
-}
-
-bool ImageModel::getMeasureFusionImageContext(ImageInfo* image, void* context, int /*index*/)
-{
-    // Measured in the images' own planes: no view mode for the call.
-    ImageModel* child = fusionChild_;
-    const int ownMode = viewMode_.exchange(0);
-    const int childMode = child ? child->viewMode_.exchange(0) : 0;
-    bool result = false;
-    try {
-        result = fillFusionMeasureContext(image, context);
-    } catch (...) {
-        viewMode_.store(ownMode);
-        if (child)
-            child->viewMode_.store(childMode);
-        throw;
-    }
-    viewMode_.store(ownMode);
-    if (child)
-        child->viewMode_.store(childMode);
-    return result;
-}
-
-bool ImageModel::fillFusionMeasureContext(ImageInfo* /*image*/, void* /*context*/)
-{
-    // The fused measuring context comes with the fusion display; without
-    // it there is nothing to measure against.
-    return false;
-}
-
-bool ImageModel::getSphereSection(int key, ImageInfo* image, RECT& outerRect, RECT& innerRect, double& distance,
-                                  bool& inViewMode, const dPoint& centre, const RECT& sourceRect, double scale)
-{
-    inViewMode = viewMode_.load() != 0;
-    distance = 0;
-    if (!image || !image->hasImagePosition() || !image->hasImageOrientation())
-        return false;
-    const double spacing = image->getPixelSpacingX(true);
-    // A zero scale or spacing would give an endless sphere.
-    if (!(scale > 0) || !(spacing > 0))
-        return false;
-    SphereRecord& record = sphereRecords_[key];
-    if (!record.image)
-        record.image = image;
-    record.rect = sourceRect;
-    record.scale = scale;
-    record.centre = centre;
-    QXImageDoc::Sphere sphere;
-    sphere.centre = centre;
-    sphere.radius = sourceRect.width() / scale / 2 * spacing;
-    int cx = 0, cy = 0;
-    return QXImageDoc::sphereSection(sphere, image, scale, outerRect, innerRect, distance, cx, cy);
-}
-
-void ImageModel::setSphereText(int key, const std::string& text)
-{
-    if (auto it = sphereRecords_.find(key); it != sphereRecords_.end())
-        it->second.text = text;
-}
-
-const ImageModel::SphereRecord* ImageModel::findSphere(int key) const
-{
-    const auto it = sphereRecords_.find(key);
-    return it == sphereRecords_.end() ? nullptr : &it->second;
 }

@@ -6,6 +6,8 @@
 
 #include "model/ImageInfo.h"
 #include "model/document/QXImageDoc.h"
+#include "model/document/StackServices.h"
+#include "mpr/VoxelData.h"
 #include "settings/MovieSettings.h"
 #include "ui/base/ModelEvents.h"
 
@@ -62,19 +64,32 @@ bool ImageModel::setFocusIndex(int index, bool notifyDocument)
     updateVisibleRange();
     if (oldClient && findVideoClient(getFocusImage()) != oldClient)
         oldClient->detach();
-    if (viewMode_.load() == 6 && getFocusImage()) {
-        // The oblique plane follows the focus: the reconstruction is made
-        // again with the background threads held.
-        holdBackgroundLoading(true);
-        if (ImageInfo* image = getFocusImage())
-            image->releaseImage(false);
-        notify(event::RedrawVisible, 0);
-        holdBackgroundLoading(false);
-        (void)notifyDocument;
-    }
+    if (viewMode_.load() == 6 && getFocusImage())
+        followFocusWithObliquePlane(notifyDocument);
     const bool active = document_ && document_->getActiveModel() == this;
     notify(fusionChild_ && active ? event::FusionFocusChanged : event::FocusChanged, index);
     return true;
+}
+
+void ImageModel::followFocusWithObliquePlane(bool notifyDocument)
+{
+    ImageInfo* image = getFocusImage();
+    if (volume_) {
+        const double offset = volume_->getSliceOffset(image);
+        const double delta = offset - obliqueSlicePosition_;
+        obliqueSlicePosition_ = offset;
+        const dPoint axis = obliqueKind_ == 2 ? dPoint(1, 0, 0) : obliqueKind_ == 3 ? dPoint(0, 1, 0) : dPoint(0, 0, 1);
+        obliquePlane_.subtractFromOrigin(dPoint(-axis.x * delta, -axis.y * delta, -axis.z * delta));
+    }
+    if (notifyDocument && fusionChild_)
+        services().noteObliqueMove(*this);
+    // The focus image is reconstructed in the moved plane, the background
+    // threads held meanwhile (and released after, also when this stack held
+    // them before).
+    holdBackgroundLoading(true);
+    image->releaseImage(false);
+    notify(event::RedrawVisible, 0);
+    holdBackgroundLoading(false);
 }
 
 int ImageModel::getFirstVisibleIndex() const

@@ -39,3 +39,24 @@ void StudyPool::applyMarks(const std::map<std::string, int>& marks)
     if (changed)
         notify(kMarksChanged, 0);
 }
+
+void StudyPool::setImageShown(const std::string& studyUid, const std::string& seriesKey, bool shown)
+{
+    const auto key = std::make_pair(studyUid, seriesKey);
+    auto it = shown_.find(key);
+    bool changed = false;
+    if (shown) {
+        changed = it == shown_.end();
+        ++shown_[key];
+    } else if (it != shown_.end() && --it->second <= 0) {
+        shown_.erase(it);
+        changed = true;
+    }
+    if (changed)
+        notify(kImageShownChanged, reinterpret_cast<std::intptr_t>(&studyUid));
+}
+
+bool StudyPool::isImageShown(const std::string& studyUid, const std::string& seriesKey) const
+{
+    return shown_.count(std::make_pair(studyUid, seriesKey)) > 0;
+}

@@ -1,13 +1,16 @@
 #pragma once
 
-// The process-wide pool of studies seen in the study lists, so far only its
-// marks: a number per study key that the lists show. Tells its observers
-// kMarksChanged after a change.
+// The process-wide pool of studies seen in the study lists, so far its
+// marks (a number per study key that the lists show) and the series shown
+// in stacks. Tells its observers kMarksChanged after a change of the marks
+// and kImageShownChanged (with the study UID) after a series was stacked or
+// left its stack.
 
 #include "ui/base/Subject.h"
 
 #include <map>
 #include <string>
+#include <utility>
 
 class StudyPool : public Subject {
 public:
@@ -25,8 +28,19 @@ public:
     void applyMarks(const std::map<std::string, int>& marks);
     const std::map<std::string, int>& getMarks() const { return marks_; }
 
+    // Series shown in stacks ---------------------------------------------
+    // The param of kImageShownChanged points at the study UID for the call.
+    static constexpr std::int32_t kImageShownChanged = 151;
+    // Sets the shown mark of a series (its key, the Series Instance UID) of
+    // a study; a stack counts as one showing. Tells only a change of the
+    // mark. Marks are counted, so a series two stacks show stays shown
+    // until both let it go.
+    void setImageShown(const std::string& studyUid, const std::string& seriesKey, bool shown);
+    bool isImageShown(const std::string& studyUid, const std::string& seriesKey) const;
+
 private:
     bool store(const std::string& key, int mark);
 
     std::map<std::string, int> marks_;
+    std::map<std::pair<std::string, std::string>, int> shown_;
 };

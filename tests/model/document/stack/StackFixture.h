@@ -4,6 +4,7 @@
 // instance numbers 1..n, positions and slice locations 5 mm apart, and a
 // recorder of the codes a stack tells.
 
+#include "image/VMkImage.h"
 #include "model/ImageAttr.h"
 #include "model/ImageInfo.h"
 #include "model/ImageParam.h"
@@ -80,6 +81,16 @@ inline void giveImages(ImageModel& model, std::vector<std::unique_ptr<ImageInfo>
         images.push_back(r.release());
     model.setImages(std::move(images), true);
     model.setReady(true);
+}
+
+// A small 8-bit pixel image of size x size for the record.
+inline void givePixels(ImageInfo& image, int size = 4)
+{
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size * size), 7);
+    const PixelFormat format{.size = {size, size}, .samplesPerPixel = 1, .bitsStored = 8, .bitsAllocated = 8,
+                             .isSigned = false};
+    const PixelInput input{.data = bytes.data(), .length = bytes.size(), .maskHighBits = true};
+    image.setPixelImage(VMkImage::create(1, format, PixelCompression::Native, input).release());
 }
 
 // Resets the shared stack settings around a test.

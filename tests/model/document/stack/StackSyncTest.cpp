@@ -1,9 +1,37 @@
 // Position lookup and synchronisation between stacks: the nearest image to
 // a point or a location with the tie rule towards the focus, inverted axes,
-// and the corresponding index under sync keys 0 to 2 with references.
+// and the corresponding index under sync keys 0 to 5 with references.
 #include "StackFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Two stacks of 12 axial images 5 mm apart (series 1 here, 2 there); the
+// records are given to the stacks by show().
+struct SyncStacks {
+    SyncStacks()
+    {
+        for (int i = 0; i < 12; ++i) {
+            mine.push_back(makeStackImage({1, i + 1, 5.0 * i}));
+            theirs.push_back(makeStackImage({2, i + 1, 5.0 * i}));
+        }
+    }
+    void show()
+    {
+        own.setImages(pointersOf(mine));
+        other.setImages(pointersOf(theirs));
+    }
+    std::vector<std::unique_ptr<ImageInfo>> mine;
+    std::vector<std::unique_ptr<ImageInfo>> theirs;
+    ImageModel own;
+    ImageModel other;
+};
+
+} // namespace
 
 TEST(StackSyncTest, NearestPositionPrefersTheImageNearerToTheFocus)
 {
@@ -62,25 +90,106 @@ TEST(StackSyncTest, CorrespondingIndexBySyncKey)
         SCOPED_TRACE(c.name);
         SettingsReset reset;
         ImageModel::settings().syncKey = c.key;
-        ImageModel own;
-        ImageModel other;
-        std::vector<std::unique_ptr<ImageInfo>> mine;
-        std::vector<std::unique_ptr<ImageInfo>> theirs;
-        for (int i = 0; i < 12; ++i) {
-            mine.push_back(makeStackImage({1, i + 1, 5.0 * i}));
-            theirs.push_back(makeStackImage({2, i + 1, 5.0 * i}));
-        }
-        own.setImages(pointersOf(mine));
-        other.setImages(pointersOf(theirs));
+        SyncStacks stacks;
+        stacks.show();
+        ImageModel& own = stacks.own;
+        ImageModel& other = stacks.other;
         other.setFocusIndex(2);
         ImageModel::SyncReference reference;
         reference.index = c.ownReferenceIndex;
         reference.location = c.ownReferenceLocation;
         reference.z = c.ownReferenceZ;
         own.setSyncReference(reference);
-        const ImageInfo* image = c.otherImage >= 0 ? theirs[static_cast<std::size_t>(c.otherImage)].get() : nullptr;
+        const ImageInfo* image =
+            c.otherImage >= 0 ? stacks.theirs[static_cast<std::size_t>(c.otherImage)].get() : nullptr;
         EXPECT_EQ(own.findCorrespondingIndex(&other, image), c.expected);
     }
+}
+
+TEST(StackSyncTest, CorrespondingIndexByScanPositionAndRecognizedZ)
+{
+    constexpr double none = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        int key;
+        double ownValue0, otherValue0;  // scan z (keys 3, 4) or recognised z (5) of image 0, 5 mm steps; NaN none
+        double referenceValue;          // this stack's scan z or recognised z reference
+        double referenceZ;              // this stack's position reference
+        bool otherInvertZ;
+        int otherImage;
+        int expected;
+    } cases[] = {
+        {"key 3 by scan position", 3, 200, 100, 100, 0, false, 4, 4},
+        {"key 3 scan without reference: nearest scan", 3, 200, 100, 0, 0, false, 4, 0},
+        {"key 4 like key 3", 4, 200, 100, 100, 0, false, 6, 6},
+        {"key 3 with the other's inversion", 3, -155, 100, 0, 0, true, 2, 9},
+        {"key 3 without a scan position here: raw position", 3, none, 100, 0, 0, false, 4, 4},
+        {"key 4 raw position with reference z", 4, none, none, 0, 10, false, 4, 6},
+        {"key 5 by recognised z", 5, 0, 50, -50, 0, false, 3, 3},
+        {"key 5 recognised z ignores the position reference", 5, 0, 50, -50, 20, false, 3, 3},
+        {"key 5 without recognised z: raw position", 5, none, 50, 0, 20, false, 3, 7},
+        {"key 5 ignores scan positions", 5, none, none, 0, 0, false, 5, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsReset reset;
+        ImageModel::settings().syncKey = c.key;
+        SyncStacks stacks;
+        auto give = [&c](ImageInfo& image, double value0, int i) {
+            if (std::isnan(value0))
+                return;
+            if (c.key == 5)
+                image.setRecognizedZ(value0 + 5.0 * i);
+            else
+                image.setScanPosition(dPoint(0, 0, value0 + 5.0 * i));
+        };
+        for (int i = 0; i < 12; ++i) {
+            give(*stacks.mine[static_cast<std::size_t>(i)], c.ownValue0, i);
+            give(*stacks.theirs[static_cast<std::size_t>(i)], c.otherValue0, i);
+        }
+        if (c.key == 5 && !std::isnan(c.ownValue0))
+            stacks.mine[1]->setScanPosition(dPoint(0, 0, 1000));  // never read by key 5
+        stacks.show();
+        ImageModel& own = stacks.own;
+        ImageModel& other = stacks.other;
+        auto& theirs = stacks.theirs;
+        ImageModel::SyncOffsets inverted;
+        inverted.invertZ = c.otherInvertZ;
+        other.setBaseOffsets(inverted);
+        ImageModel::SyncReference reference;
+        reference.z = c.referenceZ;
+        (c.key == 5 ? reference.recognizedZ : reference.scanZ) = c.referenceValue;
+        own.setSyncReference(reference);
+        EXPECT_EQ(own.findCorrespondingIndex(&other, theirs[static_cast<std::size_t>(c.otherImage)].get()), c.expected);
+    }
+}
+
+TEST(StackSyncTest, ScanAndRecognizedLookupsUseTheSecondPointWithoutTheValue)
+{
+    SettingsReset reset;
+    ImageModel model;
+    std::vector<std::unique_ptr<ImageInfo>> records;
+    for (int i = 0; i < 4; ++i)
+        records.push_back(makeStackImage({1, i + 1, 10.0 * i}));  // z 0, 10, 20, 30
+    records[3]->setScanPosition(dPoint(0, 0, 500));
+    records[0]->setRecognizedZ(-7);
+    model.setImages(pointersOf(records));
+    // Image 3 is found by its scan position, the others by their position.
+    EXPECT_EQ(model.findImageAtScanPosition(0, 0, 499.5, 0, 0, 21, false), 3);
+    EXPECT_EQ(model.findImageAtScanPosition(0, 0, 0, 0, 0, 21, false), 2);
+    // Only the recognised z counts for image 0, whatever x and y.
+    EXPECT_EQ(model.findImageAtRecognizedPosition(900, 900, -7, 0, 0, 50, false), 0);
+    EXPECT_EQ(model.findImageAtRecognizedPosition(0, 0, 100, 0, 0, 11, false), 1);
+    // The stack's own offsets do not apply, its inversion does.
+    ImageModel::SyncOffsets offsets;
+    offsets.z = 1000;
+    offsets.invertZ = true;
+    model.setBaseOffsets(offsets);
+    EXPECT_EQ(model.findImageAtScanPosition(0, 0, 0, 0, 0, -19, false), 2);
+    EXPECT_EQ(model.findImageAtRecognizedPosition(0, 0, 7, 0, 0, 900, false), 0);
+    ImageModel empty;
+    EXPECT_EQ(empty.findImageAtScanPosition(0, 0, 0, 0, 0, 0, false), -1);
+    EXPECT_EQ(empty.findImageAtRecognizedPosition(0, 0, 0, 0, 0, 0, false), -1);
 }
 
 TEST(StackSyncTest, CorrespondingIndexNeedsBothStacks)

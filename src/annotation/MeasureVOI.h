@@ -1,0 +1,48 @@
+#pragma once
+
+// The measurement of a volume-of-interest sphere: the statistics of the
+// voxels of an image list that lie inside a sphere. So far what the stack
+// asks of it: it is refreshed with the dictionary and the log, told the
+// modality of the image it is shown on, asked to measure, and gives its
+// display text. The statistics come with the measurement results; until
+// then nothing is measured.
+
+#include "util/dPoint.h"
+
+#include <string>
+#include <vector>
+
+class CTagDic;
+class ImageInfo;
+class Logger;
+
+class MeasureVOI {
+public:
+    virtual ~MeasureVOI() = default;
+
+    void refresh(CTagDic* dictionary, Logger* logger)
+    {
+        dictionary_ = dictionary;
+        logger_ = logger;
+    }
+    CTagDic* getDictionary() const { return dictionary_; }
+    Logger* getLogger() const { return logger_; }
+
+    // Measures the images inside the sphere (centre in patient coordinates,
+    // radius in mm); false when nothing was measured.
+    virtual bool measure(const std::vector<ImageInfo*>& /*images*/, const dPoint& /*centre*/, double /*radius*/,
+                         int /*peakKind*/)
+    {
+        return false;
+    }
+
+    void setModality(const std::string& modality) { modality_ = modality; }
+    const std::string& getModality() const { return modality_; }
+    // The result as the measurement-result settings of its modality show it.
+    virtual std::string getDisplayText() const { return std::string(); }
+
+private:
+    CTagDic* dictionary_ = nullptr;
+    Logger* logger_ = nullptr;
+    std::string modality_;
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+// What a stack asks of the parts of the viewer that come with the
+// presentation states, the structured reports, the annotation store and the
+// server study checks, through one small interface that those parts
+// implement and register once (ImageModel::setServices). Every operation
+// answers nothing here, which is what a stack sees while none is
+// registered: no presentation state applies, no annotation is written, every
+// study check passes and the image-list survey reads nothing.
+
+#include <string>
+#include <vector>
+
+class CTagDic;
+class ImageInfo;
+class ImageModel;
+class Logger;
+class SeriesInfo;
+class StudyInfo;
+
+class StackServices {
+public:
+    virtual ~StackServices() = default;
+
+    // Presentation states: applies those that reference the series (of the
+    // current patient's study, null when none) automatically; true when any
+    // was applied.
+    virtual bool applyGSPSAuto(ImageModel& /*stack*/, StudyInfo* /*study*/, SeriesInfo& /*series*/) { return false; }
+    // Opens into the stack the images that the presentation states of the
+    // list reference, each with its state applied; true when any opened.
+    virtual bool loadGSPSStack(ImageModel& /*stack*/, const std::vector<ImageInfo*>& /*states*/) { return false; }
+    // The document's structured-report list that a stack takes over while
+    // structured reports are shown automatically; null for none.
+    virtual void* getStructuredReports(ImageModel& /*stack*/) { return nullptr; }
+
+    // The annotation store: writes the image's pending annotation changes
+    // back; true when it wrote.
+    virtual bool saveImageAnnotations(ImageModel& /*stack*/, ImageInfo& /*image*/) { return false; }
+    // Once after a stack wrote annotations back: the current patient's
+    // annotation marks (and users) are read again.
+    virtual void annotationsWritten(ImageModel& /*stack*/) {}
+
+    // The document's check (kind 1 or 2) of a server study with an
+    // impression; true when it passes.
+    virtual bool checkStudy(const std::string& /*studyUid*/, const std::string& /*seriesKey*/,
+                            const std::string& /*seriesNumber*/, int /*kind*/)
+    {
+        return true;
+    }
+
+    // The document's notice that the oblique position of a stack with a
+    // fusion child moved.
+    virtual void noteObliqueMove(ImageModel& /*stack*/) {}
+
+    // The image-list survey of a newly filled stack (reads the first and
+    // last file of each series once per study when its setting is on).
+    virtual void surveyImageList(const std::vector<ImageInfo*>& /*images*/, CTagDic* /*dictionary*/,
+                                 Logger* /*logger*/)
+    {
+    }
+};
