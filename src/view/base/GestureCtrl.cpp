@@ -27,6 +27,11 @@ void GestureCtrl::save(IniFile* file, const std::string& section) const
     }
 }
 
+void GestureCtrl::registerFactory()
+{
+    ConfTableFactories::set(ConfTableId::gestures, [] { return std::make_unique<GestureCtrl>(); });
+}
+
 unsigned GestureCtrl::findCommand(const std::string& gesture) const
 {
     auto it = table.find(gesture);

@@ -5,15 +5,20 @@
 // viewer ini keeps it in [GESTURE], one key per gesture with the command's
 // name as the value.
 
+#include "settings/config/ConfTable.h"
+
 #include <map>
 #include <string>
 
 class IniFile;
 
-class GestureCtrl {
+// The process-wide table is a table of the viewer settings, loaded with the
+// viewer settings and written by their save; the configuration dialog works
+// on copies.
+class GestureCtrl : public ConfTable {
 public:
     GestureCtrl() = default;
-    virtual ~GestureCtrl() = default;
+    ~GestureCtrl() override = default;
     GestureCtrl(const GestureCtrl&) = default;
     GestureCtrl& operator=(const GestureCtrl&) = default;
 
@@ -23,6 +28,11 @@ public:
     // Replaces the section by the table (entries whose command the command
     // table lacks are left out).
     void save(IniFile* file, const std::string& section) const;
+
+    // The viewer settings' table: [GESTURE], added to what the table holds.
+    void loadTable(const ConfTableContext& context) override { load(context.viewerIni, "GESTURE"); }
+    void saveTable(IniFile& viewerIni) const override { save(&viewerIni, "GESTURE"); }
+    static void registerFactory();
 
     // The command of a gesture (exact match), 0 when unbound.
     unsigned findCommand(const std::string& gesture) const;

@@ -93,6 +93,21 @@ const std::string* KeyConfigCtrl::findKeyName(unsigned code)
     return nullptr;
 }
 
+void KeyConfigCtrl::loadTable(const ConfTableContext& context)
+{
+    load(context.viewerIni, "KEYMAP", false);
+}
+
+void KeyConfigCtrl::saveTable(IniFile& viewerIni) const
+{
+    save(&viewerIni, "KEYMAP");
+}
+
+void KeyConfigCtrl::registerFactory()
+{
+    ConfTableFactories::set(ConfTableId::keyConfig, [] { return std::make_unique<KeyConfigCtrl>(); });
+}
+
 void KeyConfigCtrl::setHook(KeyConfigHook* hook)
 {
     keyHook = hook;

@@ -9,6 +9,7 @@
 // settings, which the tools library provides through a hook registered at
 // start-up.
 
+#include "settings/config/ConfTable.h"
 #include "view/base/KeyConfigMap.h"
 
 #include <array>
@@ -42,7 +43,10 @@ public:
     virtual IShortcutMenu* subMenu(int index) = 0;
 };
 
-class KeyConfigCtrl {
+// The 2-D viewer's instance is a table of the viewer settings ([KEYMAP],
+// loaded with the viewer settings and written by their save); the volume
+// windows' settings own and load theirs ([MPRKEYMAP]) themselves.
+class KeyConfigCtrl : public ConfTable {
 public:
     static constexpr int kMapCount = 8;
     struct KeyName {
@@ -58,7 +62,7 @@ public:
     virtual int translateBuiltinKey(ImageModel* stack, unsigned key, bool shift, bool ctrl, bool alt);
     // The command a request of another program may run (0: refused).
     virtual unsigned filterRemoteCommand(unsigned command);
-    virtual ~KeyConfigCtrl();
+    ~KeyConfigCtrl() override;
     virtual void setDefaults();
     virtual void setMprDefaults();
 
@@ -95,6 +99,12 @@ public:
     // Puts the arrow texts of the current language into the name table;
     // once at start-up, before any load.
     static void localizeKeyNames();
+
+    // The viewer settings' table: [KEYMAP] with the 2-D defaults.
+    void loadTable(const ConfTableContext& context) override;
+    void saveTable(IniFile& viewerIni) const override;
+    // Registers the settings' factory of the 2-D table.
+    static void registerFactory();
 
     static void setHook(KeyConfigHook* hook);
     static KeyConfigHook* getHook();

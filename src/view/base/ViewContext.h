@@ -16,7 +16,8 @@ QXImageConf* conf();
 void setConf(QXImageConf* conf);
 IMainFrame* mainFrame();
 void setMainFrame(IMainFrame* frame);
-// The 2-D key table and the gesture table.
+// The 2-D key table and the gesture table: the ones set here, else the
+// viewer settings' own.
 KeyConfigCtrl* keyConfig();
 void setKeyConfig(KeyConfigCtrl* keys);
 GestureCtrl* gestures();
