@@ -28,6 +28,10 @@ enum RouterMessageId : unsigned {
     WM_MOUSEHOVER = 0x02A1,
 };
 
+// WM_NCACTIVATE: wParam 0 for a deactivation. WM_CAPTURECHANGED: lParam
+// the widget that takes the capture (its pointer value), 0 when unknown.
+// WM_KEYDOWN: wParam the virtual-key code, bit 30 of lParam for a repeat.
+
 // The button and modifier bits of a mouse message's wParam.
 inline constexpr std::uintptr_t MK_LBUTTON = 0x0001;
 inline constexpr std::uintptr_t MK_RBUTTON = 0x0002;

@@ -2,6 +2,7 @@
 
 #include "ui/base/CommandTable.h"
 #include "view/base/GestureCtrl.h"
+#include "view/tools/IPaneTimers.h"
 #include "view/tools/MHGesture.h"
 
 #include <QMouseEvent>
@@ -14,11 +15,28 @@ using tooltest::TestPane;
 
 namespace {
 
+struct CountingTimers : IPaneTimers {
+    int stops = 0;
+    void stopTimers() override { ++stops; }
+    void resumeAutoPaging() override {}
+    void restartMoviePaging() override {}
+    void startAutoPaging(double, bool) override {}
+    bool autoPagingActive() const override { return false; }
+    int pagingInterval() const override { return 0; }
+    bool pagingForward() const override { return true; }
+    bool hasSingleFrameMovieImage() const override { return false; }
+};
+
+struct TimedPane : TestPane {
+    CountingTimers timers;
+    IPaneTimers* getPaneTimers() override { return &timers; }
+};
+
 struct GestureFixture : ::testing::Test {
     QXImageConf conf;
     GestureCtrl table;
     RecordingFrame frame;
-    TestPane pane;
+    TimedPane pane;
     MHGesture* gesture = nullptr;
     QPoint at{100, 100};
 
@@ -61,6 +79,7 @@ TEST_F(GestureFixture, RightDownRightRecordsRDRAndPostsItsCommandOnce)
     table.setCommand("RDR", CommandTable::idOf("NEXT_IMAGE"));
     press();
     ASSERT_TRUE(gesture->isDragging());
+    EXPECT_EQ(pane.timers.stops, 1);
     moveBy(12, 0);  // beyond the threshold: started
     EXPECT_TRUE(gesture->isStarted());
     EXPECT_EQ(pane.locks, 1);
