@@ -30,8 +30,11 @@ struct RecordingFrame : IMainFrame {
 
 class TestPane : public QWidget, public MHandlerHolder {
 public:
-    TestPane() : input(new RouterInput(this))
+    TestPane()
     {
+        // Made in the body: the child's creation already sends the pane an
+        // event.
+        input = new RouterInput(this);
         setContextMenuPolicy(Qt::PreventContextMenu);
         setMouseTracking(true);
         resize(400, 300);
@@ -64,14 +67,14 @@ public:
     int unlocks = 0;
     int readoutCopies = 0;
     bool readoutShown = false;
-    RouterInput* input;
+    RouterInput* input = nullptr;
 
 protected:
     bool event(QEvent* e) override
     {
         seen.push_back(e->type());
         RouterMessage m;
-        if (input->toRouterMessage(e, m)) {
+        if (input && input->toRouterMessage(e, m)) {
             routed.push_back(m);
             QPointer<QWidget> self(this);
             routeMessage(m);

@@ -58,7 +58,7 @@ int startXvfb(const std::string& program, pid_t& pid)
 }
 
 struct Probe : QWidget {
-    RouterInput* input = new RouterInput(this);
+    RouterInput* input = nullptr;
     std::vector<RouterMessage> routed;
     std::vector<bool> shiftAtMessage;
     int contextMenus = 0;
@@ -66,6 +66,7 @@ struct Probe : QWidget {
 
     Probe()
     {
+        input = new RouterInput(this);
         setContextMenuPolicy(Qt::PreventContextMenu);
         setMouseTracking(true);
         setFocusPolicy(Qt::StrongFocus);
@@ -76,7 +77,7 @@ struct Probe : QWidget {
         if (e->type() == QEvent::Wheel)
             lastAngle = static_cast<QWheelEvent*>(e)->angleDelta();
         RouterMessage m;
-        if (input->toRouterMessage(e, m) && m.message != WM_MOUSEMOVE) {
+        if (input && input->toRouterMessage(e, m) && m.message != WM_MOUSEMOVE) {
             routed.push_back(m);
             shiftAtMessage.push_back(KeyState::current().shift);
         }
@@ -156,6 +157,7 @@ int runChecks(const QString& xdo)
 
 int main(int argc, char** argv)
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const QString xvfb = QStandardPaths::findExecutable("Xvfb");
     const QString xdo = QStandardPaths::findExecutable("xdotool");
     if (xvfb.isEmpty() || xdo.isEmpty()) {
