@@ -43,7 +43,18 @@ public:
     const std::map<std::string, std::string>& keys() const { return keys_; }
     void setKey(const std::string& key, std::string value) { keys_[key] = std::move(value); }
 
+    // Selection and nudging, until the shapes bring their own editing: the
+    // selected mark and the offset the object was moved by, in image units.
+    bool isSelected() const { return selected_; }
+    void setSelected(bool on) { selected_ = on; }
+    virtual void moveBy(double dx, double dy) { movedX_ += dx, movedY_ += dy; }
+    double getMovedX() const { return movedX_; }
+    double getMovedY() const { return movedY_; }
+
 private:
+    bool selected_ = false;
+    double movedX_ = 0;
+    double movedY_ = 0;
     std::string typeName_;
     std::string author_;
     std::map<std::string, std::string> keys_;

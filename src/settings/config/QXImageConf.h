@@ -327,6 +327,13 @@ public:
     std::int32_t dispMeasureIndex = 0;
     std::array<double, 5> dispMeasureSizes{};
 
+    // Input options of [OPTION]: the drag threshold of the mouse tools in
+    // pixels (DRAGMARGIN), the screening study keys (KENSINMODE) and one
+    // drawing tool for annotation, marking and measure (ANTTOOL_INTEGRATION).
+    std::int32_t dragMargin = 10;
+    bool kensinMode = false;
+    bool antToolIntegration = false;
+
     // Paging directions ([PAGING] HtoF, LtoR, PtoA): the image order of the
     // display profiles.
     bool pagingHtoF = true;

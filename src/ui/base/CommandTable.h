@@ -4,13 +4,15 @@
 // (the form in which tool bars, pop-up lists, key and gesture bindings and
 // macros store it) and its group. The table is fixed data of the program;
 // lookups by id and by name resolve a repeated id or name to its last
-// record. So far the table holds the groups the settings need by name (the
-// composite commands and the outside programs); the rest of the commands and
-// the factory lists of the pop-up menus and palettes come with the full
-// table, in place of these.
+// record. So far the table holds the commands the key bindings, the mouse
+// gestures and the pane's tools name, and the groups the settings need by
+// name (the composite commands and the outside programs); the rest of the
+// commands and the factory lists of the pop-up menus and palettes come with
+// the full table, in place of these.
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct CommandEntry {
@@ -30,7 +32,9 @@ public:
     // matters); null when there is none. Ids 0 and -1 are list values
     // (separator, placeholder), never entries.
     static const CommandEntry* findById(int id);
-    static const CommandEntry* findByName(const std::string& name);
+    static const CommandEntry* findByName(std::string_view name);
+    // The id of exactly the name, 0 when the table has none.
+    static unsigned idOf(std::string_view name);
 
     // Appends the id unless the application reports the command as not
     // available; 0 and -1 are always appended. True when appended.

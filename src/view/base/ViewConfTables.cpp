@@ -1,8 +1,12 @@
 #include "view/base/ViewConfTables.h"
 
+#include "view/base/GestureCtrl.h"
+#include "view/base/KeyConfigCtrl.h"
 #include "view/base/RunZadirurOvizoCtrl.h"
 
 void registerViewConfTables()
 {
     RunZadirurOvizoCtrl::registerFactory();
+    KeyConfigCtrl::registerFactory();
+    GestureCtrl::registerFactory();
 }
