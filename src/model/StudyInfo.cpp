@@ -144,6 +144,7 @@ void StudyInfo::copyFrom(const StudyInfo& source, bool withSeries)
     hasMammography_ = source.hasMammography_;
     petCt_ = source.petCt_;
     petMr_ = source.petMr_;
+    movieSplit_ = source.movieSplit_;
     linkState_ = source.linkState_;
     linkFlag_ = source.linkFlag_;
     readState_ = source.readState_;

@@ -239,6 +239,19 @@ public:
     // One record per frame of each multi-frame object of the series.
     void expandMultiFrames(SeriesInfo& series);
     bool moveSeriesToEnd(int what, const std::vector<std::string>& words, int rule);
+    // The two series steps of a study's display profile: the series in time
+    // order, and the series a keyword rule selects moved behind the others
+    // (target 0 the protocol name, 1 the Scan Options; method 0 contains,
+    // 1 does not contain, 2 matches; nothing for an empty keyword list).
+    bool sortSeriesByTime(bool ascending) { return sortSeriesByDateTime(ascending); }
+    bool pushbackSeries(int target, const std::vector<std::string>& keywords, int method)
+    {
+        return moveSeriesToEnd(target, keywords, method);
+    }
+    // Set when the movie split divided the study's series; the display
+    // profiles then take the PET-CT initial layout. Copied with the record.
+    void setMovieSplit(bool on) { movieSplit_ = on; }
+    bool isMovieSplit() const { return movieSplit_; }
 
     std::vector<std::string>& getKeywords() { return keywords_; }
     bool hasSelectedKeywords() const { return !selectedKeywords_.empty(); }
@@ -303,6 +316,7 @@ private:
     bool hasMammography_ = false;
     bool petCt_ = false;
     bool petMr_ = false;
+    bool movieSplit_ = false;
     bool localDbFlag_ = false;
     bool anonymised_ = false;
     std::string studyDate_;

@@ -64,15 +64,20 @@ QXImageConf::QXImageConf()
 QXImageConf::~QXImageConf()
 {
     systemProfile.reset();
+    releaseOwnedTable(ConfTableId::keyConfig);
     profiles.reset();
     externalPrograms.reset();
+    releaseOwnedTable(ConfTableId::zadirurOvizo);
+    releaseOwnedTable(ConfTableId::gestures);
     colorMaps.reset();
     opacityCurves.reset();
+    releaseOwnedTable(ConfTableId::overlayFonts);
     tinyMeasureTargets.clear();
     layoutPresets.reset();
     clipState.reset();
     viewerIni.reset();
     clientUserIni.reset();
+    releaseOwnedTable(ConfTableId::overlayScript);
 }
 
 std::unique_ptr<IniFileManager> QXImageConf::makeIni() const
@@ -134,6 +139,10 @@ bool QXImageConf::load()
         return false;
     readClientUserIni();
     loadViewerSettings();
+    // The overlay-text script holder is made once and fetches its script
+    // itself.
+    if (!getOwnedTable(ConfTableId::overlayScript))
+        loadOwnedTable(ConfTableId::overlayScript);
     return true;
 }
 

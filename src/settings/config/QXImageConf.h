@@ -12,6 +12,7 @@
 // work folder's file (and a further path when one is given), never a file
 // beside the program.
 
+#include "settings/config/ConfTable.h"
 #include "util/WinTypes.h"
 
 #include <array>
@@ -316,6 +317,28 @@ public:
     // Localized default texts by message number.
     std::map<int, std::string> localizedDefaults;
 
+    // Owned tables of higher libraries ----------------------------------------
+
+    // The table; null when it was never made (no factory registered, or not
+    // yet at its place of the load sequence).
+    ConfTable* getOwnedTable(ConfTableId id) const;
+    // The table as its class; null when absent or of another class.
+    template <class T>
+    T* getOwnedTable(ConfTableId id) const
+    {
+        return dynamic_cast<T*>(getOwnedTable(id));
+    }
+    // Makes the table when missing (through its registered factory) and has
+    // it load itself from the viewer ini; the table, or null without one.
+    ConfTable* loadOwnedTable(ConfTableId id);
+    // Makes the table when missing without loading it; the table or null.
+    ConfTable* makeOwnedTable(ConfTableId id);
+    // Has the table write itself into the viewer ini; false when there is
+    // no table or no viewer ini.
+    bool saveOwnedTable(ConfTableId id);
+    // Releases the table (the destructor's order goes through it).
+    void releaseOwnedTable(ConfTableId id);
+
 protected:
     // A new empty viewer ini (tests give one whose writes fail).
     virtual std::unique_ptr<IniFileManager> makeIni() const;
@@ -333,4 +356,5 @@ private:
     std::unique_ptr<IniFile> viewerIni;
     std::unique_ptr<IniFile> clientUserIni;
     std::vector<std::string> iniFileNames;
+    std::array<std::unique_ptr<ConfTable>, kConfTableCount> ownedTables;
 };

@@ -53,6 +53,13 @@ void QXImageConf::applyStudyProfile(StudyInfo* study, bool keepOrder)
 {
     if (!study)
         return;
+    if (ProfileLayout* layout = getStudyLayout(*study, study->isMovieSplit()); layout && layout->exists) {
+        if (layout->sortSeriesTime)
+            study->sortSeriesByTime(layout->sortSeriesTimeOrder != 0);
+        if (layout->exists && layout->pushbackSeries)
+            study->pushbackSeries(layout->pushbackSeriesTarget, layout->getPushbackKeywords(),
+                                  layout->pushbackSeriesMethod);
+    }
     for (int i = 0; i < study->getChildCount(); ++i) {
         auto* series = dynamic_cast<SeriesInfo*>(study->getChild(static_cast<unsigned>(i)));
         if (series && !series->getProfile())

@@ -380,6 +380,7 @@ void QXImageConf::loadSiteOptions(SettingsIo& io)
         externalPrograms = std::make_unique<ExternalProgramList>();
     if (const IniFile* startup = io.ini(kStartupIni))
         externalPrograms->load(*startup, true, 20);
+    loadOwnedTable(ConfTableId::zadirurOvizo);
     siteTail().load(*this, io);
     loadColorMaps();
     loadOpacityCurves();

@@ -31,8 +31,25 @@ const Section& overlayFonts()
                                                            ? it->second
                                                            : std::string("100,400,0,128,50,MS UI Gothic"));
                    })
+            .loadHook("overlay font list", [](Conf& c, SettingsIo&) { c.loadOwnedTable(ConfTableId::overlayFonts); })
             .loadRow("OVERLAY", "SCALE_HORZ")
             .loadRow("OVERLAY", "SCALE_VERT");
+        return t;
+    }();
+    return s;
+}
+
+// The key bindings and gestures load and save themselves ([KEYMAP] with the
+// two-dimensional viewer's defaults, [GESTURE]); made on the first load and
+// kept across reloads.
+const Section& keyMapAndGestures()
+{
+    static const Section s = [] {
+        Section t("key map and gestures");
+        t.loadHook("key map", [](Conf& c, SettingsIo&) { c.loadOwnedTable(ConfTableId::keyConfig); })
+            .loadHook("gestures", [](Conf& c, SettingsIo&) { c.loadOwnedTable(ConfTableId::gestures); })
+            .saveHook("key map", [](Conf& c, SettingsIo&) { c.saveOwnedTable(ConfTableId::keyConfig); })
+            .saveHook("gestures", [](Conf& c, SettingsIo&) { c.saveOwnedTable(ConfTableId::gestures); });
         return t;
     }();
     return s;
@@ -44,6 +61,7 @@ void QXImageConf::loadViewerSettings()
 {
     SettingsIo io = makeIo(viewerIni.get());
     overlayFonts().load(*this, io);
+    keyMapAndGestures().load(*this, io);
     loadTinyMeasureTargets(viewerIni.get());
     listIniFiles();
     resetMouseModes();
@@ -55,4 +73,5 @@ void QXImageConf::saveViewerSettings()
 {
     SettingsIo io = makeIo(viewerIni.get());
     overlayFonts().save(*this, io);
+    keyMapAndGestures().save(*this, io);
 }

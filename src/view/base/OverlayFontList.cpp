@@ -1,12 +1,13 @@
 #include "view/base/OverlayFontList.h"
 
 #include "settings/IniFile.h"
+#include "util/TextSearch.h"
 
 #include <QFont>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -16,23 +17,6 @@ const char* const kSection = "OVERLAY";
 int boundedSize(long long size)
 {
     return int(std::clamp<long long>(size, -OverlayFontList::kMaxFontSize, OverlayFontList::kMaxFontSize));
-}
-
-// The leading decimal number of an item as atoi reads it (0 for none).
-int leadingNumber(const std::string& item)
-{
-    std::size_t i = 0;
-    while (i < item.size() && (item[i] == ' ' || item[i] == '\t' || item[i] == '\n' || item[i] == '\r' ||
-                               item[i] == '\f' || item[i] == '\v'))
-        ++i;
-    bool negative = false;
-    if (i < item.size() && (item[i] == '+' || item[i] == '-'))
-        negative = item[i++] == '-';
-    long long value = 0;
-    for (; i < item.size() && item[i] >= '0' && item[i] <= '9'; ++i)
-        value = std::min<long long>(value * 10 + (item[i] - '0'), 1LL << 31);
-    value = negative ? -value : value;
-    return int(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
 }
 
 } // namespace
@@ -61,7 +45,7 @@ void OverlayFontList::load(const IniFile& ini)
         std::size_t start = 0;
         while (start <= list.size()) {
             const std::size_t comma = std::min(list.find(',', start), list.size());
-            const int threshold = leadingNumber(list.substr(start, comma - start));
+            const int threshold = util::leadingInt(std::string_view(list).substr(start, comma - start));
             const int size = boundedSize(ini.getInt(kSection, "FONT" + std::to_string(threshold), 0, 0, 0));
             addEntry(threshold, size);
             largest = std::max(largest, size < 0 ? -size : size);
@@ -70,6 +54,17 @@ void OverlayFontList::load(const IniFile& ini)
     }
     const int maxSize = boundedSize(ini.getInt(kSection, "FONT_MAX", largest, 0, 0));
     maxEntry_ = std::make_unique<OverlayFontEntry>(0, maxSize);
+}
+
+void OverlayFontList::loadTable(const ConfTableContext& context)
+{
+    if (context.viewerIni)
+        load(*context.viewerIni);
+}
+
+void OverlayFontList::registerFactory()
+{
+    ConfTableFactories::set(ConfTableId::overlayFonts, [] { return std::make_unique<OverlayFontList>(); });
 }
 
 int OverlayFontList::addEntry(int threshold, int size)

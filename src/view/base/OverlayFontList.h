@@ -7,6 +7,8 @@
 // viewer settings own the one list; a font handed out stays valid until the
 // next load.
 
+#include "settings/config/ConfTable.h"
+
 #include <memory>
 #include <vector>
 
@@ -35,7 +37,7 @@ private:
     std::unique_ptr<QFont> largeFont_;
 };
 
-class OverlayFontList {
+class OverlayFontList : public ConfTable {
 public:
     // Which side of the drawing area is compared with the thresholds.
     enum JudgeType { kWidth = 0, kHeight = 1, kHigh = 2, kLow = 3 };
@@ -44,7 +46,7 @@ public:
     static constexpr int kMaxFontSize = 2000;
 
     OverlayFontList();
-    virtual ~OverlayFontList();
+    ~OverlayFontList() override;
     OverlayFontList(const OverlayFontList&) = delete;
     OverlayFontList& operator=(const OverlayFontList&) = delete;
 
@@ -52,6 +54,10 @@ public:
     // the settings: JUDGETYPE, FONTLIST with a FONT<n> key per item, else the
     // built-in table, and FONT_MAX. Fonts handed out before are deleted.
     void load(const IniFile& ini);
+    // The settings' table: loads from the viewer ini (nothing without one).
+    void loadTable(const ConfTableContext& context) override;
+    // Makes the viewer settings own one list (called once at start-up).
+    static void registerFactory();
     // Inserts an entry without fonts after every entry whose threshold is
     // not greater; returns its index.
     int addEntry(int threshold, int size);

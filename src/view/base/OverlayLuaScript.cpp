@@ -1,6 +1,8 @@
 #include "view/base/OverlayLuaScript.h"
 
+#include "image/ILineRequester.h"
 #include "server/http/VMkRequester.h"
+#include "settings/config/ConfHost.h"
 #include "settings/UrlEncode.h"
 #include "util/Logger.h"
 #include "util/MessageIds.h"
@@ -36,6 +38,20 @@ OverlayLuaScript::OverlayLuaScript(VMkRequester* requester, Logger* log) : reque
 }
 
 OverlayLuaScript::~OverlayLuaScript() = default;
+
+void OverlayLuaScript::loadTable(const ConfTableContext& context)
+{
+    requester_ = nullptr;
+    if (context.host && context.host->hasRequester())
+        requester_ = dynamic_cast<VMkRequester*>(context.host->getLineRequester());
+    log_ = context.logger;
+    load();
+}
+
+void OverlayLuaScript::registerFactory()
+{
+    ConfTableFactories::set(ConfTableId::overlayScript, [] { return std::make_unique<OverlayLuaScript>(); });
+}
 
 std::string OverlayLuaScript::requestParameters()
 {

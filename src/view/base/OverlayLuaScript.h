@@ -7,6 +7,7 @@
 // copy the text at every use.
 
 #include "server/http/VMkHandler.h"
+#include "settings/config/ConfTable.h"
 
 #include <cstddef>
 #include <string>
@@ -36,7 +37,7 @@ private:
     bool oversized_ = false;
 };
 
-class OverlayLuaScript {
+class OverlayLuaScript : public ConfTable {
 public:
     static constexpr const char* kType = "Lua";
     static constexpr const char* kName = "OverLayTagPlusLua.lua";
@@ -44,7 +45,7 @@ public:
 
     // An empty text, then load.
     explicit OverlayLuaScript(VMkRequester* requester = nullptr, Logger* log = nullptr);
-    virtual ~OverlayLuaScript();
+    ~OverlayLuaScript() override;
     OverlayLuaScript(const OverlayLuaScript&) = delete;
     OverlayLuaScript& operator=(const OverlayLuaScript&) = delete;
 
@@ -59,6 +60,11 @@ public:
     // oversized reply or the server's missing-profile answer.
     static bool acceptText(std::string& text, bool oversized);
     const std::string& getText() const { return text_; }
+    // The settings' table, made once at the end of the start-up load: the
+    // requester of the settings' host when it is the server's requester
+    // (none in the standalone flavour) and its log, then load.
+    void loadTable(const ConfTableContext& context) override;
+    static void registerFactory();
 
 private:
     VMkRequester* requester_;

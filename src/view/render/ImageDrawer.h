@@ -13,12 +13,14 @@
 // One operation group per file: ImageDrawer.cpp (settings and draw),
 // ImageDrawerLayers.cpp (colour map, annotations, graphic layers, check
 // mark, inset), ImageDrawerTexts.cpp (overlay, patient and image-number
-// texts).
+// texts), ImageDrawerStack.cpp (the stack's own drawing entries).
 
+#include "model/document/IStackDrawer.h"
 #include "settings/profile/OverlayData.h"
 #include "util/WinTypes.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,7 +33,7 @@ class QFont;
 class QPainter;
 class QXImageDoc;
 
-class ImageDrawer {
+class ImageDrawer : public IStackDrawer {
 public:
     // What a drawing is for.
     enum Mode { kScreen = 0, kFilmPrint = 1, kCopy = 2, kLocalPrint = 3 };
@@ -39,7 +41,7 @@ public:
     static constexpr int kVideoSnapshotEvent = 228;
 
     ImageDrawer(QXImageDoc* owner, int mode);
-    virtual ~ImageDrawer();
+    ~ImageDrawer() override;
     ImageDrawer(const ImageDrawer&) = delete;
     ImageDrawer& operator=(const ImageDrawer&) = delete;
 
@@ -102,6 +104,31 @@ public:
     void drawPatientText(QPainter* dc, const RECT& rect, ImageModel* model, ImageInfo* image);
     void drawImageNumber(QPainter* dc, const RECT& rect, ImageInfo* image);
 
+    // The stack's own drawing (ImageDrawerStack.cpp) -----------------------------
+    // Registers the factory of the stack's drawers (once at start-up; tests
+    // register it themselves).
+    static void registerStackDrawerFactory();
+    // Copies of the fonts, kept by the drawer, and the size they come from.
+    void setOverlayFont(const QFont& normal, const QFont& large, int textHeight) override;
+    // Level above 0: the annotation layer with the settings' presentation
+    // state and report switches; 0: none of them.
+    void setOverlayOptions(ImageModel* model, int level) override;
+    // The presentation-state and perfusion-ROI layers.
+    void setGraphicLayers(bool on) override;
+    void drawOverlayText(QPainter& painter, const RECT& rect, ImageModel* model, ImageInfo* image,
+                         bool whiteBackground) override;
+    // The second text layer belongs to the pane rendering; nothing yet.
+    void drawSecondText(QPainter& painter, const RECT& rect, ImageInfo* image) override;
+    void drawPatientText(QPainter& painter, const RECT& rect, ImageModel* model, ImageInfo* image) override;
+    // The curve charts belong to the pane rendering; nothing yet.
+    void drawCurves(QPainter& painter, const RECT& rect, ImageModel* model, ImageInfo* image) override;
+    void drawPaneFrame(ImageModel* model, QPainter& painter, const RECT& rect, COLORREF colour, int width) override;
+    void drawColorMap(QPainter& painter, const RECT& rect, ImageModel* model, ImageInfo* image, bool active) override;
+    void drawAnnotations(QPainter& painter, const RECT& rect, ImageModel* model, ImageInfo* image,
+                         bool active) override;
+    void drawGraphicLayers(QPainter& painter, const RECT& rect, ImageModel* model, ImageInfo* image,
+                           bool active) override;
+
     // Rules of the layers, open to their tests --------------------------------------
     // The image area inside a target of size keeping sourceRect's
     // proportions (the whole target for an empty sourceRect).
@@ -158,4 +185,7 @@ private:
     int markWidth = 1;
     ImageModel* subWindowModel = nullptr;
     bool showPerfusionROIs = false;
+    // The fonts the stack's drawing handed over (copies).
+    std::unique_ptr<QFont> ownFont;
+    std::unique_ptr<QFont> ownLargeFont;
 };

@@ -140,3 +140,26 @@ TEST(OverlayFontList, ReloadReplacesTheTable)
 }
 
 } // namespace
+
+namespace {
+
+TEST(OverlayFontList, LoadsAsTheSettingsTable)
+{
+    IniFileMap ini;
+    ini.setValue("OVERLAY", "FONTLIST", "300");
+    ini.setValue("OVERLAY", "FONT300", "33");
+    ConfTableFactories::Scope scope(ConfTableId::overlayFonts, nullptr);
+    OverlayFontList::registerFactory();
+    std::unique_ptr<ConfTable> table = ConfTableFactories::make(ConfTableId::overlayFonts);
+    auto* list = dynamic_cast<OverlayFontList*>(table.get());
+    ASSERT_NE(list, nullptr);
+    list->loadTable(ConfTableContext{});
+    EXPECT_EQ(list->getMaxEntry(), nullptr) << "no viewer ini: nothing read";
+    ConfTableContext context;
+    context.viewerIni = &ini;
+    list->loadTable(context);
+    ASSERT_EQ(list->getCount(), 1);
+    EXPECT_EQ(list->getAt(0)->getSize(), 33);
+}
+
+} // namespace

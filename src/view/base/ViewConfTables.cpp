@@ -1,0 +1,12 @@
+#include "view/base/ViewConfTables.h"
+
+#include "view/base/OverlayFontList.h"
+#include "view/base/OverlayLuaScript.h"
+#include "view/base/RunZadirurOvizoCtrl.h"
+
+void registerViewConfTables()
+{
+    RunZadirurOvizoCtrl::registerFactory();
+    OverlayFontList::registerFactory();
+    OverlayLuaScript::registerFactory();
+}
