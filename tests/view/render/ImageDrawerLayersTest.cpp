@@ -4,7 +4,9 @@
 
 #include "RenderFixtures.h"
 
+#include "model/StudyInfo.h"
 #include "model/document/QXImageDoc.h"
+#include "util/TextUtil.h"
 
 using namespace render_test;
 
@@ -222,6 +224,54 @@ TEST(ImageDrawerLayers, CheckMarkNeedsAnOwnerDocument)
     QImage unchecked = target(150, 100);
     ASSERT_TRUE(drawInto(drawer, unchecked, scene.model, nullptr));
     EXPECT_FALSE(greenNear(unchecked, qRgb(0, 255, 0)));
+}
+
+// A dark record on a plane: position and row and column directions (mm).
+ImageInfo* planeRecord(const char* position, const char* directions, int side)
+{
+    ImageInfo* record = recordOf(uniform16(side, side, 0));
+    record->setAttrString(ImageAttr::PixelSpacingRow, "1");
+    record->setAttrString(ImageAttr::PixelSpacingColumn, "1");
+    record->setAttrString(21, position);
+    record->setAttrString(20, directions);
+    record->completeAttributes();
+    return record;
+}
+
+TEST(ImageDrawerLayers, ReferenceLineOfTheMarkedImage)
+{
+    // An axial image and a sagittal plane at x = 10 mm: the line at column
+    // 10 + 128 of the axial image, drawn 1:1.
+    Scene axial({planeRecord("-128\\-128\\0", "1\\0\\0\\0\\1\\0", 256)});
+    std::unique_ptr<ImageInfo> sagittal(planeRecord("10\\-128\\128", "0\\1\\0\\0\\0\\-1", 256));
+    const auto redAt = [](const QImage& out, int x) { return qRed(out.pixel(x, 128)); };
+    const QRgb red = qRgb(255, 0, 0);
+    const struct Case {
+        int width;
+        int centre, beside;  // red at the line; at a column beside it
+    } cases[] = {{3, 255, 255}, {0, 255, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        ImageDrawer drawer(nullptr, ImageDrawer::kCopy);
+        drawer.setHighlightImage(sagittal.get());
+        drawer.setHighlight(COLORREF(0x0000FF), c.width);
+        QImage out = target(256, 256);
+        ASSERT_TRUE(drawInto(drawer, out, axial.model, nullptr));
+        EXPECT_EQ(redAt(out, 138), qRed(red));
+        EXPECT_EQ(redAt(out, 137), c.beside);
+        EXPECT_EQ(redAt(out, 134), 0);
+    }
+    // A marked image of another study draws no mark.
+    StudyInfo other(0);
+    other.setValue(12, "1.2.3.other");
+    sagittal->setStudy(&other);
+    ImageDrawer drawer(nullptr, ImageDrawer::kCopy);
+    drawer.setHighlightImage(sagittal.get());
+    drawer.setHighlight(COLORREF(0x0000FF), 3);
+    QImage out = target(256, 256);
+    ASSERT_TRUE(drawInto(drawer, out, axial.model, nullptr));
+    EXPECT_EQ(redAt(out, 138), 0);
+    sagittal->setStudy(nullptr);
 }
 
 } // namespace
