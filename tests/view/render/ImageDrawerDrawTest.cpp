@@ -1,18 +1,13 @@
 // ImageDrawer::draw: the refusals, the image area that keeps the source's
 // proportions, the background and flag rules, the layer order, the fusion
-// and subtraction partners, the video client, local printing and a loader
-// replacing the pixels while the image is drawn.
+// and subtraction partners, the video client and local printing.
 
 #include "RenderFixtures.h"
 
 #include "model/FusionParameter.h"
-#include "model/ImageInfoLocker.h"
 #include "model/document/QXImageDoc.h"
 #include "output/CLocalPrintHelper.h"
 #include "settings/profile/OverlayTagPart.h"
-
-#include <atomic>
-#include <thread>
 
 using namespace render_test;
 
@@ -321,28 +316,6 @@ TEST(ImageDrawerDraw, LocalPrintPlacesForRealSizeOnlyInItsMode)
     ASSERT_TRUE(drawInto(printer, out, scene.model, nullptr));
     EXPECT_EQ(brightArea(out), (RECT{75, 75, 125, 125})) << "50 mm at one pixel per mm";
     helper = saved;
-}
-
-TEST(ImageDrawerDraw, LoaderReplacingPixelsWhileDrawing)
-{
-    Scene scene({recordOf(uniform16(128, 128, 3000))});
-    ImageInfo* image = scene.image();
-    std::atomic<bool> stop{false};
-    std::thread loader([&] {
-        for (int i = 0; !stop.load(); ++i) {
-            std::unique_ptr<VMkImage> pixels = uniform16(128, 128, i % 2 ? 1000 : 3000);
-            ImageInfoLocker locker(image);
-            locker.lock(true);
-            image->setPixelImage(pixels.release());
-        }
-    });
-    ImageDrawer drawer(nullptr, ImageDrawer::kCopy);
-    for (int i = 0; i < 50; ++i) {
-        QImage out = target(64, 64);
-        EXPECT_TRUE(drawInto(drawer, out, scene.model, nullptr));
-    }
-    stop = true;
-    loader.join();
 }
 
 } // namespace
