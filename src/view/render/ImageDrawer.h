@@ -29,6 +29,7 @@ class ImageDrawerHost;
 struct ImageDrawerSettings;
 class ImageInfo;
 class ImageModel;
+class OverlayTagPart;
 class QFont;
 class QPainter;
 class QXImageDoc;
@@ -51,6 +52,11 @@ public:
     // from the image and passes it through the overlay script. Null: the
     // default again.
     static void setOverlayValueFunction(OverlayValueFunction function);
+    // The default text of an item: its DICOM tag of the image (view is an
+    // ImageOverlayView), through the settings' overlay script when the
+    // item has a script format.
+    static std::string overlayItemValue(const OverlayImageView* view, ImageModel* model, void* context,
+                                        const OverlayTagPart& part);
 
     // Switches ------------------------------------------------------------------
     void setDocument(QXImageDoc* document) { owner = document; }

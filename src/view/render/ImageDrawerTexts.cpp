@@ -57,27 +57,6 @@ OverlayValueFunction& valueFunctionSlot()
     return function;
 }
 
-// The item's DICOM tag of the image, passed through the overlay script
-// when the item has a script format.
-std::string defaultOverlayValue(const OverlayImageView* view, ImageModel*, void*, const OverlayTagPart& part)
-{
-    if (!view || part.kind != OverlayTagPart::kTag)
-        return {};
-    const ImageInfo& image = static_cast<const ImageOverlayView*>(view)->image();
-    std::string path;
-    const std::size_t cut = part.rawText.find('>');
-    if (cut != std::string::npos)
-        path = part.rawText.substr(cut + 1);
-    std::string value;
-    image.getTagValueByPath(value, part.group, part.element, ImageModel::dictionary(), false, true, path);
-    const OverlayLuaScript* script = ImageDrawer::settings().overlayScript;
-    if (script && !part.format.empty()) {
-        const std::string text = script->getText();
-        value = OverlayScriptRunner::run(text, part.format, part.argument, value, OverlayScriptRunner::kImageLog);
-    }
-    return value;
-}
-
 // The layout of a profile's image overlays, else the built-in one.
 const OverlayData* overlayLayoutOf(const ImageInfo& image, int mode)
 {
@@ -98,6 +77,25 @@ const OverlayData* overlayLayoutOf(const ImageInfo& image, int mode)
 }
 
 } // namespace
+
+std::string ImageDrawer::overlayItemValue(const OverlayImageView* view, ImageModel*, void*, const OverlayTagPart& part)
+{
+    if (!view || part.kind != OverlayTagPart::kTag)
+        return {};
+    const ImageInfo& image = static_cast<const ImageOverlayView*>(view)->image();
+    std::string path;
+    const std::size_t cut = part.rawText.find('>');
+    if (cut != std::string::npos)
+        path = part.rawText.substr(cut + 1);
+    std::string value;
+    image.getTagValueByPath(value, part.group, part.element, ImageModel::dictionary(), false, true, path);
+    const OverlayLuaScript* script = ImageDrawer::settings().overlayScript;
+    if (script && !part.format.empty()) {
+        const std::string text = script->getText();
+        value = OverlayScriptRunner::run(text, part.format, part.argument, value, OverlayScriptRunner::kImageLog);
+    }
+    return value;
+}
 
 void ImageDrawer::setOverlayValueFunction(OverlayValueFunction function)
 {
@@ -131,7 +129,7 @@ void ImageDrawer::layOutOverlay(QPainter* dc, const RECT& rect, ImageModel* mode
         valueOf = valueFunctionSlot();
     }
     if (!valueOf)
-        valueOf = defaultOverlayValue;
+        valueOf = overlayItemValue;
     OverlayDrawSettings draw;
     draw.frameWidth = s.focusFrameWidth;
     draw.scaleLengthPercent = overlayFontMark ? POINT{0, 0} : POINT{s.scaleHorz, s.scaleVert};
