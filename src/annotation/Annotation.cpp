@@ -1,5 +1,6 @@
 #include "annotation/Annotation.h"
 
+#include "annotation/AntDrawContext.h"
 #include "annotation/AntObject.h"
 #include "annotation/AntParam.h"
 
@@ -94,4 +95,16 @@ void Annotation::resetKeepingVois()
     centerLine_.reset();
     removed_.clear();
     modified_ = false;
+}
+
+int Annotation::drawAll(const AntDrawContext& context) const
+{
+    int drawn = 0;
+    for (const auto& object : objects_) {
+        if (!context.passes(object->getAuthor()))
+            continue;
+        object->draw(context);
+        ++drawn;
+    }
+    return drawn;
 }

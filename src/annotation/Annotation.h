@@ -9,6 +9,7 @@
 
 class AntCenterLine;
 class AntObject;
+struct AntDrawContext;
 struct AntParam;
 class ImageInfo;
 class IniFile;
@@ -47,6 +48,10 @@ public:
     // their order), the centre line and the removed objects; clears the
     // modified mark.
     void resetKeepingVois();
+
+    // Draws every object whose author passes the context's filter, in
+    // order; the number drawn.
+    int drawAll(const AntDrawContext& context) const;
 
     bool isModified() const { return modified_; }
     void setModified(bool on) { modified_ = on; }

@@ -11,6 +11,7 @@
 
 class IniFile;
 class ImageInfo;
+struct AntDrawContext;
 
 class AntObject {
 public:
@@ -39,6 +40,10 @@ public:
     // Writes "TYPE", "USERID" (when the object has an author) and the kept
     // keys into the section.
     virtual bool save(IniFile& ini, const std::string& section) const;
+
+    // Draws the object over its image; the base object has no shape and
+    // draws nothing.
+    virtual void draw(const AntDrawContext& context) const { (void)context; }
 
     const std::map<std::string, std::string>& keys() const { return keys_; }
     void setKey(const std::string& key, std::string value) { keys_[key] = std::move(value); }

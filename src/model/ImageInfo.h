@@ -709,6 +709,27 @@ public:
     }
     void setSmoothOverride(bool on) { smoothOverride = on; }
     void setPaneSize(int width, int height) { paneWidth = width, paneHeight = height; }
+    // Per-drawing flags of the renderer. The output-quality flag (set by
+    // callers that render for output: output interpolation, a black or
+    // white background) and the limit-to-fit flag (handed to
+    // rescaleForWindow) are reset after every drawing; a transparent record
+    // draws no background of its own; the overlay-output flag tells the
+    // overlay text of a working copy that it is drawn for output.
+    bool getOutputQuality() const { return drawFlags.outputQuality; }
+    void setOutputQuality(bool on) { drawFlags.outputQuality = on; }
+    bool getLimitToFit() const { return drawFlags.limitToFit; }
+    void setLimitToFit(bool on) { drawFlags.limitToFit = on; }
+    bool isTransparentDrawing() const { return drawFlags.transparent; }
+    void setTransparentDrawing(bool on) { drawFlags.transparent = on; }
+    bool getOverlayOutput() const { return drawFlags.overlayOutput; }
+    void setOverlayOutput(bool on) { drawFlags.overlayOutput = on; }
+    struct DrawFlags {
+        bool outputQuality = false;
+        bool limitToFit = true;
+        bool transparent = false;
+        bool overlayOutput = false;
+    };
+    DrawFlags drawFlags;
     // Draws the record (and its tiles) into dc; mode 8 renders through the
     // two work buffers. 0 without a pixel image, else 1.
     int draw(class QPainter* dc, int mode, util::NamedBuffer* bufferA, util::NamedBuffer* bufferB, int p1, int p2);

@@ -14,6 +14,7 @@
 #include "model/ImageParam.h"
 #include "mpr/MPRCache.h"
 #include "util/NamedBuffer.h"
+#include "util/TextUtil.h"
 
 #include <cmath>
 
@@ -54,6 +55,15 @@ ViewTransform paneView(double scale, int rotation, bool mirror, int width, int h
     view.viewSize = {width, height};
     view.centre = centre;
     return view;
+}
+
+// The scroll position of a pane view that puts the record's corner at its
+// display origin (centred when smaller than the pane, panned otherwise).
+POINT scrollOf(const ImageInfo& record)
+{
+    double x = 0, y = 0;
+    record.getDisplayOrigin(x, y, -1);
+    return POINT{-util::roundToInt(x), -util::roundToInt(y)};
 }
 
 // A new file readable by its owner only (an existing one is cut to nothing
@@ -106,13 +116,15 @@ int ImageInfo::draw(QPainter* dc, int mode, util::NamedBuffer* bufferA, util::Na
     const int chosen = getInterpolationMode(scale);
     const int own = smoothOverride ? 5 : chosen;
     const int width = std::max(paneWidth, 1), height = std::max(paneHeight, 1);
-    const auto paint = [&](VMkImage& image, POINT centre, int interpolation) {
+    const auto paint = [&](VMkImage& image, POINT centre, int interpolation, POINT scroll) {
         if (mode == 8) {
             DrawOptions options;
             options.target = bufferA;
             options.scratch = bufferB;
             options.interpolation = interpolationOf(interpolation);
-            image.draw(dc, paneView(scale, rotation, flipped, width, height, centre), options);
+            ViewTransform view = paneView(scale, rotation, flipped, width, height, centre);
+            view.origin = scroll;
+            image.draw(dc, view, options);
         } else {
             const int w = int(image.getWidth() * scale), h = int(image.getHeight() * scale);
             image.drawToDC(dc, scale, rotation, flipped, POINT{0, 0},
@@ -129,11 +141,13 @@ int ImageInfo::draw(QPainter* dc, int mode, util::NamedBuffer* bufferA, util::Na
             const POINT centre = tilingMode == kHorizontalStrip
                                      ? POINT{width * (2 * k + 1) / (2 * parts), height / 2}
                                      : POINT{width / 2, height * (2 * k + 1) / (2 * parts)};
-            paint(*record->pixelImage, centre, k == 0 ? own : chosen);
+            paint(*record->pixelImage, centre, k == 0 ? own : chosen, POINT{0, 0});
         }
         return 1;
     }
-    paint(*pixelImage, POINT{width / 2, height / 2}, own);
+    // The view scrolls so that the image's corner lands at its display
+    // origin (centred when it is smaller than the pane, panned otherwise).
+    paint(*pixelImage, POINT{width / 2, height / 2}, own, scrollOf(*this));
     return 1;
 }
 
@@ -146,9 +160,9 @@ int ImageInfo::renderForFusion(FusionParameter& parameter, bool asRgb)
     options.target = &parameter.fusedBuffer;
     options.interpolation = interpolationOf(smoothOverride ? 5 : getInterpolationMode(drawScale()));
     POINT origin{};
-    const VMkImage::Size size = pixelImage->draw(
-        nullptr, paneView(drawScale(), rotation, flipped, width, height, POINT{width / 2, height / 2}), options,
-        &origin);
+    ViewTransform view = paneView(drawScale(), rotation, flipped, width, height, POINT{width / 2, height / 2});
+    view.origin = scrollOf(*this);
+    const VMkImage::Size size = pixelImage->draw(nullptr, view, options, &origin);
     if (size.width <= 0 || size.height <= 0)
         return 0;
     const int bytesPerPixel = pixelImage->getRenderBytesPerPixel();
@@ -245,8 +259,9 @@ int ImageInfo::drawFused(ImageInfo& base, FusionParameter& parameter, bool reset
     options.target = &parameter.fusedBuffer;
     options.interpolation = interpolationOf(smoothOverride ? 5 : getInterpolationMode(scale));
     POINT origin{};
-    const VMkImage::Size size = pixelImage->draw(
-        nullptr, paneView(scale, rotation, flipped, width, height, POINT{width / 2, height / 2}), options, &origin);
+    ViewTransform view = paneView(scale, rotation, flipped, width, height, POINT{width / 2, height / 2});
+    view.origin = scrollOf(*this);
+    const VMkImage::Size size = pixelImage->draw(nullptr, view, options, &origin);
     if (size.width <= 0 || size.height <= 0 || parameter.baseWidth <= 0 || parameter.baseHeight <= 0)
         return 0;
     const int overlayBytes = colorMap ? 3 : pixelImage->getRenderBytesPerPixel();

@@ -2,6 +2,8 @@
 
 #include "view/base/GestureCtrl.h"
 #include "view/base/KeyConfigCtrl.h"
+#include "view/base/OverlayFontList.h"
+#include "view/base/OverlayLuaScript.h"
 #include "view/base/RunZadirurOvizoCtrl.h"
 
 void registerViewConfTables()
@@ -9,4 +11,6 @@ void registerViewConfTables()
     RunZadirurOvizoCtrl::registerFactory();
     KeyConfigCtrl::registerFactory();
     GestureCtrl::registerFactory();
+    OverlayFontList::registerFactory();
+    OverlayLuaScript::registerFactory();
 }

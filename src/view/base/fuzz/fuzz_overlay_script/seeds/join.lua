@@ -1,0 +1,3 @@
+function replaceString(f, a, v)
+return f .. a .. v
+end

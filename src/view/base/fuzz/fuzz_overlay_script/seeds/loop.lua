@@ -1,0 +1,1 @@
+function replaceString(f, a, v) while true do end end

@@ -1,0 +1,197 @@
+#pragma once
+
+// The one renderer of an image with every layer that belongs on it, into a
+// QPainter on an RGB32 or ARGB32 QImage: background, colour map, the image
+// (or its fused or subtracted composite) clipped to the area that keeps the
+// source proportions, annotations, the perfusion layer and check mark, the
+// position mark of another image, the inset of the sub-window stack, the
+// overlay text and the patient text. draw renders a working copy of the
+// record (pixels shared, kept alive by the copy), so fitting and print
+// settings never reach the displayed record; only the record's two
+// per-drawing flags are touched, and they are reset on every exit.
+//
+// One operation group per file: ImageDrawer.cpp (settings and draw),
+// ImageDrawerLayers.cpp (colour map, annotations, graphic layers, check
+// mark, inset), ImageDrawerTexts.cpp (overlay, patient and image-number
+// texts), ImageDrawerStack.cpp (the stack's own drawing entries).
+
+#include "model/document/IStackDrawer.h"
+#include "settings/profile/OverlayData.h"
+#include "util/WinTypes.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class AntObject;
+class ImageDrawerHost;
+struct ImageDrawerSettings;
+class ImageInfo;
+class ImageModel;
+class OverlayTagPart;
+class QFont;
+class QPainter;
+class QXImageDoc;
+
+class ImageDrawer : public IStackDrawer {
+public:
+    // What a drawing is for.
+    enum Mode { kScreen = 0, kFilmPrint = 1, kCopy = 2, kLocalPrint = 3 };
+    // The document event told after a video-client snapshot on screen.
+    static constexpr int kVideoSnapshotEvent = 228;
+
+    ImageDrawer(QXImageDoc* owner, int mode);
+    ~ImageDrawer() override;
+    ImageDrawer(const ImageDrawer&) = delete;
+    ImageDrawer& operator=(const ImageDrawer&) = delete;
+
+    // The settings every renderer reads (filled by the application).
+    static ImageDrawerSettings& settings();
+    // The text of an overlay item; the default reads the item's DICOM tag
+    // from the image and passes it through the overlay script. Null: the
+    // default again.
+    static void setOverlayValueFunction(OverlayValueFunction function);
+    // The default text of an item: its DICOM tag of the image (view is an
+    // ImageOverlayView), through the settings' overlay script when the
+    // item has a script format.
+    static std::string overlayItemValue(const OverlayImageView* view, ImageModel* model, void* context,
+                                        const OverlayTagPart& part);
+
+    // Switches ------------------------------------------------------------------
+    void setDocument(QXImageDoc* document) { owner = document; }
+    QXImageDoc* getDocument() const { return owner; }
+    int getMode() const { return mode; }
+    // showAnnotations as given; the presentation-state and report switches
+    // from the settings' base values, ANDed with allow when restrict is set.
+    void setOverlayOptions(bool showAnnotations, ImageModel* model, bool restrict, bool allow);
+    void setLayerSwitches(bool annotations, bool gsps, bool sr);
+    // Objects drawn over every image besides its own (not owned).
+    void addObject(AntObject* object) { extraObjects.push_back(object); }
+    void setOverlayFont(const QFont* normal, const QFont* large) { overlayFont = normal, overlayLargeFont = large; }
+    void setShowOverlayText(bool on) { showOverlayText = on; }
+    void setOverlayFontMark(bool on) { overlayFontMark = on; }
+    void setOverlayScale(double scale) { overlayScale = scale; }
+    void setShowPatientText(bool on) { showPatientText = on; }
+    void setShowKeyObjectCaptions(bool on) { showKeyObjectCaptions = on; }
+    void setShowCurves(bool on) { showCurves = on; }
+    bool getShowCurves() const { return showCurves; }
+    void setShowPerfusionROIs(bool on) { showPerfusionROIs = on; }
+    void setHighlight(const COLORREF& colour, int width) { markColor = colour, markWidth = width; }
+    void setHighlightImage(ImageInfo* image) { markImage = image; }
+    // The stack whose focus image the inset shows (not owned; null: none).
+    void setSubWindowModel(ImageModel* model) { subWindowModel = model; }
+    int getOverlayFontSize() const { return overlayFontSize; }
+    bool getShowAnnotations() const { return showAnnotations; }
+    bool getShowGsps() const { return showGsps; }
+    bool getShowSr() const { return showSr; }
+
+    // Drawing ------------------------------------------------------------------------
+    // Renders the image (null: the model's focus image) into (0, 0, size):
+    // false without a model or image, for a target of 10 pixels or less in
+    // either direction, an image that cannot be drawn, or a failed video
+    // snapshot. zoom (when not 0) is forced on the copy, fit is handed to
+    // the fitting, sourceRect (when not empty) gives the proportions of the
+    // image area, textRect (when not empty) where the texts go.
+    bool draw(QPainter* dc, ImageModel* model, ImageInfo* image, int drawOption, double zoom, int fit,
+              const SIZE& size, const RECT& sourceRect, const RECT& textRect, bool outputOverlay,
+              bool whiteBackground);
+
+    // Layers (ImageDrawerLayers.cpp); active is the pane's focus state.
+    void drawColorMap(QPainter* dc, const RECT& rect, ImageModel* model, ImageInfo* image, bool active);
+    void drawAnnotations(QPainter* dc, const RECT& rect, ImageModel* model, ImageInfo* image, bool active);
+    void drawGraphicLayers(QPainter* dc, const RECT& rect, ImageModel* model, ImageInfo* image, bool active);
+    void drawCheckMark(QPainter* dc, const RECT& rect, ImageModel* model, ImageInfo* image, bool active);
+    void drawInset(QPainter* dc, const RECT& rect, ImageModel* model, ImageInfo* image);
+    void drawPositionMark(QPainter* dc, const RECT& rect, ImageInfo& image);
+
+    // Texts (ImageDrawerTexts.cpp).
+    void drawOverlayText(QPainter* dc, const RECT& rect, ImageModel* model, ImageInfo* image, bool whiteBackground);
+    void drawPatientText(QPainter* dc, const RECT& rect, ImageModel* model, ImageInfo* image);
+    void drawImageNumber(QPainter* dc, const RECT& rect, ImageInfo* image);
+
+    // The stack's own drawing (ImageDrawerStack.cpp) -----------------------------
+    // Registers the factory of the stack's drawers (once at start-up; tests
+    // register it themselves).
+    static void registerStackDrawerFactory();
+    // Copies of the fonts, kept by the drawer, and the size they come from.
+    void setOverlayFont(const QFont& normal, const QFont& large, int textHeight) override;
+    // Level above 0: the annotation layer with the settings' presentation
+    // state and report switches; 0: none of them.
+    void setOverlayOptions(ImageModel* model, int level) override;
+    // The presentation-state and perfusion-ROI layers.
+    void setGraphicLayers(bool on) override;
+    void drawOverlayText(QPainter& painter, const RECT& rect, ImageModel* model, ImageInfo* image,
+                         bool whiteBackground) override;
+    // The second text layer belongs to the pane rendering; nothing yet.
+    void drawSecondText(QPainter& painter, const RECT& rect, ImageInfo* image) override;
+    void drawPatientText(QPainter& painter, const RECT& rect, ImageModel* model, ImageInfo* image) override;
+    // The curve charts belong to the pane rendering; nothing yet.
+    void drawCurves(QPainter& painter, const RECT& rect, ImageModel* model, ImageInfo* image) override;
+    void drawPaneFrame(ImageModel* model, QPainter& painter, const RECT& rect, COLORREF colour, int width) override;
+    void drawColorMap(QPainter& painter, const RECT& rect, ImageModel* model, ImageInfo* image, bool active) override;
+    void drawAnnotations(QPainter& painter, const RECT& rect, ImageModel* model, ImageInfo* image,
+                         bool active) override;
+    void drawGraphicLayers(QPainter& painter, const RECT& rect, ImageModel* model, ImageInfo* image,
+                           bool active) override;
+
+    // Rules of the layers, open to their tests --------------------------------------
+    // The image area inside a target of size keeping sourceRect's
+    // proportions (the whole target for an empty sourceRect).
+    static RECT imageArea(const SIZE& size, const RECT& sourceRect);
+    // The author filter of a setting ("ALL", "MINE", other) for a login.
+    static std::vector<std::string> authorFilter(const std::string& setting, const std::string& login,
+                                                 bool drawing, const std::string& selectedAuthor);
+    // A spine label's size in pixels: negative sizes are pixels; positive
+    // ones follow the display scale (and magnification) against the
+    // recorded ones; a recorded scale of 0 takes the size as pixels.
+    static int spineLabelPixels(int size, double imageScale, double recordedScale, double imageMagnification,
+                                double recordedMagnification);
+    // The inset rectangle of [SENDIMAGE] SUBWINDOW / SUBIMAGERECT in a
+    // target of width x height at the rectangle's corner, clipped to the
+    // target; empty for "none", "together" and unknown texts.
+    static RECT insetRect(const std::string& subWindow, const RECT& subImageRect, const RECT& rect);
+    // The overlay colour of an image of a study at relative position d
+    // against the current study c (texts; non-numbers change nothing).
+    static COLORREF studyColour(COLORREF colour, const std::string& current, const std::string& own);
+
+    // The patient marker of an image (empty: none), from the document.
+    std::string patientLabel(const ImageInfo& image) const;
+    // The film-print label of a series and an instance number.
+    static std::string imageNumberText(const std::string& series, const std::string& instance);
+    // The anonymisation level of the overlay text in this mode.
+    int overlayAnonymisation() const;
+
+private:
+    // The layers draw in image coordinates: the origin of the copy plus
+    // the rectangle's corner.
+    POINT layerOrigin(const RECT& rect, const ImageInfo& image) const;
+    // The shutter container, clipped to clip (image coordinates).
+    void drawShutterLayer(QPainter* dc, const RECT& clip, ImageInfo& image, bool active);
+    void layOutOverlay(QPainter* dc, const RECT& rect, ImageModel* model, ImageInfo& image, const QFont& normal,
+                       const QFont& large, COLORREF colour, bool opaque, int anonymise);
+
+    QXImageDoc* owner;
+    int mode;
+    bool showAnnotations = false;
+    std::vector<AntObject*> extraObjects;
+    bool showGsps = false;
+    bool showSr = false;
+    const QFont* overlayFont = nullptr;
+    const QFont* overlayLargeFont = nullptr;
+    bool showOverlayText = false;
+    bool overlayFontMark = false;
+    double overlayScale = 1.0;
+    bool showPatientText = true;
+    int overlayFontSize = 1;
+    bool showKeyObjectCaptions = false;
+    bool showCurves = false;
+    ImageInfo* markImage = nullptr;
+    COLORREF markColor = 0xFFFFFF;
+    int markWidth = 1;
+    ImageModel* subWindowModel = nullptr;
+    bool showPerfusionROIs = false;
+    // The fonts the stack's drawing handed over (copies).
+    std::unique_ptr<QFont> ownFont;
+    std::unique_ptr<QFont> ownLargeFont;
+};

@@ -1,0 +1,77 @@
+#pragma once
+
+// What the renderer asks of the stack, the document and the application that
+// those do not offer themselves yet: the fusion and subtraction partners,
+// the document's patients and checked images, the presentation-state,
+// perfusion-ROI and colour-map layers, and the external video renderer. The
+// base class answers "none" everywhere but for the video client, which it
+// asks through the stack; the application installs a host of its own as the
+// subsystems behind it are built, and tests install fakes.
+
+#include "util/WinTypes.h"
+
+#include <string>
+#include <vector>
+
+class FusionParameter;
+class ImageDrawer;
+class ImageInfo;
+class ImageModel;
+class QPainter;
+class QXImageDoc;
+class StudyInfo;
+
+class ImageDrawerHost {
+public:
+    virtual ~ImageDrawerHost() = default;
+
+    // The host in use (never null; the base host when none was installed)
+    // and the installation (null: the base host again; not owned).
+    static ImageDrawerHost& instance();
+    static void install(ImageDrawerHost* host);
+
+    // Partners ------------------------------------------------------------------
+    virtual FusionParameter* fusionParameter(ImageModel& model);
+    virtual ImageInfo* fusionImage(ImageModel& model, ImageInfo& image);
+    virtual FusionParameter* dsaParameter(ImageModel& model);
+    virtual ImageInfo* dsaMaskImage(ImageModel& model, ImageInfo& image);
+    // The mask shift of the stack in image pixels.
+    virtual POINT dsaShift(ImageModel& model);
+    // Applies the stack's colour map to the pixels of a partner, or, for
+    // the drawn image, collects the colour map of the stack's VOIs.
+    virtual void applyColorMap(ImageModel& model, ImageInfo& image, bool fromVois);
+
+    // Annotation authors of the stack: "ALL", "MINE" or another value, and
+    // the author the stack has selected.
+    virtual std::string annotationAuthorSetting(ImageModel& model);
+    virtual std::string selectedAuthor(ImageModel& model);
+
+    // Layers of later subsystems -------------------------------------------------
+    virtual void drawPresentationStates(QPainter* dc, ImageModel& model, ImageInfo& image);
+    virtual void drawPerfusionRois(QPainter* dc, ImageInfo& image, bool drawing,
+                                   const std::vector<std::string>& authors);
+
+    // The document ------------------------------------------------------------------
+    struct Patient {
+        std::string id;   // patient id (column 0)
+        std::string key;  // the key the studies name it by
+        int number = 0;   // in the document's patient numbering
+    };
+    virtual std::vector<Patient> patients(QXImageDoc& document);
+    // The id of the current patient; empty without one.
+    virtual std::string currentPatientId(QXImageDoc& document);
+    virtual bool isReferenceStudy(QXImageDoc& document, const StudyInfo& study);
+    // The relative position text of the current study of the study's
+    // patient; false when the patient has no current study.
+    virtual bool currentStudyPosition(QXImageDoc& document, const StudyInfo& study, std::string& position);
+    // Whether the image is in one of its patient's checked-image lists, and
+    // the labels of those lists.
+    virtual bool checkedImage(QXImageDoc& document, const ImageInfo& image, std::vector<std::string>& labels);
+    virtual void notifyDocument(QXImageDoc& document, int event);
+
+    // The external renderer of a movie image -------------------------------------------
+    // Whether the stack's video client of the image reports it is showing.
+    virtual bool videoShowing(ImageModel& model, const ImageInfo& image);
+    // The client's snapshot into the painter; false when it fails.
+    virtual bool takeSnapshot(QPainter* dc, int width, int height, ImageInfo& image, ImageDrawer& drawer);
+};
