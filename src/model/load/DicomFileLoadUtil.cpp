@@ -11,6 +11,7 @@
 #include "model/SeriesInfo.h"
 #include "model/StudyInfo.h"
 #include "model/StudyInfoList.h"
+#include "model/load/FilePrefetch.h"
 #include "model/load/MediaPathResolver.h"
 #include "model/load/StudyUidSources.h"
 #include "server/VMkLocalStreamCache.h"
@@ -30,7 +31,9 @@
 #include <cstring>
 #include <set>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -84,28 +87,6 @@ bool isRegularFile(const std::string& path)
 {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// False for what cannot be a DICOM stream: neither "DICM" after the
-// preamble nor a non-zero first tag of a bare data set (a file of zeros,
-// however large, is not parsed element by element).
-bool mayBeDicom(const std::string& path)
-{
-    unsigned char head[132] = {};
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return true;  // the reader reports why it cannot open the file
-    ssize_t got = 0;
-    while (got < static_cast<ssize_t>(sizeof head)) {
-        ssize_t n = ::read(fd, head + got, sizeof head - static_cast<std::size_t>(got));
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    ::close(fd);
-    if (got == static_cast<ssize_t>(sizeof head) && std::memcmp(head + 128, "DICM", 4) == 0)
-        return true;
-    return got >= 4 && (head[0] | head[1] | head[2] | head[3]) != 0;
 }
 
 } // namespace
@@ -260,7 +241,7 @@ void DicomFileLoadUtil::openReadingList(const std::string& folder)
 
 // DICOMDIR ------------------------------------------------------------------------------
 
-bool DicomFileLoadUtil::readDicomDir(const std::string& dicomDirPath, const std::string& folder)
+CTagDic* DicomFileLoadUtil::dictionary()
 {
     if (!tagDic) {
         if (!ownTagDic) {
@@ -269,7 +250,12 @@ bool DicomFileLoadUtil::readDicomDir(const std::string& dicomDirPath, const std:
         }
         tagDic = ownTagDic.get();
     }
-    SFDicomFile::Ptr dir = SFDicomFile::create(tagDic);
+    return tagDic;
+}
+
+bool DicomFileLoadUtil::readDicomDir(const std::string& dicomDirPath, const std::string& folder)
+{
+    SFDicomFile::Ptr dir = SFDicomFile::create(dictionary());
     if (!isRegularFile(dicomDirPath) || !dir->load(util::appLogger(), dicomDirPath, false, "")) {
         tell(msg::FailedToReadDICOMDIR_1933, IAppContext::kStyleOk | IAppContext::kIconExclamation);
         return false;
@@ -433,12 +419,25 @@ bool DicomFileLoadUtil::runOnce(int startIndex, int& stoppedIndex)
     loadFailed = false;
     failedPath.clear();
     failedText.clear();
+    const std::size_t first = static_cast<std::size_t>(std::max(startIndex, 0));
+    const int threads = fileThreads > 0 ? fileThreads
+                                        : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    if (threads > 1 && first + 1 < loadList.size()) {
+        // Only files the run will read: the first naming of a path not
+        // read before.
+        std::vector<bool> wanted(loadList.size(), false);
+        std::unordered_set<std::string_view> named;
+        for (std::size_t i = first; i < loadList.size(); ++i)
+            wanted[i] = !pathsRead.count(loadList[i]) && named.insert(loadList[i]).second;
+        prefetch = std::make_unique<FilePrefetch>(loadList, std::move(wanted), first, threads, dictionary());
+    }
     auto job = std::make_shared<ProgressWorker>();
     job->setWorker(util::getMessage(msg::ReadingImages_1928), static_cast<int>(loadList.size()), this,
                    &DicomFileLoadUtil::loadFileCallback);
     job->setRange(startIndex);
     bool ok = util::runProgress(job);
     stoppedIndex = job->lastIndex();
+    prefetch.reset();
     return ok;
 }
 
@@ -514,24 +513,17 @@ bool DicomFileLoadUtil::loadFileAt(int index)
     const std::string path = loadList[static_cast<std::size_t>(index)];
     if (!pathsRead.insert(path).second)
         return true;
-    if (!tagDic) {
-        if (!ownTagDic) {
-            ownTagDic = std::make_unique<CTagDic>();
-            ownTagDic->loadResource(CTagDic::kTextResourceId);
-        }
-        tagDic = ownTagDic.get();
-    }
-    SFDicomFile::Ptr file = SFDicomFile::create(tagDic);
-    // Only regular files are opened: a FIFO or a device would block or
-    // never end.
-    const bool regular = isRegularFile(path);
-    const bool dicom = regular && mayBeDicom(path);
-    if (!dicom || !file->loadFile(path, false, "", util::appLogger(), nullptr)) {
+    // Read here, or ahead by the run's threads; the records are built here
+    // in list order either way.
+    FilePrefetch::Result read = prefetch ? prefetch->take(static_cast<std::size_t>(index))
+                                         : FilePrefetch::read(path, dictionary());
+    SFDicomFile::Ptr file = read.file;
+    if (!read.loaded) {
         if (skipErrors)
             return true;
         loadFailed = true;
         failedPath = path;
-        failedText = !regular ? "Not a regular file" : !dicom ? "Not a DICOM file" : file->getLastError();
+        failedText = !read.regular ? "Not a regular file" : !read.dicom ? "Not a DICOM file" : file->getLastError();
         return false;
     }
     // A directory object is never an image record.

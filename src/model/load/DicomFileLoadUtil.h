@@ -21,6 +21,7 @@
 #include <vector>
 
 class CTagDic;
+class FilePrefetch;
 class ImageInfo;
 class SFDicomFile;
 class IniFileManager;
@@ -56,6 +57,10 @@ public:
     void setSubseriesOptions(SubseriesOptions* options) { subseriesOptions = options; }
     void setReadingFlagOption(bool on) { readingFlagOption = on; }
     void setStreamCache(VMkLocalStreamCache* cache) { streamCache = cache; }
+    // Threads that read a run's files ahead of the records being built
+    // (0: a few, by the machine's cores; 1: each file in turn). The records
+    // are the same either way.
+    void setFileThreads(int threads) { fileThreads = threads; }
 
     void addFile(const std::string& path) { fileList.push_back(path); }
     void addFolder(const std::string& path) { folderList.push_back(path); }
@@ -113,6 +118,7 @@ protected:
     SeriesInfo* findOrCreateSeries(StudyInfo& study, SFDicomFile& file, const std::string& uid);
     void findAnnotationFiles(ImageInfo& image, const std::string& path);
     void log(const std::string& text) const;
+    CTagDic* dictionary();
 
     bool skipDirectoryObjects = false;
     StudyInfo* currentStudy = nullptr;
@@ -142,4 +148,6 @@ protected:
     std::mutex searchLock;
     std::unique_ptr<StudyUidSources> uidSources;
     bool uidSearchMode = false;
+    int fileThreads = 0;
+    std::unique_ptr<FilePrefetch> prefetch;  // during a progress run
 };

@@ -125,18 +125,11 @@ bool DicomFileLoadUtil::searchStudyUIDList(StudyInfoList* list, const std::vecto
 
     if (sources.nodes && !selection->nodeNames.empty()) {
         const NameSelection named(selection->nodeNames);
-        if (!tagDic) {
-            if (!ownTagDic) {
-                ownTagDic = std::make_unique<CTagDic>();
-                ownTagDic->loadResource(CTagDic::kTextResourceId);
-            }
-            tagDic = ownTagDic.get();
-        }
         for (UidSearchNode* node : *sources.nodes) {
             if (!node || !node->isEnabled() || node->getAeTitle().empty() || !named.names(node->getName()))
                 continue;
             for (const std::string& uid : searched) {
-                SFDicomFile::Ptr query = SFDicomFile::create(tagDic);
+                SFDicomFile::Ptr query = SFDicomFile::create(dictionary());
                 node->fillQueryKeys(*query);
                 query->setStringByDictionary(tag::StudyInstanceUID, uid);
                 node->findStudies(found, *query, util::appLogger(), sources.localAeTitle);

@@ -4,6 +4,7 @@
 
 #include "MediaLoadSupport.h"
 
+#include "model/ImageAttr.h"
 #include "model/ImageInfo.h"
 #include "model/SeriesInfo.h"
 #include "model/StudyInfo.h"
@@ -235,6 +236,63 @@ TEST_F(FolderLoadTest, ReadingListBesideTheMediumMarksReadImages)
                     }
                 }
         EXPECT_EQ(read, option ? 1 : 0);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Every image record of the list in order, with its series and file.
+std::vector<std::string> recordsOf(const StudyInfoList& list)
+{
+    std::vector<std::string> out;
+    for (const StudyInfo* study : list.studies())
+        for (int s = 0; s < study->getChildCount(); ++s)
+            for (const ImageInfo* image : study->getSeries(s)->getImageList())
+                out.push_back(study->getValue(12, 0) + " " + study->getSeries(s)->getValue(0, 0) + " "
+                              + image->getAttr(ImageAttr::SopInstanceUid) + " " + image->getDicomPath());
+    return out;
+}
+
+class ParallelLoadTest : public FolderLoadTest {
+protected:
+    // The folder loaded with that many reading threads; the texts shown.
+    std::vector<std::string> loadWith(int threads, const fs::path& folder, std::deque<int> answers,
+                                      std::vector<std::string>& texts)
+    {
+        context.answers = std::move(answers);
+        context.texts.clear();
+        DicomFileLoadUtil loader;
+        loader.setFileThreads(threads);
+        loader.addFile(folder.native() + "/IM0003");  // read before the folder: passed over there
+        loader.addFolder(folder.native());
+        LoadOutcome out;
+        out.ok = loader.loadStudies(out.list, out.opened);
+        texts = context.texts;
+        std::vector<std::string> records = recordsOf(out.list);
+        records.push_back(out.ok ? "ok" : "failed");
+        return records;
+    }
+};
+
+TEST_F(ParallelLoadTest, RecordsAreThoseOfTheSerialRun)
+{
+    const fs::path folder = tmp / "spread";
+    ASSERT_TRUE(script("spread '" + folder.native() + "' 90"));
+    ASSERT_TRUE(script("text '" + (folder / "IM0040").native() + "'"));
+    ASSERT_TRUE(script("text '" + (folder / "IM0090").native() + "'"));
+    // No to the first unreadable file, Yes to the next; then Cancel at the
+    // first one.
+    for (const std::deque<int>& answers : {std::deque<int>{kNo, kYes}, std::deque<int>{}}) {
+        std::vector<std::string> serialTexts;
+        const auto serial = loadWith(1, folder, answers, serialTexts);
+        ASSERT_GT(serial.size(), 1u);
+        for (int threads : {2, 4, 8}) {
+            std::vector<std::string> texts;
+            EXPECT_EQ(loadWith(threads, folder, answers, texts), serial) << threads;
+            EXPECT_EQ(texts, serialTexts) << threads;
+        }
     }
 }
 

@@ -16,6 +16,10 @@ Usage:
       of the file), item (into the middle of an item).
   make_medium.py text <path>
       Writes a plain text file.
+  make_medium.py spread <folder> <count>
+      <count> files IM0000... of one study over three series (file i in
+      series i % 3), every seventh a copy of the one before under its own
+      name (same SOP Instance UID: the first read wins).
 """
 import struct
 import sys
@@ -85,6 +89,18 @@ def files(root, canary):
     write(os.path.join(canary, "CANARY"), ROOT + ".666", ROOT + ".666.2", 66, ROOT + ".666.3", 1, "CANARY")
 
 
+def spread(folder, count):
+    import os
+    import shutil
+    os.makedirs(folder, exist_ok=True)
+    for i in range(count):
+        path = os.path.join(folder, "IM%04d" % i)
+        if i % 7 == 6:
+            shutil.copyfile(os.path.join(folder, "IM%04d" % (i - 1)), path)
+            continue
+        write(path, STUDY, "%s.2.%d" % (ROOT, i % 3), i % 3 + 1, "%s.4.%d" % (ROOT, i), i + 1, "P44")
+
+
 def images(ds):
     return [r for r in ds.DirectoryRecordSequence if r.DirectoryRecordType == "IMAGE"]
 
@@ -146,6 +162,8 @@ def main():
         many(sys.argv[2], int(sys.argv[3]), sys.argv[4])
     elif command == "offsets":
         offsets(sys.argv[2], sys.argv[3])
+    elif command == "spread":
+        spread(sys.argv[2], int(sys.argv[3]))
     elif command == "text":
         with open(sys.argv[2], "w") as f:
             f.write("not a DICOM file\n")
