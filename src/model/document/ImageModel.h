@@ -453,6 +453,12 @@ public:
     };
     // Not owned; null (the default) runs no recovery.
     static void setOfflineRecovery(IOfflineRecovery* recovery);
+    // Whether the image storage's server reports itself up (the
+    // application registers it; without one, never): after a failed load
+    // it is asked, and when up the client program is told (message 1063
+    // through the document's host).
+    using ServerStatusCheck = bool (*)();
+    static void setServerStatusCheck(ServerStatusCheck check);
     // The recovery of the image that prepareImage asked it for; true when
     // its pixels could be loaded (the observers then get
     // event::RedrawVisible). Nothing for an image that left the stack.
@@ -476,6 +482,17 @@ public:
     // The search keeps its frontier while the focus stays and no image
     // became unloaded again, so handing out a whole stack costs O(n).
     int findNearestShowableImage(bool mark);
+    // The stereo partner (paired image) of the image at the index,
+    // prepared, its pan following the image's own by the stereo offset;
+    // null without a partner or when it cannot be prepared (logged as 2248).
+    ImageInfo* getStereoImage(int index, util::NamedBuffer* target, FusionParameter* fusionOut,
+                              FusionParameter* dsaOut);
+    // The partner's offset in screen pixels: the stored offsets at the
+    // image's display scale over the stored scale; (0, 0) for a scale of 0.
+    POINT getStereoOffset(const ImageInfo* image) const;
+    // The stereo offsets ("STEREO:X", "STEREO:Y") and the scale they were
+    // stored at ("STEREO:SCALE").
+    void setStereoOffset(int x, int y, double scale) { stereoX_ = x, stereoY_ = y, stereoScale_ = scale; }
     // A rendered pixel image, and (with FUSIONCACHE) a valid fused
     // rendering with its companion.
     bool isImageDrawable(const ImageInfo* image) const;
@@ -605,6 +622,12 @@ private:
                          FusionParameter* fusionOut, FusionParameter* dsaOut, bool background,
                          const LoadOptions& options);
     bool loadPixelsOfMode(ImageInfo& image, bool background, std::string& error);
+    // Renders the pixel image at the display scale into target (the
+    // caller holds the image's lock).
+    void renderPixels(ImageInfo& image, util::NamedBuffer* target) const;
+    // In the horizontal and vertical rotation views: the images facing the
+    // loaded one take its pixels mirrored.
+    void fillFacingImages(ImageInfo& loaded, util::NamedBuffer* target, bool post);
     bool needsOfflineRecovery(const ImageInfo& image) const;
     void failOffline(int messageId, const std::string& label);
     void setAvailabilityText(const std::string& text);
@@ -622,4 +645,7 @@ private:
     ImageInfo* pendingRecovery_ = nullptr;
     bool cacheMode_ = false;
     int cacheSetting_ = 0;
+    int stereoX_ = 0;
+    int stereoY_ = 0;
+    double stereoScale_ = 1;
 };

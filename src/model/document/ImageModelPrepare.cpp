@@ -15,6 +15,8 @@
 #include "model/ImageInfoLocker.h"
 #include "model/StudyInfo.h"
 #include "model/document/BGImageThread.h"
+#include "model/document/IDocumentHost.h"
+#include "model/document/QXImageDoc.h"
 #include "mpr/VoxelData.h"
 #include "server/LocalImageAccess.h"
 #include "settings/profile/ProfileData.h"
@@ -32,6 +34,7 @@ namespace {
 
 std::atomic<ImageModel::IOfflineRecovery*> offlineRecovery{nullptr};
 std::atomic<ImageModel::Reconstructor> reconstructor{nullptr};
+std::atomic<ImageModel::ServerStatusCheck> serverStatusCheck{nullptr};
 
 void logText(int level, const std::string& text)
 {
@@ -62,6 +65,11 @@ std::string discLine(const std::string& label)
 void ImageModel::setOfflineRecovery(IOfflineRecovery* recovery)
 {
     offlineRecovery.store(recovery);
+}
+
+void ImageModel::setServerStatusCheck(ServerStatusCheck check)
+{
+    serverStatusCheck.store(check);
 }
 
 void ImageModel::setReconstructor(Reconstructor value)
@@ -269,6 +277,10 @@ bool ImageModel::loadImageLocked(ImageInfo& image, util::NamedBuffer* target, ut
             image.setVolumeModel(this);
         if (!loaded) {
             image.setImageError(true, getAvailabilityText());
+            const ServerStatusCheck check = serverStatusCheck.load();
+            if (check && check())
+                if (IDocumentHost* host = document_ ? document_->getHost() : nullptr)
+                    host->postToClient(QXImageDoc::kServerStatusMessage, 0, 0);
             return true;
         }
     }
@@ -284,12 +296,17 @@ bool ImageModel::loadImageLocked(ImageInfo& image, util::NamedBuffer* target, ut
         pixels->disableHistogram();
     if (!background && zoomAnchor_ && zoomAnchor_ != &image)
         image.copyZoom(zoomAnchor_);
-    if (target && !bulkLoading_.load()) {
-        const double scale = image.getDisplayScale(0);
-        if (scale > 0)
-            pixels->render(scale, image.getRotation(), image.isFlipped(), target,
-                           static_cast<util::Interpolation>(image.getInterpolationMode(scale)),
-                           cacheMode_ ? cacheSetting_ : 0);
-    }
+    if (target && !bulkLoading_.load())
+        renderPixels(image, target);
     return true;
+}
+
+void ImageModel::renderPixels(ImageInfo& image, util::NamedBuffer* target) const
+{
+    VMkImage* pixels = image.getPixelImage();
+    const double scale = image.getDisplayScale(0);
+    if (pixels && target && scale > 0)
+        pixels->render(scale, image.getRotation(), image.isFlipped(), target,
+                       static_cast<util::Interpolation>(image.getInterpolationMode(scale)),
+                       cacheMode_ ? cacheSetting_ : 0);
 }

@@ -20,8 +20,12 @@
 #include "util/Messages.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
+
+constexpr int kViewHorizontal = 4;
+constexpr int kViewVertical = 5;
 
 void logLoadFailure()
 {
@@ -87,7 +91,37 @@ ImageInfo* ImageModel::fetchOrLoad(int index, util::NamedBuffer* target, util::N
 ImageInfo* ImageModel::loadImage(int index, util::NamedBuffer* target, util::NamedBuffer* reconTarget,
                                  FusionParameter* fusionOut, FusionParameter* dsaOut, int /*option*/, bool post)
 {
-    return fetchOrLoad(index, target, reconTarget, fusionOut, dsaOut, false, post);
+    ImageInfo* image = fetchOrLoad(index, target, reconTarget, fusionOut, dsaOut, false, post);
+    const int mode = viewMode_.load();
+    if (image && target && (mode == kViewHorizontal || mode == kViewVertical))
+        fillFacingImages(*image, target, post);
+    return image;
+}
+
+void ImageModel::fillFacingImages(ImageInfo& loaded, util::NamedBuffer* target, bool post)
+{
+    const bool horizontal = viewMode_.load() == kViewHorizontal;
+    ImageInfoLocker source(&loaded);
+    if (!source.lockWithTimeout(kForegroundLockMs) || !loaded.hasPixelImage())
+        return;
+    const long angle = std::lround(loaded.getResliceValue());
+    const long facing = angle + 180 < 360 ? angle + 180 : angle - 180;
+    const std::vector<ImageInfo*>& list = getImageList();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        ImageInfo* other = list[i];
+        if (!other || other == &loaded || std::lround(other->getResliceValue()) != facing)
+            continue;
+        ImageInfoLocker locker(other);
+        if (!locker.lock(false))
+            continue;  // being filled
+        if (other->hasPixelImage() || !other->createPixelImageFrom(loaded, horizontal, !horizontal))
+            continue;
+        if (!other->getPixelImage()->isRenderValid())
+            renderPixels(*other, target);
+        locker.unlock();
+        if (post && windowId_)
+            WindowRegistry::post(windowId_, kImageLoadedMessage, 0, static_cast<std::intptr_t>(i));
+    }
 }
 
 ImageInfo* ImageModel::loadTileImage(int index, util::NamedBuffer* target, FusionParameter* fusionOut,
@@ -108,6 +142,37 @@ ImageInfo* ImageModel::loadTileImage(int index, util::NamedBuffer* target, Fusio
     if (!hadPixels && loaded)  // loaded means it has pixels
         notify(event::ImageLoadedOnDemand, index);
     return loaded;
+}
+
+POINT ImageModel::getStereoOffset(const ImageInfo* image) const
+{
+    if (!image || stereoScale_ == 0)
+        return POINT{0, 0};
+    const double k = image->getDisplayScale(0) / stereoScale_;
+    // std::lround rounds halves away from zero.
+    return POINT{static_cast<int>(std::lround(stereoX_ * k)), static_cast<int>(std::lround(stereoY_ * k))};
+}
+
+ImageInfo* ImageModel::getStereoImage(int index, util::NamedBuffer* target, FusionParameter* fusionOut,
+                                      FusionParameter* dsaOut)
+{
+    ImageInfo* image = getImageAt(index);
+    ImageInfo* pair = image ? image->getPairedImage() : nullptr;
+    if (!pair)
+        return nullptr;
+    if (!prepareImage(pair, target, nullptr, fusionOut, dsaOut, false)) {
+        if (Logger* logger = util::appLogger())
+            logger->writeLine(Logger::kError,
+                              util::getMessage(msg::ImageModelGetStereoImageFailedToLoadStereo_2248).c_str());
+        return nullptr;
+    }
+    if (stereoScale_ == 0)
+        return pair;
+    const POINT offset = getStereoOffset(image);
+    double x = 0, y = 0, scale = 0;
+    image->getStoredPan(x, y, scale);
+    pair->setPan(x + offset.x, y + offset.y, scale);
+    return pair;
 }
 
 bool ImageModel::isShowableCandidate(int index) const

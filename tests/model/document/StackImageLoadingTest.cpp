@@ -9,7 +9,9 @@
 #include "image/VMkImage.h"
 #include "model/ImageInfoLocker.h"
 #include "model/StudyInfo.h"
+#include "model/document/IDocumentHost.h"
 #include "model/document/ImageModel.h"
+#include "model/document/QXImageDoc.h"
 #include "mpr/VoxelData.h"
 #include "platform/WindowMessageEvent.h"
 #include "platform/WindowRegistry.h"
@@ -28,6 +30,7 @@
 #include <QCoreApplication>
 
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <filesystem>
 #include <future>
@@ -428,6 +431,129 @@ TEST_F(StackImageLoadingTest, TilesInAxialViewModeWaitForTheLoadersUnlessForced)
     ImageModel::setReconstructor(nullptr);
     model.setViewMode(0);
     model.setVolume(nullptr);
+}
+
+TEST_F(StackImageLoadingTest, TheFacingImageOfARotationViewTakesTheMirroredPixels)
+{
+    ASSERT_NE(model.loadImage(0, nullptr, nullptr, nullptr, nullptr, 0, false), nullptr);
+    std::vector<ImageInfo*> recon;
+    for (int angle : {0, 90, 180, 270}) {
+        auto* image = new ImageInfo(nullptr, false, false);
+        image->setProfile(&StackFiles::testProfile());
+        ImageInfo::ResliceParameters parameters;
+        parameters.kind = 4;
+        parameters.value = angle;
+        image->setResliceOf(*image, parameters);
+        recon.push_back(image);
+    }
+    model.setReconImages(recon);
+    model.setViewMode(4);
+    VoxelData volume(512, 512);
+    model.setVolume(&volume);
+    static ImageInfo* source = nullptr;
+    source = records[0].get();
+    ImageModel::setReconstructor(
+        [](VoxelData&, ImageInfo& image, int) { return image.createPixelImageFrom(*source, false, false); });
+    ensureApp();
+    StackWindow window;
+    WindowRegistry::Entry entry(&window);
+    model.setWindowId(entry.id());
+    util::NamedBuffer target;
+    ASSERT_EQ(model.loadImage(0, &target, &target, nullptr, nullptr, 0, true), recon[0]);
+    EXPECT_TRUE(recon[2]->hasPixelImage());  // 180 faces 0
+    EXPECT_FALSE(recon[1]->hasPixelImage());
+    EXPECT_FALSE(recon[3]->hasPixelImage());
+    ASSERT_TRUE(pumpUntil([&] { return window.loaded.size() >= 2; }));
+    EXPECT_EQ(window.loaded, (std::vector<int>{0, 2}));
+    // A facing image another thread fills is left to it.
+    std::promise<void> held, release;
+    std::thread filler([&] {
+        ImageInfoLocker locker(recon[1]);
+        locker.lock(true);
+        held.set_value();
+        release.get_future().wait();
+    });
+    held.get_future().wait();
+    ASSERT_EQ(model.loadImage(3, &target, &target, nullptr, nullptr, 0, false), recon[3]);
+    release.set_value();
+    filler.join();
+    EXPECT_FALSE(recon[1]->hasPixelImage());
+    ImageModel::setReconstructor(nullptr);
+    model.setViewMode(0);
+    model.setVolume(nullptr);
+}
+
+TEST_F(StackImageLoadingTest, TheStereoPartnerIsPreparedAndFollowsThePanByTheOffset)
+{
+    EXPECT_EQ(model.getStereoImage(0, nullptr, nullptr, nullptr), nullptr);  // no partner
+    auto* pair = new ImageInfo(nullptr, false, false);
+    pair->setDicomPath(folder.path(1));
+    records[0]->setPairedImage(pair, true);
+    pair->setProfile(&StackFiles::testProfile());
+    records[0]->setPan(3, 4, 1);
+    model.setStereoOffset(10, -5, 2);
+    ASSERT_EQ(model.getStereoImage(0, nullptr, nullptr, nullptr), pair);
+    EXPECT_TRUE(pair->hasPixelImage());
+    const POINT offset = model.getStereoOffset(records[0].get());
+    const double k = records[0]->getDisplayScale(0) / 2;
+    EXPECT_EQ(offset.x, std::lround(10 * k));
+    EXPECT_EQ(offset.y, std::lround(-5 * k));
+    double x = 0, y = 0, scale = 0;
+    pair->getStoredPan(x, y, scale);
+    EXPECT_EQ(x, 3 + offset.x);
+    EXPECT_EQ(y, 4 + offset.y);
+    model.setStereoOffset(10, -5, 0);
+    EXPECT_EQ(model.getStereoOffset(records[0].get()).x, 0);
+    EXPECT_EQ(model.getStereoOffset(nullptr).y, 0);
+
+    auto* lost = new ImageInfo(nullptr, false, false);
+    lost->setDicomPath((tmp.path() / "gone.dcm").string());
+    records[2]->setPairedImage(lost, true);
+    lost->setProfile(&StackFiles::testProfile());
+    EXPECT_EQ(model.getStereoImage(2, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_NE(context.log().find(text(msg::ImageModelGetStereoImageFailedToLoadStereo_2248)), std::string::npos);
+}
+
+// The main window around the document: records what goes to the client.
+class RecordingHost : public IDocumentHost {
+public:
+    RECT getViewRect() override { return RECT{}; }
+    RECT getMainWindowRect() override { return RECT{}; }
+    int getCurrentPaneIndex() override { return -1; }
+    int getPaneCount() override { return 0; }
+    void redrawImageWindows() override {}
+    void refreshPalettes() override {}
+    void postToClient(std::uint32_t message, std::intptr_t, std::intptr_t) override { toClient.push_back(message); }
+    void postToMainWindow(std::uint32_t, std::intptr_t, std::intptr_t) override {}
+    bool runRetrieveDialog() override { return false; }
+    bool runChangerDialog() override { return false; }
+    bool isTagViewerOnLaterPage() override { return false; }
+    void runLandmarkSync() override {}
+    void runScanPositionSync() override {}
+    bool loadAllImagesOfPane(ImageModel*) override { return false; }
+    std::vector<std::uint32_t> toClient;
+};
+
+TEST_F(StackImageLoadingTest, AFailedLoadTellsTheClientWhenTheServerIsUp)
+{
+    RecordingHost host;
+    QXImageDoc doc;
+    doc.setHost(&host);
+    ImageModel stack(&doc, 0, 0);
+    stack.setImages(pointers(records), false);
+    stack.setReady(true);
+    EXPECT_EQ(stack.loadImage(kTruncated, nullptr, nullptr, nullptr, nullptr, 0, false), nullptr);
+    EXPECT_TRUE(host.toClient.empty());  // nobody answers for the server
+    ImageModel::setServerStatusCheck([] { return false; });
+    records[kTruncated]->setImageError(false, {});
+    EXPECT_EQ(stack.loadImage(kTruncated, nullptr, nullptr, nullptr, nullptr, 0, false), nullptr);
+    EXPECT_TRUE(host.toClient.empty());
+    ImageModel::setServerStatusCheck([] { return true; });
+    EXPECT_EQ(stack.loadImage(kTruncated, nullptr, nullptr, nullptr, nullptr, 0, false), nullptr);
+    EXPECT_EQ(host.toClient, std::vector<std::uint32_t>{QXImageDoc::kServerStatusMessage});
+    EXPECT_NE(stack.loadImage(1, nullptr, nullptr, nullptr, nullptr, 0, false), nullptr);
+    EXPECT_EQ(host.toClient.size(), 1u);
+    ImageModel::setServerStatusCheck(nullptr);
 }
 
 TEST_F(StackImageLoadingTest, AReconstructedImageWithoutAVolumeSaysSo)
