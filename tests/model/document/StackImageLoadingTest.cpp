@@ -5,6 +5,7 @@
 // for tiles, the next image for the loaders, the foreground and background
 // loads meeting on one image with real threads, and the movie clients.
 #include "StackFixtures.h"
+#include "state/RecordingHost.h"
 
 #include "image/VMkImage.h"
 #include "model/ImageInfoLocker.h"
@@ -169,10 +170,41 @@ protected:
 
     static std::string text(int id, const std::string& arg = {}) { return util::getMessage(id, arg); }
 
+    // The reconstructed list of a view mode: records without pixels at the
+    // angles, which the stack's volume fills from the stack's first image.
+    std::vector<ImageInfo*> showReconstructed(const std::vector<int>& angles, int viewMode)
+    {
+        std::vector<ImageInfo*> recon;
+        for (int angle : angles) {
+            auto* image = new ImageInfo(nullptr, false, false);
+            image->setProfile(&StackFiles::testProfile());
+            ImageInfo::ResliceParameters parameters;
+            parameters.kind = viewMode;
+            parameters.value = angle;
+            image->setResliceOf(*image, parameters);
+            recon.push_back(image);
+        }
+        model.setReconImages(recon);
+        model.setViewMode(viewMode);
+        model.setVolume(&volume);
+        static ImageInfo* source = nullptr;
+        source = records[0].get();
+        ImageModel::setReconstructor(
+            [](VoxelData&, ImageInfo& image, int) { return image.createPixelImageFrom(*source, false, false); });
+        return recon;
+    }
+    void showStackList()
+    {
+        ImageModel::setReconstructor(nullptr);
+        model.setViewMode(0);
+        model.setVolume(nullptr);
+    }
+
     SettingsRestore reset;
     LoadContext context{tmp.path() / "log"};
     CtFolder folder;
     std::vector<std::unique_ptr<ImageInfo>> records = folder.records();
+    VoxelData volume{512, 512};
     ImageModel model;
     std::string work1, work2;
 };
@@ -395,24 +427,8 @@ TEST_F(OfflineRecoveryTest, BackgroundLoadsAndLocalStudiesNeverAsk)
 
 TEST_F(StackImageLoadingTest, TilesInAxialViewModeWaitForTheLoadersUnlessForced)
 {
-    // The reconstructed list of the axial view: records without pixels that
-    // the stack's volume fills from the stack's image of the same number.
     ASSERT_NE(model.loadImage(0, nullptr, nullptr, nullptr, nullptr, 0, false), nullptr);
-    std::vector<ImageInfo*> recon;
-    for (int i = 0; i < 3; ++i) {
-        auto* image = new ImageInfo(nullptr, false, false);
-        image->setProfile(&StackFiles::testProfile());
-        recon.push_back(image);
-    }
-    model.setReconImages(recon);
-    model.setViewMode(1);
-    VoxelData volume(512, 512);
-    model.setVolume(&volume);
-    static ImageInfo* source = nullptr;
-    source = records[0].get();
-    ImageModel::setReconstructor([](VoxelData&, ImageInfo& image, int mode) {
-        return mode == 1 && image.createPixelImageFrom(*source, false, false);
-    });
+    const std::vector<ImageInfo*> recon = showReconstructed({0, 0, 0}, 1);
     Recorder recorder;
     model.attach(&recorder);
     util::NamedBuffer target;
@@ -428,32 +444,13 @@ TEST_F(StackImageLoadingTest, TilesInAxialViewModeWaitForTheLoadersUnlessForced)
     EXPECT_EQ(model.loadTileImage(2, &target, nullptr, nullptr, false), recon[2]);
     EXPECT_EQ(model.loadTileImage(3, &target, nullptr, nullptr, true), nullptr);
     model.detach(&recorder);
-    ImageModel::setReconstructor(nullptr);
-    model.setViewMode(0);
-    model.setVolume(nullptr);
+    showStackList();
 }
 
 TEST_F(StackImageLoadingTest, TheFacingImageOfARotationViewTakesTheMirroredPixels)
 {
     ASSERT_NE(model.loadImage(0, nullptr, nullptr, nullptr, nullptr, 0, false), nullptr);
-    std::vector<ImageInfo*> recon;
-    for (int angle : {0, 90, 180, 270}) {
-        auto* image = new ImageInfo(nullptr, false, false);
-        image->setProfile(&StackFiles::testProfile());
-        ImageInfo::ResliceParameters parameters;
-        parameters.kind = 4;
-        parameters.value = angle;
-        image->setResliceOf(*image, parameters);
-        recon.push_back(image);
-    }
-    model.setReconImages(recon);
-    model.setViewMode(4);
-    VoxelData volume(512, 512);
-    model.setVolume(&volume);
-    static ImageInfo* source = nullptr;
-    source = records[0].get();
-    ImageModel::setReconstructor(
-        [](VoxelData&, ImageInfo& image, int) { return image.createPixelImageFrom(*source, false, false); });
+    const std::vector<ImageInfo*> recon = showReconstructed({0, 90, 180, 270}, 4);
     ensureApp();
     StackWindow window;
     WindowRegistry::Entry entry(&window);
@@ -478,9 +475,7 @@ TEST_F(StackImageLoadingTest, TheFacingImageOfARotationViewTakesTheMirroredPixel
     release.set_value();
     filler.join();
     EXPECT_FALSE(recon[1]->hasPixelImage());
-    ImageModel::setReconstructor(nullptr);
-    model.setViewMode(0);
-    model.setVolume(nullptr);
+    showStackList();
 }
 
 TEST_F(StackImageLoadingTest, TheStereoPartnerIsPreparedAndFollowsThePanByTheOffset)
@@ -514,26 +509,6 @@ TEST_F(StackImageLoadingTest, TheStereoPartnerIsPreparedAndFollowsThePanByTheOff
     EXPECT_NE(context.log().find(text(msg::ImageModelGetStereoImageFailedToLoadStereo_2248)), std::string::npos);
 }
 
-// The main window around the document: records what goes to the client.
-class RecordingHost : public IDocumentHost {
-public:
-    RECT getViewRect() override { return RECT{}; }
-    RECT getMainWindowRect() override { return RECT{}; }
-    int getCurrentPaneIndex() override { return -1; }
-    int getPaneCount() override { return 0; }
-    void redrawImageWindows() override {}
-    void refreshPalettes() override {}
-    void postToClient(std::uint32_t message, std::intptr_t, std::intptr_t) override { toClient.push_back(message); }
-    void postToMainWindow(std::uint32_t, std::intptr_t, std::intptr_t) override {}
-    bool runRetrieveDialog() override { return false; }
-    bool runChangerDialog() override { return false; }
-    bool isTagViewerOnLaterPage() override { return false; }
-    void runLandmarkSync() override {}
-    void runScanPositionSync() override {}
-    bool loadAllImagesOfPane(ImageModel*) override { return false; }
-    std::vector<std::uint32_t> toClient;
-};
-
 TEST_F(StackImageLoadingTest, AFailedLoadTellsTheClientWhenTheServerIsUp)
 {
     RecordingHost host;
@@ -543,16 +518,17 @@ TEST_F(StackImageLoadingTest, AFailedLoadTellsTheClientWhenTheServerIsUp)
     stack.setImages(pointers(records), false);
     stack.setReady(true);
     EXPECT_EQ(stack.loadImage(kTruncated, nullptr, nullptr, nullptr, nullptr, 0, false), nullptr);
-    EXPECT_TRUE(host.toClient.empty());  // nobody answers for the server
+    EXPECT_TRUE(host.clientPosts.empty());  // nobody answers for the server
     ImageModel::setServerStatusCheck([] { return false; });
     records[kTruncated]->setImageError(false, {});
     EXPECT_EQ(stack.loadImage(kTruncated, nullptr, nullptr, nullptr, nullptr, 0, false), nullptr);
-    EXPECT_TRUE(host.toClient.empty());
+    EXPECT_TRUE(host.clientPosts.empty());
     ImageModel::setServerStatusCheck([] { return true; });
     EXPECT_EQ(stack.loadImage(kTruncated, nullptr, nullptr, nullptr, nullptr, 0, false), nullptr);
-    EXPECT_EQ(host.toClient, std::vector<std::uint32_t>{QXImageDoc::kServerStatusMessage});
+    ASSERT_EQ(host.clientPosts.size(), 1u);
+    EXPECT_EQ(std::get<0>(host.clientPosts[0]), QXImageDoc::kServerStatusMessage);
     EXPECT_NE(stack.loadImage(1, nullptr, nullptr, nullptr, nullptr, 0, false), nullptr);
-    EXPECT_EQ(host.toClient.size(), 1u);
+    EXPECT_EQ(host.clientPosts.size(), 1u);
     ImageModel::setServerStatusCheck(nullptr);
 }
 
