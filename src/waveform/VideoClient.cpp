@@ -1,5 +1,8 @@
 #include "waveform/VideoClient.h"
 
+#include "settings/IniFile.h"
+#include "util/AppContext.h"
+
 int VideoClient::request(int /*command*/)
 {
     return 0;  // no movie server in this edition
@@ -7,7 +10,9 @@ int VideoClient::request(int /*command*/)
 
 bool VideoClient::isEnabled()
 {
-    return true;
+    IAppContext* context = util::appContext();
+    const IniFile* ini = context ? context->getIniFile(1) : nullptr;
+    return !ini || ini->getBool("SERVER", "ENABLE_VIDEOCLIENT", true);
 }
 
 bool VideoClient::command1() { return request(1) != 0; }
@@ -29,3 +34,4 @@ bool VideoClient::setFilterType(int /*kind*/) { return request(9) != 0; }
 bool VideoClient::detach() { return request(10) != 0; }
 bool VideoClient::close() { return request(11) != 0; }
 void VideoClient::release() { request(13); }
+bool VideoClient::newGraph(const tagCmdNewGraph& /*command*/) { return request(4) != 0; }

@@ -7,10 +7,30 @@
 
 #include <string>
 
+class ImageInfo;
+
+// The playback graph command: the movie is drawn into the rectangle of the
+// pane, read from the request address; the notification callback gets the
+// movie server's notifications (kind, then six values) and answers whether
+// it handled them.
+struct tagCmdNewGraph {
+    using Notify = bool (*)(void* context, int kind, void* dc, const void* rect, int value, ImageInfo* image,
+                            const void* decorations, int flags);
+    int reserved1 = 0;
+    int reserved2 = 0;
+    int reserved3 = 0;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    std::string address;
+    std::string sopInstanceUid;
+    void* context = nullptr;  // the stack
+    Notify notify = nullptr;
+    int reserved4 = 0;
+};
+
 class VideoClient {
 public:
-    // Whether movie-server clients are used at all ([SERVER]
-    // ENABLE_VIDEOCLIENT, default on): true when the client exists.
+    // Whether movie-server clients are used at all: [SERVER]
+    // ENABLE_VIDEOCLIENT of the start-up settings, default on.
     static bool isEnabled();
 
     VideoClient() = default;
@@ -35,6 +55,8 @@ public:
     bool close();
     // Releases the connection before deletion.
     void release();
+    // Asks the movie server to build the playback graph; false on failure.
+    bool newGraph(const tagCmdNewGraph& command);
 
 private:
     // The one transport call: the answer of the movie server.

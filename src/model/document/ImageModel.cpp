@@ -269,39 +269,7 @@ void ImageModel::unlink(const ImageModel* model)
 
 int ImageModel::nextImageToLoad(bool reserve)
 {
-    const int n = stateCount_;
-    if (n == 0 || unloaded_.load() == 0)
-        return -1;
-    const int focus = std::clamp(focus_.load(), 0, n - 1);
-    if (cursorFocus_ != focus || (rescan_.load() && rescan_.exchange(false))) {
-        // The cursors only move away from the focus: the images they passed
-        // are handed out or loaded.
-        cursorFocus_ = focus;
-        forward_ = focus;
-        backward_ = focus - 1;
-    }
-    auto state = [this](int i) { return loadStates_[static_cast<std::size_t>(i)].load(); };
-    while (forward_ < n && state(forward_) != kUnloaded)
-        ++forward_;
-    int index = -1;
-    if (forward_ < n) {
-        index = forward_;
-        if (reserve)
-            ++forward_;
-    } else {
-        while (backward_ >= 0 && state(backward_) != kUnloaded)
-            --backward_;
-        if (backward_ < 0)
-            return -1;
-        index = backward_;
-        if (reserve)
-            --backward_;
-    }
-    if (reserve) {
-        loadStates_[static_cast<std::size_t>(index)].store(kHandedOut);
-        unloaded_.fetch_sub(1);
-    }
-    return index;
+    return findNearestShowableImage(reserve);
 }
 
 bool ImageModel::isImageLoaded(int index) const
@@ -328,58 +296,10 @@ void ImageModel::setLoadState(int index, std::uint8_t state)
     }
 }
 
-bool ImageModel::loadPixels(ImageInfo& image)
+ImageInfo* ImageModel::fetchImage(int index, std::string& /*work1*/, std::string& /*work2*/, FusionParameter* fusion1,
+                                  FusionParameter* fusion2, bool load, bool notify)
 {
-    if (!image.getDicomFile()) {
-        const std::string& path = image.getAttr(ImageAttr::StoragePath);
-        if (path.empty())
-            return false;
-        if (BGImageThread::stopRequestedHere())
-            return false;
-        SFDicomFile::Ptr file = SFDicomFile::create(dictionary());
-        if (!file->loadFile(path, false, "", nullptr, nullptr))
-            return false;
-        image.setDicomFile(file.get(), true);
-    }
-    if (BGImageThread::stopRequestedHere())
-        return false;
-    return image.createPixelImage(nullptr, nullptr, 0);
-}
-
-ImageInfo* ImageModel::fetchImage(int index, std::string& /*work1*/, std::string& /*work2*/,
-                                  FusionParameter* /*fusion1*/, FusionParameter* /*fusion2*/, bool load, bool notify)
-{
-    ImageInfo* image = getImageAt(index);
-    if (!image) {
-        if (Logger* logger = util::appLogger())
-            logger->writeLine(Logger::kError,
-                              util::getMessage(msg::ImageModelLoadImageFailedToLoadImage_2234).c_str());
-        return nullptr;
-    }
-    if (mediumState_.load() != 1) {
-        setLoadState(index, kUnloaded);
-        return nullptr;
-    }
-    bool loaded = true;
-    if (load) {
-        ImageInfoLocker locker(image);
-        locker.lock(true);
-        if (!image->hasPixelImage())
-            loaded = loadPixels(*image) && image->hasPixelImage();
-    }
-    if (!loaded) {
-        if (BGImageThread::stopRequestedHere()) {
-            setLoadState(index, kUnloaded);  // interrupted: loaded again later
-            return nullptr;
-        }
-        setLoadState(index, kDone);  // a failed image is not tried again
-        if (Logger* logger = util::appLogger())
-            logger->writeLine(Logger::kError,
-                              util::getMessage(msg::ImageModelLoadImageFailedToLoadImage_2234).c_str());
-        return nullptr;
-    }
-    setLoadState(index, kDone);
-    if (notify && windowId_)
-        WindowRegistry::post(windowId_, kImageLoadedMessage, 0, index);
-    return image;
+    if (!load)
+        return getImageAt(index);
+    return fetchOrLoad(index, nullptr, nullptr, fusion1, fusion2, true, notify);
 }

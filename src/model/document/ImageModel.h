@@ -61,6 +61,9 @@ class StackServices;
 class StudyInfo;
 class TreeItem;
 class VoxelData;
+namespace util {
+class NamedBuffer;
+}
 
 class ImageModel : public Subject, public ImageInfo::IImageModel, public ImageInfo::IVolumeModel {
 public:
@@ -428,7 +431,8 @@ public:
 
     // Loading -------------------------------------------------------------
     // The index of the unloaded image nearest the focus (forward from the
-    // focus, then backward), -1 when none. With reserve the image is handed
+    // focus; a backward one only when strictly nearer), -1 when none: the
+    // stack's findNearestShowableImage. With reserve the image is handed
     // out: it is not answered again unless its load is interrupted. Handing
     // out the whole stack costs O(n) while the focus stays. A kind of stack
     // may hand out its images in an order of its own. Called under the
@@ -458,10 +462,161 @@ public:
     // The dictionary the image files are read with (one per process).
     static CTagDic* dictionary();
 
+    // Paging, preparing and loading images, movie clients ------------------
+    // (ImageModelPaging.cpp, ImageModelPrepare.cpp, ImageModelTiles.cpp,
+    // ImageModelMovie.cpp)
+
+    // Paging kinds of computePageStep.
+    enum PageKind {
+        kPageForward = 0,         // by count images
+        kPageForwardPage = 1,     // by one page
+        kPageNextFlagged = 2,     // to the count-th next flagged image
+        kPageBackward = 3,
+        kPageBackwardPage = 4,
+        kPagePreviousFlagged = 5,
+        kPageNextGroupStart = 6,  // to the count-th next group start
+        kPagePreviousGroupStart = 7,
+        kPageNextGroup = 8,       // by count groups, landing on the corresponding image
+        kPagePreviousGroup = 9,
+        kPageToStart = 10,        // the loop start, or the first image
+        kPageToEnd = 11,          // the loop end, or the last image
+        kPageToIndex = 12,        // to the absolute index count
+        kPageBy = 13,             // count unchanged
+    };
+    // The signed step by which the focus should move for a request; 0 for
+    // none. Within loop the loop range stands for the list's ends; with stop
+    // at end a step that would pass an end gives 0. Computed in 64 bits: the
+    // focus plus the step stays inside the list (a page of tiles may reach
+    // past its end by the tiles before the selected panel).
+    int computePageStep(int kind, int count, bool withinLoop, bool stopAtEnd) const;
+    // Moves the focus (outside oblique mode) or the movie by the step.
+    void pageBy(int step);
+    // The first image of the count-th next (previous) group from from
+    // (-1 the focus), or with land the image of that group nearest in
+    // position to from's; -1 for none or in a view mode.
+    int findNextGroupImage(int from, int count, bool land) const;
+    int findPreviousGroupImage(int from, int count, bool land) const;
+    // The image nearest the focus (forward first) comparable in orientation
+    // to image (of its study with sameStudy); -1 for none.
+    int findNearestSameOrientation(const ImageInfo* image, bool sameStudy) const;
+
+    // The display profile's loading options handed to the pixel loader.
+    struct LoadOptions {
+        bool tagInfoFile = false;
+        bool lutData = false;
+        bool presentation = false;
+        int recvBufferSize = -1;
+    };
+    // Makes sure an image may be drawn: its medium is readable and its
+    // pixels are loaded (and rendered into target). The background form
+    // only tries the image's lock, leaves the availability alone and
+    // copies no interactive zoom. A foreground call whose image sits on an
+    // offline medium asks the offline recovery (setOfflineRecovery) to run
+    // later, outside painting, and answers false.
+    bool prepareImage(ImageInfo* image, util::NamedBuffer* target, util::NamedBuffer* reconTarget,
+                      FusionParameter* fusionOut, FusionParameter* dsaOut, bool background);
+    // The work for one image; false only for a null image or a lock not
+    // obtained (the foreground waits kForegroundLockMs at most: an image a
+    // loader holds is being filled and its loader's message repaints it).
+    bool loadImage(ImageInfo* image, util::NamedBuffer* target, util::NamedBuffer* reconTarget,
+                   FusionParameter* fusionOut, FusionParameter* dsaOut, bool background, const LoadOptions& options);
+    static constexpr int kForegroundLockMs = 20;
+    // 0 unknown, 1 readable, 2 or 3 offline: then every image is refused.
+    std::string getAvailabilityText() const;
+    bool isOfflineRecoveryDone() const { return offlineRecoveryDone_.load(); }
+    // The stack is loaded as a whole: pixels are loaded, nothing rendered.
+    void setBulkLoading(bool on) { bulkLoading_.store(on); }
+    bool isBulkLoading() const { return bulkLoading_.load(); }
+    void setZoomAnchor(ImageInfo* image) { zoomAnchor_ = image; }
+    void setCacheMode(bool on, int setting) { cacheMode_ = on, cacheSetting_ = setting; }
+
+    // What the window layer does for the offline-medium recovery of server
+    // studies (a disc changer): it runs on the user-interface thread,
+    // outside painting.
+    class IOfflineRecovery {
+    public:
+        virtual ~IOfflineRecovery() = default;
+        // Called from inside a drawing: queue a call of
+        // ImageModel::runOfflineRecovery on the stack and return.
+        virtual void requestRecovery(ImageModel& model) = 0;
+        // The changer dialog for the medium label; true when confirmed.
+        virtual bool askForMedium(ImageInfo& image, const std::string& label) = 0;
+        // The Retry/Cancel box after a cancelled dialog; true for Retry.
+        virtual bool askRetry() = 0;
+    };
+    // Not owned; null (the default) runs no recovery.
+    static void setOfflineRecovery(IOfflineRecovery* recovery);
+    // Whether the image storage's server reports itself up (the
+    // application registers it; without one, never): after a failed load
+    // it is asked, and when up the client program is told (message 1063
+    // through the document's host).
+    using ServerStatusCheck = bool (*)();
+    static void setServerStatusCheck(ServerStatusCheck check);
+    // The recovery of the image that prepareImage asked it for; true when
+    // its pixels could be loaded (the observers then get
+    // event::RedrawVisible). Nothing for an image that left the stack.
+    bool runOfflineRecovery();
+    bool hasPendingRecovery() const { return pendingRecovery_ != nullptr; }
+
+    // The image at the index prepared (and rendered into target); null for
+    // an index outside, a failed preparation (logged as 2234) or an image
+    // another thread is filling. With post, kImageLoadedMessage goes to the
+    // stack's window. option is kept for the drawing.
+    ImageInfo* loadImage(int index, util::NamedBuffer* target, util::NamedBuffer* reconTarget,
+                         FusionParameter* fusionOut, FusionParameter* dsaOut, int option, bool post);
+    // A tile's image: null for an image without pixels in view modes 1 to
+    // 5 while background threads load (unless forced); else loadImage
+    // without post, telling event::ImageLoadedOnDemand when it loaded.
+    ImageInfo* loadTileImage(int index, util::NamedBuffer* target, FusionParameter* fusionOut,
+                             FusionParameter* dsaOut, bool force);
+    // The next image the background threads should load: forward from the
+    // focus, then backward, the backward one only when strictly nearer;
+    // -1 for none. With mark it is marked as being filled (handed out).
+    // The search keeps its frontier while the focus stays and no image
+    // became unloaded again, so handing out a whole stack costs O(n).
+    int findNearestShowableImage(bool mark);
+    // The stereo partner (paired image) of the image at the index,
+    // prepared, its pan following the image's own by the stereo offset;
+    // null without a partner or when it cannot be prepared (logged as 2248).
+    ImageInfo* getStereoImage(int index, util::NamedBuffer* target, FusionParameter* fusionOut,
+                              FusionParameter* dsaOut);
+    // The partner's offset in screen pixels: the stored offsets at the
+    // image's display scale over the stored scale; (0, 0) for a scale of 0.
+    POINT getStereoOffset(const ImageInfo* image) const;
+    // The stereo offsets ("STEREO:X", "STEREO:Y") and the scale they were
+    // stored at ("STEREO:SCALE").
+    void setStereoOffset(int x, int y, double scale) { stereoX_ = x, stereoY_ = y, stereoScale_ = scale; }
+    // A rendered pixel image, and (with FUSIONCACHE) a valid fused
+    // rendering with its companion.
+    bool isImageDrawable(const ImageInfo* image) const;
+    // How many index visits the searches made (for the tests of its cost).
+    long long getSearchVisits() const { return searchVisits_.load(); }
+    // Makes a reconstructed image's pixels from the stack's volume; false
+    // when it could not. Registered by the reconstruction layer; without
+    // one a reconstructed image stays without pixels.
+    using Reconstructor = bool (*)(VoxelData& volume, ImageInfo& image, int viewMode);
+    static void setReconstructor(Reconstructor reconstructor);
+
+    // Builds the movie request of an image, creates its movie-server client
+    // and keeps it under the image's key; null when disabled, for a null
+    // image, on failure (message 2247, the key then kept with no client)
+    // and when the image has a client already.
+    VideoClient* createVideoClient(ImageInfo* image);
+    // The request address: the base address and the six fields, each
+    // percent-encoded.
+    static std::string makeMovieRequestAddress(const std::string& base, const std::string& createDate,
+                                               const std::string& studyUid, const std::string& seriesUid,
+                                               const std::string& sopUid, const std::string& disc,
+                                               const std::string& side);
+    // The movie-server base address for an image's study.
+    std::string findMovieServerAddress(const ImageInfo& image) const;
+    // Whether the image's key is kept in the client map (with or without a
+    // client).
+    bool hasVideoClientKey(const ImageInfo* image) const { return videoClients_.count(makeVideoClientKey(image)) > 0; }
+
 private:
     enum : std::uint8_t { kUnloaded = 0, kHandedOut = 1, kDone = 2 };
     void setLoadState(int index, std::uint8_t state);
-    bool loadPixels(ImageInfo& image);
 
     QXImageDoc* document_;
     int windowKind_;
@@ -515,7 +670,7 @@ private:
     SyncReference syncReference_;
     bool hasRemovedImages_ = false;
     bool flaggedOnly_ = false;
-    int availability_ = 1;
+    std::atomic<int> availability_{1};
     std::map<VideoClientKey, std::unique_ptr<VideoClient>> videoClients_;
     std::vector<std::unique_ptr<StudyInfo>> seriesList_;
     std::map<int, SphereRecord> sphereRecords_;
@@ -844,4 +999,47 @@ private:
     int groupNumber_ = -1;
     std::string compartmentLabel_;
     // ==== end of the display parameters block ====
+    // ==== loading and preparing images (ImageModelPrepare.cpp, ImageModelTiles.cpp) ====
+private:
+
+    // Preparing and loading images. What a load found, read while the
+    // image was locked (after the lock the image is another thread's).
+    struct LoadOutcome {
+        bool busy = false;    // the lock was not obtained
+        bool pixels = false;  // the image has pixels
+        bool failed = false;  // the image is marked failed
+    };
+    bool prepareImageEx(ImageInfo* image, util::NamedBuffer* target, util::NamedBuffer* reconTarget,
+                        FusionParameter* fusionOut, FusionParameter* dsaOut, bool background, LoadOutcome& out);
+    bool loadImageEx(ImageInfo* image, util::NamedBuffer* target, util::NamedBuffer* reconTarget,
+                     FusionParameter* fusionOut, FusionParameter* dsaOut, bool background, const LoadOptions& options,
+                     LoadOutcome& out);
+    bool loadImageLocked(ImageInfo& image, util::NamedBuffer* target, util::NamedBuffer* reconTarget,
+                         FusionParameter* fusionOut, FusionParameter* dsaOut, bool background,
+                         const LoadOptions& options);
+    bool loadPixelsOfMode(ImageInfo& image, bool background, std::string& error);
+    // Renders the pixel image at the display scale into target (the
+    // caller holds the image's lock).
+    void renderPixels(ImageInfo& image, util::NamedBuffer* target) const;
+    // In the horizontal and vertical rotation views: the images facing the
+    // loaded one take its pixels mirrored.
+    void fillFacingImages(ImageInfo& loaded, util::NamedBuffer* target, bool post);
+    bool needsOfflineRecovery(const ImageInfo& image) const;
+    void failOffline(int messageId, const std::string& label);
+    void setAvailabilityText(const std::string& text);
+    // The index of a foreground load's image is done for the loaders.
+    void markLoadedIndex(const ImageInfo* image);
+    bool isShowableCandidate(int index) const;
+    ImageInfo* fetchOrLoad(int index, util::NamedBuffer* target, util::NamedBuffer* reconTarget,
+                           FusionParameter* fusionOut, FusionParameter* dsaOut, bool background, bool post);
+    mutable std::atomic<long long> searchVisits_{0};
+    std::atomic<bool> offlineRecoveryDone_{false};
+    std::atomic<bool> bulkLoading_{false};
+    mutable std::mutex availabilityMutex_;
+    std::string availabilityText_;
+    ImageInfo* pendingRecovery_ = nullptr;
+    int cacheSetting_ = 0;
+    int stereoX_ = 0;
+    int stereoY_ = 0;
+    double stereoScale_ = 1;
 };

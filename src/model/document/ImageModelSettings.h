@@ -43,4 +43,20 @@ struct ImageModelSettings {
     bool keepZoomAndPos = false;       // [OPTION] KEEP_ZOOMANDPOS
     bool viewNonImageAlert = true;     // [OPTION] VIEW_NON_IMAGE_ALERT
     bool gspsStackConventional = true; // [OPTION] GSPSSTACK_CONVENTIONAL
+
+    // Paging and image loading ---------------------------------------------
+    bool pagingLoop = false;           // [PAGING] PAGINGLOOP
+    int fastPaging = 10;               // [PAGING] FASTPAGING
+    bool pagePagingLimit = false;      // [PAGING] PAGEPAGING_LIMIT
+    bool threadMode = true;            // [THREAD] THREADMODE: background threads load images
+    bool fusionCache = false;          // [MODE] FUSIONCACHE
+    // [STATE] SHOW_DICOMOVERLAY: "hide" 0, "graphics" 1, "roi" 2, other 3.
+    int dicomOverlayMode = 3;
+    bool showHistogram = false;        // [STATE] SHOW_HISTGRAM
+    // The application's loading options.
+    bool dicomFirst = false;           // load the DICOM file even where a JPEG is named
+    bool retryOtherFormat = false;     // a failed load is tried once in the other format
+    bool discChanger = false;          // offline media of server studies are asked for
+    bool initialDisplay = false;       // the initial-display option handed to the records
+    bool standaloneFlavour = true;     // the client program's window class
 };

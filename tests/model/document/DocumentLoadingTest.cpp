@@ -204,8 +204,9 @@ TEST(DocumentLoadingTest, PreferredStackAndFocus)
     EXPECT_EQ(index, 1);
     EXPECT_EQ(doc.nextImageToLoad(index, selected), selected);
     using Step = std::pair<const ImageModel*, int>;
-    // Forward from the focus, then backward.
-    const std::vector<Step> expected = {{plain, 2}, {plain, 3}, {plain, 4}, {plain, 1}, {plain, 0}};
+    // Forward from the focus first; a backward image only when strictly
+    // nearer (1 before 4, which is farther).
+    const std::vector<Step> expected = {{plain, 2}, {plain, 3}, {plain, 1}, {plain, 4}, {plain, 0}};
     EXPECT_EQ(drain(doc, nullptr), expected);
     away->setMediumState(1);
     EXPECT_EQ(doc.nextImageToLoad(index, nullptr), away);

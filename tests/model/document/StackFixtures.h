@@ -8,6 +8,7 @@
 
 #include "model/ImageAttr.h"
 #include "model/ImageInfo.h"
+#include "settings/profile/ProfileData.h"
 
 #include <cstdlib>
 #include <memory>
@@ -31,12 +32,15 @@ public:
         std::snprintf(name, sizeof name, "s%d/i%03d.dcm", stack, image);
         return (folder_ / name).string();
     }
-    // Records of one series, unloaded, owned by the caller.
+    // Records of one series, unloaded, owned by the caller; each has the
+    // shared display profile of the test (a stack loads only images that
+    // have one).
     std::vector<std::unique_ptr<ImageInfo>> records(int stack) const
     {
         std::vector<std::unique_ptr<ImageInfo>> out;
         for (int i = 0; i < images_; ++i) {
             auto record = std::make_unique<ImageInfo>(nullptr, false, false);
+            record->setProfile(&testProfile());
             record->setAttrString(static_cast<int>(ImageAttr::StoragePath), path(stack, i));
             record->setAttrString(static_cast<int>(ImageAttr::SopClassUid), "1.2.840.10008.5.1.4.1.1.2");
             out.push_back(std::move(record));
@@ -44,6 +48,11 @@ public:
         return out;
     }
     int stacks() const { return stacks_; }
+    static ProfileData& testProfile()
+    {
+        static ProfileData profile(true);
+        return profile;
+    }
     int images() const { return images_; }
 
 private:

@@ -1,0 +1,312 @@
+// Preparing and loading one image of a stack: the availability of the
+// stack's medium, the pixel load in the image's format with its retry in
+// the other one, the offline-medium recovery, and the finishing steps
+// (overlay mode, histogram, zoom, rendering).
+//
+// The foreground calls run on the user-interface thread, the background
+// ones on the document's loader threads; each image is guarded by its own
+// lock, the stack's availability by an atomic and its text by a mutex.
+#include "model/document/ImageModel.h"
+
+#include "image/VMkImage.h"
+#include "image/ZoomParams.h"
+#include "model/ImageAttr.h"
+#include "model/ImageInfo.h"
+#include "model/ImageInfoLocker.h"
+#include "model/StudyInfo.h"
+#include "model/document/BGImageThread.h"
+#include "model/document/IDocumentHost.h"
+#include "model/document/QXImageDoc.h"
+#include "mpr/VoxelData.h"
+#include "server/LocalImageAccess.h"
+#include "settings/profile/ProfileData.h"
+#include "ui/base/ModelEvents.h"
+#include "util/AppContext.h"
+#include "util/Logger.h"
+#include "util/MessageIds.h"
+#include "util/Messages.h"
+#include "util/VMkReadException.h"
+
+#include <atomic>
+#include <exception>
+
+namespace {
+
+std::atomic<ImageModel::IOfflineRecovery*> offlineRecovery{nullptr};
+std::atomic<ImageModel::Reconstructor> reconstructor{nullptr};
+std::atomic<ImageModel::ServerStatusCheck> serverStatusCheck{nullptr};
+
+void logText(int level, const std::string& text)
+{
+    if (Logger* logger = util::appLogger())
+        logger->write(level, text);
+}
+
+ImageModel::LoadOptions optionsOf(const ImageInfo& image)
+{
+    ImageModel::LoadOptions options;
+    if (const ProfileData* profile = image.getProfile()) {
+        options.tagInfoFile = profile->getTagInfoFile;
+        options.lutData = profile->getLutData;
+        options.presentation = profile->getPresentation;
+        options.recvBufferSize = profile->recvBufferSize;
+    }
+    return options;
+}
+
+// The image's disc line of the offline texts: "\nDisc<label>", or nothing.
+std::string discLine(const std::string& label)
+{
+    return label.empty() ? std::string() : "\nDisc" + label;
+}
+
+} // namespace
+
+void ImageModel::setOfflineRecovery(IOfflineRecovery* recovery)
+{
+    offlineRecovery.store(recovery);
+}
+
+void ImageModel::setServerStatusCheck(ServerStatusCheck check)
+{
+    serverStatusCheck.store(check);
+}
+
+void ImageModel::setReconstructor(Reconstructor value)
+{
+    reconstructor.store(value);
+}
+
+std::string ImageModel::getAvailabilityText() const
+{
+    std::lock_guard lock(availabilityMutex_);
+    return availabilityText_;
+}
+
+void ImageModel::setAvailabilityText(const std::string& text)
+{
+    std::lock_guard lock(availabilityMutex_);
+    availabilityText_ = text;
+}
+
+bool ImageModel::prepareImage(ImageInfo* image, util::NamedBuffer* target, util::NamedBuffer* reconTarget,
+                              FusionParameter* fusionOut, FusionParameter* dsaOut, bool background)
+{
+    LoadOutcome out;
+    return prepareImageEx(image, target, reconTarget, fusionOut, dsaOut, background, out);
+}
+
+bool ImageModel::prepareImageEx(ImageInfo* image, util::NamedBuffer* target, util::NamedBuffer* reconTarget,
+                                FusionParameter* fusionOut, FusionParameter* dsaOut, bool background,
+                                LoadOutcome& out)
+{
+    if (!image || availability_.load() >= 2 || !image->getProfile())
+        return false;
+    if (!loadImageEx(image, target, reconTarget, fusionOut, dsaOut, background, optionsOf(*image), out))
+        return false;
+    if (background)
+        return true;
+    if (out.pixels) {
+        if (availability_.load() == 0) {
+            if (Logger* logger = util::appLogger())
+                logger->write(Logger::kDebug, util::getMessage(msg::StartReadingImages_2238));
+            availability_.store(1);
+            setAvailabilityText({});
+        }
+        return true;
+    }
+    if (!needsOfflineRecovery(*image))
+        return false;
+    // Painting asked for this image: the dialogs run later, from the
+    // window's queue, never inside the drawing.
+    IOfflineRecovery* recovery = offlineRecovery.load();
+    if (recovery && !pendingRecovery_) {
+        pendingRecovery_ = image;
+        recovery->requestRecovery(*this);
+    }
+    return false;
+}
+
+bool ImageModel::needsOfflineRecovery(const ImageInfo& image) const
+{
+    if (offlineRecoveryDone_.load() || viewMode_.load() != 0 || !settings().discChanger)
+        return false;
+    const StudyInfo* study = image.getStudy();
+    return study && study->getSourceKind() == 1 && study->getServer(false) != nullptr;
+}
+
+void ImageModel::failOffline(int messageId, const std::string& label)
+{
+    availability_.store(2);
+    offlineRecoveryDone_.store(true);
+    setAvailabilityText(util::getMessage(static_cast<std::uint32_t>(messageId)) + discLine(label));
+}
+
+bool ImageModel::runOfflineRecovery()
+{
+    ImageInfo* image = pendingRecovery_;
+    pendingRecovery_ = nullptr;
+    IOfflineRecovery* recovery = offlineRecovery.load();
+    if (!image || !recovery || indexOfImage(image) < 0 || !needsOfflineRecovery(*image) ||
+        availability_.load() >= 2)
+        return false;
+    const std::string label = image->getAttr(ImageAttr::DiscNo);
+    for (;;) {
+        if (recovery->askForMedium(*image, label)) {
+            LoadOutcome out;
+            {
+                ImageInfoLocker locker(image);
+                if (locker.lockWithTimeout(kForegroundLockMs))
+                    image->setImageError(false, {});
+            }
+            loadImageEx(image, nullptr, nullptr, nullptr, nullptr, false, optionsOf(*image), out);
+            if (out.pixels) {
+                markLoadedIndex(image);
+                notify(event::RedrawVisible, 0);
+                return true;
+            }
+            failOffline(msg::FailedToRestoreOfflineMedia_2237, label);
+            logText(Logger::kError, getAvailabilityText());
+            return false;
+        }
+        if (!recovery->askRetry()) {
+            failOffline(msg::OfflineData_2236, label);
+            return false;
+        }
+    }
+}
+
+bool ImageModel::loadImage(ImageInfo* image, util::NamedBuffer* target, util::NamedBuffer* reconTarget,
+                           FusionParameter* fusionOut, FusionParameter* dsaOut, bool background,
+                           const LoadOptions& options)
+{
+    LoadOutcome out;
+    return loadImageEx(image, target, reconTarget, fusionOut, dsaOut, background, options, out);
+}
+
+bool ImageModel::loadImageEx(ImageInfo* image, util::NamedBuffer* target, util::NamedBuffer* reconTarget,
+                             FusionParameter* fusionOut, FusionParameter* dsaOut, bool background,
+                             const LoadOptions& options, LoadOutcome& out)
+{
+    out = LoadOutcome{};
+    if (!image)
+        return false;
+    // The user-interface thread never waits long: an image a loader holds
+    // is being filled, and the loader's message repaints its tile.
+    ImageInfoLocker locker(image);
+    if (background ? !locker.lock(false) : !locker.lockWithTimeout(kForegroundLockMs)) {
+        out.busy = true;
+        return false;
+    }
+    const bool result = loadImageLocked(*image, target, reconTarget, fusionOut, dsaOut, background, options);
+    out.pixels = image->hasPixelImage();
+    out.failed = image->hasImageError();
+    return result;
+}
+
+bool ImageModel::loadPixelsOfMode(ImageInfo& image, bool background, std::string& error)
+{
+    if (image.getDicomPath().empty() && !image.getAttr(ImageAttr::StoragePath).empty())
+        image.setDicomPath(image.getAttr(ImageAttr::StoragePath));
+    if (background && BGImageThread::stopRequestedHere())
+        return false;
+    try {
+        getLocalImage(util::appLogger(), dictionary(), nullptr, image, image.getImageMode());
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+    if (!image.hasPixelImage()) {
+        error = image.getImageErrorText();
+        return false;
+    }
+    return true;
+}
+
+bool ImageModel::loadImageLocked(ImageInfo& image, util::NamedBuffer* target, util::NamedBuffer* reconTarget,
+                                 FusionParameter* /*fusionOut*/, FusionParameter* /*dsaOut*/, bool background,
+                                 const LoadOptions& /*options*/)
+{
+    const ImageModelSettings& s = settings();
+    if (image.hasPixelImage()) {
+        if (bulkLoading_.load())
+            image.getPixelImage()->invalidateRender();
+    } else if (viewMode_.load() != 0) {
+        // Reconstructed images are made by the stack's volume.
+        const Reconstructor make = reconstructor.load();
+        if (!reconTarget || !volume_ || !make) {
+            setAvailabilityText(util::getMessage(msg::NoEntityOfVoxelDataIn_2244));
+            logText(Logger::kError, getAvailabilityText());
+            return true;
+        }
+        if (!make(*volume_, image, viewMode_.load()) || !image.hasPixelImage()) {
+            // An aborted volume leaves the image for a later load.
+            if (!volume_->isAbort())
+                setAvailabilityText(util::getMessage(msg::FailedToReconstruct_2243));
+            return true;
+        }
+    } else {
+        if (image.getImageMode() != 2 && s.dicomFirst)
+            image.setImageMode(2);
+        std::string error;
+        bool loaded = loadPixelsOfMode(image, background, error);
+        if (!loaded && background && BGImageThread::stopRequestedHere())
+            return true;  // paused: the image stays unloaded, nothing failed
+        if (!loaded) {
+            const bool dicomFirstTry = image.getImageMode() == 2;
+            setAvailabilityText(error);
+            logText(Logger::kError,
+                    util::getMessage(dicomFirstTry ? msg::FailedToReadDICOMImage_2239 : msg::FailedToReadJpegImage_2240,
+                                     error));
+            if (s.retryOtherFormat) {
+                setAvailabilityText({});
+                image.setImageMode(dicomFirstTry ? 1 : 2);
+                error.clear();
+                loaded = loadPixelsOfMode(image, background, error);
+                if (!loaded && background && BGImageThread::stopRequestedHere())
+                    return true;
+                if (!loaded) {
+                    setAvailabilityText(error);
+                    logText(Logger::kError, util::getMessage(dicomFirstTry ? msg::AlsoFailedToReadJpegImage_2241
+                                                                           : msg::AlsoFailedToReadDICOMImage_2242,
+                                                             error));
+                }
+            }
+        }
+        if (loaded && !image.getVolumeModel())
+            image.setVolumeModel(this);
+        if (!loaded) {
+            image.setImageError(true, getAvailabilityText());
+            const ServerStatusCheck check = serverStatusCheck.load();
+            if (check && check())
+                if (IDocumentHost* host = document_ ? document_->getHost() : nullptr)
+                    host->postToClient(QXImageDoc::kServerStatusMessage, 0, 0);
+            return true;
+        }
+    }
+
+    // Finishing: every image with pixels.
+    image.setImageError(false, {});
+    VMkImage* pixels = image.getPixelImage();
+    if (pixels->setOverlayMode(s.dicomOverlayMode) && image.getOverlays())
+        pixels->invalidateRender();
+    if (s.showHistogram)
+        pixels->enableHistogram();
+    else
+        pixels->disableHistogram();
+    if (!background && zoomAnchor_ && zoomAnchor_ != &image)
+        image.copyZoom(zoomAnchor_);
+    if (target && !bulkLoading_.load())
+        renderPixels(image, target);
+    return true;
+}
+
+void ImageModel::renderPixels(ImageInfo& image, util::NamedBuffer* target) const
+{
+    VMkImage* pixels = image.getPixelImage();
+    const double scale = image.getDisplayScale(0);
+    if (pixels && target && scale > 0)
+        pixels->render(scale, image.getRotation(), image.isFlipped(), target,
+                       static_cast<util::Interpolation>(image.getInterpolationMode(scale)),
+                       cacheMode_ ? cacheSetting_ : 0);
+}
