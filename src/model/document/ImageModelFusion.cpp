@@ -148,8 +148,9 @@ bool ImageModel::measureSphereVolume(int key, ImageInfo* image, const RECT& rect
     if (sphereHasPlane(*image)) {
         if (!image->hasPixelImage()) {
             ImageInfoLocker locker(image);
+            std::string error;
             if (locker.lock(true) && !image->hasPixelImage())
-                loadPixels(*image);
+                loadPixelsOfMode(*image, false, error);
         }
         if (fusionChild_)
             list = &fusionChild_->images_;
