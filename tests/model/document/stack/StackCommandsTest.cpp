@@ -56,8 +56,9 @@ TEST(StackCommands, MaskSubtractionFramesAreReadZeroBased)
 
 TEST(StackCommands, TimeIntervalMaskLiesTheOffsetBeforeTheImage)
 {
-    ImageModel model;
+    // The records outlive the stack, whose end still reads them.
     std::vector<std::unique_ptr<ImageInfo>> records;
+    ImageModel model;
     for (int i = 1; i <= 22; ++i)
         records.push_back(makeStackImage({1, i, 1.0 * i}));
     giveImages(model, std::move(records));
@@ -249,8 +250,9 @@ TEST(StackDecorations, ReferenceLinesOfTheEndsSkipTheFocusWhichIsDrawnOnItsOwn)
     SettingsScope settings;
     StackDisplaySettings& s = ImageModel::displaySettings();
     s.referenceLineAll = false, s.referenceLineLimit = true, s.referenceLineCurrent = true;
-    ImageModel model;
+    // The records outlive the stack, whose end still reads them.
     std::vector<std::unique_ptr<ImageInfo>> records;
+    ImageModel model;
     for (int i = 0; i < 5; ++i)
         records.push_back(planeImage(i + 1, 10.0 * i, false));  // rows 60, 50, 40, 30, 20
     giveImages(model, std::move(records));

@@ -177,8 +177,9 @@ TEST(StackPagingExtra, HugeFocusOfATiledStackStaysInside)
 TEST(StackPagingExtra, LandingOnTheNearestImageOfTheNextGroup)
 {
     SettingsReset reset;
-    ImageModel model;
+    // The records outlive the stack, whose end still reads them.
     std::vector<std::unique_ptr<ImageInfo>> records;
+    ImageModel model;
     // Series 1 at 0, 5, 10, 15; series 2 at 2, 7, 12.
     for (int i = 0; i < 4; ++i)
         records.push_back(makeStackImage({1, i + 1, 5.0 * i}));

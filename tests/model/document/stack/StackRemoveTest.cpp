@@ -105,8 +105,9 @@ TEST(StackRemoveTest, NothingInAViewModeOrOnAnUnreadableStack)
 
 TEST(StackRemoveTest, ErasingOneObjectOfAMultiFrameFileTakesAllItsFrames)
 {
-    ImageModel model;
+    // The records outlive the stack, whose end still reads them.
     std::vector<std::unique_ptr<ImageInfo>> records;
+    ImageModel model;
     for (int frame = 0; frame < 4; ++frame)
         records.push_back(makeStackImage({1, 1, double(frame), "1.5.5", frame}));
     records.push_back(makeStackImage({1, 2, 10}));

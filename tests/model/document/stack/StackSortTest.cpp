@@ -59,8 +59,9 @@ std::vector<ImageInfo*> transcribed(const std::vector<ImageInfo*>& list, int key
 
 TEST(StackSortTest, InstanceNumbersSortAsNumbersInBothDirections)
 {
-    ImageModel model;
+    // The records outlive the stack, whose end still reads them.
     std::vector<std::unique_ptr<ImageInfo>> records;
+    ImageModel model;
     for (int n : {10, 1, 2})
         records.push_back(makeStackImage({1, n, 0}));
     model.setImages(pointersOf(records));
@@ -77,8 +78,9 @@ TEST(StackSortTest, InstanceNumbersSortAsNumbersInBothDirections)
 
 TEST(StackSortTest, MovieImagesLastAndEqualKeysKeepTheirOrder)
 {
-    ImageModel model;
+    // The records outlive the stack, whose end still reads them.
     std::vector<std::unique_ptr<ImageInfo>> records;
+    ImageModel model;
     records.push_back(makeStackImage({1, 5, 0, nullptr, 0, true}));
     records.push_back(makeStackImage({1, 3, 0}));
     records.push_back(makeStackImage({1, 4, 0, nullptr, 0, true}));

@@ -55,8 +55,9 @@ TEST(StackSyncTest, NearestPositionPrefersTheImageNearerToTheFocus)
 TEST(StackSyncTest, InvertedZFindsTheMirroredImage)
 {
     SettingsReset reset;
-    ImageModel model;
+    // The records outlive the stack, whose end still reads them.
     std::vector<std::unique_ptr<ImageInfo>> records;
+    ImageModel model;
     for (int i = 0; i < 5; ++i)
         records.push_back(makeStackImage({1, i + 1, -100.0 + 50 * i}));
     model.setImages(pointersOf(records));
@@ -167,8 +168,9 @@ TEST(StackSyncTest, CorrespondingIndexByScanPositionAndRecognizedZ)
 TEST(StackSyncTest, ScanAndRecognizedLookupsUseTheSecondPointWithoutTheValue)
 {
     SettingsReset reset;
-    ImageModel model;
+    // The records outlive the stack, whose end still reads them.
     std::vector<std::unique_ptr<ImageInfo>> records;
+    ImageModel model;
     for (int i = 0; i < 4; ++i)
         records.push_back(makeStackImage({1, i + 1, 10.0 * i}));  // z 0, 10, 20, 30
     records[3]->setScanPosition(dPoint(0, 0, 500));

@@ -182,8 +182,9 @@ TEST(StackViewTest, DivideTellsOnlyChanges)
 
 TEST(StackViewTest, LoopRange)
 {
-    ImageModel model;
+    // The records outlive the stack, whose end still reads them.
     std::vector<std::unique_ptr<ImageInfo>> records;
+    ImageModel model;
     for (int i = 1; i <= 20; ++i)
         records.push_back(makeStackImage({1, i, double(i)}));
     model.setImages(pointersOf(records));
