@@ -53,7 +53,7 @@ public:
     // default again.
     static void setOverlayValueFunction(OverlayValueFunction function);
     // The default text of an item: its DICOM tag of the image (view is an
-    // ImageOverlayView), through the settings' overlay script when the
+    // StackOverlayImageView), through the settings' overlay script when the
     // item has a script format.
     static std::string overlayItemValue(const OverlayImageView* view, ImageModel* model, void* context,
                                         const OverlayTagPart& part);

@@ -18,7 +18,7 @@
 #include "view/base/OverlayScriptRunner.h"
 #include "view/render/ImageDrawerHost.h"
 #include "view/render/ImageDrawerSettings.h"
-#include "view/render/ImageOverlayView.h"
+#include "model/document/StackOverlayImageView.h"
 
 #include <QFont>
 #include <QImage>
@@ -82,7 +82,7 @@ std::string ImageDrawer::overlayItemValue(const OverlayImageView* view, ImageMod
 {
     if (!view || part.kind != OverlayTagPart::kTag)
         return {};
-    const ImageInfo& image = static_cast<const ImageOverlayView*>(view)->image();
+    const ImageInfo& image = static_cast<const StackOverlayImageView*>(view)->image();
     std::string path;
     const std::size_t cut = part.rawText.find('>');
     if (cut != std::string::npos)
@@ -142,7 +142,7 @@ void ImageDrawer::layOutOverlay(QPainter* dc, const RECT& rect, ImageModel* mode
         int mode;
         double scale;
     } context{overlayFontMark, anonymise, mode, overlayScale};
-    const ImageOverlayView view(image);
+    const StackOverlayImageView view(image);
     dc->save();
     dc->setPen(textColourOf(colour));
     if (opaque) {

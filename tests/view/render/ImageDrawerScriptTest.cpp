@@ -9,7 +9,7 @@
 #include "server/http/VMkRequester.h"
 #include "settings/profile/OverlayTagPart.h"
 #include "view/base/OverlayLuaScript.h"
-#include "view/render/ImageOverlayView.h"
+#include "model/document/StackOverlayImageView.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -33,7 +33,7 @@ protected:
         SettingsScope keep;
         ImageDrawer::settings().overlayScript = &script;
         Scene scene;
-        const ImageOverlayView view(*scene.image());
+        const StackOverlayImageView view(*scene.image());
         OverlayTagPart part("*00100010");
         part.format = "NAME";
         part.argument = "\"x\"";
