@@ -3,12 +3,15 @@
 // store them) and where a dialog opens on injected screens.
 #include "app/QXImageApp.h"
 #include "app/WindowPlacement.h"
+#include "settings/IniFileManager.h"
 #include "settings/IniFileMap.h"
 
 #include <gtest/gtest.h>
 
 #include <QDialog>
 #include <QRect>
+
+#include <memory>
 
 namespace {
 
@@ -64,6 +67,49 @@ TEST(WindowPlacementReset, ResetsEachPresentKeyAndLeavesTheRest)
     // Missing keys stay missing.
     for (const char* key : {"RECT:Gamma", "RECT:Passage", "MAXSHOW:MPR", "RECT:StudyWindow:2", "RECT:Report:3"})
         EXPECT_FALSE(ini.hasKey(kSection, key)) << key;
+}
+
+namespace {
+
+class PlacementApp : public QXImageApp {
+public:
+    IniFile& usePreviousValueIni()
+    {
+        previousValueIni = std::make_unique<IniFileManager>();
+        return *previousValueIni;
+    }
+};
+
+} // namespace
+
+TEST(WindowPlacementReset, OnlyTheCloseRequestResetsAndNeverWhilePositionsAreNotSaved)
+{
+    struct Case {
+        const char* name;
+        bool closeRequest;
+        bool notSaved;
+        bool result;
+        bool reset;
+    };
+    const Case cases[] = {
+        {"close request", true, false, true, true},
+        {"no close request", false, false, true, false},
+        {"close request while positions are not saved", true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        PlacementApp app;
+        IniFile& ini = app.usePreviousValueIni();
+        ini.setRect(kSection, "RECT:MAIN", kStored);
+        ini.setRect(kSection, "RECT:Passage", kStored);
+        ini.setBool(kSection, "MAXSHOW:Passage", true);
+        app.checkWindowRectsAtExit = c.closeRequest;
+        QXImageApp::windowPositionsNotSaved = c.notSaved;
+        EXPECT_EQ(app.checkWindowRects(), c.result) << c.name;
+        QXImageApp::windowPositionsNotSaved = false;
+        EXPECT_EQ(rectOf(ini, "RECT:Passage") == kEmpty, c.reset) << c.name;
+        EXPECT_EQ(ini.getBool(kSection, "MAXSHOW:Passage", false), !c.reset) << c.name;
+        EXPECT_EQ(rectOf(ini, "RECT:MAIN") == kStored, !c.reset) << c.name;
+    }
 }
 
 TEST(WindowPlacementReset, WithoutTheCloseRequestOrWhileNotSavingNothingChanges)
