@@ -27,6 +27,7 @@
 #include "settings/config/QXAppConfHost.h"
 #include "settings/config/QXImageConf.h"
 #include "settings/localdb/LocalDB.h"
+#include "ui/CBitmapEx.h"
 #include "ui/WindowUtil.h"
 #include "ui/base/DragPayload.h"
 #include "util/CManager.h"

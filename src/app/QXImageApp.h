@@ -13,9 +13,11 @@
 
 #include "app/base/QXApp.h"
 #include "ui/base/Subject.h"
+#include "util/WinTypes.h"
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,11 +27,15 @@ class CLocalPrintHelper;
 class QXAppConfHost;
 class QXImageConf;
 class IniFileManager;
+class CBitmapEx;
+struct ColumnKeyEntry;
+class ImageModel;
 class LocalDB;
 class MainFrame;
 class PerfusionAnalysisROIClip;
 class ProgressWorker;
 class QIcon;
+class QWidget;
 class QObject;
 class QXImageAppResources;
 class QXImageDoc;
@@ -92,8 +98,48 @@ public:
     // Application services that start-up calls.
     bool isPerfusionAnalysisEnabled();
     void loadPerfusionAnalysisOptions();
+    // The perfusion-analysis log beside the main log, when the start-up ini
+    // enables it and there is a main log; false when none is made.
     bool openPerfusionAnalysisLog();
-    void closePerfusionAnalysisLog();
+    // Writes the finish line and closes the log; false when there is none.
+    bool closePerfusionAnalysisLog();
+
+    // Window placement ---------------------------------------------------------
+    // Where a dialog opens by the popup mode (1 the stored popup centre, 2
+    // the mouse cursor, else where the framework put it); with move the
+    // dialog is moved there. The result is the dialog's centre, or the
+    // mode's point without a dialog.
+    POINT getPopupPosition(QWidget* dialog, bool move);
+    // Stores the dialog's centre as the popup centre in mode 1 (nothing in
+    // the other modes, nor while window positions are not saved).
+    void savePopupCenter(QWidget* dialog);
+    // The popup mode; 0 when the object is made.
+    int popupMode = 0;
+    // The menu toggle that stops saving window positions (process-wide).
+    static inline bool windowPositionsNotSaved = false;
+
+    // Fusion checks: a uniform PET stack with a uniform CT or MR one (either
+    // order); a first stack without study records passes. A multi-fusion set
+    // needs PET and exactly one of CT and MR among its stacks with records.
+    static bool isFusionPair(const ImageModel* stackA, const ImageModel* stackB);
+    static bool isMultiFusionSet(std::vector<const ImageModel*> stacks);
+
+    // Shared resources made on first use --------------------------------------
+    // The grip icons' sizes: kind 1, 2, 3 give 16, 28, 40 pixels, others 0.
+    static int getIconPixelSize(int sizeKind);
+    // The grip icons 249, 272, 255 and 275 at kinds 1 to 3, kept after the
+    // first request; null for any other id or kind.
+    const QIcon* getToolImageList(int iconId, int sizeKind);
+    const ColumnKeyEntry* getPatientColumnTitles() const;
+    const ColumnKeyEntry* getSeriesColumnTitles() const;
+    // The bitmap drawn for objects of a non-image SOP class; null for the
+    // image classes and unknown UIDs.
+    CBitmapEx* getSopClassIcon(const std::string& sopClassUid);
+    // The bitmap resource of a SOP class category (0 for none).
+    static int sopClassBitmapId(int category, const std::string& sopClassUid);
+    Logger* getPerfusionAnalysisLog() const { return perfusionLog.get(); }
+    // The reading columns of the lists; never set in this edition.
+    bool readingColumns = false;
 
     static bool isImageSopClass(const std::string& sopClassUid);
     static bool isMRSopClass(const std::string& sopClassUid);
@@ -202,4 +248,6 @@ private:
     bool exited_ = false;
     bool idlePending_ = false;
     int idleCount_ = 0;
+    std::array<std::unique_ptr<QIcon>, 12> toolIcons_;
+    std::map<int, std::unique_ptr<CBitmapEx>> sopClassIcons_;
 };

@@ -94,6 +94,11 @@ QIcon QXImageAppResources::CCoolMenuEx::queryCommandIcon(int commandId, int) con
     return iconLoader ? iconLoader(commandId) : QIcon();
 }
 
+QIcon QXImageAppResources::placeholder(int size)
+{
+    return placeholderIcon(size);
+}
+
 QXImageAppResources::QXImageAppResources() = default;
 
 QXImageAppResources::~QXImageAppResources()

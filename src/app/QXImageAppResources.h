@@ -103,6 +103,8 @@ public:
     // with its hot spot, else "icons/<id>.png" with the centre as hot spot;
     // false when neither loads.
     bool loadCursorResource(int id, QCursor& cursor) const;
+    // The generated stand-in for an icon that does not load.
+    static QIcon placeholder(int size);
     // A ".cur" file with the hot spot of its first image.
     static bool loadCursorFile(const std::string& path, QCursor& cursor);
 

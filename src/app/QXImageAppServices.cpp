@@ -1,18 +1,23 @@
-// The application services that start-up and exit call, in their least
-// form until the application services are built: the build date, the reset
-// of the stored main-window placement, the command availability, the
-// notification and the perfusion-analysis switches.
+// The application services that start-up and exit call: the build date,
+// the reset of the stored window placements and the popup position, the
+// command availability, the notification and the perfusion-analysis
+// switches.
 
 #include "app/QXImageApp.h"
 
 #include "app/MainFrame.h"
 #include "app/QXImageView.h"
+#include "app/WindowPlacement.h"
 #include "dicom/CTagDic.h"
 #include "settings/IniFile.h"
-#include "util/Logger.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
+#include <QWidget>
+
+#include <vector>
 
 namespace {
 
@@ -22,30 +27,49 @@ constexpr const char* kPlacementSection = "QXImage";
 
 } // namespace
 
-std::string QXImageApp::getBuildDate()
-{
-    return __DATE__;
-}
-
 bool QXImageApp::checkWindowRects()
 {
+    if (windowPositionsNotSaved)
+        return false;
     IniFile* previous = getIniFile(2);
     if (!previous || !checkWindowRectsAtExit)
         return true;
-    if (previous->hasKey(kPlacementSection, "RECT:MAIN")) {
-        RECT area{0, 0, 0, 0};
-        if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect a = screen->availableGeometry();
-            area = {a.left(), a.top(), a.left() + a.width(), a.top() + a.height()};
-        }
-        previous->setRect(kPlacementSection, "RECT:MAIN",
-                          {area.left, area.top, (area.right - area.left) / 2, (area.bottom - area.top) / 2});
+    RECT area{0, 0, 0, 0};
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect a = screen->availableGeometry();
+        area = {a.left(), a.top(), a.left() + a.width(), a.top() + a.height()};
     }
-    if (previous->hasKey(kPlacementSection, "WNDSTATE"))
-        previous->setInt(kPlacementSection, "WNDSTATE", 0);
-    if (previous->hasKey(kPlacementSection, "POPUPCenter"))
-        previous->setPoint(kPlacementSection, "POPUPCenter", {0, 0});
+    WindowPlacement::resetStoredPlacements(*previous, area);
     return true;
+}
+
+POINT QXImageApp::getPopupPosition(QWidget* dialog, bool move)
+{
+    POINT start{0, 0};
+    if (popupMode == 1) {
+        if (const IniFile* previous = getIniFile(2))
+            start = previous->getPoint(kPlacementSection, "POPUPCenter", POINT{0, 0});
+    } else if (popupMode == 2) {
+        const QPoint cursor = QCursor::pos();
+        start = POINT{cursor.x(), cursor.y()};
+    }
+    std::vector<QRect> monitors;
+    for (const QScreen* screen : QGuiApplication::screens())
+        monitors.push_back(screen->geometry());
+    const int captionHeight = dialog ? dialog->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, dialog) : 0;
+    return WindowPlacement::popupPosition(start, dialog, move, monitors, captionHeight);
+}
+
+void QXImageApp::savePopupCenter(QWidget* dialog)
+{
+    if (popupMode != 1 || windowPositionsNotSaved || !dialog)
+        return;
+    IniFile* previous = getIniFile(2);
+    if (!previous)
+        return;
+    const QRect frame = dialog->frameGeometry();
+    previous->setPoint(kPlacementSection, "POPUPCenter",
+                       POINT{(2 * frame.x() + frame.width()) / 2, (2 * frame.y() + frame.height()) / 2});
 }
 
 bool QXImageApp::isCommandDisabled(int commandId, int context)
@@ -70,20 +94,6 @@ bool QXImageApp::isPerfusionAnalysisEnabled()
 }
 
 void QXImageApp::loadPerfusionAnalysisOptions() {}
-
-bool QXImageApp::openPerfusionAnalysisLog()
-{
-    return false;
-}
-
-void QXImageApp::closePerfusionAnalysisLog()
-{
-    if (!perfusionLog)
-        return;
-    perfusionLog->write(Logger::kMessage,
-                        "--------------- application [" + logVersionText() + "] finished ---------------");
-    perfusionLog.reset();
-}
 
 bool QXImageApp::isImageSopClass(const std::string& sopClassUid)
 {

@@ -357,6 +357,15 @@ public:
     // event::ReconstructionDropped.
     void dropReconstruction();
 
+    // Gradation bar range (ImageModelGradationBar.cpp) ----------------------------
+    // The stack's override range when it has one, else the window range of
+    // the focus image (centre -/+ half the width); false without an image.
+    bool getGradationBarRange(double& minimum, double& maximum) const;
+    // Stores the override (on) or drops it; false when nothing changes,
+    // else the observers hear event::GradationBarChanged.
+    bool setGradationBarRange(bool on, double minimum, double maximum);
+    bool hasGradationBarOverride() const { return gradationBarOn_; }
+
     // Filling (ImageModelFill.cpp) ---------------------------------------------
     // Puts copies of a series record, or of every image series of a study
     // record, into the stack; see the file for the steps. A series that
@@ -673,6 +682,9 @@ private:
     std::atomic<int> availability_{1};
     std::map<VideoClientKey, std::unique_ptr<VideoClient>> videoClients_;
     std::vector<std::unique_ptr<StudyInfo>> seriesList_;
+    bool gradationBarOn_ = false;
+    double gradationBarMin_ = 0;
+    double gradationBarMax_ = 0;
     std::map<int, SphereRecord> sphereRecords_;
     std::unique_ptr<FusionParameter> fusionParameter_;
     dPoint fusionPlaneOffset_;

@@ -42,6 +42,8 @@ inline constexpr std::int32_t WindowChanged = 136;
 inline constexpr std::int32_t ColorLutChanged = 137;
 // The selection rectangle of a stack changed.
 inline constexpr std::int32_t SelectionChanged = 146;
+// The gradation bar range of a stack changed.
+inline constexpr std::int32_t GradationBarChanged = 139;
 // The focus of the document's active stack changed while it shows a fusion
 // child (sent in place of FocusChanged).
 inline constexpr std::int32_t FusionFocusChanged = 229;
