@@ -7,6 +7,7 @@
 #include "dicom/SFDicomFile.h"
 #include "dicom/Tags.h"
 #include "model/StudyInfoList.h"
+#include "model/load/StudyUidSources.h"
 #include "model/load/TargetListReader.h"
 #include "platform/WindowMessage.h"
 #include "server/ServerDB.h"
