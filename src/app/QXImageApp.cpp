@@ -27,6 +27,10 @@
 #include "settings/config/QXAppConfHost.h"
 #include "settings/config/QXImageConf.h"
 #include "settings/localdb/LocalDB.h"
+#include "model/document/ImageModel.h"
+#include "view/base/ViewConfTables.h"
+#include "view/render/ImageDrawer.h"
+#include "view/render/ImageDrawerSettings.h"
 #include "ui/CBitmapEx.h"
 #include "ui/WindowUtil.h"
 #include "ui/base/DragPayload.h"
@@ -95,6 +99,9 @@ QXImageApp::QXImageApp()
     // fat-report texts keep its wording.
     fatReportFailureTexts.fill(util::getMessage(msg::FailedToCreateVisceralFatCT_2075));
     buildProcessTables();
+    // The settings own the views' tables (keys, gestures, overlay fonts and
+    // scripts): their makers are known before anything loads them.
+    registerViewConfTables();
     conf = std::make_unique<QXImageConf>();
     confHost = std::make_unique<QXAppConfHost>(*this);
     conf->setHost(confHost.get());
@@ -269,6 +276,13 @@ bool QXImageApp::runStartup()
         return false;
     }
     confLoaded_ = true;
+    // The stacks and the renderer read their part of the viewer settings;
+    // the stacks draw their decorations through the renderer.
+    if (const IniFile* viewerIni = conf->getIniFile()) {
+        ImageModel::settings().read(*viewerIni, false);
+        ImageDrawer::settings().load(*viewerIni);
+    }
+    ImageDrawer::registerStackDrawerFactory();
     viewerTempFolder_ = conf->tempFolder;
     // 30
     step_ = 30;
