@@ -12,6 +12,8 @@
 #include "server/VMkLocalStreamCache.h"
 #include "util/Messages.h"
 
+#include "SecondsReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -144,21 +146,6 @@ void BM_PlainRead(benchmark::State& state)
 }
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps the time of each run to print the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median")
-                continue;
-            std::string name = r.benchmark_name();
-            name = name.substr(0, name.find('/'));
-            seconds[name] = r.GetAdjustedRealTime() / 1e3;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 } // namespace
 
@@ -166,7 +153,7 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     setUp();
-    RatioReporter reporter;
+    SecondsReporter reporter(seconds, "/");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double direct = seconds["BM_DirectParseAndDecode"];
     if (direct > 0) {

@@ -26,6 +26,8 @@
 #include "dcmtk/dcmdata/dcdirrec.h"
 #include "dcmtk/dcmdata/dcfilefo.h"
 
+#include "SecondsReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -221,21 +223,6 @@ BENCHMARK(BM_ColdDcmtkRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Itera
 void BM_ColdCatToDevNull(benchmark::State& state) { catFiles(state, true); }
 BENCHMARK(BM_ColdCatToDevNull)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// Keeps the time of each run to print the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median")
-                continue;
-            std::string name = r.benchmark_name();
-            name = name.substr(0, name.find('/'));
-            seconds[name] = r.GetAdjustedRealTime() / 1e3;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 void printRatios(const char* kind, const std::string& prefix, bool withTargets)
 {
@@ -257,7 +244,7 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     setUp();
-    RatioReporter reporter;
+    SecondsReporter reporter(seconds, "/");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printRatios("warm cache", "", true);
     printRatios("cold cache", "Cold", false);

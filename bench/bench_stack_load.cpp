@@ -14,6 +14,8 @@
 #include "settings/profile/ProfileData.h"
 #include "util/Messages.h"
 
+#include "SecondsReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -168,21 +170,6 @@ void arguments(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_DirectParseAndDecode)->Apply(arguments)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StackFetchImage)->Apply(arguments)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps the time of each run (by its name with the arguments) for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median")
-                continue;
-            std::string name = r.benchmark_name();
-            name = name.substr(0, name.find("/real_time"));
-            seconds[name] = r.GetAdjustedRealTime() / 1e3;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 } // namespace
 
@@ -190,7 +177,7 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     setUp();
-    RatioReporter reporter;
+    SecondsReporter reporter(seconds, "/real_time");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (int jls : {0, 1})
         for (int threads : {1, 2}) {
