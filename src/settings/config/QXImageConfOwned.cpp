@@ -60,6 +60,7 @@ const OwnedSection& ownedObjects()
                        c.reportConfig = std::make_unique<ReportConfig>();
                        c.reportConfig->load(io.ini(Owner::kViewerIni));
                    })
+            .loadHook("viewer options", [](Owner& c, SettingsIo& io) { c.loadViewerOptions(io); })
             .loadHook("pop-up menus",
                       [](Owner& c, SettingsIo&) {
                           // The [POPUP] texts are read with the pop-up settings; until the
@@ -84,6 +85,7 @@ const OwnedSection& ownedObjects()
                        if (c.reportConfig)
                            c.reportConfig->save(io.ini(Owner::kViewerIni));
                    })
+            .saveHook("viewer options", [](Owner& c, SettingsIo& io) { c.saveViewerOptions(io); })
             .saveHook("key map", [](Owner& c, SettingsIo&) { c.saveOwnedTable(ConfTableId::keyConfig); })
             .saveHook("gestures", [](Owner& c, SettingsIo&) { c.saveOwnedTable(ConfTableId::gestures); })
             .saveHook("measurement result formats", saveMeasureFormats)
