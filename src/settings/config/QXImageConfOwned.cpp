@@ -2,6 +2,8 @@
 // themselves from the viewer ini: the report settings, the ten pop-up
 // menus, the key map and gestures, the four measurement result formats and
 // the two fat-history graph settings, in the order of the viewer settings.
+// The viewer options (selection and drag defaults to the layout presets)
+// take their place between the report settings and the pop-up menus.
 
 #include "settings/config/QXImageConf.h"
 

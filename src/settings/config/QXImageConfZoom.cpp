@@ -68,25 +68,3 @@ void QXImageConf::saveZoomSettings(SettingsIo& io)
 {
     zoomSettings().save(*this, io);
 }
-
-void QXImageConf::loadViewerOptions(SettingsIo& io)
-{
-    loadSelectionSettings(io);
-    loadPaneSettings(io);
-    loadHistoryMenuSettings(io);
-    loadStudyOpenSettings(io);
-    loadToolBarSettings(io);
-    loadPagingSettings(io);
-    loadZoomSettings(io);
-}
-
-void QXImageConf::saveViewerOptions(SettingsIo& io)
-{
-    saveSelectionSettings(io);
-    savePaneSettings(io);
-    saveHistoryMenuSettings(io);
-    saveStudyOpenSettings(io);
-    saveToolBarSettings(io);
-    savePagingSettings(io);
-    saveZoomSettings(io);
-}
