@@ -6,6 +6,10 @@
 // object implements it; tests give their own. Without a server requester the
 // profile-store operations answer nothing.
 
+// The shared-ini default below destroys a unique_ptr, which needs the
+// complete class.
+#include "settings/IniFileManager.h"
+
 #include <memory>
 #include <string>
 

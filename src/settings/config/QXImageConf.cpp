@@ -218,12 +218,6 @@ void QXImageConf::openLocalViewerIni()
         mergeSharedSettings();
 }
 
-void QXImageConf::importLegacySettings()
-{
-    // The import of the older settings layout fills a fresh viewer ini; it
-    // has no keys of its own yet.
-}
-
 void QXImageConf::mergeSharedSettings()
 {
     if (!confHost->hasRequester())

@@ -431,6 +431,186 @@ public:
     std::unique_ptr<OptionFatGraphData> fatGraph;
     std::unique_ptr<OptionFatGraphDataPrint> fatGraphPrint;
 
+    // Viewer options: selection and drag defaults, pane controls, history
+    // and series menus, study opening, tool bar and mouse buttons, paging,
+    // mouse windowing and zoom ---------------------------------------------------
+    // (DRAGMARGIN, KENSINMODE, ANTTOOL_INTEGRATION, BOTHCLICK_SELECT, the
+    // DEFAULT_*DRAG modes and [PAGING] HtoF, LtoR, PtoA fill the members
+    // above; the layout presets are the owned list above.)
+
+    // Selection, dragging and display defaults of [OPTION].
+    bool multiSelModeRelease = false;
+    bool focusChangeReleaseAnt = false;
+    bool focusChangeReleaseArea = false;
+    bool stackCopySelect = true;
+    bool isorateMouseOff = true;     // kept negated: on when ISORATE:MOUSE is false
+    bool isorateKeyboardOff = true;  // kept negated: on when ISORATE:KEYBOARD is false
+    bool onMousePaging = false;
+    bool extraCursor = false;
+    bool extraShiftKey = false;
+    // The drag-and-drop output of a plain and of a Shift left drag: 0 and 1
+    // in one order or the other after a load.
+    std::int32_t dndOutputLeftDrag = 0;
+    std::int32_t dndOutputShiftLeftDrag = 1;
+    bool noSavePos = false;
+    bool clearLeftDrag = false;
+    // The show state of each layer when the shown study is cleared
+    // (0 nochange, 1 show, 2 hide, 3 show_def).
+    enum ShowLayers {
+        kShowAnnotation, kShowReferenceLine, kShowOverlay, kShowDicomOverlay, kShowShutter,
+        kShowKeyImageNote, kShowCurve, kShowHistogram, kShowLayerCount
+    };
+    std::array<std::int32_t, kShowLayerCount> showLayerDefaults{};
+    void loadSelectionSettings(SettingsIo& io);
+    void saveSelectionSettings(SettingsIo& io);
+
+    // Pane controls and stacking: the control sizes (0 none, 1 small,
+    // 2 large, 3 extra), the scroll bar (0 none, 1 left, 2 right) and the
+    // clear timing (0 any, 1 sel, 2 add).
+    std::int32_t gripSize = 1;
+    std::int32_t stereoSize = 1;
+    std::int32_t moveSize = 1;
+    std::int32_t zoomControlSize = 0;
+    std::int32_t scrollBarPlace = 1;
+    std::int32_t scrollBarMargin = 10;
+    bool hideScrollBar = false;
+    std::int32_t stackCenterX = 50;
+    std::int32_t stackCenterY = 50;
+    bool refLineDrag = false;
+    std::int32_t refLineDragMargin = 5;
+    bool selAreaCenterCross = false;
+    bool fillStackBeep = false;
+    bool removeOnAutoDivide = false;
+    bool dropMultiSelectRelease = true;
+    bool dontStackExistSeries = false;
+    bool keepZoomAndPos = false;
+    bool syncImagePosition = false;
+    std::int32_t clearTiming = 2;
+    bool seriesShowNoClear = false;
+    bool allFileStudyStack = false;
+    bool notMoveFocusWhenRemovingStack = false;
+    void loadPaneSettings(SettingsIo& io);
+    void savePaneSettings(SettingsIo& io);
+
+    // History replacement (0 none, 1 true, 2 false), list extension and the
+    // series menus of [STUDY_SERIES_LISTMENU].
+    std::int32_t historyDefaultReplace = 2;
+    bool historyUpdateNewerSel = false;
+    bool useHistoryDivide = false;
+    POINT historyDivide{2, 2};
+    bool modalityListAllSel = false;
+    bool extendHistoryList = false;
+    bool extendHistoryListOnMouse = true;
+    bool extendSeriesList = false;
+    bool extendSeriesListOnMouse = true;
+    bool extendPatientWnd = false;
+    bool filterBodyPartGroup = false;
+    bool filterBodyPartGroupApplied = false;
+    bool getFinalReport = false;
+    bool useStudyList = false;
+    bool studyDateNotJapan = false;
+    bool fixPitchFontMenuUse = false;
+    std::string seriesMenuFixPitchFont;
+    bool seriesDrawSameLocation = false;
+    bool stackGrepMenuDelMode = false;
+    std::string seriesMenuShowItems;
+    void loadHistoryMenuSettings(SettingsIo& io);
+    void saveHistoryMenuSettings(SettingsIo& io);
+
+    // Study opening and display: the report opening (0 none, 1 every,
+    // 2 has) and the opening of a single presentation state (0 stack,
+    // 1 focus, 2 sub, 3 subAdd).
+    bool everLoadThinSlice = false;
+    bool openStudyWindow = false;
+    std::int32_t openReport = 0;
+    bool resetMonitorSplit = false;
+    std::int32_t defaultMonitorSplit = 1;
+    std::int32_t prOpenType = 0;
+    POINT paletteImageSize{300, 300};
+    bool prsImage = true;
+    bool stereoOffsetSync = false;
+    bool useMiniBrowser = false;
+    bool diffSeriesRecon = false;
+    bool layoutChangeMprClose = true;
+    bool savePatientNameTitle = false;
+    bool checkPresentationPassword = true;
+    bool slidingStartCenter = false;
+    bool slidingCenterDisp = true;
+    bool reconFusionScaleSync = true;
+    bool gammaParameterInverse = false;
+    void loadStudyOpenSettings(SettingsIo& io);
+    void saveStudyOpenSettings(SettingsIo& io);
+
+    // Tool bar (size 0 small, 1 large, 2 extra), mouse-button commands and
+    // series list (division 0 nochange, 1 fixsize, 2 fixcount).
+    static constexpr int kToolBarLabelCount = 3;
+    std::int32_t toolBarSize = 0;
+    std::array<std::string, kToolBarLabelCount> toolBarLabels;
+    std::int32_t readingHistoryCount = 20;
+    bool readingHistorySimple = false;
+    std::int32_t leftButtonCommand = 34271;
+    std::int32_t rightButtonCommand = 0;
+    std::int32_t seriesListDivMode = 0;
+    // SERIES_RELAYOUT and SERIES_CLOSE: the value in force until the next
+    // load, and the value the settings dialog edits and the save writes.
+    bool seriesRelayout = false;
+    bool seriesRelayoutToSave = false;
+    bool seriesListPastStudy = false;
+    bool copyStackToHideSeriesList = false;
+    bool sameSliceSyncSameStudyOnly = true;
+    bool printBeginToClear = false;
+    bool seriesClose = false;
+    bool seriesCloseToSave = false;
+    bool oneStackToActive = false;
+    bool studyStackSortNone = false;
+    bool showAccordionAsc = false;
+    void loadToolBarSettings(SettingsIo& io);
+    void saveToolBarSettings(SettingsIo& io);
+
+    // [PAGING]: the stack paging of Shift and the wheel (0 off, 1 true,
+    // 2 line, 3 page, 4 moveto).
+    bool pagingLoop = false;
+    std::int32_t fastPaging = 10;
+    bool pagingAccel = false;
+    bool ctrlPagingSlab = true;
+    bool ctrlPagingFusionSync = false;
+    std::int32_t accelTimer = 500;
+    std::int32_t pagingLimit = 0;
+    bool rangeOutControl = false;
+    bool pagePaging = false;
+    bool pagePagingLimit = false;
+    bool pagePagingSameSliceSync = false;
+    bool pagePagingSameSliceSyncTopPos = false;
+    std::int32_t studyLoopSingleFrameTime = 1000;  // read, never written
+    bool pagePagingSameSliceSyncSize = false;
+    bool pagePagingSameSliceSyncPos = false;
+    bool pagePagingSameSliceSyncToStackSeries = true;
+    std::int32_t stackPagingMode = 0;
+    bool hideFrameMove = false;
+    bool seriesJumpCur = false;
+    bool seriesJumpOnlyActiveStack = true;
+    bool seriesJumpSeamless = true;
+    void loadPagingSettings(SettingsIo& io);
+    void savePagingSettings(SettingsIo& io);
+
+    // [MOUSEWWWL] and [ZOOM] (temporary zoom 0 def, 1 simple, 2 sync); the
+    // layout preset list loads and saves itself right after them.
+    std::int32_t wwwlUpdateRange = 0;
+    bool wlInvert = false;
+    bool wwInvert = false;
+    std::int32_t zoomCoefficient = 5;
+    std::int32_t toolBarZoomSpeed = 10;  // no range: a user of it treats 0 and less as no repeat
+    bool zoomInvert = false;
+    bool zoomHorizon = false;
+    bool pointZoom = false;
+    std::int32_t tempZoomMode = 0;
+    void loadZoomSettings(SettingsIo& io);
+    void saveZoomSettings(SettingsIo& io);
+
+    // The whole group in its order (the loader and the save call these).
+    void loadViewerOptions(SettingsIo& io);
+    void saveViewerOptions(SettingsIo& io);
+
 protected:
     // A new empty viewer ini (tests give one whose writes fail).
     virtual std::unique_ptr<IniFileManager> makeIni() const;

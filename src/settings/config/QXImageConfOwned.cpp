@@ -2,6 +2,8 @@
 // themselves from the viewer ini: the report settings, the ten pop-up
 // menus, the key map and gestures, the four measurement result formats and
 // the two fat-history graph settings, in the order of the viewer settings.
+// The viewer options (selection and drag defaults to the layout presets)
+// take their place between the report settings and the pop-up menus.
 
 #include "settings/config/QXImageConf.h"
 
@@ -60,6 +62,7 @@ const OwnedSection& ownedObjects()
                        c.reportConfig = std::make_unique<ReportConfig>();
                        c.reportConfig->load(io.ini(Owner::kViewerIni));
                    })
+            .loadHook("viewer options", [](Owner& c, SettingsIo& io) { c.loadViewerOptions(io); })
             .loadHook("pop-up menus",
                       [](Owner& c, SettingsIo&) {
                           // The [POPUP] texts are read with the pop-up settings; until the
@@ -84,6 +87,7 @@ const OwnedSection& ownedObjects()
                        if (c.reportConfig)
                            c.reportConfig->save(io.ini(Owner::kViewerIni));
                    })
+            .saveHook("viewer options", [](Owner& c, SettingsIo& io) { c.saveViewerOptions(io); })
             .saveHook("key map", [](Owner& c, SettingsIo&) { c.saveOwnedTable(ConfTableId::keyConfig); })
             .saveHook("gestures", [](Owner& c, SettingsIo&) { c.saveOwnedTable(ConfTableId::gestures); })
             .saveHook("measurement result formats", saveMeasureFormats)

@@ -32,6 +32,21 @@ std::string members(const QXImageConf& c)
         out << '|' << color;
     for (const auto& [modality, t] : c.tinyMeasureTargets)
         out << '|' << modality << t.density << t.position;
+    // The viewer options.
+    for (std::int32_t mode : c.configuredDrag)
+        out << '|' << mode;
+    for (std::int32_t state : c.showLayerDefaults)
+        out << '|' << state;
+    for (const std::string& label : c.toolBarLabels)
+        out << '|' << label;
+    out << '|' << c.dragMargin << c.isorateMouseOff << c.dndOutputLeftDrag << c.dndOutputShiftLeftDrag << '|'
+        << c.gripSize << c.zoomControlSize << c.scrollBarPlace << c.clearTiming << '|' << c.historyDefaultReplace
+        << '|' << c.historyDivide.x << ',' << c.historyDivide.y << '|' << c.seriesMenuFixPitchFont << '|'
+        << c.seriesMenuShowItems << '|' << c.openReport << c.prOpenType << '|' << c.paletteImageSize.x << ','
+        << c.paletteImageSize.y << '|' << c.toolBarSize << '|' << c.leftButtonCommand << '|'
+        << c.rightButtonCommand << '|' << c.seriesListDivMode << c.seriesClose << c.seriesRelayout << '|'
+        << c.studyLoopSingleFrameTime << '|' << c.stackPagingMode << c.pagingHtoF << '|' << c.wwwlUpdateRange
+        << '|' << c.toolBarZoomSpeed << '|' << c.tempZoomMode;
     return out.str();
 }
 
