@@ -19,8 +19,9 @@ const char* const kPopupKeys[UserPopup::kKindCount] = {"ITEM",   "GRIP",    "STE
                                                        "FUSION", "ANTTOOL", "HISTORY", "THUMB", "TONEBAR"};
 constexpr int kGripKind = 1;
 
-// A switch of an earlier settings section, as the viewer ini holds it (off
-// when missing or not a switch; that section logs its own reading).
+// A switch of the study and series list-menu section, read earlier in the
+// load, as the viewer ini holds it (off when missing or not a switch; that
+// section logs its own reading).
 bool storedSwitch(const SettingsIo& io, const char* section, const char* key)
 {
     bool on = false;
