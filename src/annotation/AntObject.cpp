@@ -2,6 +2,7 @@
 
 #include "settings/IniFile.h"
 
+#include <atomic>
 #include <vector>
 
 bool AntObject::isShutter() const
@@ -40,4 +41,24 @@ bool AntObject::save(IniFile& ini, const std::string& section) const
     for (const auto& [key, value] : keys_)
         ok = ini.setValue(section, key, value) && ok;
     return ok;
+}
+
+namespace {
+
+std::atomic<int>& antPointDomain()
+{
+    static std::atomic<int> pixels{6};
+    return pixels;
+}
+
+} // namespace
+
+void AntObject::setPointDomain(int pixels)
+{
+    antPointDomain() = pixels;
+}
+
+int AntObject::getPointDomain()
+{
+    return antPointDomain();
 }

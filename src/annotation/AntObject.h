@@ -45,6 +45,11 @@ public:
     // draws nothing.
     virtual void draw(const AntDrawContext& context) const { (void)context; }
 
+    // What the annotation points share: the size of the domain around a
+    // point in which a click takes it (pixels).
+    static void setPointDomain(int pixels);
+    static int getPointDomain();
+
     const std::map<std::string, std::string>& keys() const { return keys_; }
     void setKey(const std::string& key, std::string value) { keys_[key] = std::move(value); }
 

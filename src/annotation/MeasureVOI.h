@@ -36,6 +36,13 @@ public:
         return false;
     }
 
+    // What the VOI measurements share: the peak type (0 none, 1 maximum, 2
+    // hottest region) and the peak volume in mm³.
+    static void setPeakType(int type);
+    static int getPeakType();
+    static void setPeakVolume(double volume);
+    static double getPeakVolume();
+
     void setModality(const std::string& modality) { modality_ = modality; }
     const std::string& getModality() const { return modality_; }
     // The result as the measurement-result settings of its modality show it.

@@ -28,6 +28,7 @@
 #include "settings/config/QXImageConf.h"
 #include "settings/localdb/LocalDB.h"
 #include "model/document/ImageModel.h"
+#include "ui/base/CommandTable.h"
 #include "view/base/ViewConfTables.h"
 #include "view/render/ImageDrawer.h"
 #include "view/render/ImageDrawerSettings.h"
@@ -102,6 +103,8 @@ QXImageApp::QXImageApp()
     // The settings own the views' tables (keys, gestures, overlay fonts and
     // scripts): their makers are known before anything loads them.
     registerViewConfTables();
+    // Pop-up lists read from the settings leave out what this user may not run.
+    CommandTable::setDisabledTest([this](int id) { return isCommandDisabled(id, 0); });
     conf = std::make_unique<QXImageConf>();
     confHost = std::make_unique<QXAppConfHost>(*this);
     conf->setHost(confHost.get());
@@ -123,6 +126,7 @@ QXImageApp::~QXImageApp()
     localPrint.reset();
     conf.reset();
     confHost.reset();
+    CommandTable::setDisabledTest(nullptr);
     languageLibrary.reset();
     resources.reset();
     if (runningViewer.load() == this)

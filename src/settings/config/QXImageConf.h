@@ -321,8 +321,6 @@ public:
     // Accessor inputs (filled by the sections of later settings).
     std::int32_t sendImageSubWindow = 0;
     RECT subImageRect{};
-    std::array<std::string, kMacroCount> macroLabels;
-    std::array<std::string, kMacroCount> macroCommands;
     std::int32_t selAreaMode = 0;
     std::int32_t dispMeasureIndex = 0;
     std::array<double, 5> dispMeasureSizes{};
@@ -629,4 +627,174 @@ private:
     std::unique_ptr<IniFile> clientUserIni;
     std::vector<std::string> iniFileNames;
     std::array<std::unique_ptr<ConfTable>, kConfTableCount> ownedTables;
+
+public:
+    // Pop-up menus, key map and macros, preset lists, image output, magnifier
+    // and sub-window mouse, annotation and measurement settings -------------
+    //
+    // One stretch of the viewer settings, read after the layout presets and
+    // before the tiny-measure settings: [MAINMENU] and [POPUP], [KEYMAP],
+    // [GESTURE] and [MACRO], the preset lists, [SENDIMAGE], [CLIPIMAGE],
+    // [DNDOUTPUTIMAGE], [GLASSWND], [WRAPWND], [SUBWINDOW], then [ANNOTATION]
+    // with the measurement sections read at their places inside it.
+    void loadMenuToMeasureSettings(SettingsIo& io);
+    void saveMenuToMeasureSettings(SettingsIo& io);
+    // The MPR slab, computed-DWI and display-place presets; the save writes
+    // them between [MPR] DBCLICK_ONLY and SAVEIMAGEFIX (for now at the end of
+    // the stretch above).
+    void saveVolumePresetLists(SettingsIo& io);
+    // The MTV presets; the save writes them after [ORIENTATION_CUBE]
+    // POSITIONERANGLES_COLOR (for now at the end of the stretch above).
+    void saveMtvPresets(SettingsIo& io);
+
+    std::string mainMenuType;
+    bool popupShortcutKey = false;
+    bool popupUseAntTool = false;
+    bool popupUseAntUserSelect = true;
+    bool popupUseAntSave = false;
+
+    struct MacroEntry {
+        std::string label;
+        std::vector<int> commands;
+    };
+    std::array<MacroEntry, kMacroCount> macros;
+
+    struct MprSlabPreset {
+        std::int32_t type = 0;  // 0 to 3
+        double slab = 0;
+    };
+    struct CdwiPreset {
+        std::int32_t bValue = 0;
+        double threshold = 0.4;
+        double windowWidth = 1.0;
+        double windowLevel = 1.0;
+        std::string name;
+    };
+    struct DisplayPlacePreset {
+        std::int32_t ratioX = 1;
+        std::int32_t ratioY = 1;
+        std::string name;
+    };
+    // Zoom types: 0 "mag", 1 "fit", 2 "real", 3 "width", 4 "height", 5 "in".
+    struct UserZoomPreset {
+        std::string title;
+        std::int32_t type = 0;
+        std::int32_t rate = 100;
+    };
+    std::array<MprSlabPreset, 10> mprSlabPresets{};
+    std::array<CdwiPreset, 6> cdwiPresets{};
+    std::array<DisplayPlacePreset, 5> displayPlacePresets{};
+    std::array<UserZoomPreset, 3> userZoomPresets{};
+
+    // [SENDIMAGE]; the placement of the sub-window picture is
+    // sendImageSubWindow (0 "none", 1 "together", 2 "lefttop", 3 "righttop",
+    // 4 "leftbottom", 5 "rightbottom") and its rectangle subImageRect.
+    POINT sendImageSize{512, 512};
+    POINT sendImageSizePrs{512, 512};
+    std::int32_t sendImageQuality = 80;
+    bool sendImageOverlay = false;
+    std::int32_t sendImageOverlayFontSize = -1;
+    bool sendImageOverlaySpecific = false;
+    bool sendImageAnnotation = true;
+    bool sendImagePerfusionRoi = true;
+    bool sendImageRefLine = true;
+    std::int32_t sendImageRefLineWidth = 1;
+    bool sendImageOnFlag = false;
+    bool sendImageWarnPreStudy = false;
+    bool sendImageWarnSameImage = false;
+    bool sendImageResetTool = false;
+    bool sendImageSelectArea = false;
+    bool sendImageCentralFix = false;
+    bool drawSendImageArea = false;
+    std::int32_t sendImageLimit = 30;  // from the start-up ini
+    std::int32_t sendImageCount = 30;
+    bool sendImageStartFirst = true;
+    bool isolateKeyboardSendImage = true;
+    bool sendImageBgWhite = false;
+    // [CLIPIMAGE]; size type 0 "none", 1 "original", 2 "set".
+    std::int32_t clipSizeType = 0;
+    POINT clipSize{512, 512};
+    bool clipOverlay = false;
+    std::int32_t clipOverlayFontSize = -1;
+    bool clipOverlaySpecific = false;
+    bool clipAnnotation = true;
+    bool clipPerfusionRoi = true;
+    bool clipRefLine = true;
+    std::int32_t clipRefLineWidth = 1;
+    // [DNDOUTPUTIMAGE]
+    POINT dndSize{512, 512};
+    std::int32_t dndQuality = 80;
+    bool dndOverlay = false;
+    std::int32_t dndOverlayFontSize = -1;
+    bool dndOverlaySpecific = false;
+    bool dndAnnotation = true;
+    bool dndCentralFix = false;
+
+    // [GLASSWND] and [WRAPWND]: shape 0 "rect", 1 "circle"; centre mark 0
+    // "none", 1 "mark", 2 "density".
+    std::int32_t glassRate = 300;
+    bool glassInterpolate = false;
+    bool glassShowRate = false;
+    bool glassShowAnt = true;
+    std::int32_t glassShape = 1;
+    std::int32_t glassNormalSize = 200;
+    std::int32_t glassLargeSize = 400;
+    std::int32_t glassCenterType = 1;
+    std::int32_t wrapShape = 1;
+    std::int32_t wrapNormalSize = 200;
+    std::int32_t wrapLargeSize = 400;
+    std::int32_t wrapCenterType = 1;
+    // [SUBWINDOW]: the drags are subWindowDrag (by button); the double-click
+    // commands plain, with Shift, Ctrl and Alt (0 none).
+    std::array<std::int32_t, 4> subWindowDblClick{32779, 0, 0, 0};
+    bool differentPatientsSubWindowSeriesOnly = false;
+
+    // [ANNOTATION]: entry behaviour.
+    bool antPrevStateLoad = false;
+    bool antImeControl = false;
+    bool antOnFlag = false;
+    bool antAutoNumber = false;
+    bool antNumberOfStack = false;
+    bool antArrowText = true;
+    bool antEnterFinish = false;
+    std::int32_t quickArrowLength = 20;
+    bool antInitialNoSelect = false;
+    bool antNoZoomWidth = false;
+    bool antWarnUnsavedData = false;
+    // Cardio-thoracic ratio variant 0 to 3; the result formats are
+    // measureFormats.
+    std::int32_t cratioType = 0;
+    bool everyCopyResult = false;
+    // Colour, width and font-size choices of the annotations.
+    std::array<COLORREF, 13> antColors{};
+    bool antColorCycle = false;
+    std::array<std::int32_t, 6> antWidths{1, 2, 4, 6, 8, 10};
+    std::array<std::int32_t, 16> antFontSizes{};
+    // Precise circle ROI: 0 diameter, 1 area; five preset values.
+    std::int32_t preciseCircleDispType = 0;
+    std::array<double, 5> preciseCirclePresets{10, 20, 30, 40, 50};
+    struct MtvPreset {
+        double value = 0;
+        std::int32_t type = 0;
+    };
+    std::array<MtvPreset, 15> mtvPresets{};
+    // Cursors and grip handles: type 0 "normal", 1 "rect", 2 "circle", 3
+    // "cross"; size in pixels (4, 6 or 12).
+    bool noAntCursor = false;
+    bool plusAntCursor = false;
+    std::int32_t trackerType = 0;
+    std::int32_t trackerSize = 4;
+    // [AUTOAREA]: cluster size, histogram bias, expansion, contraction, crop.
+    std::array<std::int32_t, 5> autoAreaParams{20, 10, 6, 3, 1};
+    bool echoSeriesCalibration = false;
+    struct FixedText {
+        std::string text;
+        COLORREF color = makeColorRef(255, 255, 255);
+        bool fill = false;
+    };
+    std::array<FixedText, 20> fixedTexts{};
+    // The palette command lists (0 a separator).
+    enum Palette { kPaletteAnt, kPaletteMarking, kPaletteMeasure, kPaletteOperation, kPalettePerfusion, kPaletteCount };
+    std::array<std::vector<int>, kPaletteCount> paletteCommands;
+    COLORREF qlvColor = makeColorRef(255, 255, 255);
 };

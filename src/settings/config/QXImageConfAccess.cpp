@@ -66,7 +66,7 @@ std::string QXImageConf::getMacroLabel(int index) const
 {
     if (index < 0 || index >= kMacroCount)
         return {};
-    const std::string& label = macroLabels[static_cast<std::size_t>(index)];
+    const std::string& label = macros[static_cast<std::size_t>(index)].label;
     if (!label.empty())
         return label;
     std::string text = util::getMessage(msg::Command_2391);
@@ -78,7 +78,7 @@ std::string QXImageConf::getMacroLabel(int index) const
 
 bool QXImageConf::hasMacroCommands(int index) const
 {
-    return index >= 0 && index < kMacroCount && !macroCommands[static_cast<std::size_t>(index)].empty();
+    return index >= 0 && index < kMacroCount && !macros[static_cast<std::size_t>(index)].commands.empty();
 }
 
 int QXImageConf::getSelAreaCount() const

@@ -9,6 +9,7 @@
 #include "model/SeriesInfo.h"
 #include "model/StudyInfo.h"
 #include "model/StudyInfoList.h"
+#include "settings/IniFileManager.h"
 #include "settings/config/ConfHost.h"
 #include "settings/profile/ProfileData.h"
 #include "settings/profile/ProfileLayout.h"

@@ -69,6 +69,7 @@ void QXImageConf::loadViewerSettings()
     loadFrameSettings(io);
     createOverlayFont();
     loadOwnedObjects(io);
+    loadMenuToMeasureSettings(io);
     loadTinyMeasureTargets(viewerIni.get());
     listIniFiles();
     resetMouseModes();
@@ -88,4 +89,5 @@ void QXImageConf::saveViewerSettings()
     saveFrameSettings(io);
     overlayFonts().save(*this, io);
     saveOwnedObjects(io);
+    saveMenuToMeasureSettings(io);
 }

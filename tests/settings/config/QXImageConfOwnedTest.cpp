@@ -34,8 +34,8 @@ TEST(QXImageConfOwned, ObjectsLoadTheirKeysAndTheFileKeepsThem)
     ASSERT_EQ(conf.measureFormats[0]->keptKeys().size(), 2u);
     EXPECT_EQ(conf.measureFormats[0]->keptKeys()[1].first, "DRAW:AREA");
     // Perfusion formats only with the perfusion analysis on.
-    ASSERT_NE(conf.measureFormats[2], nullptr);
-    EXPECT_TRUE(conf.measureFormats[2]->keptKeys().empty());
+    EXPECT_EQ(conf.measureFormats[2], nullptr);
+    EXPECT_EQ(conf.measureFormats[3], nullptr);
     ASSERT_NE(conf.fatGraph, nullptr);
     EXPECT_TRUE(conf.fatGraph->showWeight);
     ASSERT_NE(conf.fatGraphPrint, nullptr);
@@ -57,7 +57,7 @@ TEST(QXImageConfOwned, ObjectsLoadTheirKeysAndTheFileKeepsThem)
     EXPECT_FALSE(conf.fatGraph->showWeight);
 }
 
-TEST(QXImageConfOwned, ASaveKeepsWhatTheObjectsDoNotReadYet)
+TEST(QXImageConfOwned, ASaveKeepsWhatTheObjectsRead)
 {
     TempDir dir;
     ConfTestHost host(dir);
@@ -79,8 +79,8 @@ TEST(QXImageConfOwned, ASaveKeepsWhatTheObjectsDoNotReadYet)
     EXPECT_EQ(saved.getValue("ANNOTATION", "POINT_DOMAIN", ""), "7");
     EXPECT_EQ(saved.getValue("PAROI", "RESULTTYPE", ""), "number");
     EXPECT_FALSE(saved.hasSection("PAROI_CLIP"));
-    // The pop-up texts stay as they were until the pop-up settings read them.
-    EXPECT_EQ(saved.getValue("POPUP", "ITEM", ""), "ZOOM_IN,-,PAN");
+    // The pop-up list keeps the names of the command table.
+    EXPECT_EQ(saved.getValue("POPUP", "ITEM", ""), "ZOOM_IN,-");
     EXPECT_EQ(saved.getValue("FAT", "SHOW:WEIGHT", ""), "true");
     EXPECT_EQ(saved.getValue("FAT", "PRECOUNT_PRINT", ""), "4");
     EXPECT_EQ(saved.getValue("FAT", "WAIST:MAX", ""), "150");

@@ -181,8 +181,8 @@ TEST(QXImageConfAccessors, InsetMacrosAreasAndSizes)
     }
 
     util::initMessageTable("en");
-    c.macroLabels[0] = "Mine";
-    c.macroCommands[0] = "33368";
+    c.macros[0].label = "Mine";
+    c.macros[0].commands = {33368};
     EXPECT_EQ(c.getMacroLabel(0), "Mine");
     EXPECT_EQ(c.getMacroLabel(4), "Command 5");
     EXPECT_EQ(c.getMacroLabel(99), "");

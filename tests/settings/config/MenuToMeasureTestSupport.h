@@ -1,0 +1,250 @@
+#pragma once
+
+// Helpers of the tests of the settings stretch from the pop-up menus to the
+// measurement settings: loading an ini text, saving into a fresh ini, the
+// text forms of the values, and an ini that records its reads and writes.
+
+#include "QXImageConfTestHost.h"
+
+#include "settings/IniFileManager.h"
+#include "settings/config/QXImageConf.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace mtm {
+
+using C = const QXImageConf&;
+using Get = std::function<std::string(C)>;
+
+// One key of a Part's table: a legal non-default value and its default, both
+// as the member (or shared value) shows them.
+struct KeyCase {
+    const char* section;
+    std::string key;
+    std::string value;
+    Get get;
+    std::string defaultText;
+};
+
+inline std::string colorText(COLORREF c)
+{
+    return std::to_string(colorRed(c)) + "," + std::to_string(colorGreen(c)) + "," + std::to_string(colorBlue(c));
+}
+inline std::string pointText(POINT p)
+{
+    return std::to_string(p.x) + "," + std::to_string(p.y);
+}
+inline std::string rectText(RECT r)
+{
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+inline std::string boolText(bool b)
+{
+    return b ? "true" : "false";
+}
+inline std::string realText(double v)
+{
+    return IniFile::formatDouble(v);
+}
+
+inline void loadText(QXImageConf& conf, const std::string& text)
+{
+    auto ini = std::make_unique<IniFileManager>();
+    ini->parseText(text.data(), static_cast<int>(text.size()));
+    conf.adoptIniFile(std::move(ini));
+    conf.loadViewerSettings();
+}
+
+// Saves the settings into a fresh ini and answers it.
+inline IniFileManager* saveFresh(QXImageConf& conf)
+{
+    auto fresh = std::make_unique<IniFileManager>();
+    IniFileManager* ini = fresh.get();
+    conf.adoptIniFile(std::move(fresh));
+    conf.saveViewerSettings();
+    return ini;
+}
+
+inline std::vector<std::string> keysOf(const IniFile& ini, const std::string& section)
+{
+    std::vector<std::string> keys;
+    ini.getKeyNames(keys, section, "");
+    return keys;
+}
+
+inline std::string valueOf(const IniFile& ini, const std::string& section, const std::string& key)
+{
+    return ini.getValue(section, key, "<missing>");
+}
+
+// Every case: an empty ini gives the default; the key alone set to its
+// value loads it. The load runs with the host when one is given.
+inline void checkCases(const std::vector<KeyCase>& cases, ConfHost* host = nullptr)
+{
+    {
+        QXImageConf conf;
+        conf.setHost(host);
+        loadText(conf, "");
+        for (const KeyCase& c : cases)
+            EXPECT_EQ(c.get(conf), c.defaultText) << "[" << c.section << "] " << c.key << " default";
+    }
+    for (const KeyCase& c : cases) {
+        QXImageConf conf;
+        conf.setHost(host);
+        loadText(conf, std::string("[") + c.section + "]\n" + c.key + "=" + c.value + "\n");
+        EXPECT_EQ(c.get(conf), c.value) << "[" << c.section << "] " << c.key;
+    }
+}
+
+// The keys of the section in the order the save wrote them.
+inline void checkSaveOrder(QXImageConf& conf, const std::string& section, const std::vector<std::string>& order)
+{
+    IniFileManager* ini = saveFresh(conf);
+    EXPECT_EQ(keysOf(*ini, section), order) << "[" << section << "]";
+}
+
+// Saves into a fresh ini and checks that each section of the cases holds
+// exactly their keys in their order; answers the ini.
+inline IniFileManager* checkCaseOrder(QXImageConf& conf, const std::vector<KeyCase>& cases)
+{
+    IniFileManager* ini = saveFresh(conf);
+    std::map<std::string, std::vector<std::string>> expected;
+    for (const KeyCase& c : cases)
+        expected[c.section].push_back(c.key);
+    for (const auto& [section, keys] : expected)
+        EXPECT_EQ(keysOf(*ini, section), keys) << section;
+    return ini;
+}
+
+// An ini that records the keys read and written.
+class RecordingIni : public IniFileManager {
+public:
+    using Key = std::pair<std::string, std::string>;
+    bool setValue(const std::string& section, const std::string& key, const std::string& value) override
+    {
+        written.insert({section, key});
+        return IniFileManager::setValue(section, key, value);
+    }
+    std::string getValue(const std::string& section, const std::string& key,
+                         const std::string& defaultValue) const override
+    {
+        read.insert({section, key});
+        return IniFileManager::getValue(section, key, defaultValue);
+    }
+    bool hasKey(const std::string& section, const std::string& key) const override
+    {
+        read.insert({section, key});
+        return IniFileManager::hasKey(section, key);
+    }
+    mutable std::set<Key> read;
+    std::set<Key> written;
+};
+
+// A host whose start-up ini records its reads and writes.
+class RecordingHost : public ConfTestHost {
+public:
+    using ConfTestHost::ConfTestHost;
+    IniFile* getIniFile(int kind) override { return kind == 1 ? &recordedStartup : ConfTestHost::getIniFile(kind); }
+    RecordingIni recordedStartup;
+};
+
+
+// The ini text setting every key of the cases to its value, section by
+// section in the order the cases name them.
+inline std::string fixtureOf(const std::vector<KeyCase>& cases)
+{
+    std::vector<std::string> sections;
+    std::map<std::string, std::string> bodies;
+    for (const KeyCase& c : cases) {
+        if (!bodies.count(c.section))
+            sections.push_back(c.section);
+        bodies[c.section] += c.key + "=" + c.value + "\n";
+    }
+    std::string text;
+    for (const std::string& s : sections)
+        text += "[" + s + "]\n" + bodies[s];
+    return text;
+}
+
+inline std::vector<std::string> folderEntries(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Load, save, load, save through the work folder's viewer ini gives two
+// equal texts; each save replaces the file by renaming a new one into place
+// (a hard link to the old file keeps the old text) and writes nothing else.
+inline void checkFixedPoint(const std::string& fixture, const std::function<void(ConfTestHost&)>& setup = {})
+{
+    TempDir dir;
+    ConfTestHost host(dir);
+    if (setup)
+        setup(host);
+    const std::filesystem::path file = dir / "work/QXUser.ini";
+    const std::filesystem::path link = dir / "before.ini";
+    dir.write("work/QXUser.ini", fixture);
+    std::string texts[2];
+    for (std::string& text : texts) {
+        QXImageConf conf;
+        conf.setHost(&host);
+        ASSERT_TRUE(conf.load());
+        std::filesystem::remove(link);
+        std::filesystem::create_hard_link(file, link);
+        const std::string before = TempDir::read(file);
+        ASSERT_TRUE(conf.save(""));
+        EXPECT_EQ(TempDir::read(link), before);
+        text = TempDir::read(file);
+    }
+    EXPECT_FALSE(texts[0].empty());
+    EXPECT_EQ(texts[0], texts[1]);
+    EXPECT_EQ(folderEntries(dir / "work"), std::vector<std::string>{"QXUser.ini"});
+    EXPECT_TRUE(folderEntries(dir / "medium/program").empty());
+    EXPECT_EQ(folderEntries(dir / "medium"), std::vector<std::string>{"program"});
+}
+
+// Over the sections: the keys the load reads and the save never writes are
+// exactly the expected ones, and the save writes no key the load does not
+// read.
+inline void checkKeyAudit(const std::string& fixture, const std::set<std::string>& sections,
+                          const std::set<RecordingIni::Key>& readOnly, ConfHost* host = nullptr)
+{
+    QXImageConf conf;
+    conf.setHost(host);
+    auto in = std::make_unique<RecordingIni>();
+    in->parseText(fixture.data(), static_cast<int>(fixture.size()));
+    RecordingIni* reads = in.get();
+    conf.adoptIniFile(std::move(in));
+    conf.loadViewerSettings();
+    const std::set<RecordingIni::Key> read = reads->read;  // the ini goes with the next one
+    auto out = std::make_unique<RecordingIni>();
+    RecordingIni* writes = out.get();
+    conf.adoptIniFile(std::move(out));
+    conf.saveViewerSettings();
+    std::set<RecordingIni::Key> notWritten;
+    std::set<RecordingIni::Key> notRead;
+    for (const auto& key : read) {
+        if (sections.count(key.first) && !writes->written.count(key))
+            notWritten.insert(key);
+    }
+    for (const auto& key : writes->written) {
+        if (sections.count(key.first) && !read.count(key))
+            notRead.insert(key);
+    }
+    EXPECT_EQ(notWritten, readOnly);
+    EXPECT_TRUE(notRead.empty()) << notRead.begin()->first << " " << notRead.begin()->second;
+}
+
+} // namespace mtm
