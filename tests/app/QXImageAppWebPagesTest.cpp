@@ -27,6 +27,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Everything the day files of a log folder hold.
+std::string logFolderText(const fs::path& folder)
+{
+    std::string text;
+    for (const auto& entry : fs::directory_iterator(folder))
+        text += TempDir::read(entry.path());
+    return text;
+}
+
 class WebPagesApp : public QXImageApp {
 public:
     IniFileMap& startup()
@@ -71,13 +80,7 @@ protected:
             out.push_back(line);
         return out;
     }
-    std::string logText()
-    {
-        std::string text;
-        for (const auto& entry : fs::directory_iterator(tmp / "log"))
-            text += TempDir::read(entry.path());
-        return text;
-    }
+    std::string logText() { return logFolderText(tmp / "log"); }
 
     WebPagesApp app;
     fs::path browser;
@@ -255,13 +258,7 @@ protected:
             }
         return out;
     }
-    std::string logText()
-    {
-        std::string text;
-        for (const auto& entry : fs::directory_iterator(tmp / "log"))
-            text += TempDir::read(entry.path());
-        return text;
-    }
+    std::string logText() { return logFolderText(tmp / "log"); }
 };
 
 const char* const kProfileStore = R"({"rules":[
