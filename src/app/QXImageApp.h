@@ -271,6 +271,8 @@ public:
     // False for an AE title of [OPTION] DONTREMOVE_HIGHBIT_AELIST or with
     // "*" in it: those images keep the bits above their high bit.
     bool shouldRemoveHighBit(const std::string& aeTitle) const;
+    // -------------------------------------------------------------------------
+
     std::uint32_t startTick = 0;
     // [MODE] FILEIO_BLOCKSIZE of the start-up file.
     int fileBlockSize = 4096;
