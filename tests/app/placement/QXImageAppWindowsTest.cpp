@@ -20,8 +20,12 @@
 
 namespace {
 
-// Before the test main makes the application: two screens.
+// Before the test main makes the application: two offscreen screens. A
+// run on a real X server (QT_QPA_PLATFORM=xcb) keeps that server's screens.
 const bool kTwoScreensConfigured = [] {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform && std::string(platform) != "offscreen")
+        return true;
     const std::string config = std::string(testSourceDir()) + "/tests/app/placement/two_screens.json";
     ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
     return true;
@@ -40,7 +44,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(kTwoScreensConfigured);
-        ASSERT_EQ(QGuiApplication::screens().size(), 2) << "the offscreen platform did not take two screens";
+        ASSERT_EQ(QGuiApplication::screens().size(), 2) << "the platform gave no second screen";
         QXImageApp::windowPositionsNotSaved = false;
         window.setGeometry(100, 120, 300, 200);
     }
