@@ -91,12 +91,12 @@ void makePermissive(AvailabilityApp& app, const fs::path& folder)
     app.linkWorkstation(folder, true);
 }
 
-using Range = std::pair<int, int>;
+using ListRange = std::pair<int, int>;
 
 // "a to b, c, ..." as the command reference writes a list.
-std::vector<Range> parseList(const std::string& text)
+std::vector<ListRange> parseList(const std::string& text)
 {
-    std::vector<Range> out;
+    std::vector<ListRange> out;
     std::stringstream in(text);
     std::string item;
     while (std::getline(in, item, ',')) {
@@ -133,7 +133,7 @@ const char* const kListW =
     "35240, 35261, 35267, 35278, 35279, 35281, 35312, 35313, 35315, 35316, 35318, 35367, 35419 to 35423, 35475 to "
     "35483, 35515, 35539, 35540, 35548, 35549, 35573 to 35575, 35600, 35601, 35884, 35886, 35934, 36058";
 
-std::size_t countIds(const std::vector<Range>& list)
+std::size_t countIds(const std::vector<ListRange>& list)
 {
     std::size_t n = 0;
     for (const auto& [first, last] : list)
@@ -141,7 +141,7 @@ std::size_t countIds(const std::vector<Range>& list)
     return n;
 }
 
-bool inList(const std::vector<Range>& list, int id)
+bool inList(const std::vector<ListRange>& list, int id)
 {
     for (const auto& [first, last] : list)
         if (id >= first && id <= last)
@@ -308,9 +308,9 @@ TEST_F(CommandAvailabilityTest, SmoothGraphsFollowTheDrawingStart)
 
 TEST_F(CommandAvailabilityTest, ListsByTheirRangeEnds)
 {
-    const std::vector<Range> p = parseList(kListP);
-    const std::vector<Range> m = parseList(kListM);
-    const std::vector<Range> w = parseList(kListW);
+    const std::vector<ListRange> p = parseList(kListP);
+    const std::vector<ListRange> m = parseList(kListM);
+    const std::vector<ListRange> w = parseList(kListW);
     ASSERT_EQ(countIds(p), 157u);
     ASSERT_EQ(countIds(m), 222u);
     ASSERT_EQ(countIds(w), 274u);
@@ -329,7 +329,7 @@ TEST_F(CommandAvailabilityTest, ListsByTheirRangeEnds)
 
     struct ListCase {
         const char* name;
-        const std::vector<Range>* list;
+        const std::vector<ListRange>* list;
         AvailabilityApp* offApp;  // where the list's commands are unavailable
     };
     for (const ListCase& c : {ListCase{"P", &p, &noPerfusion}, ListCase{"M", &m, &kind2}, ListCase{"W", &w, &open}}) {
