@@ -86,8 +86,10 @@ void buildProcessTables()
 
 } // namespace
 
-QXImageApp::QXImageApp()
-    : QXApp(1, 1),
+QXImageApp::QXImageApp() : QXImageApp(1, 1) {}
+
+QXImageApp::QXImageApp(int standaloneFlag, int mediaViewerFlag)
+    : QXApp(standaloneFlag, mediaViewerFlag),
       antClip(std::make_unique<AntClip>()),
       shutterClip(std::make_unique<AntClip>()),
       roiClip(std::make_unique<PerfusionAnalysisROIClip>()),

@@ -188,6 +188,91 @@ public:
     std::unique_ptr<Logger> perfusionLog;
     std::array<std::uint8_t, 10> perfusionOptions{0, 1, 0, 0, 0, 1, 0, 0, 0, 0};
     std::vector<std::string> keepHighBitAeTitles;
+
+    // Command availability, saved window places, web pages, send profiles
+    // and perfusion options (QXImageAppCommands.cpp, QXImageAppWindows.cpp,
+    // QXImageAppWebPages.cpp) ----------------------------------------------
+
+    // An application object of another flavour (the program's own is
+    // standalone 1, media viewer 1).
+    QXImageApp(int standaloneFlag, int mediaViewerFlag);
+
+    // The bytes of perfusionOptions by option. The keys are read in the
+    // order of loadPerfusionAnalysisOptions' table, which is not the order
+    // of the bytes (the delay-phase byte comes before the three-phase one).
+    enum PerfusionOption : int {
+        kPerfusionUseTdcEstimatorDictionary = 0,
+        kPerfusionValidRoiCheckStatus = 1,
+        kPerfusionAutocopyOverwrite = 2,
+        kPerfusionJumpToEstimateRoiPos = 3,
+        kPerfusionValidUseRoiJumpToEstimateRoiPos = 4,
+        kPerfusionUseDelayPhaseAsBackElement = 5,
+        kPerfusionAllowThreePhasesNonCorrectedInput = 6,
+        kPerfusionDebugDll = 7,
+        kPerfusionDebugDllAao = 8,
+        kPerfusionDebugDllPv = 9,
+    };
+    bool perfusionOption(PerfusionOption option) const { return perfusionOptions[option] != 0; }
+
+    // Set by the MPR tool bars: true while the comparison bar is the current
+    // one, and the option flag the last one made was given.
+    bool mprCompareBarShown = false;
+    bool mprBarOption = false;
+
+    // Saved places in section [QXImage] of the previous-value ini. Nothing is
+    // stored while window positions are not saved; restoring still reads.
+    // A rectangle is applied only when its caption strip lies on a screen
+    // that exists now; four zeros count as missing.
+    // Sub-windows: the rectangle as the normal geometry, maximised when
+    // maxKey is not empty and stored true. A rectangle that is not applied
+    // leaves the window's own, but the stored state is still taken.
+    void restoreWindowPlacement(QWidget* window, const std::string& rectKey, const std::string& maxKey);
+    void saveWindowPlacement(QWidget* window, const std::string& rectKey, const std::string& maxKey);
+    // Dialogs: moved (moveOnly) or moved and sized to the stored rectangle,
+    // defaultRect standing in for a missing key; false when not moved.
+    bool restoreWindowRect(QWidget* window, const std::string& key, bool moveOnly, const RECT& defaultRect);
+    void saveWindowRect(QWidget* window, const std::string& key);
+    // The one-shot request to show the main frame maximised: true once after
+    // it was set, then false.
+    bool takeShowMaximizedRequest();
+    bool showMaximizedRequest = false;
+    // What the layout message (156) needs of the main window and its image
+    // view; the main frame implements it (tests give a fake). Null: the main
+    // frame's view widget is laid out again and repainted.
+    class ImageViewLayout {
+    public:
+        virtual ~ImageViewLayout() = default;
+        virtual void recalcLayout(int flag) = 0;
+        // Invalidates with the background and repaints at once; false when
+        // the view could not be repainted.
+        virtual bool redrawNow() = 0;
+    };
+    class MainWindowHost {
+    public:
+        virtual ~MainWindowHost() = default;
+        // Null before the view exists.
+        virtual ImageViewLayout* getImageView() = 0;
+    };
+    MainWindowHost* mainWindowHost = nullptr;
+
+    // Web pages: the manual, the settings-profile page and the reading
+    // history in the desktop's browser or the configured one. False for an
+    // empty URL, and for a local file that is not a document (refused and
+    // logged: never an executable or a folder).
+    bool openManual(QWidget* owner);
+    bool openConfigProfilePage(QWidget* owner);
+    bool openReadingHistory(QWidget* owner);
+    bool hasConfigProfileUrl() const { return !configProfileUrl.empty(); }
+    // The protocols and series descriptions of a destination's DICOM send
+    // profile from the server's profile store ("default" for an empty or
+    // missing destination); false, both lists empty, when there is none.
+    bool loadSendProfiles(std::vector<std::string>& protocols, std::vector<std::string>& seriesDescriptions,
+                          const std::string& destination);
+    // False for an AE title of [OPTION] DONTREMOVE_HIGHBIT_AELIST or with
+    // "*" in it: those images keep the bits above their high bit.
+    bool shouldRemoveHighBit(const std::string& aeTitle) const;
+    // -------------------------------------------------------------------------
+
     std::uint32_t startTick = 0;
     // [MODE] FILEIO_BLOCKSIZE of the start-up file.
     int fileBlockSize = 4096;

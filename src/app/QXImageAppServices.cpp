@@ -1,12 +1,8 @@
 // The application services that start-up and exit call: the build date,
-// the reset of the stored window placements and the popup position, the
-// command availability, the notification and the perfusion-analysis
-// switches.
+// the reset of the stored window placements and the popup position.
 
 #include "app/QXImageApp.h"
 
-#include "app/MainFrame.h"
-#include "app/QXImageView.h"
 #include "app/WindowPlacement.h"
 #include "dicom/CTagDic.h"
 #include "settings/IniFile.h"
@@ -21,8 +17,6 @@
 
 namespace {
 
-// The message that also re-lays out the image view.
-constexpr std::int32_t kRelayoutMessage = 156;
 constexpr const char* kPlacementSection = "QXImage";
 
 } // namespace
@@ -71,29 +65,6 @@ void QXImageApp::savePopupCenter(QWidget* dialog)
     previous->setPoint(kPlacementSection, "POPUPCenter",
                        POINT{(2 * frame.x() + frame.width()) / 2, (2 * frame.y() + frame.height()) / 2});
 }
-
-bool QXImageApp::isCommandDisabled(int commandId, int context)
-{
-    return QXApp::isCommandDisabled(commandId, context);
-}
-
-void QXImageApp::notify(std::int32_t message, std::intptr_t param, Subject* sender)
-{
-    Subject::notify(message, param, sender);
-    if (message != kRelayoutMessage || !mainFrame)
-        return;
-    if (QXImageView* view = mainFrame->getImageView()) {
-        view->updateGeometry();
-        view->update();
-    }
-}
-
-bool QXImageApp::isPerfusionAnalysisEnabled()
-{
-    return false;
-}
-
-void QXImageApp::loadPerfusionAnalysisOptions() {}
 
 bool QXImageApp::isImageSopClass(const std::string& sopClassUid)
 {
