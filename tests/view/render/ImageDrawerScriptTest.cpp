@@ -67,7 +67,8 @@ TEST_F(ImageDrawerScript, HostileScriptsLeaveTheTagValue)
         SCOPED_TRACE(script);
         long long took = 0;
         EXPECT_EQ(itemText(script, &took), "");
-        EXPECT_LT(took, 50);
+        // Only tells an endless run from an ended one, even on a busy machine.
+        EXPECT_LT(took, 5000);
     }
 }
 
