@@ -176,6 +176,38 @@ public:
     void drawStackTiles(QPainter* dc, const RECT& rect, ImageModel* model);
     void drawCurves(QPainter* dc, const RECT& chartRect, ImageModel* model, ImageInfo* image, int position);
     void drawStudyLabels(QPainter* dc, const RECT& rect, ImageInfo* image);
+    // The image layer of a pane in pane coordinates: the record itself, or
+    // its composite with the stack's fusion or subtraction partner.
+    static void drawImageLayer(QPainter* dc, ImageModel& model, ImageInfo& image, util::NamedBuffer* drawSource,
+                               util::NamedBuffer* drawSourceRect, int drawOption);
+
+    // Off-screen rendering (ImageDrawerMemory.cpp) -------------------------------
+    // What an output renders: the image (given, else the model's focus), the
+    // size, the source rectangle and the fit argument of draw.
+    struct OutputChoice {
+        ImageInfo* image = nullptr;
+        SIZE size{};
+        RECT source{};
+        bool fit = false;
+    };
+    // The largest side an output may have.
+    static constexpr int kMaxOutputSide = 16384;
+    // The choice of renderToMemory (forFile false: a given size wins over
+    // the selection) or renderForPaste (forFile true: the selection wins);
+    // false without an image, below 10 or above kMaxOutputSide pixels a side.
+    static bool chooseOutput(bool forFile, ImageModel* model, ImageInfo* image, bool fullSize, const SIZE& size,
+                             const RECT& sourceRect, OutputChoice& choice);
+    // Renders with every layer and puts the bitmap on the clipboard.
+    bool renderToMemory(ImageModel* model, ImageInfo* image, bool fullSize, const SIZE& size, const RECT& sourceRect);
+    // Renders with every layer into a JPEG (format 0, quality 1 to 100) or
+    // BMP (format 1) file; true only when the file was written.
+    bool renderForPaste(ImageModel* model, ImageInfo* image, const std::string& path, int format, int quality,
+                        bool fullSize, const SIZE& size);
+    // The drag cache of a pane: the background and the (fused) pixels of the
+    // pane's record, nothing else; null below 10 or above kMaxOutputSide.
+    std::unique_ptr<QImage> renderImageBitmap(int width, int height, ImageModel* model, ImageInfo* image,
+                                              util::NamedBuffer* drawSource, util::NamedBuffer* drawSourceRect);
+
     // Rules of the pane layers, open to their tests.
     // The histogram inset's box in a pane (empty below 4 pixels a side).
     static RECT histogramBox(const RECT& paneRect);

@@ -33,10 +33,10 @@ QColor paneColourOf(COLORREF c)
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
-// The image layer of a pane: the record itself, or its composite with the
-// fusion or subtraction partner, in pane coordinates.
-void drawPaneImage(QPainter* dc, ImageModel& model, ImageInfo& image, util::NamedBuffer* drawSource,
-                   util::NamedBuffer* drawSourceRect, int drawOption)
+} // namespace
+
+void ImageDrawer::drawImageLayer(QPainter* dc, ImageModel& model, ImageInfo& image, util::NamedBuffer* drawSource,
+                                 util::NamedBuffer* drawSourceRect, int drawOption)
 {
     ImageDrawerHost& host = ImageDrawerHost::instance();
     FusionParameter* parameter = nullptr;
@@ -75,8 +75,6 @@ void drawPaneImage(QPainter* dc, ImageModel& model, ImageInfo& image, util::Name
     copy.reset();
     image.drawDib(dc, parameter);
 }
-
-} // namespace
 
 RECT ImageDrawer::histogramBox(const RECT& paneRect)
 {
@@ -129,7 +127,7 @@ bool ImageDrawer::drawWindow(QPainter* dc, const RECT& paneRect, ImageModel* mod
             locker.lock(true);
             DrawUtil::WindowOriginShift shift(dc, paneRect.left, paneRect.top);
             drawColorMap(dc, RECT{0, 0, paneWidth, paneHeight}, model, image, active);
-            drawPaneImage(dc, *model, *image, drawSource, drawSourceRect, p.paneDrawOption);
+            drawImageLayer(dc, *model, *image, drawSource, drawSourceRect, p.paneDrawOption);
         }
         // 3. Histogram inset.
         const VMkImage* pixels = image->getPixelImage();
