@@ -90,6 +90,21 @@ bool ImageDrawer::chooseOutput(bool forFile, ImageModel* model, ImageInfo* image
            choice.size.cy <= kMaxOutputSide;
 }
 
+namespace {
+
+// draw with every layer into a 24-bit bitmap of the chosen size.
+bool renderOutput(ImageDrawer& drawer, ImageModel* model, const ImageDrawer::OutputChoice& choice, DIBImage& bitmap)
+{
+    QImage* section = bitmap.getBitmap();
+    if (!section || section->isNull())
+        return false;
+    QPainter painter(section);
+    return drawer.draw(&painter, model, choice.image, 8, 0, choice.fit ? 1 : 0, choice.size, choice.source, RECT{},
+                       true, false);
+}
+
+} // namespace
+
 bool ImageDrawer::renderToMemory(ImageModel* model, ImageInfo* image, bool fullSize, const SIZE& size,
                                  const RECT& sourceRect)
 {
@@ -97,15 +112,8 @@ bool ImageDrawer::renderToMemory(ImageModel* model, ImageInfo* image, bool fullS
     if (!chooseOutput(false, model, image, fullSize, size, sourceRect, choice))
         return false;
     DIBImage bitmap(choice.size.cx, choice.size.cy, 8, 3, nullptr);
-    QImage* section = bitmap.getBitmap();
-    if (!section || section->isNull())
+    if (!renderOutput(*this, model, choice, bitmap))
         return false;
-    {
-        QPainter painter(section);
-        if (!draw(&painter, model, choice.image, 8, 0, choice.fit ? 1 : 0, choice.size, choice.source, RECT{}, true,
-                  false))
-            return false;
-    }
     // Qt does not report a busy clipboard: one call.
     return bitmap.copyToClipboard(std::string());
 }
@@ -119,15 +127,8 @@ bool ImageDrawer::renderForPaste(ImageModel* model, ImageInfo* image, const std:
     if (path.empty() || !chooseOutput(true, model, image, fullSize, size, RECT{}, choice))
         return false;
     DIBImage bitmap(choice.size.cx, choice.size.cy, 8, 3, nullptr);
-    QImage* section = bitmap.getBitmap();
-    if (!section || section->isNull())
+    if (!renderOutput(*this, model, choice, bitmap))
         return false;
-    {
-        QPainter painter(section);
-        if (!draw(&painter, model, choice.image, 8, 0, choice.fit ? 1 : 0, choice.size, choice.source, RECT{}, true,
-                  false))
-            return false;
-    }
     if (format == 1)
         return bitmap.saveBitmap(path);
     // The encoder's own result: a failure, or a missing or empty file, is no
