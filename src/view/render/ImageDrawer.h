@@ -25,6 +25,7 @@
 #include "settings/profile/OverlayData.h"
 #include "util/WinTypes.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,6 +42,8 @@ class QFont;
 class QImage;
 class QPainter;
 class QXImageDoc;
+class SeriesInfo;
+class TreeItem;
 namespace util {
 class NamedBuffer;
 }
@@ -208,6 +211,39 @@ public:
     std::unique_ptr<QImage> renderImageBitmap(int width, int height, ImageModel* model, ImageInfo* image,
                                               util::NamedBuffer* drawSource, util::NamedBuffer* drawSourceRect);
 
+    // Thumbnail cells (ImageDrawerThumbnails.cpp, ImageDrawerCaptions.cpp) ----------
+    // A cell: the image's bitmap fitted into it and its caption in a style
+    // (0..5); nothing below 10 x 10. A record a loader holds for longer than
+    // kThumbnailLockWait shows the "no image" picture, and the drawer asks
+    // for a repaint (thumbnailRepaintWanted, the repaint request).
+    void drawThumbnail(QPainter* dc, const RECT& cellRect, SeriesInfo* series, ImageInfo* image, int style);
+    // The cell of a list item: a study (its first series), a series, or an
+    // attachment with its size.
+    void drawFileSize(QPainter* dc, const RECT& cellRect, TreeItem* item, int style);
+    // Loads the image that stands for a study or series; without wait a
+    // record another thread holds is left as it is.
+    void pickThumbnailImage(TreeItem* item, bool wait);
+    void drawThumbnailCaption(QPainter* dc, const RECT& cellRect, SeriesInfo* series, ImageInfo* image, int style);
+    static constexpr int kThumbnailLockWait = 100;  // milliseconds
+    void setThumbnailRepaintRequest(std::function<void()> request) { repaintRequest = std::move(request); }
+    bool thumbnailRepaintWanted() const { return repaintWanted; }
+    // The texts of a caption (lines joined by "\n"): what goes at the top,
+    // what at the bottom, and whether the multi-frame mark and the pool
+    // mark are drawn.
+    struct ThumbnailCaption {
+        std::string top;
+        std::string bottom;
+        bool multiFrame = false;
+        bool poolMark = false;
+    };
+    static ThumbnailCaption thumbnailCaption(const SeriesInfo* series, const ImageInfo& image, int style);
+    // The modality line: the modality and/or the body part by the settings.
+    static std::string modalityLine(const ImageInfo& image);
+    // "-- byte", "%d byte", "%d Kbyte", "%d Mbyte", "%d Gbyte".
+    static std::string fileSizeText(std::uint64_t bytes);
+    // Encapsulated documents and structured reports: no pixels to load.
+    static bool isDocumentSopClass(const std::string& sopClassUid);
+
     // Rules of the pane layers, open to their tests.
     // The histogram inset's box in a pane (empty below 4 pixels a side).
     static RECT histogramBox(const RECT& paneRect);
@@ -275,6 +311,9 @@ private:
     int markWidth = 1;
     ImageModel* subWindowModel = nullptr;
     bool showPerfusionROIs = false;
+    // The repaint a thumbnail list is asked for after a busy record.
+    std::function<void()> repaintRequest;
+    bool repaintWanted = false;
     // The fonts the stack's drawing handed over (copies).
     std::unique_ptr<QFont> ownFont;
     std::unique_ptr<QFont> ownLargeFont;

@@ -136,6 +136,13 @@ public:
     virtual QImage picture(Picture kind, int size, const std::string& sopClass = {});
     // Whether the study's DICOMweb source answers with placeholders only.
     virtual bool isWebPlaceholder(const StudyInfo& study);
-    // The study-pool mark of a study instance UID (label and colour).
-    virtual bool poolMark(const std::string& studyUid, StudyMark& mark);
+    // The study-pool mark of a study (label and colour).
+    virtual bool poolMark(const StudyInfo& study, StudyMark& mark);
+    // Whether a series is marked as thin-slice, and an image has sub-images.
+    virtual bool isThinSlice(const SeriesInfo& series);
+    virtual bool hasSubImages(const ImageInfo& image);
+    // Loads a thumbnail's record (the caller holds its lock): mode 2 when it
+    // has a bitmap, else 0. Records of files load from their files, others
+    // through the image-data service. False when nothing could be loaded.
+    virtual bool loadThumbnailImage(ImageInfo& image, int mode);
 };

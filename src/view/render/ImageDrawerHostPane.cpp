@@ -4,14 +4,17 @@
 
 #include "view/render/ImageDrawerHost.h"
 
+#include "model/ImageDataService.h"
 #include "model/ImageInfo.h"
 #include "model/document/ImageModel.h"
+#include "server/LocalImageAccess.h"
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QString>
 
+#include <exception>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -149,7 +152,32 @@ bool ImageDrawerHost::isWebPlaceholder(const StudyInfo&)
     return false;
 }
 
-bool ImageDrawerHost::poolMark(const std::string&, StudyMark&)
+bool ImageDrawerHost::poolMark(const StudyInfo&, StudyMark&)
 {
     return false;
+}
+
+bool ImageDrawerHost::isThinSlice(const SeriesInfo&)
+{
+    return false;
+}
+
+bool ImageDrawerHost::hasSubImages(const ImageInfo& image)
+{
+    return !image.getTiledFrames().empty();
+}
+
+bool ImageDrawerHost::loadThumbnailImage(ImageInfo& image, int mode)
+{
+    constexpr int kThumbnailLoad = 0x1000;
+    if (!image.getDicomPath().empty() || image.hasJpegPath()) {
+        try {
+            getLocalImage(nullptr, ImageModel::dictionary(), nullptr, image, mode);
+        } catch (const std::exception&) {
+            return false;
+        }
+        return image.hasImage();
+    }
+    ImageDataService* service = ImageDataService::instance();
+    return service && service->requestImageData(nullptr, image, mode | kThumbnailLoad);
 }
