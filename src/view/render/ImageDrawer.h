@@ -241,6 +241,9 @@ public:
     static std::string modalityLine(const ImageInfo& image);
     // "-- byte", "%d byte", "%d Kbyte", "%d Mbyte", "%d Gbyte".
     static std::string fileSizeText(std::uint64_t bytes);
+    // The caption font of [THUMBNAIL] FONT (parsed once per text and
+    // thread); null without one.
+    static const QFont* thumbnailFont();
     // Encapsulated documents and structured reports: no pixels to load.
     static bool isDocumentSopClass(const std::string& sopClassUid);
 

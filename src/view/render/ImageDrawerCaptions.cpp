@@ -20,6 +20,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -136,6 +137,22 @@ DrawUtil::TextStyle captionStyle(COLORREF colour, int align)
 
 } // namespace
 
+const QFont* ImageDrawer::thumbnailFont()
+{
+    // Cells are drawn by the thousand: the text is parsed once.
+    thread_local std::string text;
+    thread_local std::unique_ptr<QFont> font;
+    const std::string& setting = settings().pane.thumbnailFont;
+    if (setting != text || (!font && !setting.empty())) {
+        text = setting;
+        font.reset();
+        QFont parsed;
+        if (!setting.empty() && parsed.fromString(QString::fromStdString(setting)))
+            font = std::make_unique<QFont>(parsed);
+    }
+    return font.get();
+}
+
 bool ImageDrawer::isDocumentSopClass(const std::string& uid)
 {
     static const std::string encapsulated = "1.2.840.10008.5.1.4.1.1.104.";
@@ -216,11 +233,12 @@ void ImageDrawer::drawThumbnailCaption(QPainter* dc, const RECT& cellRect, Serie
                                        int style)
 {
     const ImageDrawerPaneSettings& p = settings().pane;
-    if (!dc || !showOverlayText || p.thumbnailFont.empty() || !image || !image->getStudy())
+    if (!dc || !showOverlayText || !image || !image->getStudy())
         return;
-    QFont font;
-    if (!font.fromString(QString::fromStdString(p.thumbnailFont)))
+    const QFont* captionFont = thumbnailFont();
+    if (!captionFont)
         return;
+    const QFont& font = *captionFont;
     ImageDrawerHost& host = ImageDrawerHost::instance();
     const ThumbnailCaption caption = thumbnailCaption(series, *image, style);
     const DrawUtil::Canvas canvas{dc, true};

@@ -126,7 +126,7 @@ void ImageDrawer::drawThumbnail(QPainter* dc, const RECT& cellRect, SeriesInfo* 
         drawFittedPicture(dc, cellRect, cellPicture(ImageDrawerHost::kWebPlaceholder, cellRect));
         return;
     }
-    const std::string sopClass = image->getAttr(ImageAttr::SopClassUid);
+    const std::string& sopClass = image->getAttr(ImageAttr::SopClassUid);
     if (!image->hasImage() && !isDocumentSopClass(sopClass))
         ImageDrawerHost::instance().loadThumbnailImage(*image, 0);
     if (image->hasImageError()) {
@@ -168,8 +168,7 @@ void ImageDrawer::drawFileSize(QPainter* dc, const RECT& cellRect, TreeItem* ite
     std::uint64_t bytes = 0;
     const std::string& size = item->getValue(kAttachmentSize, 0);
     std::from_chars(size.data(), size.data() + size.size(), bytes);
-    QFont font;
-    if (!p.thumbnailFont.empty() && font.fromString(QString::fromStdString(p.thumbnailFont))) {
+    if (const QFont* font = thumbnailFont()) {
         const std::string caption = item->getValue(kAttachmentName, 0) + "\n" + item->getValue(kAttachmentLabel, 0) +
                                     "\n" + fileSizeText(bytes);
         DrawUtil::TextStyle style;
@@ -182,7 +181,7 @@ void ImageDrawer::drawFileSize(QPainter* dc, const RECT& cellRect, TreeItem* ite
             style.shadowColour = DrawUtil::getContrastColor(p.attachColour);
         }
         const RECT box{cellRect.left + 4, cellRect.top + 4, cellRect.right - 4, cellRect.bottom - 4};
-        DrawUtil::drawTextInRect(DrawUtil::Canvas{dc, true}, box, &font, caption, style);
+        DrawUtil::drawTextInRect(DrawUtil::Canvas{dc, true}, box, font, caption, style);
     }
     const QImage icon = ImageDrawerHost::instance().picture(ImageDrawerHost::kAttachmentIcon, 16);
     if (!icon.isNull())
