@@ -237,3 +237,42 @@ TEST(ImageDrawerPaneLabels, FlagIconAndFrame)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ImageDrawerPaneLabels, StudyLabelsOfTheStackDrawing)
+{
+    SettingsScope keep;
+    ImageDrawerSettings& s = ImageDrawer::settings();
+    s.otherStudyBracket = true;
+    s.focusFrameWidth = 2;
+    s.pane.drawMargin = 3;
+    s.pane.otherStudyBracketColour = 0x00FF00;
+    PaneHost host;
+    host.people = {{"P1", "K1", 0}, {"P2", "K2", 1}};
+    HostScope scope(host);
+    QXImageDoc document;
+    ImageDrawer drawer(&document, ImageDrawer::kScreen);
+    LabelScene scene("-1");
+    QImage out = target(200, 200);
+    {
+        QPainter painter(&out);
+        IStackDrawer& stackDrawer = drawer;
+        stackDrawer.drawSecondText(painter, RECT{0, 0, 200, 200}, scene.scene.image());
+    }
+    EXPECT_EQ(out, target(200, 200)) << "nothing without the overlay font";
+    const QFont font = labelFont();
+    drawer.setOverlayFont(font, font, 16);
+    {
+        QPainter painter(&out);
+        IStackDrawer& stackDrawer = drawer;
+        stackDrawer.drawSecondText(painter, RECT{0, 0, 200, 200}, scene.scene.image());
+    }
+    // The top-left bracket whatever the patients; inside margin + frame.
+    EXPECT_TRUE(isGreen(out.pixel(7, 7)));
+    EXPECT_FALSE(isGreen(out.pixel(3, 7)));
+    EXPECT_TRUE(isGreen(out.pixel(7, 192)));
+    EXPECT_TRUE(isGreen(out.pixel(192, 192)));
+}
+
+} // namespace

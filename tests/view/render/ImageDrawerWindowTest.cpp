@@ -125,3 +125,117 @@ TEST(ImageDrawerWindow, CurveBox)
 }
 
 } // namespace
+
+namespace {
+
+// A figure that records where it is drawn.
+class RecordingFigure : public PositionerFigure {
+public:
+    int getFigureHeight() const override { return 30; }
+    void draw(QPainter*, int x, int y) override { drawnAt.push_back(QPoint(x, y)); }
+    std::vector<QPoint> drawnAt;
+};
+
+class VolumeHost : public ImageDrawerHost {
+public:
+    bool convertObliquePlane(ImageModel&, int flags, dPain& plane) override
+    {
+        lastFlags = flags;
+        plane.n = dPoint(0, 0, 1);
+        return converts;
+    }
+    bool obliqueRotationCentre(ImageModel&, double& x, double& y) override
+    {
+        x = 50, y = 40;
+        return true;
+    }
+    void drawToolOverlay(QPainter*, ImageModel&, ImageInfo&, int mode) override { modes.push_back(mode); }
+    bool converts = true;
+    int lastFlags = -1;
+    std::vector<int> modes;
+};
+
+TEST(ImageDrawerWindow, PositionerFigureAndSlidingCentre)
+{
+    SettingsScope keep;
+    VolumeHost host;
+    HostScope scope(host);
+    Scene scene({recordOf(uniform16(100, 100, 0))});
+    fitToPane(*scene.image(), 200, 100);
+    ImageDrawer drawer(nullptr, ImageDrawer::kScreen);
+    RecordingFigure figure;
+    QImage out = target(200, 100);
+    scene.model.setObliqueKind(1);
+    ASSERT_TRUE(drawPane(drawer, out, scene.model, scene.image(), nullptr, true, &figure));
+    EXPECT_EQ(host.lastFlags, 0x101);
+    scene.model.setObliqueKind(0);
+    figure.drawnAt.clear();
+    ASSERT_TRUE(drawPane(drawer, out, scene.model, scene.image(), nullptr, true, &figure));
+    ASSERT_EQ(figure.drawnAt.size(), 1u);
+    // At x 0, its bottom 10 above the pane's.
+    EXPECT_EQ(figure.drawnAt[0], QPoint(0, 100 - 30 - 10));
+    EXPECT_EQ(figure.getPlane().n.z, 1.0);
+    EXPECT_EQ(host.lastFlags, 1);
+    host.converts = false;
+    ASSERT_TRUE(drawPane(drawer, out, scene.model, scene.image(), nullptr, true, &figure));
+    EXPECT_EQ(figure.drawnAt.size(), 1u) << "no figure without a converted plane";
+
+    // The sliding centre: a cross in LINE_COLOR with the centre circle left
+    // out, at the rotation centre moved by the image's display origin.
+    ImageDrawerPaneSettings& p = ImageDrawer::settings().pane;
+    p.slidingCentreDisplay = true;
+    p.cursorCentreWidth = 5;
+    p.mprLineColour = 0x00FF00;
+    double ox = 0, oy = 0;
+    scene.image()->getDisplayOrigin(ox, oy, -1);
+    const int cx = 50 + int(ox + 0.5), cy = 40 + int(oy + 0.5);
+    out = target(200, 100);
+    ASSERT_TRUE(drawPane(drawer, out, scene.model, scene.image(), nullptr, true, &figure));
+    EXPECT_EQ(out.pixel(cx - 12, cy), qRgb(0, 255, 0));
+    EXPECT_EQ(out.pixel(cx, cy + 12), qRgb(0, 255, 0));
+    EXPECT_NE(out.pixel(cx - 1, cy), qRgb(0, 255, 0)) << "inside the centre circle";
+    EXPECT_NE(out.pixel(cx - 17, cy), qRgb(0, 255, 0)) << "beyond r + 10";
+}
+
+TEST(ImageDrawerWindow, ToolOverlaysOnlyOnTheActivePaneWithTheirModes)
+{
+    SettingsScope keep;
+    VolumeHost host;
+    HostScope scope(host);
+    Scene scene;
+    fitToPane(*scene.image(), 100, 100);
+    ImageDrawer drawer(nullptr, ImageDrawer::kScreen);
+    QImage out = target(100, 100);
+    ImageDrawer::settings().mouseModes = {17, 19, 22};
+    ASSERT_TRUE(drawPane(drawer, out, scene.model, scene.image(), nullptr, false));
+    EXPECT_TRUE(host.modes.empty()) << "inactive pane";
+    ASSERT_TRUE(drawPane(drawer, out, scene.model, scene.image(), nullptr, true));
+    EXPECT_EQ(host.modes, (std::vector<int>{22, 17, 19}));
+}
+
+TEST(ImageDrawerWindow, StackTilesFillTheirCells)
+{
+    Scene scene({recordOf(uniform16(20, 20, 4000)), recordOf(uniform16(20, 20, 4000)),
+                 recordOf(uniform16(20, 20, 4000))});
+    scene.model.setPanelDivide(2, 2, 0);
+    ImageDrawer drawer(nullptr, ImageDrawer::kCopy);
+    QImage out = target(200, 200, qRgb(1, 2, 3));
+    {
+        QPainter painter(&out);
+        drawer.drawStackTiles(&painter, RECT{0, 0, 200, 200}, &scene.model);
+    }
+    const int grey = referenceGrey(*scene.image());
+    EXPECT_NEAR(qGray(out.pixel(50, 50)), grey, 2);
+    EXPECT_NEAR(qGray(out.pixel(150, 50)), grey, 2);
+    EXPECT_NEAR(qGray(out.pixel(50, 150)), grey, 2);
+    EXPECT_EQ(out.pixel(150, 150), qRgb(1, 2, 3)) << "no fourth image";
+    EXPECT_TRUE(scene.image()->getLimitToFit());
+    QImage small = target(10, 200, qRgb(1, 2, 3));
+    {
+        QPainter painter(&small);
+        drawer.drawStackTiles(&painter, RECT{0, 0, 10, 200}, &scene.model);
+    }
+    EXPECT_EQ(small.pixel(5, 100), qRgb(1, 2, 3));
+}
+
+} // namespace
