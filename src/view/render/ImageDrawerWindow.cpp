@@ -122,33 +122,36 @@ bool ImageDrawer::drawWindow(QPainter* dc, const RECT& paneRect, ImageModel* mod
         dc->drawImage(QPoint(paneRect.left, paneRect.top), *cachedBitmap);
         dc->restore();
     } else {
+        QPolygonF histogramLine;
+        RECT box{};
         {
             ImageInfoLocker locker(image);
             locker.lock(true);
-            DrawUtil::WindowOriginShift shift(dc, paneRect.left, paneRect.top);
-            drawColorMap(dc, RECT{0, 0, paneWidth, paneHeight}, model, image, active);
-            drawImageLayer(dc, *model, *image, drawSource, drawSourceRect, p.paneDrawOption);
-        }
-        // 3. Histogram inset.
-        const VMkImage* pixels = image->getPixelImage();
-        const std::vector<int>* histogram = pixels ? pixels->getHistogram() : nullptr;
-        if (p.showHistogram && histogram && histogram->size() == 256) {
-            const long long largest = *std::max_element(histogram->begin(), histogram->end());
-            const RECT box = histogramBox(paneRect);
-            if (largest >= 1 && box.right > box.left) {
-                QPolygonF line;
-                for (int i = 0; i < 256; ++i) {
-                    const POINT point = histogramPoint(box, i, (*histogram)[std::size_t(i)], largest);
-                    line << QPointF(point.x + 0.5, point.y + 0.5);
-                }
-                dc->save();
-                dc->setRenderHint(QPainter::Antialiasing, true);
-                dc->setPen(QPen(Qt::white, 1.0));
-                dc->setBrush(Qt::NoBrush);
-                dc->drawPolyline(line);
-                dc->drawRect(QRectF(box.left + 0.5, box.top + 0.5, box.right - box.left, box.bottom - box.top));
-                dc->restore();
+            {
+                DrawUtil::WindowOriginShift shift(dc, paneRect.left, paneRect.top);
+                drawColorMap(dc, RECT{0, 0, paneWidth, paneHeight}, model, image, active);
+                drawImageLayer(dc, *model, *image, drawSource, drawSourceRect, p.paneDrawOption);
             }
+            // 3. Histogram inset, read while the record is held.
+            const VMkImage* pixels = image->getPixelImage();
+            const std::vector<int>* histogram = pixels ? pixels->getHistogram() : nullptr;
+            box = histogramBox(paneRect);
+            if (p.showHistogram && histogram && histogram->size() == 256 && box.right > box.left) {
+                const long long largest = *std::max_element(histogram->begin(), histogram->end());
+                for (int i = 0; largest >= 1 && i < 256; ++i) {
+                    const POINT point = histogramPoint(box, i, (*histogram)[std::size_t(i)], largest);
+                    histogramLine << QPointF(point.x + 0.5, point.y + 0.5);
+                }
+            }
+        }
+        if (!histogramLine.isEmpty()) {
+            dc->save();
+            dc->setRenderHint(QPainter::Antialiasing, true);
+            dc->setPen(QPen(Qt::white, 1.0));
+            dc->setBrush(Qt::NoBrush);
+            dc->drawPolyline(histogramLine);
+            dc->drawRect(QRectF(box.left + 0.5, box.top + 0.5, box.right - box.left, box.bottom - box.top));
+            dc->restore();
         }
     }
 
