@@ -133,6 +133,8 @@ bool ImageDrawer::renderForPaste(ImageModel* model, ImageInfo* image, const std:
         return bitmap.saveBitmap(path);
     // The encoder's own result: a failure, or a missing or empty file, is no
     // success.
+    std::error_code error;
+    const bool existed = std::filesystem::exists(path, error);
     try {
         PixelFormat pixels;
         pixels.size = {choice.size.cx, choice.size.cy};
@@ -141,11 +143,11 @@ bool ImageDrawer::renderForPaste(ImageModel* model, ImageInfo* image, const std:
         pixels.photometric = PixelFormat::Rgb;
         sharedEncoder().encodeJpeg(path, bitmap.bits(), std::size_t(bitmap.rowStride()), pixels, quality);
     } catch (const std::exception&) {
-        std::error_code error;
-        std::filesystem::remove(path, error);
+        // A partial file of this call goes; a file that was there stays.
+        if (!existed)
+            std::filesystem::remove(path, error);
         return false;
     }
-    std::error_code error;
     const auto bytes = std::filesystem::file_size(path, error);
     if (error || bytes == 0)
         return false;

@@ -68,7 +68,8 @@ void fillBar(QPainter* dc, const QRect& bar, const QColor& colour, const QColor&
 void drawStudyBrackets(QPainter* dc, const RECT& rect, const QFont& font, bool topLeft)
 {
     const ImageDrawerPaneSettings& p = ImageDrawer::settings().pane;
-    const int d = std::max(1, metricsOf(dc, font).boundingRect(QStringLiteral("W")).height() / 2);
+    // The text extent of "W": the font's line height.
+    const int d = std::max(1, metricsOf(dc, font).size(Qt::TextSingleLine, QStringLiteral("W")).height() / 2);
     const QColor c = labelColourOf(p.otherStudyBracketColour);
     const QColor contrast = labelColourOf(DrawUtil::getContrastColor(p.otherStudyBracketColour));
     const auto bracket = [&](const QRect& first, const QRect& second) {
