@@ -116,6 +116,11 @@ TEST(ImageDrawerMemory, RefusalsWriteNothing)
     ImageModel empty;
     EXPECT_FALSE(drawer.renderForPaste(&empty, nullptr, (tmp / "none.jpg").string(), 0, 90, false, SIZE{100, 100}));
     EXPECT_TRUE(fs::is_empty(tmp.path()));
+    // The encoder fails on a folder: false, and the folder stays.
+    const fs::path folder = tmp / "folder.jpg";
+    fs::create_directory(folder);
+    EXPECT_FALSE(drawer.renderForPaste(&scene.model, nullptr, folder.string(), 0, 90, false, SIZE{100, 100}));
+    EXPECT_TRUE(fs::is_directory(folder));
 }
 
 TEST(ImageDrawerMemory, ClipboardGetsTheRenderedSize)
