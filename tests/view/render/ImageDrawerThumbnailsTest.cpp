@@ -11,6 +11,7 @@
 
 #include "dicom/SFDicomFile.h"
 #include "model/ImageAttr.h"
+#include "model/ImageDataService.h"
 #include "model/ImageInfoLocker.h"
 #include "model/SeriesInfo.h"
 #include "model/StudyInfo.h"
@@ -289,6 +290,40 @@ TEST(ImageDrawerThumbnails, PrivateGroupsAreRemovedFromTheLoadedFile)
         drawer.drawThumbnail(&painter, RECT{0, 0, 64, 64}, &scene.series, image, 3);
     }
     EXPECT_NE(out.pixel(32, 32), qRgb(1, 2, 3));
+}
+
+} // namespace
+
+namespace {
+
+// The image-data service of records that are not files.
+class CountingService : public ImageDataService {
+public:
+    bool requestImageData(void*, ImageInfo& image, int mode) override
+    {
+        modes.push_back(mode);
+        image.setPixelImage(render_test::uniform16(16, 16, 2000).release());
+        return true;
+    }
+    boost::intrusive_ptr<SFDicomFile> fetchImageFile(void*, void*, ImageInfo&, int) override { return {}; }
+    bool getDicomFile(CTagDic*, ImageInfo&) override { return false; }
+    void saveImageFile(void*, ImageInfo&, int, const std::filesystem::path&) override {}
+    std::vector<int> modes;
+};
+
+TEST(ImageDrawerThumbnails, RecordsWithoutFilesLoadThroughTheImageDataService)
+{
+    ImageDataService* previous = ImageDataService::instance();
+    CountingService service;
+    ImageDataService::setInstance(&service);
+    SeriesScene scene;
+    ImageInfo* image = scene.image();
+    image->setPixelImage(nullptr);
+    ImageDrawer drawer(nullptr, ImageDrawer::kScreen);
+    drawer.pickThumbnailImage(&scene.series, true);
+    ImageDataService::setInstance(previous);
+    EXPECT_EQ(service.modes, std::vector<int>{0x1000});
+    EXPECT_TRUE(image->hasPixelImage());
 }
 
 } // namespace
