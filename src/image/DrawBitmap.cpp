@@ -146,6 +146,12 @@ void DrawUtil::stretchDib(QPainter* dc, const RECT& target, const std::uint8_t* 
 {
     if (!dc || !bits || !info)
         return;
+    // At its own size (thumbnails at their preview size) the bitmap is
+    // written straight into the target.
+    if (target.right - target.left == info->bmiHeader.biWidth &&
+        target.bottom - target.top == std::abs(info->bmiHeader.biHeight) &&
+        blit(dc, target.left, target.top, bits, *info))
+        return;
     const QImage image = imageOf(bits, *info);
     if (image.isNull())
         return;

@@ -13,12 +13,19 @@
 // One operation group per file: ImageDrawer.cpp (settings and draw),
 // ImageDrawerLayers.cpp (colour map, annotations, graphic layers, check
 // mark, inset), ImageDrawerTexts.cpp (overlay, patient and image-number
-// texts), ImageDrawerStack.cpp (the stack's own drawing entries).
+// texts), ImageDrawerStack.cpp (the stack's own drawing entries),
+// ImageDrawerWindow.cpp (a pane's picture), ImageDrawerPaneLabels.cpp
+// (status icons, key-object notes, study mark, brackets and labels),
+// ImageDrawerPaneBars.cpp (fusion-rate and position bars, send frame, stack
+// tiles, curves), ImageDrawerToolOverlays.cpp, ImageDrawerThumbnails.cpp,
+// ImageDrawerCaptions.cpp and ImageDrawerMemory.cpp (clipboard, files and
+// the drag cache).
 
 #include "model/document/IStackDrawer.h"
 #include "settings/profile/OverlayData.h"
 #include "util/WinTypes.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,9 +37,16 @@ struct ImageDrawerSettings;
 class ImageInfo;
 class ImageModel;
 class OverlayTagPart;
+class PositionerFigure;
 class QFont;
+class QImage;
 class QPainter;
 class QXImageDoc;
+class SeriesInfo;
+class TreeItem;
+namespace util {
+class NamedBuffer;
+}
 
 class ImageDrawer : public IStackDrawer {
 public:
@@ -123,10 +137,10 @@ public:
     void setGraphicLayers(bool on) override;
     void drawOverlayText(QPainter& painter, const RECT& rect, ImageModel* model, ImageInfo* image,
                          bool whiteBackground) override;
-    // The second text layer belongs to the pane rendering; nothing yet.
+    // The study labels (drawStudyLabels).
     void drawSecondText(QPainter& painter, const RECT& rect, ImageInfo* image) override;
     void drawPatientText(QPainter& painter, const RECT& rect, ImageModel* model, ImageInfo* image) override;
-    // The curve charts belong to the pane rendering; nothing yet.
+    // The curve charts for the image's position number.
     void drawCurves(QPainter& painter, const RECT& rect, ImageModel* model, ImageInfo* image) override;
     void drawPaneFrame(ImageModel* model, QPainter& painter, const RECT& rect, COLORREF colour, int width) override;
     void drawColorMap(QPainter& painter, const RECT& rect, ImageModel* model, ImageInfo* image, bool active) override;
@@ -134,6 +148,115 @@ public:
                          bool active) override;
     void drawGraphicLayers(QPainter& painter, const RECT& rect, ImageModel* model, ImageInfo* image,
                            bool active) override;
+
+    // Pane rendering ------------------------------------------------------------------
+    // A pane's picture into its back buffer: the pane's own record, fitted to
+    // the pane, drawn in place (or cachedBitmap, when given, copied
+    // unchanged), then the pane's layers. drawSource and drawSourceRect are
+    // the image layer's two work buffers, handed to ImageInfo::draw. False
+    // for a pane narrower or lower than 10, without model or image, or for
+    // an image that cannot be drawn.
+    bool drawWindow(QPainter* dc, const RECT& paneRect, ImageModel* model, ImageInfo* image,
+                    util::NamedBuffer* drawSource, util::NamedBuffer* drawSourceRect, const QImage* cachedBitmap,
+                    bool active, PositionerFigure* figure);
+    // The overlays of the analysis tools whose modes are on (active only).
+    void drawToolOverlays(QPainter* dc, const RECT& paneRect, ImageModel* model, ImageInfo* image, bool active);
+    // The note boxes of the key-object selections that name the image.
+    void drawKeyObjectCaptions(QPainter* dc, const RECT& paneRect, ImageInfo* image);
+    // The status icons and the flag frame (the image flagged, second mark).
+    void drawStatusIcons(QPainter* dc, const RECT& paneRect, ImageInfo* image);
+    // The study mark, brackets, clinical-trial and registration labels in the
+    // label rectangle; active as for drawWindow.
+    void drawPaneLabels(QPainter* dc, const RECT& paneRect, ImageModel* model, ImageInfo* image);
+    bool drawFusionRateBar(QPainter* dc, RECT& barRect, const RECT& paneRect, int barHeight, ImageModel* model);
+    bool placePositionBar(QPainter* dc, RECT& barRect, const RECT& paneRect, int barWidth, ImageModel* model,
+                          int index);
+    bool drawPositionBar(QPainter* dc, const RECT& barRect, bool vertical, ImageModel* model, int index);
+    // The frame of the area an image sent at [SENDIMAGE] SIZE covers.
+    void drawSendFrame(QPainter* dc, ImageInfo* image, const RECT* offsetRect, int inset);
+    void drawSendFrameForSize(QPainter* dc, ImageInfo* image, int width, int height, int windowWidth,
+                              int windowHeight, int inset);
+    void drawStackTiles(QPainter* dc, const RECT& rect, ImageModel* model);
+    void drawCurves(QPainter* dc, const RECT& chartRect, ImageModel* model, ImageInfo* image, int position);
+    void drawStudyLabels(QPainter* dc, const RECT& rect, ImageInfo* image);
+    // The image layer of a pane in pane coordinates: the record itself, or
+    // its composite with the stack's fusion or subtraction partner.
+    static void drawImageLayer(QPainter* dc, ImageModel& model, ImageInfo& image, util::NamedBuffer* drawSource,
+                               util::NamedBuffer* drawSourceRect, int drawOption);
+
+    // Off-screen rendering (ImageDrawerMemory.cpp) -------------------------------
+    // What an output renders: the image (given, else the model's focus), the
+    // size, the source rectangle and the fit argument of draw.
+    struct OutputChoice {
+        ImageInfo* image = nullptr;
+        SIZE size{};
+        RECT source{};
+        bool fit = false;
+    };
+    // The largest side an output may have.
+    static constexpr int kMaxOutputSide = 16384;
+    // The choice of renderToMemory (forFile false: a given size wins over
+    // the selection) or renderForPaste (forFile true: the selection wins);
+    // false without an image, below 10 or above kMaxOutputSide pixels a side.
+    static bool chooseOutput(bool forFile, ImageModel* model, ImageInfo* image, bool fullSize, const SIZE& size,
+                             const RECT& sourceRect, OutputChoice& choice);
+    // Renders with every layer and puts the bitmap on the clipboard.
+    bool renderToMemory(ImageModel* model, ImageInfo* image, bool fullSize, const SIZE& size, const RECT& sourceRect);
+    // Renders with every layer into a JPEG (format 0, quality 1 to 100) or
+    // BMP (format 1) file; true only when the file was written.
+    bool renderForPaste(ImageModel* model, ImageInfo* image, const std::string& path, int format, int quality,
+                        bool fullSize, const SIZE& size);
+    // The drag cache of a pane: the background and the (fused) pixels of the
+    // pane's record, nothing else; null below 10 or above kMaxOutputSide.
+    std::unique_ptr<QImage> renderImageBitmap(int width, int height, ImageModel* model, ImageInfo* image,
+                                              util::NamedBuffer* drawSource, util::NamedBuffer* drawSourceRect);
+
+    // Thumbnail cells (ImageDrawerThumbnails.cpp, ImageDrawerCaptions.cpp) ----------
+    // A cell: the image's bitmap fitted into it and its caption in a style
+    // (0..5); nothing below 10 x 10. A record a loader holds for longer than
+    // kThumbnailLockWait shows the "no image" picture, and the drawer asks
+    // for a repaint (thumbnailRepaintWanted, the repaint request).
+    void drawThumbnail(QPainter* dc, const RECT& cellRect, SeriesInfo* series, ImageInfo* image, int style);
+    // The cell of a list item: a study (its first series), a series, or an
+    // attachment with its size.
+    void drawFileSize(QPainter* dc, const RECT& cellRect, TreeItem* item, int style);
+    // Loads the image that stands for a study or series; without wait a
+    // record another thread holds is left as it is.
+    void pickThumbnailImage(TreeItem* item, bool wait);
+    void drawThumbnailCaption(QPainter* dc, const RECT& cellRect, SeriesInfo* series, ImageInfo* image, int style);
+    static constexpr int kThumbnailLockWait = 100;  // milliseconds
+    void setThumbnailRepaintRequest(std::function<void()> request) { repaintRequest = std::move(request); }
+    bool thumbnailRepaintWanted() const { return repaintWanted; }
+    // The texts of a caption (lines joined by "\n"): what goes at the top,
+    // what at the bottom, and whether the multi-frame mark and the pool
+    // mark are drawn.
+    struct ThumbnailCaption {
+        std::string top;
+        std::string bottom;
+        bool multiFrame = false;
+        bool poolMark = false;
+    };
+    static ThumbnailCaption thumbnailCaption(const SeriesInfo* series, const ImageInfo& image, int style);
+    // The modality line: the modality and/or the body part by the settings.
+    static std::string modalityLine(const ImageInfo& image);
+    // "-- byte", "%d byte", "%d Kbyte", "%d Mbyte", "%d Gbyte".
+    static std::string fileSizeText(std::uint64_t bytes);
+    // The caption font of [THUMBNAIL] FONT (parsed once per text and
+    // thread); null without one.
+    static const QFont* thumbnailFont();
+    // Encapsulated documents and structured reports: no pixels to load.
+    static bool isDocumentSopClass(const std::string& sopClassUid);
+
+    // Rules of the pane layers, open to their tests.
+    // The histogram inset's box in a pane (empty below 4 pixels a side).
+    static RECT histogramBox(const RECT& paneRect);
+    // The point of bin i (0..255) of a histogram with the largest count.
+    static POINT histogramPoint(const RECT& box, int bin, long long count, long long largest);
+    // The curve chart box of a pane for WIDTH and HEIGHT percentages.
+    static RECT curveBox(const RECT& paneRect, int widthPercent, int heightPercent);
+    // The send frame for a zoom kind: empty for a zero side.
+    static RECT sendFrameRect(int zoomKind, SIZE sendSize, double displayWidth, double displayHeight,
+                              int windowWidth, int windowHeight, int inset, int drawMargin);
 
     // Rules of the layers, open to their tests --------------------------------------
     // The image area inside a target of size keeping sourceRect's
@@ -191,6 +314,9 @@ private:
     int markWidth = 1;
     ImageModel* subWindowModel = nullptr;
     bool showPerfusionROIs = false;
+    // The repaint a thumbnail list is asked for after a busy record.
+    std::function<void()> repaintRequest;
+    bool repaintWanted = false;
     // The fonts the stack's drawing handed over (copies).
     std::unique_ptr<QFont> ownFont;
     std::unique_ptr<QFont> ownLargeFont;
