@@ -1,14 +1,22 @@
 #include "ui/CommandActions.h"
 
 #include "ui/CCoolMenu.h"
+#include "ui/CommandEvent.h"
 #include "ui/CommandIcons.h"
 #include "ui/base/CommandTable.h"
 #include "util/AppContext.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 
 ICommandSink::~ICommandSink() = default;
+
+void CommandEventSink::postCommand(int commandId)
+{
+    if (receiver_)
+        QCoreApplication::postEvent(receiver_, new CommandEvent(commandId));
+}
 
 CommandActions::CommandActions(QObject* parent) : QObject(parent) {}
 

@@ -6,6 +6,7 @@
 // posts its id to the command sink, which the main frame installs.
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <map>
@@ -20,6 +21,18 @@ class ICommandSink {
 public:
     virtual ~ICommandSink();
     virtual void postCommand(int commandId) = 0;
+};
+
+// The usual sink: posts the id as a CommandEvent to a receiver (the main
+// frame), which handles it when the event loop comes round; nothing once
+// the receiver is gone.
+class CommandEventSink : public ICommandSink {
+public:
+    explicit CommandEventSink(QObject* receiver) : receiver_(receiver) {}
+    void postCommand(int commandId) override;
+
+private:
+    QPointer<QObject> receiver_;
 };
 
 class CommandActions : public QObject {

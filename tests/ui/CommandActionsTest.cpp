@@ -1,10 +1,12 @@
 #include "ui/CCoolMenu.h"
 #include "ui/CommandActions.h"
+#include "ui/CommandEvent.h"
 #include "ui/base/CommandTable.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QTest>
@@ -57,6 +59,34 @@ TEST(CommandActions, MenusShowCaptionsAndPostIds)
     actions.setSink(nullptr);
     actions.action(33151)->trigger();
     EXPECT_EQ(sink.posted.size(), 2u);
+}
+
+// Records the command events it receives.
+class CommandReceiver : public QObject {
+public:
+    std::vector<int> received;
+    bool event(QEvent* e) override
+    {
+        if (e->type() != CommandEvent::eventType())
+            return QObject::event(e);
+        received.push_back(static_cast<CommandEvent*>(e)->commandId());
+        return true;
+    }
+};
+
+TEST(CommandActions, TheEventSinkPostsToItsReceiver)
+{
+    auto* receiver = new CommandReceiver;
+    CommandEventSink sink(receiver);
+    CommandActions actions;
+    actions.setSink(&sink);
+    actions.action(34888)->trigger();
+    EXPECT_TRUE(receiver->received.empty());  // posted, not sent
+    QCoreApplication::sendPostedEvents(receiver);
+    EXPECT_EQ(receiver->received, std::vector<int>{34888});
+    delete receiver;
+    actions.action(34888)->trigger();  // the receiver has gone: nothing
+    QCoreApplication::sendPostedEvents();
 }
 
 } // namespace
