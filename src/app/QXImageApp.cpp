@@ -105,8 +105,6 @@ QXImageApp::QXImageApp(int standaloneFlag, int mediaViewerFlag)
     // The settings own the views' tables (keys, gestures, overlay fonts and
     // scripts): their makers are known before anything loads them.
     registerViewConfTables();
-    // Pop-up lists read from the settings leave out what this user may not run.
-    CommandTable::setDisabledTest([this](int id) { return isCommandDisabled(id, 0); });
     conf = std::make_unique<QXImageConf>();
     confHost = std::make_unique<QXAppConfHost>(*this);
     conf->setHost(confHost.get());
@@ -128,7 +126,6 @@ QXImageApp::~QXImageApp()
     localPrint.reset();
     conf.reset();
     confHost.reset();
-    CommandTable::setDisabledTest(nullptr);
     languageLibrary.reset();
     resources.reset();
     if (runningViewer.load() == this)

@@ -86,13 +86,23 @@ public:
     std::string getBuildDate() override;
     bool checkWindowRects() override;
     bool isCommandDisabled(int commandId, int context) override;
+    // What the command table asks: the flavour, the option switches (all
+    // off in this program but perfusion analysis, which follows its
+    // options), a command's string-table text from the language data, the
+    // macro names and the outside programs' labels and icons.
+    bool isStandaloneFlavour() override;
+    bool isCommandOptionOn(CommandOption option) override;
+    std::string getCommandText(int commandId) override;
+    std::string getMacroName(int index) override;
+    bool getExternalProgramLabel(int index, std::string& label) override;
+    bool getExternalProgramIcon(int index, int width, QIcon& icon) override;
     // Subject: message 156 also re-lays out and repaints the image view.
     void notify(std::int32_t message, std::intptr_t param, Subject* sender = nullptr) override;
 
     // Progress jobs show the progress dialog over the main frame.
     bool runProgress(const std::shared_ptr<ProgressWorker>& job) override;
     // The icon slot of the owned menu: a command's icon from the command
-    // table (none yet).
+    // table at the menu image size.
     QIcon loadCommandIcon(int commandId);
 
     // Application services that start-up calls.

@@ -13,6 +13,7 @@
 #include "platform/ProcMonUtil.h"
 #include "server/VMkLocalStreamCache.h"
 #include "settings/config/QXImageConf.h"
+#include "ui/CommandIcons.h"
 #include "ui/ScopedCursor.h"
 #include "util/FileUtil.h"
 #include "util/Logger.h"
@@ -87,13 +88,17 @@ void QXImageApp::loadResources()
     options.common = getIniFile(0);
     options.externalPrograms = conf ? conf->externalPrograms.get() : nullptr;
     resources->menu.iconLoader = [this](int commandId) { return loadCommandIcon(commandId); };
+    // The command icons: beside this program, in the chosen language, at
+    // the menu image size the resources read.
+    CommandIcons::setProgramFolder(getProgramFolder());
+    CommandIcons::patchLanguageIcons();
     resources->load(options);
+    CommandIcons::setMenuImageSize(resources->menuImageSize);
 }
 
-QIcon QXImageApp::loadCommandIcon(int)
+QIcon QXImageApp::loadCommandIcon(int commandId)
 {
-    // The command table gives the icons when it is built.
-    return {};
+    return CommandIcons::loadIcon(20, 20, commandId, true);
 }
 
 int QXImageApp::ExitInstance()
@@ -132,8 +137,10 @@ int QXImageApp::ExitInstance()
         resources->release();
     // 8
     preloadCache.reset();
-    // 9 to 13: no icon library, OpenGL library, GDI+, sockets or ActiveX
-    // module to release here.
+    // 9: the index of the command icons' folder.
+    CommandIcons::freeIconLibrary();
+    // 10 to 13: no OpenGL library, GDI+, sockets or ActiveX module to
+    // release here.
     // 14: the viewer's temporary folder, when this start-up set it.
     if (ownsInstance_ && confLoaded_ && !viewerTempFolder_.empty())
         FileUtil::removeFolderContents(viewerTempFolder_, "");

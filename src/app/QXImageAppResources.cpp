@@ -3,7 +3,10 @@
 #include "app/base/ExternalProgramList.h"
 #include "settings/IniFile.h"
 #include "ui/CBitmapEx.h"
+#include "ui/CommandIcons.h"
 #include "ui/ResourceModule.h"
+#include "ui/base/CommandId.h"
+#include "ui/base/CommandTable.h"
 #include "ui/base/FontText.h"
 
 #include <QDir>
@@ -16,6 +19,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <string_view>
 
 namespace {
 
@@ -70,20 +74,35 @@ const std::array<int, 38>& QXImageAppResources::firstToolBarIds()
 const std::vector<QXImageAppResources::MenuImageStep>& QXImageAppResources::menuImageSteps()
 {
     static const std::vector<MenuImageStep> steps = [] {
+        constexpr int kFilterGroup = 31;
+        constexpr int kPerfusionRoiGroup = 26;
         std::vector<MenuImageStep> s;
         for (int id : firstToolBarIds())
             s.push_back({MenuImageStep::ToolBar, id, 0});
-        // The single icons of the filter commands come with the command
-        // table (their ids are its own).
+        // The single icons of the image filters, MEDIAN_STRONG to CLEARFILTER.
+        for (const CommandEntry& e : CommandTable::entries())
+            if (e.group == kFilterGroup)
+                s.push_back({MenuImageStep::CommandIcon, e.id, 0});
         for (int id : {854, 849})
             s.push_back({MenuImageStep::ToolBar, id, 0});
-        // The perfusion ROI commands' icons likewise.
+        // The single icons of the perfusion ROI commands.
+        for (const CommandEntry& e : CommandTable::entries())
+            if (e.group == kPerfusionRoiGroup && std::string_view(e.name).starts_with("PERFANALYS_ROI"))
+                s.push_back({MenuImageStep::CommandIcon, e.id, 0});
         for (int id : {722, 837, 836})
             s.push_back({MenuImageStep::ToolBar, id, 0});
         s.push_back({MenuImageStep::AnnotationColors, 0, 0});
-        // The copies of the configuration and preset groups follow the
-        // command table.
+        s.push_back({MenuImageStep::CommandIcon, toInt(CommandId::SEARCH_THINSLICE_SELECTED_STACKS), 0});
+        // The copies: those of the configuration commands before the
+        // outside programs, all the others after them.
+        const auto copies = CommandIcons::iconCopies();
+        for (const auto& [source, target] : copies)
+            if (source == toInt(CommandId::CONFIG))
+                s.push_back({MenuImageStep::Copy, source, target});
         s.push_back({MenuImageStep::ExternalPrograms, 0, 0});
+        for (const auto& [source, target] : copies)
+            if (source != toInt(CommandId::CONFIG))
+                s.push_back({MenuImageStep::Copy, source, target});
         return s;
     }();
     return steps;

@@ -12,6 +12,7 @@
 class IniFile;
 class Logger;
 class ProgressWorker;
+class QIcon;
 
 class IAppContext {
 public:
@@ -63,6 +64,33 @@ public:
     // the button pressed; without a window side the text goes to the log and
     // the answer is Cancel for a question with buttons, OK otherwise.
     virtual int showText(const std::string& text, int style);
+
+    // What the command table asks of the application --------------------
+    // Option switches that decide which command groups the command editor
+    // offers.
+    enum class CommandOption {
+        TeachingFile,
+        Stereo,
+        ClinicalTrial,
+        Angiography,
+        CoronaryLvgAnalysis,
+        RvgAnalysis,
+        Registration,
+        PerfusionAnalysis,
+    };
+    virtual bool isCommandOptionOn(CommandOption) { return false; }
+    // True in the standalone flavours (no application server).
+    virtual bool isStandaloneFlavour() { return false; }
+    // The text of a command in the program's string table ("prompt\ntool
+    // tip"); empty when there is none.
+    virtual std::string getCommandText(int) { return {}; }
+    // The user's name of composite command index (0 to 98); empty for none.
+    virtual std::string getMacroName(int) { return {}; }
+    // The label and the icon of outside program index (0 to 19), the icon at
+    // the width (0 or less: the program's own); false when no such program
+    // is configured.
+    virtual bool getExternalProgramLabel(int, std::string&) { return false; }
+    virtual bool getExternalProgramIcon(int, int, QIcon&) { return false; }
 };
 
 namespace util {

@@ -10,9 +10,11 @@
 #include <QImage>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -104,13 +106,72 @@ TEST_F(ResourcesTest, LaterRegistrationsWinAndProgramsWithoutIconShowTheFallback
 
 TEST_F(ResourcesTest, RegistrationOrderIsTheFixedOne)
 {
+    using Step = QXImageAppResources::MenuImageStep;
     const auto& steps = QXImageAppResources::menuImageSteps();
-    ASSERT_GE(steps.size(), 38u);
+    ASSERT_GE(steps.size(), 38u + 13 + 2 + 46 + 3 + 2);
     for (std::size_t i = 0; i < 38; ++i)
         EXPECT_EQ(steps[i].first, QXImageAppResources::firstToolBarIds()[i]);
-    EXPECT_EQ(steps[38].first, 854);
-    EXPECT_EQ(steps[39].first, 849);
-    EXPECT_EQ(steps.back().kind, QXImageAppResources::MenuImageStep::ExternalPrograms);
+    // The shape of the rest: runs of one kind, in this order.
+    struct Run {
+        Step::Kind kind;
+        int count;
+        int first;  // the first step's id, 0 unchecked
+    };
+    const Run runs[] = {
+        {Step::ToolBar, 38, 130},     {Step::CommandIcon, 13, 33602},  // MEDIAN_STRONG
+        {Step::ToolBar, 2, 854},      {Step::CommandIcon, 46, 35615},  // PERFANALYS_ROI_SELECT
+        {Step::ToolBar, 3, 722},      {Step::AnnotationColors, 1, 0},
+        {Step::CommandIcon, 1, 36062}, {Step::Copy, -1, 32994},        // CONFIG's copies
+        {Step::ExternalPrograms, 1, 0}, {Step::Copy, -1, 0},
+    };
+    std::size_t at = 0;
+    for (const Run& run : runs) {
+        ASSERT_LT(at, steps.size());
+        EXPECT_EQ(steps[at].kind, run.kind) << at;
+        if (run.first != 0) {
+            EXPECT_EQ(steps[at].first, run.first) << at;
+        }
+        std::size_t end = at;
+        while (end < steps.size() && steps[end].kind == run.kind)
+            ++end;
+        if (run.count >= 0) {
+            EXPECT_EQ(end - at, static_cast<std::size_t>(run.count)) << at;
+        }
+        at = end;
+    }
+    EXPECT_EQ(at, steps.size());
+    // The filter icons end with CLEARFILTER; the configuration copies begin
+    // with CONFIG_MOUSE; no command is the target of two copies.
+    EXPECT_EQ(steps[38 + 12].first, 32965);
+    std::set<int> targets;
+    for (const Step& step : steps) {
+        if (step.kind != Step::Copy)
+            continue;
+        EXPECT_TRUE(targets.insert(step.second).second) << step.second;
+        EXPECT_NE(step.first, step.second);
+    }
+    const auto firstCopy = std::find_if(steps.begin(), steps.end(), [](const Step& x) { return x.kind == Step::Copy; });
+    ASSERT_NE(firstCopy, steps.end());
+    EXPECT_EQ(firstCopy->second, 33010);
+    EXPECT_TRUE(targets.count(32978));  // COLORLUT_2 shows COLORLUT_1
+    EXPECT_TRUE(targets.count(33646));  // a dynamic colour map too
+    EXPECT_FALSE(targets.count(34595));  // its source has no record
+}
+
+TEST_F(ResourcesTest, SingleIconsComeFromTheIconSlotAndCopiesShowTheirSource)
+{
+    // CONFIG's image from a tool bar, the filter icon from the icon slot.
+    ResourceModule::current().addToolBar(130, {QSize(16, 16), {32994}, filled(16, 16, qRgb(255, 0, 0))});
+    QXImageAppResources resources;
+    resources.menu.iconLoader = [](int commandId) {
+        return commandId == 33602 ? QIcon(QPixmap::fromImage(filled(16, 16, qRgb(0, 255, 0)))) : QIcon();
+    };
+    resources.load(options);
+    EXPECT_EQ(centreOf(resources.menu.getCommandIcon(33602)), qRgb(0, 255, 0));
+    EXPECT_TRUE(resources.menu.getCommandIcon(33601).isNull());
+    EXPECT_EQ(centreOf(resources.menu.getCommandIcon(33010)), qRgb(255, 0, 0));  // CONFIG_MOUSE
+    EXPECT_EQ(centreOf(resources.menu.getCommandIcon(36058)), qRgb(255, 0, 0));  // CONFIG_SR
+    EXPECT_TRUE(resources.menu.getCommandIcon(33004).isNull());  // CONFIG_IMPORT shows its own
 }
 
 TEST_F(ResourcesTest, CheckIconOptionShowBeatsUse)

@@ -1,332 +1,327 @@
 #include "ui/base/CommandTable.h"
 
+#include "ui/base/CommandId.h"
+#include "util/AppContext.h"
+#include "util/MessageIds.h"
+#include "util/Messages.h"
+
+#include <initializer_list>
+#include <iterator>
 #include <map>
-#include <string_view>
+#include <mutex>
 
 namespace {
 
-constexpr int kMacroGroup = 41;
-constexpr int kProgramGroup = 58;
-
-// Commands that the key bindings, the mouse gestures and the pane's tools
-// name, by id.
-struct NamedCommand {
-    int id;
-    const char* name;
-};
-
-constexpr NamedCommand kNamedCommands[] = {
-        {32767, "ACTIVEMOVE_DOWN"},
-        {32768, "ACTIVEMOVE_DOWN_KB"},
-        {32769, "ACTIVEMOVE_LEFT"},
-        {32770, "ACTIVEMOVE_LEFT_KB"},
-        {32771, "ACTIVEMOVE_RIGHT"},
-        {32772, "ACTIVEMOVE_RIGHT_KB"},
-        {32773, "ACTIVEMOVE_UP"},
-        {32774, "ACTIVEMOVE_UP_KB"},
-        {32782, "ANNOTATION_COPY"},
-        {32783, "ANNOTATION_CUT"},
-        {32784, "ANNOTATION_DEL"},
-        {32785, "ANNOTATION_DEL_ALL"},
-        {32786, "ANNOTATION_DEL_SERIES"},
-        {32789, "ANNOTATION_PASTE"},
-        {32792, "ANNOTATION_SELECTALL"},
-        {32793, "ANNOTATION_SERIESPASTE"},
-        {32885, "AREA"},
-        {32899, "ID_AUTO_FUSION_OFFSET"},
-        {32902, "AUTOPAGING_1"},
-        {32903, "AUTOPAGING_2"},
-        {32904, "AUTOPAGING_3"},
-        {32905, "AUTOPAGING_4"},
-        {32906, "AUTOPAGING_5"},
-        {32907, "AUTOPAGING_6"},
-        {32908, "AUTOPAGING_7"},
-        {32909, "AUTOPAGING_8"},
-        {32910, "AUTOPAGING_9"},
-        {32926, "ID_MPR_BUILD_CPR"},
-        {32938, "CHECKIMAGE"},
-        {32939, "CHECKIMAGE_VIEW"},
-        {32968, "CLIP_IMAGE"},
-        {32977, "COLORLUT_1"},
-        {32978, "COLORLUT_2"},
-        {32979, "COLORLUT_3"},
-        {32980, "COLORLUT_4"},
-        {32981, "COLORLUT_5"},
-        {32982, "COLORLUT_6"},
-        {32983, "COLORLUT_7"},
-        {32984, "COLORLUT_8"},
-        {32985, "COLORLUT_9"},
-        {32989, "COLORLUT_NONE"},
-        {33040, "COPY_STACK"},
-        {33047, "COPYINFO"},
-        {33054, "DEL_VORLA"},
-        {33073, "DISPMEASURE"},
-        {33086, "DRAG_AUTOPAGING"},
-        {33143, "FAST_NEXT_IMAGE"},
-        {33144, "FAST_PREV_IMAGE"},
-        {33151, "FILEOPEN"},
-        {33153, "FIND_PATIENT"},
-        {33154, "FIXEDTEXT_1"},
-        {33155, "FIXEDTEXT_2"},
-        {33156, "FIXEDTEXT_3"},
-        {33157, "FIXEDTEXT_4"},
-        {33158, "FIXEDTEXT_5"},
-        {33159, "FIXEDTEXT_6"},
-        {33160, "FIXEDTEXT_7"},
-        {33161, "FIXEDTEXT_8"},
-        {33162, "FIXEDTEXT_9"},
-        {33163, "FIXEDTEXT_10"},
-        {33164, "FIXEDTEXT_11"},
-        {33165, "FIXEDTEXT_12"},
-        {33166, "FIXEDTEXT_13"},
-        {33167, "FIXEDTEXT_14"},
-        {33168, "FIXEDTEXT_15"},
-        {33169, "FIXEDTEXT_16"},
-        {33170, "FIXEDTEXT_17"},
-        {33171, "FIXEDTEXT_18"},
-        {33172, "FIXEDTEXT_19"},
-        {33173, "FIXEDTEXT_20"},
-        {33174, "FLIPHORIZON"},
-        {33175, "FLIPVERT"},
-        {33176, "FRAMEMOVE"},
-        {33177, "FULLDIVIDE"},
-        {33179, "FUSION"},
-        {33212, "FUSIONRATE"},
-        {33230, "GLASS"},
-        {33305, "INVERSION_DIB"},
-        {33316, "LAST_IMAGE"},
-        {33360, "TOOL_AREA"},
-        {33363, "TOOL_FRAMEMOVE"},
-        {33375, "LEFTRIGHT"},
-        {33378, "LEFTROTATE"},
-        {33550, "TOOL_GLASS"},
-        {33623, "MOVELINE"},
-        {33624, "MPR"},
-        {33630, "ID_MPR_CLOSE"},
-        {33632, "ID_MPR_COLORLUT_BASE_1"},
-        {33633, "ID_MPR_COLORLUT_BASE_2"},
-        {33634, "ID_MPR_COLORLUT_BASE_3"},
-        {33635, "ID_MPR_COLORLUT_BASE_4"},
-        {33636, "ID_MPR_COLORLUT_BASE_5"},
-        {33637, "ID_MPR_COLORLUT_BASE_6"},
-        {33638, "ID_MPR_COLORLUT_BASE_7"},
-        {33639, "ID_MPR_COLORLUT_BASE_8"},
-        {33640, "ID_MPR_COLORLUT_BASE_9"},
-        {33641, "ID_MPR_COLORLUT_BASE_BLUE"},
-        {33642, "ID_MPR_COLORLUT_BASE_GREEN"},
-        {33643, "ID_MPR_COLORLUT_BASE_NONE"},
-        {33644, "ID_MPR_COLORLUT_BASE_RED"},
-        {33667, "ID_MPR_DOWN_TURN"},
-        {33689, "ID_MPR_FULLSIZE"},
-        {33730, "ID_MPR_INVERTLUT_BASE"},
-        {33731, "ID_MPR_INVERTLUT_FUSION"},
-        {33741, "ID_MPR_LAYOUT1"},
-        {33742, "ID_MPR_LAYOUT2"},
-        {33743, "ID_MPR_LAYOUT3"},
-        {33744, "ID_MPR_LAYOUT4"},
-        {33745, "ID_MPR_LAYOUT5"},
-        {33746, "ID_MPR_LEFT_TURN"},
-        {33758, "ID_MPR_OBLIQUE_AXIAL"},
-        {33759, "ID_MPR_OBLIQUE_CORONAL"},
-        {33760, "ID_MPR_OBLIQUE_FIX"},
-        {33761, "ID_MPR_OBLIQUE_SAGITTAL"},
-        {33797, "ID_MPR_RESETWWWL_BASE"},
-        {33798, "ID_MPR_RESETWWWL_FUSION"},
-        {33799, "ID_MPR_RIGHT_TURN"},
-        {33804, "ID_MPR_SHOW_BASE"},
-        {33805, "ID_MPR_SHOW_FUSED"},
-        {33806, "ID_MPR_SHOW_FUSION"},
-        {33809, "ID_MPR_UP_TURN"},
-        {33827, "ID_MPR_WWWL_PRESET_BASE_1"},
-        {33828, "ID_MPR_WWWL_PRESET_BASE_2"},
-        {33829, "ID_MPR_WWWL_PRESET_BASE_3"},
-        {33830, "ID_MPR_WWWL_PRESET_BASE_4"},
-        {33831, "ID_MPR_WWWL_PRESET_BASE_5"},
-        {33832, "ID_MPR_WWWL_PRESET_BASE_6"},
-        {33833, "ID_MPR_WWWL_PRESET_BASE_7"},
-        {33834, "ID_MPR_WWWL_PRESET_BASE_8"},
-        {33835, "ID_MPR_WWWL_PRESET_BASE_S1"},
-        {33836, "ID_MPR_WWWL_PRESET_BASE_S2"},
-        {33837, "ID_MPR_WWWL_PRESET_BASE_S3"},
-        {33838, "ID_MPR_WWWL_PRESET_BASE_S4"},
-        {33839, "ID_MPR_WWWL_PRESET_BASE_S5"},
-        {33840, "ID_MPR_WWWL_PRESET_BASE_S6"},
-        {33841, "ID_MPR_WWWL_PRESET_BASE_S7"},
-        {33842, "ID_MPR_WWWL_PRESET_BASE_S8"},
-        {33862, "ID_MPR_ZOOM_IN"},
-        {33863, "ID_MPR_ZOOM_OUT"},
-        {33903, "NEXT_IMAGE"},
-        {33904, "NEXT_SERIES"},
-        {33906, "NEXT_STACK_SEL"},
-        {33907, "NEXT_STACK_SEL_KB"},
-        {33908, "NEXT_STUDY"},
-        {34008, "POSITION_SYNC"},
-        {34055, "PREV_IMAGE"},
-        {34056, "PREV_SERIES"},
-        {34058, "PREV_STACK_SEL"},
-        {34059, "PREV_STACK_SEL_KB"},
-        {34060, "PREV_STUDY"},
-        {34064, "QUICK_ARROW1"},
-        {34065, "QUICK_ARROW1S"},
-        {34066, "QUICK_ARROW2"},
-        {34067, "QUICK_ARROW2S"},
-        {34068, "QUICK_ARROW3"},
-        {34069, "QUICK_ARROW3S"},
-        {34070, "QUICK_ARROW4"},
-        {34071, "QUICK_ARROW4S"},
-        {34152, "REMOVE_IMAGE"},
-        {34154, "REMOVE_STACK_OTHER"},
-        {34155, "REMOVE_STACK_SEL"},
-        {34165, "REPORT"},
-        {34171, "RIGHTROTATE"},
-        {34172, "ROTATE"},
-        {34173, "ROTATECLEAR"},
-        {34219, "SAVE_IMAGE"},
-        {34251, "SCROLL"},
-        {34252, "SCROLL_DOWN"},
-        {34254, "SCROLL_LEFT"},
-        {34255, "SCROLL_RIGHT"},
-        {34256, "SCROLL_UP"},
-        {34261, "SELECT_ALL_IMAGE"},
-        {34262, "SELECT_HORZ"},
-        {34265, "SELECT_VERT"},
-        {34267, "SELSAMESLICE"},
-        {34268, "SELSAMESLICE_ALL"},
-        {34271, "SEND_IMAGE"},
-        {34288, "SERIES_JUMP"},
-        {34316, "SET_FIRST"},
-        {34317, "SET_LAST"},
-        {34319, "SET_STACKGROUP_AT"},
-        {34321, "SET_WLEDITFOCUS"},
-        {34368, "SHOW_OVERLAY"},
-        {34388, "SHOW_REFERENCELINE"},
-        {34398, "ID_MPR_SHOW_SLICELINE"},
-        {34482, "STACKGROUP"},
-        {34541, "SWITCH_SEL"},
-        {34737, "TINYMEASURE"},
-        {34744, "TONECURVE"},
-        {34746, "TOOL_ANNOTATION"},
-        {34748, "TOOL_ANT_TOGGLE_REMOVE"},
-        {34755, "TOOL_MARKING"},
-        {34757, "TOOL_MEASURE"},
-        {34768, "TOP_IMAGE"},
-        {34773, "TP_SYNC"},
-        {34839, "ID_MPR_VRM"},
-        {34851, "WRAPWINDOW"},
-        {34854, "WWWL"},
-        {34855, "WWWL_EDIT"},
-        {34857, "WWWL_OPTIMIZE"},
-        {34859, "WWWL_PRESET_1"},
-        {34860, "WWWL_PRESET_2"},
-        {34861, "WWWL_PRESET_3"},
-        {34862, "WWWL_PRESET_4"},
-        {34863, "WWWL_PRESET_5"},
-        {34864, "WWWL_PRESET_6"},
-        {34865, "WWWL_PRESET_7"},
-        {34866, "WWWL_PRESET_8"},
-        {34867, "WWWL_PRESET_S1"},
-        {34868, "WWWL_PRESET_S2"},
-        {34869, "WWWL_PRESET_S3"},
-        {34870, "WWWL_PRESET_S4"},
-        {34871, "WWWL_PRESET_S5"},
-        {34872, "WWWL_PRESET_S6"},
-        {34873, "WWWL_PRESET_S7"},
-        {34874, "WWWL_PRESET_S8"},
-        {34875, "WWWL_RESET"},
-        {34880, "ZOOM"},
-        {34882, "ZOOM_100"},
-        {34885, "ZOOM_FIT"},
-        {34888, "ZOOM_IN"},
-        {34889, "ZOOM_IN_DET"},
-        {34891, "ZOOM_OUT"},
-        {34892, "ZOOM_OUT_DET"},
-        {34894, "ZOOM_REAL"},
-        {34895, "ZOOM_SYNC"},
-        {34930, "GESTURE"},
-        {35082, "ID_MPR_CLIP_IMAGE"},
-        {35083, "ID_MPR_SEND_IMAGE"},
-        {35214, "ID_MPR_DICOMSEND"},
-        {35252, "ID_MPR_LAYOUT6"},
-        {35253, "ID_MPR_LAYOUT7"},
-        {35254, "ID_MPR_LAYOUT8"},
-        {35255, "ID_MPR_LAYOUT9"},
-        {35262, "ID_MPR_LAYOUT10"},
-        {35428, "CROSSSECTIONMOVE"},
-        {35616, "PERFANALYS_ROI_SELECTALL"},
-        {35633, "PERFANALYS_ROI_COPY"},
-        {35634, "PERFANALYS_ROI_CUT"},
-        {35635, "PERFANALYS_ROI_PASTE"},
-        {35636, "PERFANALYS_ROI_SERIESPASTE"},
-        {35638, "PERFANALYS_ROI_DEL"},
-        {35639, "PERFANALYS_ROI_DEL_ALL"},
-        {35640, "PERFANALYS_ROI_DEL_SERIES"},
-        {35862, "TOOL_SHUTTER"},
-        {35900, "ID_MPR_WWWLINPUT"},
-        {35901, "ID_MPR_SLABINPUT"},
-        {35902, "ID_MPR_TINYMEASURE"},
-        {35903, "ID_MPR_DRAGMODE_NEXT"},
-        {35904, "ID_MPR_DRAGMODE_PREV"},
-        {35905, "ID_MPR_LEFT_TURN_STEP"},
-        {35906, "ID_MPR_RIGHT_TURN_STEP"},
-        {35907, "ID_MPR_UP_TURN_STEP"},
-        {35908, "ID_MPR_DOWN_TURN_STEP"},
-        {35909, "ID_MPR_LEFT_TURN_STEP_DET"},
-        {35910, "ID_MPR_RIGHT_TURN_STEP_DET"},
-        {35911, "ID_MPR_UP_TURN_STEP_DET"},
-        {35912, "ID_MPR_DOWN_TURN_STEP_DET"},
-        {35914, "ID_MPR_PREV_IMAGE"},
-        {35915, "ID_MPR_NEXT_IMAGE"},
-        {35932, "ID_MPR_ZOOM_OUT_DET"},
-        {35933, "ID_MPR_ZOOM_IN_DET"},
-        {36049, "DRAG_OBLIQUE_DEGREE"},
-        {36053, "IMAGEROTATE"},
-        {57665, "APP_EXIT"},
-};
-
-std::vector<CommandEntry> buildCommandEntries()
+// Six places in the order P B K M L G; a letter allows the place, "-" does
+// not. A malformed text stops the build.
+constexpr CommandPlaces parsePlaces(const char (&text)[7])
 {
-    std::vector<CommandEntry> table;
-    for (const NamedCommand& c : kNamedCommands)
-        table.push_back({0, c.id, c.name, -1});
-    table.push_back({kMacroGroup, 33399, "MACROCOMMAND", 140});
-    for (int n = 1; n <= 99; ++n)
-        table.push_back({kMacroGroup, 33399 + n, "MACROCOMMAND_" + std::to_string(n), n <= 20 ? 140 + n : 535 + n});
-    table.push_back({kProgramGroup, 32883, "ANYPROGRAMS", -1});
-    for (int n = 1; n <= 20; ++n)
-        table.push_back({kProgramGroup, 32862 + n, "ANYPROGRAM_" + std::to_string(n), -1});
-    return table;
+    constexpr char letters[] = "PBKMLG";
+    bool on[6] = {};
+    for (int i = 0; i < 6; ++i) {
+        if (text[i] == letters[i])
+            on[i] = true;
+        else if (text[i] != '-')
+            throw "malformed place flags";
+    }
+    return {on[0], on[1], on[2], on[3], on[4], on[5]};
 }
+
+constexpr CommandEntry makeEntry(int group, int id, const char* name, const char (&flags)[7], int icon)
+{
+    return {group, id, parsePlaces(flags), name, icon};
+}
+
+constexpr CommandGroup makeGroup(int number, int textId, const char (&flags)[7], int count)
+{
+    return {number, textId, parsePlaces(flags), count};
+}
+
+constexpr CommandEntry kEntries[] = {
+#define CMD(group, id, enumerator, name, flags, icon) makeEntry(group, id, name, flags, icon),
+#define CMD_DUP(group, id, enumerator, name, flags, icon) makeEntry(group, id, name, flags, icon),
+#include "ui/base/Commands.def"
+#undef CMD
+#undef CMD_DUP
+};
+
+constexpr CommandGroup kGroups[] = {
+#define GROUP(number, textId, flags, count) makeGroup(number, textId, flags, count),
+#include "ui/base/Commands.def"
+#undef GROUP
+};
+
+constexpr int kDistinctIds = 0
+#define CMD(...) +1
+#include "ui/base/Commands.def"
+#undef CMD
+        ;
+
+static_assert(std::size(kEntries) == CommandTable::kRecordCount);
+static_assert(std::size(kGroups) == CommandTable::kGroupCount);
+static_assert(kDistinctIds == 1595);
+
+constexpr bool groupsMatchRecords()
+{
+    for (int g = 0; g < CommandTable::kGroupCount; ++g) {
+        if (kGroups[g].number != g)
+            return false;
+        int count = 0;
+        for (const CommandEntry& e : kEntries)
+            count += e.group == g ? 1 : 0;
+        if (count != kGroups[g].count)
+            return false;
+    }
+    for (const CommandEntry& e : kEntries) {
+        if (e.group < 0 || e.group >= CommandTable::kGroupCount || e.id <= 0 || e.icon < -1)
+            return false;
+    }
+    return true;
+}
+static_assert(groupsMatchRecords());
 
 struct CommandIndexes {
     std::map<int, const CommandEntry*> byId;
-    std::map<std::string, const CommandEntry*, std::less<>> byName;
+    std::map<std::string_view, const CommandEntry*> byName;
 };
 
 const CommandIndexes& commandIndexes()
 {
-    static const CommandIndexes indexes = [] {
-        CommandIndexes made;
-        for (const CommandEntry& e : CommandTable::entries()) {
-            made.byId[e.id] = &e;  // a later record replaces an earlier one
-            made.byName[e.name] = &e;
+    static std::once_flag once;
+    static CommandIndexes indexes;
+    std::call_once(once, [] {
+        for (const CommandEntry& e : kEntries) {
+            indexes.byId[e.id] = &e;  // a later record replaces an earlier one
+            indexes.byName[e.name] = &e;
         }
-        return made;
-    }();
+    });
     return indexes;
 }
 
-CommandTable::DisabledTest& disabledTest()
+const CommandGroup* groupOf(int group)
 {
-    static CommandTable::DisabledTest test;
-    return test;
+    return group >= 0 && group < CommandTable::kGroupCount ? &kGroups[group] : nullptr;
+}
+
+bool isOptionOn(IAppContext::CommandOption option)
+{
+    IAppContext* context = util::appContext();
+    return context && context->isCommandOptionOn(option);
+}
+
+bool isStandalone()
+{
+    IAppContext* context = util::appContext();
+    return context && context->isStandaloneFlavour();
+}
+
+// Step 1 of the group test: the places of a kind and position.
+bool groupOfferedForPlace(int kind, int position, const CommandGroup& g)
+{
+    const int n = g.number;
+    auto oneOf = [n](std::initializer_list<int> list) {
+        for (int v : list)
+            if (v == n)
+                return true;
+        return false;
+    };
+    switch (kind) {
+    case CommandTable::kPlacePopup:
+        switch (position) {
+        case 6:
+            return oneOf({20, 21, 22, 23});
+        case 7:
+            return n == 38;
+        case 8:
+            return n == 38 || n == 39;
+        case 9:
+            return (n == 29 || n == 30) && g.places.popup;
+        case 10:
+            return (n >= 46 && n <= 52) || n == 55 || n == 58;
+        case 11:
+            return (n >= 46 && n <= 55) || n == 58;
+        case 12:
+            return (n == 56 || n == 57) && g.places.popup;
+        default:
+            return n != 56 && n != 57 && g.places.popup;
+        }
+    case CommandTable::kPlaceToolBar:
+        return g.places.toolBar;
+    case CommandTable::kPlaceKey:
+        return position == 1 ? n >= 46 && n <= 58 : g.places.key;
+    case CommandTable::kPlaceMouseButton:
+        return g.places.key;
+    case CommandTable::kPlaceMacro:
+        return g.places.macro;
+    case CommandTable::kPlaceGesture:
+        return g.places.gesture;
+    case CommandTable::kPlacePalette:
+        switch (position) {
+        case 0:
+            return g.places.palette;
+        case 1:
+            return oneOf({20, 21, 22});
+        case 2:
+            return oneOf({20, 21});
+        case 3:
+            return oneOf({20, 22});
+        case 4:
+            return n == 19;
+        case 5:
+            return n == 40;
+        case 6:
+            return n == 25;
+        case 7:
+            return n == 33;
+        case 8:
+            return oneOf({4, 27, 28, 29, 30, 32, 33});
+        default:
+            return false;
+        }
+    default:
+        return false;
+    }
+}
+
+// Step 2: a group's own condition.
+bool groupConditionHolds(int group)
+{
+    using Option = IAppContext::CommandOption;
+    switch (group) {
+    case 5:
+        return isOptionOn(Option::TeachingFile);
+    case 11:
+        return isOptionOn(Option::Stereo);
+    case 36:
+        return isOptionOn(Option::ClinicalTrial);
+    case 12:
+        return !isStandalone() && isOptionOn(Option::Angiography);
+    case 42:
+        return !isStandalone() && isOptionOn(Option::Registration);
+    case 37:
+        return !isStandalone() && isOptionOn(Option::Angiography) &&
+               (isOptionOn(Option::CoronaryLvgAnalysis) || isOptionOn(Option::RvgAnalysis));
+    case 35:
+        return !CommandTable::isCommandDisabled(toInt(CommandId::RUN_ZADIRUROVIZO));
+    case 26:
+    case 59:
+        return isOptionOn(Option::PerfusionAnalysis);
+    default:
+        return true;
+    }
+}
+
+// Whether a record may go to the place (step 4 of the editor list).
+bool entryAllowedForPlace(const CommandEntry& e, int kind, int position, int modifiers)
+{
+    switch (kind) {
+    case CommandTable::kPlacePopup:
+        if (position == 7 || position == 8)
+            return true;
+        if (!e.places.popup)
+            return false;
+        if (e.id == toInt(CommandId::WWWL_MINMAX) || e.id == toInt(CommandId::WWWL_SCALE))
+            return position == 9 || position == 12;
+        return true;
+    case CommandTable::kPlaceToolBar:
+        return e.places.toolBar;
+    case CommandTable::kPlaceMacro:
+        return e.places.macro;
+    case CommandTable::kPlacePalette:
+        return e.places.palette;
+    case CommandTable::kPlaceGesture:
+        return e.places.gesture;
+    case CommandTable::kPlaceMouseButton:
+        return e.places.key;
+    case CommandTable::kPlaceKey:
+        if (!e.places.key)
+            return false;
+        if ((modifiers & CommandTable::kModifierAlt) != 0) {
+            if (position == 1)
+                return e.id != toInt(CommandId::ID_MPR_DRAGMODE_ROTATE) &&
+                       e.id != toInt(CommandId::ID_MPR_RDRAGMODE_ROTATE) &&
+                       e.id != toInt(CommandId::ID_MPR_MDRAGMODE_ROTATE);
+            return e.id != toInt(CommandId::DRAG_OBLIQUE_DEGREE);
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The factory lists: command ids, kSep for a separator, kMark for "+".
+constexpr int kSep = 0;
+constexpr int kMark = -1;
+#define C(name) toInt(CommandId::name)
+// right-click menu of an image pane ("右クリックメニュー")
+constexpr int kPopup0[] = {C(COPY_STUDYDATE), kSep, C(SEND_IMAGE), C(CLIP_IMAGE), C(SAVE_IMAGE), kSep, C(ZOOM_SYNC), C(TP_SYNC), kSep, C(RELEASE_MULTISELECT), C(SELECT_ALL_IMAGE), C(SELSAMESLICE), kSep, C(FUSION), C(MPR), kMark, C(TOOL_NORM), C(TOOL_FRAMEMOVE), C(TOOL_AREA), C(TOOL_SHUTTER), C(TOOL_ANNOTATION), C(TOOL_ANALIZE), C(TOOL_OPERATION), C(TOOL_WRAPWINDOW), kSep, C(TOOL_ZOOM), C(TOOL_GLASS), kSep, C(ANYPROGRAMS)};
+// stack grip menu ("スタックグリップメニュー")
+constexpr int kPopup1[] = {C(REMOVE_STACK_THIS), C(REMOVE_STACK_SEL), C(RELAYOUT_STACK), C(COPY_STACK), C(STACKGROUP), C(FULLDIVIDE), C(SUBWINDOW)};
+// stereo commands menu
+constexpr int kPopup2[] = {C(SHOW_STEREO_BOTH), C(SHOW_STEREO_LEFT), C(SHOW_STEREO_RIGHT), kSep, C(SWAP_STEREO), C(CLEAR_STEREO_LEFT), C(CLEAR_STEREO_RIGHT), C(COMMIT_STEREO), kSep, C(HDMI_OUT)};
+// pan grip menu ("パングリップメニュー")
+constexpr int kPopup3[] = {C(ZOOM_100), C(ZOOM_FIT), C(ZOOM_FIT_WIDTH), C(ZOOM_FIT_HEIGHT), C(ZOOM_FIT_IN), C(ZOOM_REAL), kSep, C(LEFTROTATE), C(RIGHTROTATE), C(UPSIDEDOWN), C(FLIPHORIZON), C(FLIPVERT), C(IMAGE_DEGREE), C(ROTATECLEAR)};
+// scroll bar menu ("スクロールバーメニュー")
+constexpr int kPopup4[] = {C(STACKINFOSAVE), C(TP_SYNC), kSep, C(ORDER_ASC), C(ORDER_DESC), kSep, C(SORTKEY_NUMBER), C(SORTKEY_SLICELOCATION), C(SORTKEY_IMAGEPOSITION), C(SORTKEY_IMAGETIME), kSep, C(SET_FIRST), C(SET_LAST), C(LOOP_CLEAR)};
+// fusion bar menu ("フュージョンバーメニュー")
+constexpr int kPopup5[] = {C(FUSIONPER_0), C(FUSIONPER_25), C(FUSIONPER_50), C(FUSIONPER_75), C(FUSIONPER_100)};
+// annotation selection menu ("アノテーション選択メニュー")
+constexpr int kPopup6[] = {C(ANNOTATION_SELECT), kSep, C(MEASURE_DISTANCE), C(MEASURE_JOINT), C(MEASURE_FREEDISTANCE), C(MEASURE_AXIS), C(MEASURE_ELLIPSE), C(MEASURE_PT2LINE), C(MEASURE_PARALLEL_DISTANCE), C(MEASURE_VERTEBRAL), kSep, C(MEASURE_RECT), C(MEASURE_CIRCLE), C(MEASURE_PRECISECIRCLE), C(MEASURE_POLYGON), C(MEASURE_FREELINE), C(MEASURE_POINTROI), C(MEASURE_LINEMAP), kSep, C(MEASURE_ANGLE_POINTS), C(MEASURE_ANGLE_LINE), C(MEASURE_ANGLE_COBB), C(MEASURE_ANGLE_CE), C(MEASURE_ANGLE_AA), C(MEASURE_ANGLE_HORIZON), C(MEASURE_RATIO), C(MEASURE_PARALLEL_RATIO), C(MEASURE_RATE_HL), C(MEASURE_EVANSIDX), kMark, C(MARKING_POINT), C(MEASURE_POINT), C(MEASURE_FTA), C(MEASURE_ECHO_DISTANCE), C(MEASURE_ECHO_TIME), C(MEASURE_ECHO_SPEED), C(MEASURE_ECHO_ACCEL), C(MEASURE_ECHO_ED), C(MEASURE_ECHO_ES), C(MEASURE_ECHO_DOP), C(MEASURE_ECHO_E_A), C(MEASURE_PERIMETER), C(MARKING_SPLIT), C(MARKING_NUMBER), kSep, C(MARKING_ARROW_HEAD), C(MARKING_ARROW1), C(MARKING_ARROW2), C(MARKING_ARROW3), C(MARKING_ARROW4), C(MARKING_ARROW_NO_LINE), kSep, C(MARKING_LINE), C(MARKING_FREELINE), C(MARKING_MAGICLINE), C(MARKING_PARALLEL), C(MARKING_VERTICAL), C(MARKING_RECT), C(MARKING_CIRCLE), C(MARKING_CIRCLE2P), C(MARKING_CIRCLE3P), C(MARKING_POLYGON), C(MARKING_FREEAREA), kMark, C(MARKING_TEXT), C(MARKING_BALLOON), C(TOOL_STAMP), C(TOOL_TEMPLATE), C(TOOL_MASK), C(MASK_DEL), C(MEASURE_VOI_SPHERE)};
+// history study list menu ("過去検査一覧メニュー")
+constexpr int kPopup7[] = {C(HISTORY_STACK_STUDY), C(HISTORY_REPLACE_STUDY), C(HISTORY_SUBWINDOW), kSep, C(HISTORY_STACK_SERIESY), C(HISTORY_REPLACE_SERIES), kSep, C(HISTORY_REPLACE_LEFT), C(HISTORY_REPLACE_RIGHT), C(HISTORY_REPLACE_TOP), C(HISTORY_REPLACE_BOTTOM), kSep, C(HISTORY_REPLACE_MONITORS), kSep, C(RESERIES), kSep, C(SEARCH_THINSLICE), kSep, C(RESEARCH), C(AUTO_RESEARCH), kMark, C(LAYOUTPROTOCOL_ONHIST)};
+// history thumbnail menu ("過去検査サムネイルメニュー")
+constexpr int kPopup8[] = {C(THUMB_STACK_SERIES), C(THUMB_STACK_AFTERSERIES), C(THUMB_STACK_SERIES_ONE), kSep, C(THUMB_REPLACE_SERIES), C(THUMB_REPLACE_AFTERSERIES), kSep, C(THUMB_REPLACE_LEFT), C(THUMB_REPLACE_RIGHT), C(THUMB_REPLACE_TOP), C(THUMB_REPLACE_BOTTOM), kSep, C(THUMB_REPLACE_MONITORS), kSep, C(USE_AUTODIV), C(THUMB_SUBWINDOW), C(SUB_SERIES), C(SUB_SERIES_DYNAMIC), kMark, C(THUMB_SEL_ORIENT), C(THUMB_STACK_ORIENT), C(THUMB_REPLACE_ORIENT), C(THUMB_STACK_ORIENT_ONE), kSep, C(THUMB_SEL_THICKNESS), C(THUMB_STACK_THICKNESS), C(THUMB_REPLACE_THICKNESS), C(THUMB_STACK_THICKNESS_ONE)};
+// tone range bar menu ("階調範囲指定バーメニュー")
+constexpr int kPopup9[] = {C(WWWL_PRESET_1), C(WWWL_PRESET_2), C(WWWL_PRESET_3), C(WWWL_PRESET_4), C(WWWL_PRESET_5), C(WWWL_PRESET_6), C(WWWL_PRESET_7), C(WWWL_PRESET_8), kSep, C(WWWL_OPTIMIZE), C(WWWL_RESET), C(INVERSION_DIB), kSep, C(ID_BARRANGE_EDIT), C(ID_BARRANGE_AUTO)};
+// MPR right-click menu ("右クリック")
+constexpr int kPopup10[] = {C(ID_MPR_CLIP_IMAGE), C(ID_MPR_CLIP_ALL), C(ID_MPR_CLIP_LEFT), C(ID_MPR_CLIP_RIGHT), C(ID_MPR_SEND_IMAGE), kSep, C(ID_MPR_FULLSIZE), C(ID_MPR_SHOW_BASE), C(ID_MPR_SHOW_FUSED), C(ID_MPR_SHOW_FUSION), C(ID_MPR_SHOW_PET), C(ID_MPR_DRAGMODE_SCROLL), C(ID_MPR_DRAGMODE_OFFSET), C(ID_MPR_DRAGMODE_POSITION), C(ID_MPR_DRAGMODE_PAGING), C(ID_MPR_DRAGMODE_CLIPOBLIQUEIMAGE), C(ID_MPR_DRAGMODE_WWWL), C(ID_MPR_DRAGMODE_ZOOM), C(ID_MPR_DRAGMODE_AREA), C(ID_MPR_DRAGMODE_ARROW), C(ID_MPR_DRAGMODE_DISTANCE), C(ID_MPR_DRAGMODE_ANGLE), C(ID_MPR_DRAGMODE_ANGLE2L), C(ID_MPR_DRAGMODE_VOI_CUBE), C(ID_MPR_DRAGMODE_VOI_SPHERE), C(ID_MPR_DRAGMODE_RECT), C(ID_MPR_DRAGMODE_CIRCLE), C(ID_MPR_DRAGMODE_POINTS), kSep, C(ID_MPR_INNER_AREAMASK), C(ID_MPR_OUTER_AREAMASK), C(ID_MPR_RESET_AREAMASK), kSep, C(ID_MPR_CLOSE), kMark, C(ANYPROGRAMS)};
+// MPR oblique right-click menu ("右クリック(オブリーク)")
+constexpr int kPopup11[] = {C(ID_MPR_CLIP_IMAGE), C(ID_MPR_CLIP_ALL), C(ID_MPR_CLIP_LEFT), C(ID_MPR_CLIP_RIGHT), C(ID_MPR_SEND_IMAGE), C(ID_MPR_DICOMSEND), kSep, C(ID_MPR_FULLSIZE), C(ID_MPR_SHOW_BASE), C(ID_MPR_SHOW_FUSED), C(ID_MPR_SHOW_FUSION), C(ID_MPR_SHOW_PET), kSep, C(ID_MPR_OBLIQUE_AXIAL), C(ID_MPR_OBLIQUE_SAGITTAL), C(ID_MPR_OBLIQUE_CORONAL), kSep, C(ID_MPR_LEFT_TURN), C(ID_MPR_RIGHT_TURN), C(ID_MPR_UP_TURN), C(ID_MPR_DOWN_TURN), kMark, C(ID_MPR_DRAGMODE_SCROLL), C(ID_MPR_DRAGMODE_OFFSET), C(ID_MPR_DRAGMODE_POSITION), C(ID_MPR_DRAGMODE_PAGING), C(ID_MPR_DRAGMODE_CLIPOBLIQUEIMAGE), C(ID_MPR_DRAGMODE_WWWL), C(ID_MPR_DRAGMODE_ZOOM), C(ID_MPR_DRAGMODE_AREA), C(ID_MPR_DRAGMODE_ARROW), C(ID_MPR_DRAGMODE_DISTANCE), C(ID_MPR_DRAGMODE_ANGLE), C(ID_MPR_DRAGMODE_ANGLE2L), C(ID_MPR_DRAGMODE_VOI_CUBE), C(ID_MPR_DRAGMODE_VOI_SPHERE), C(ID_MPR_DRAGMODE_RECT), C(ID_MPR_DRAGMODE_CIRCLE), C(ID_MPR_DRAGMODE_POINTS), kSep, C(ID_MPR_INNER_AREAMASK), C(ID_MPR_OUTER_AREAMASK), C(ID_MPR_RESET_AREAMASK), kSep, C(ID_MPR_CLOSE), kSep, C(ANYPROGRAMS)};
+// MPR tone bar right-click menu ("右クリック(階調バー)")
+constexpr int kPopup12[] = {C(ID_MPR_WWWL_PRESET_BASE_1), C(ID_MPR_WWWL_PRESET_BASE_2), C(ID_MPR_WWWL_PRESET_BASE_3), C(ID_MPR_WWWL_PRESET_BASE_4), C(ID_MPR_WWWL_PRESET_BASE_5), C(ID_MPR_WWWL_PRESET_BASE_6), C(ID_MPR_WWWL_PRESET_BASE_7), C(ID_MPR_WWWL_PRESET_BASE_8), kSep, C(ID_MPR_RESETWWWL_BASE), C(ID_MPR_INVERTLUT_BASE)};
+// annotation palette ("アノテーションパレット", key PALETTE:ANT)
+constexpr int kPalette1[] = {C(ANTMODE), C(MEASURE_RESULT), C(MEASURE_RESULT_VOI)};
+// marking palette ("マーキングパレット", key PALETTE:MARKING)
+constexpr int kPalette2[] = {C(MARKING_SELECT), C(MARKING_TEXT), C(MARKING_POINT), C(MARKING_POINT_ARROW), C(MARKING_SPLIT), C(MARKING_NUMBER), C(MARKING_LINE), C(MARKING_FREELINE), C(MARKING_MAGICLINE), C(MARKING_ARROW_HEAD), C(MARKING_ARROW_NO_LINE), C(MARKING_ARROW1), C(MARKING_ARROW2), C(MARKING_ARROW3), C(MARKING_ARROW4), C(MARKING_RECT), C(MARKING_CIRCLE), C(MARKING_CIRCLE2P), C(MARKING_CIRCLE3P), C(MARKING_POLYGON), C(MARKING_FREEAREA), C(TOOL_STAMP), C(TOOL_TEMPLATE), C(TOOL_MASK), C(MARKING_BALLOON), C(MARKING_PARALLEL), C(MARKING_VERTICAL)};
+// measurement palette ("計測ツールパレット", key PALETTE:MEASURE)
+constexpr int kPalette3[] = {C(MEASURE_SELECT), C(MEASURE_RESULT), C(MEASURE_RESULT_VOI), C(MEASURE_DISTANCE), C(MEASURE_JOINT), C(MEASURE_FREEDISTANCE), C(MEASURE_AXIS), C(MEASURE_ELLIPSE), C(MEASURE_PT2LINE), C(MEASURE_PARALLEL_DISTANCE), C(MEASURE_VERTEBRAL), C(MEASURE_RECT), C(MEASURE_CIRCLE), C(MEASURE_PRECISECIRCLE), C(MEASURE_POLYGON), C(MEASURE_FREELINE), C(MEASURE_POINTROI), C(MEASURE_ANGLE_POINTS), C(MEASURE_ANGLE_LINE), C(MEASURE_ANGLE_COBB), C(MEASURE_ANGLE_CE), C(MEASURE_ANGLE_AA), C(MEASURE_ANGLE_HORIZON), C(MEASURE_RATIO), C(MEASURE_PARALLEL_RATIO), C(MEASURE_RATE_HL), C(MEASURE_EVANSIDX), C(MEASURE_POINT), C(MEASURE_FTA), C(MEASURE_ECHO_DISTANCE), C(MEASURE_ECHO_TIME), C(MEASURE_ECHO_SPEED), C(MEASURE_ECHO_ACCEL), C(MEASURE_ECHO_ED), C(MEASURE_ECHO_ES), C(MEASURE_ECHO_DOP), C(MEASURE_ECHO_E_A), C(MEASURE_PERIMETER), C(MEASURE_VOI_SPHERE)};
+// area selection palette ("領域選択パレット")
+constexpr int kPalette4[] = {C(AREA_DEL), C(AREA_FIX), kSep, C(AREA_SINGLE), C(AREA_DOUBLE_V), C(AREA_FOURCE), kSep, C(AREA_CLIP), C(AREA_PASTE)};
+// shutter palette ("シャッター作成パレット")
+constexpr int kPalette5[] = {C(SHUTER_DEL), kSep, C(SHUTTER_RECT), C(SHUTTER_CIRCLE), C(SHUTTER_POLYGON), kSep, C(SHUTTER_CLIP), C(SHUTTER_PASTE), C(SHUTTER_SAVE)};
+// fat measurement palette ("脂肪計測パレット")
+constexpr int kPalette6[] = {C(FAT_CONFIG), kSep, C(FAT_CENTER), C(FAT_RESULT)};
+// reconstruction palette ("再構成パレット")
+constexpr int kPalette7[] = {C(RECON_PALETTE_THINSLICE), C(RECON_PALETTE_MIP), C(RECON_PALETTE_MINIP), C(RECON_PALETTE_AVERAGE), kSep, C(RECON_PALETTE_ANGLE), C(RECON_PALETTE_SLAB), C(RECON_PALETTE_DISTANCE)};
+// image operation palette ("画像操作パレット", key PALETTE:OPERATION)
+constexpr int kPalette8[] = {C(ZOOM_IN)};
+// perfusion analysis palette (key PALETTE:PERFUSIONANALYSIS)
+constexpr int kPalette9[] = {C(PERFANALYS_ROI_SELECT), C(PERFANALYS_ROI_SELECTALL), C(PERFANALYS_ROI_LV), C(PERFANALYS_ROI_SPV), C(PERFANALYS_ROI_SMV), C(PERFANALYS_ROI_RRV), C(PERFANALYS_ROI_IVC), C(PERFANALYS_ROI_AAO), C(PERFANALYS_ROI_PV), C(PERFANALYS_ROI_SPLEEN), C(PERFANALYS_ROI_LIVER), C(PERFANALYS_ROI_MUSCLE), C(PERFANALYS_ROI_TUMOR), C(PERFANALYS_ROI_TIME_T1), C(PERFANALYS_ROI_SHOW), C(PERFANALYS_ROI_DOANALYZE), C(PERFANALYS_ROI_SWITCH_CM), C(PERFANALYS_ROI_TEST), C(PERFANALYS_ROI_COPY), C(PERFANALYS_ROI_CUT), C(PERFANALYS_ROI_PASTE), C(PERFANALYS_ROI_SERIESPASTE), C(PERFANALYS_ROI_ERASE), C(PERFANALYS_ROI_DEL), C(PERFANALYS_ROI_DEL_ALL), C(PERFANALYS_ROI_DEL_SERIES), C(PERFANALYS_ROI_NUMBER), C(PERFANALYS_ROI_RENUMBER), C(PERFANALYS_ROI_DODPIDSI), C(PERFANALYS_ROI_AUTOCOPY), C(PERFANALYS_ROI_TESTJUMP), C(PERFANALYS_ROI_CLIPBOARD), C(PERFANALYS_ROIs_CLIPBOARD), C(PERFANALYS_ROI_JUMP_DISTANCE_SETTING), C(PERFANALYS_ROI_CHECK_CONFIRM)};
+#undef C
+
+std::span<const int> defaultList(int kind, int position)
+{
+    static constexpr std::span<const int> popups[] = {kPopup0, kPopup1, kPopup2, kPopup3, kPopup4,  kPopup5, kPopup6,
+                                                      kPopup7, kPopup8, kPopup9, kPopup10, kPopup11, kPopup12};
+    static constexpr std::span<const int> palettes[] = {{},       kPalette1, kPalette2, kPalette3, kPalette4,
+                                                        kPalette5, kPalette6, kPalette7, kPalette8, kPalette9};
+    if (kind == CommandTable::kPlacePopup && position >= 0 && position < static_cast<int>(std::size(popups)))
+        return popups[position];
+    if (kind == CommandTable::kPlacePalette && position >= 0 && position < static_cast<int>(std::size(palettes)))
+        return palettes[position];
+    return {};
 }
 
 } // namespace
 
-const std::vector<CommandEntry>& CommandTable::entries()
+std::span<const CommandEntry> CommandTable::entries()
 {
-    static const std::vector<CommandEntry> table = buildCommandEntries();
-    return table;
+    return kEntries;
+}
+
+std::span<const CommandGroup> CommandTable::groups()
+{
+    return kGroups;
 }
 
 const CommandEntry* CommandTable::findById(int id)
@@ -349,9 +344,17 @@ unsigned CommandTable::idOf(std::string_view name)
     return entry ? static_cast<unsigned>(entry->id) : 0u;
 }
 
+bool CommandTable::isCommandDisabled(int id)
+{
+    if (id == 0 || id == -1)
+        return false;
+    IAppContext* context = util::appContext();
+    return context && context->isCommandDisabled(id, 0);
+}
+
 bool CommandTable::appendCommand(std::vector<int>& list, int id)
 {
-    if (id != 0 && id != -1 && disabledTest() && disabledTest()(id))
+    if (isCommandDisabled(id))
         return false;
     list.push_back(id);
     return true;
@@ -367,12 +370,59 @@ bool CommandTable::appendCommandByName(std::vector<int>& list, const std::string
     return entry && appendCommand(list, entry->id);
 }
 
-void CommandTable::getDefaultCommands(std::vector<int>& out, int /*group*/, int /*kind*/)
+int CommandTable::getGroupTextId(int group)
 {
-    out.clear();
+    const CommandGroup* g = groupOf(group);
+    return g ? g->textId : 0;
 }
 
-void CommandTable::setDisabledTest(DisabledTest test)
+bool CommandTable::isCommandInGroup(int kind, int position, int group)
 {
-    disabledTest() = std::move(test);
+    const CommandGroup* g = groupOf(group);
+    return g && groupOfferedForPlace(kind, position, *g) && groupConditionHolds(group);
+}
+
+void CommandTable::getEditableCommands(std::vector<int>& out, int group, int kind, int position, const char* filter,
+                                       int modifiers)
+{
+    out.clear();
+    const std::string_view search = filter ? std::string_view(filter) : std::string_view();
+    const bool japanese = util::getLanguageIndex() == 0;
+    for (const CommandEntry& e : kEntries) {
+        if (search.empty() && group >= 0 && e.group != group)
+            continue;
+        if (!isCommandInGroup(kind, position, e.group))
+            continue;
+        if (!entryAllowedForPlace(e, kind, position, modifiers))
+            continue;
+        if (isCommandDisabled(e.id))
+            continue;
+        if (!japanese &&
+            (e.id == toInt(CommandId::COPY_PATIENTNAMETITLE) || e.id == toInt(CommandId::COPY_PATIENTPLUS3)))
+            continue;
+        if (!search.empty() && getCommandLabel(e.id).find(search) == std::string::npos)
+            continue;
+        out.push_back(e.id);
+    }
+}
+
+void CommandTable::getDefaultCommands(std::vector<int>& out, int kind, int position)
+{
+    out.clear();
+    for (int id : defaultList(kind, position))
+        appendCommand(out, id);
+}
+
+std::string CommandTable::getCommandLabel(int id)
+{
+    IAppContext* context = util::appContext();
+    if (command_range::kMacros.contains(id))
+        return context ? context->getMacroName(id - command_range::kMacros.first) : std::string();
+    if (command_range::kExternalPrograms.contains(id)) {
+        std::string label;
+        if (context && context->getExternalProgramLabel(id - command_range::kExternalPrograms.first, label))
+            return label;
+        return util::getMessage(msg::None_1864);
+    }
+    return context ? context->getCommandText(id) : std::string();
 }

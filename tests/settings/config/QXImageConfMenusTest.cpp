@@ -6,6 +6,7 @@
 #include "settings/config/ConfTable.h"
 #include "ui/base/CommandTable.h"
 #include "ui/base/UserPopup.h"
+#include "util/AppContext.h"
 #include "util/Messages.h"
 
 #include <gtest/gtest.h>
@@ -85,12 +86,19 @@ TEST(QXImageConfPopups, ListEdgeCases)
     EXPECT_EQ(valueOf(*saveFresh(conf), "POPUP", "ITEM"), "ZOOM_IN,,-,+");
 }
 
+// The application's availability answer: ZOOM_IN may not run.
+class ZoomInDisabled : public IAppContext {
+public:
+    bool isCommandDisabled(int commandId, int) override { return commandId == 34888; }
+};
+
 TEST(QXImageConfPopups, UnavailableCommandsAreLeftOut)
 {
-    CommandTable::setDisabledTest([](int id) { return id == 34888; });
+    ZoomInDisabled context;
+    util::setAppContext(&context);
     QXImageConf conf;
     loadText(conf, "[POPUP]\nMOVE=ZOOM_IN,CLIP_IMAGE\n[MACRO]\nCOMMAND:1=ZOOM_IN\n");
-    CommandTable::setDisabledTest(nullptr);
+    util::setAppContext(nullptr);
     EXPECT_EQ(popupOf(conf, 3), (std::vector<int>{32968}));
     // Macros make no availability test.
     EXPECT_EQ(conf.macros[0].commands, (std::vector<int>{34888}));

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 TEST(GestureCtrlTest, LoadSkipsUnknownCommandsAndKeepsEntries)
 {
     const std::string text = "[GESTURE]\nRDR=NEXT_IMAGE\nLU=NO_SUCH_COMMAND\nL=PREV_IMAGE\n";
@@ -45,6 +48,19 @@ TEST(CommandTableTest, NamesAndIdsFindEachOther)
     EXPECT_EQ(CommandTable::findById(33903)->name, std::string("NEXT_IMAGE"));
     EXPECT_EQ(CommandTable::findByName("selsameslice"), nullptr);
     EXPECT_EQ(CommandTable::findById(1), nullptr);
-    for (const CommandEntry& entry : CommandTable::entries())
-        EXPECT_EQ(CommandTable::findById(entry.id), CommandTable::findByName(entry.name)) << entry.name;
+    // Names and ids find each other, except where a name holds two ids or an
+    // id two names: there each lookup returns its own later record.
+    std::vector<std::string> apart;
+    for (const CommandEntry& entry : CommandTable::entries()) {
+        const CommandEntry* byId = CommandTable::findById(entry.id);
+        const CommandEntry* byName = CommandTable::findByName(entry.name);
+        ASSERT_TRUE(byId && byName) << entry.name;
+        EXPECT_EQ(byId->id, entry.id);
+        EXPECT_EQ(std::string(byName->name), entry.name);
+        if (byId != byName)
+            apart.push_back(std::string(entry.name) + ":" + std::to_string(entry.id));
+    }
+    EXPECT_EQ(apart, (std::vector<std::string>{"TP_PAGING_TI:35539", "MPR_RESETWWWL_BASE:33797",
+                                               "MPR_INVERTLUT_BASE:33730", "MPR_COLORLUT_BASE:33631",
+                                               "ID_SHOW_SLICELINE:34398", "ID_BUILD_CPR:32926", "ID_VRM:34839"}));
 }
