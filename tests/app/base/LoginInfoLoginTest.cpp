@@ -13,6 +13,7 @@
 #include "util/Logger.h"
 
 #include "LoopbackServer.h"
+#include "ScriptedServer.h"
 #include "PeerProcess.h"
 #include "TempDir.h"
 
@@ -144,6 +145,35 @@ std::uint32_t maskOf(const std::string& words)
     std::uint32_t mask = 0;
     LoginInfo::parseAuthorization(words, level, mask);
     return mask;
+}
+
+TEST(AuthorizeHandlerTest, TheFirstColumnDecides)
+{
+    struct Case {
+        std::vector<std::string> columns;
+        bool accepted;
+    } cases[] = {
+        {{"1"}, true},         {{"1", "0"}, true},  {{"0"}, false},          {{"1 "}, false},
+        {{"11"}, false},       {{"", "1"}, false},  {{}, false},             {{"true"}, false},
+        {{std::string(100000, '1'), "1"}, false},
+    };
+    for (const Case& c : cases) {
+        AuthorizeHandler handler;
+        handler.onBegin();
+        handler.onRow();
+        std::size_t consumed = 0;
+        for (const std::string& column : c.columns) {
+            apptest::StringReader reader(column);
+            handler.onColumn(reader, column.size());
+            consumed += reader.offset;
+        }
+        EXPECT_EQ(handler.accepted, c.accepted) << (c.columns.empty() ? "-" : c.columns[0].substr(0, 8));
+        EXPECT_EQ(handler.columns, static_cast<int>(c.columns.size()));
+        std::size_t total = 0;
+        for (const std::string& column : c.columns)
+            total += column.size();
+        EXPECT_EQ(consumed, total) << "every column is read to its end";
+    }
 }
 
 TEST_F(LoginTest, BuiltInAdministrator)
