@@ -77,6 +77,39 @@ public:
     // no password kept). The caller owns what is put into the list.
     static bool loadUserList(AppRequester* requester, std::vector<std::unique_ptr<LoginInfo>>& list, bool namesOnly);
 
+    // Login -------------------------------------------------------------------
+
+    // Logs the user in: "administrator" against the digest of [OPTION]
+    // ADMINISTRATOR_PASSWORD_MD5 of the common settings (no server needed);
+    // anyone else against the server's user record (the id padded with "0"
+    // to idDigits, matched exactly or, without caseSensitiveId, in upper case
+    // taking the server's spelling) and the password scheme passwordType:
+    // "QXReport" DES crypt, "MD5" the hexadecimal digest, "FUJITSU" decided
+    // by the server ("authentication"), otherwise the text in upper case.
+    // Level and mask come from [Authorize] of the authorisation ini, the four
+    // switches from its sections under the id as typed. With
+    // allowUnknownUser an id without record logs in as guest. computerName
+    // may be null; with publish the client's hand-over record is written.
+    // Every failure is logged (never a password) and answers false; the
+    // user fields change only on success (or before a failed publish).
+    bool login(Logger* logger, AppRequester* requester, bool sendVendorType, const std::string& typedId, int idDigits,
+               const std::string& passwordType, const char* typedPassword, const char* computer, bool publish,
+               bool caseSensitiveId, bool allowUnknownUser);
+    // login, then the send-DICOM rights completed from [OPTION]
+    // SENDDICOM_AUTHORITY of settings when the mask holds both or neither of
+    // "off_senddicom" and "on_senddicom"; false without settings. With
+    // publish the record is written again.
+    bool loginWithSettings(Logger* logger, AppRequester* requester, bool sendVendorType, const std::string& typedId,
+                           int idDigits, const std::string& passwordType, const char* typedPassword,
+                           const char* computer, bool publish, bool caseSensitiveId, IniFile* settings,
+                           bool allowUnknownUser);
+    static constexpr std::uint32_t kDicomBit = 0x2;
+    static constexpr std::uint32_t kSendDicomBit = 0x2000000;
+    static constexpr std::uint32_t kOffSendDicomBit = 0x20000000;
+    static constexpr std::uint32_t kOnSendDicomBit = 0x40000000;
+    static constexpr std::size_t kMaxUserIdBytes = 32;
+    static constexpr std::size_t kMaxPasswordBytes = 128;
+
     // Per-user settings files ------------------------------------------------
 
     // The user's file of type T (with the default user's file as its
@@ -184,4 +217,15 @@ private:
     std::vector<std::unique_ptr<LoginInfo>>* list;
     LoginInfo* current = nullptr;
     int column = 0;
+};
+
+// Receives the reply of "authentication": the password is accepted when the
+// first column of the reply is exactly "1".
+class AuthorizeHandler : public AppReplyHandler {
+public:
+    void onBegin() override { columns = 0; }
+    void onColumn(AppReplyReader& reader, std::uint64_t length) override;
+
+    bool accepted = false;
+    int columns = 0;
 };

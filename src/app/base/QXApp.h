@@ -96,24 +96,32 @@ public:
     bool isAlreadyRunning(const std::string& mutexName, int messageId);
     const std::string& getInstanceMutexError() const { return instanceMutexError; }
 
-    // Server connection and its options (the least form: the standalone
-    // flavours connect to nothing) --------------------------------------------
+    // Server connection and its options ----------------------------------------
 
-    // Standalone: true at once, no requester. The server flavour cannot
-    // connect yet: false.
+    // Drops the requesters and clears the option states; standalone: true at
+    // once, no requester. Otherwise builds the requester of [SERVER] OPTION
+    // (false without one), with the thin-slice server chained when asked and
+    // configured, asks the server's option states (a failed request: one
+    // ERROR line, no requester, false) and, when asked, adds the sub-servers
+    // SUB1 to SUB7 that are on and have a name and a URL, in that order.
     virtual bool connectServer(bool withThinSlice, bool withSubServers);
-    // Drops the sub-servers and the requester.
+    // Deletes the sub-servers in list order, then the requester.
     virtual void disconnectServer();
-    // Server flavour only: the DICOMweb client; nothing in standalone.
+    // Server flavour: the DICOMweb settings of the main server (WADOURL or
+    // WADOURI set) and of every sub-server whose entry matches its label,
+    // URL and HID exactly (the last matching entry wins); each owned by its
+    // requester. kind 0 is the viewer's.
     void loadDicomWebSettings(int kind, int unused);
-    // The certificate acceptance for every requester; true with a start-up
-    // ini (nothing to apply without a requester).
+    // The certificate acceptance ([SERVER] HTTPS_ACCEPT_OWN_CERT, defaulting
+    // to [OPTION] HTTPS_ACCEPT_OWN_CERT, else true) on the requester, the one
+    // chained to it and every sub-server; false without a start-up ini.
     bool applyHttpsSettings();
     // Thumbnail and WADO options of the requesters; nothing without one.
     void applyXJpegThumbnailOptions();
     void applyThumbnailRetrievalType();
     void applyWadoTransferSyntaxes();
-    // The column-title extensions of the lists; nothing to apply yet.
+    // The column titles of [STUDYLIST_EX], [SEARCHSTUDY_EX], [SERIESLIST_EX]
+    // and [PATIENTLIST_EX] applied to the list tables; null does nothing.
     void loadListExtensions(IniFile* settings);
 
     // Start-up ini set and settings files -------------------------------------

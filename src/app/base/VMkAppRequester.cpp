@@ -1,5 +1,6 @@
 #include "app/base/VMkAppRequester.h"
 
+#include "server/DicomWeb.h"
 #include "server/http/VMkHandler.h"
 #include "server/http/VMkRequester.h"
 #include "util/VMkStream.h"
@@ -57,6 +58,12 @@ private:
 VMkAppRequester::VMkAppRequester(std::unique_ptr<VMkRequester> requester_) : requester(std::move(requester_)) {}
 
 VMkAppRequester::~VMkAppRequester() = default;
+
+void VMkAppRequester::setDicomWeb(std::unique_ptr<DicomWeb> dicomWeb)
+{
+    requester->setDicomWeb(dicomWeb.get());
+    ownDicomWeb = std::move(dicomWeb);
+}
 
 void VMkAppRequester::parseReply(VMkStream& stream, AppReplyHandler& handler)
 {

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class DicomWeb;
 class VMkRequester;
 class VMkStream;
 
@@ -18,6 +19,10 @@ public:
     ~VMkAppRequester() override;
 
     VMkRequester& getRequester() const { return *requester; }
+    // The server's DICOMweb settings, owned here and handed to the requester
+    // and its chain; a new one replaces (and deletes) the one before.
+    void setDicomWeb(std::unique_ptr<DicomWeb> dicomWeb);
+    DicomWeb* getDicomWeb() const { return ownDicomWeb.get(); }
 
     // A reply item stream through the requester's parser into a handler;
     // throws VMkReadException for a malformed or failed reply.
@@ -34,5 +39,7 @@ public:
     bool isUnavailable() const override;
 
 private:
+    // Declared first: the requester, which points at it, goes before it.
+    std::unique_ptr<DicomWeb> ownDicomWeb;
     std::unique_ptr<VMkRequester> requester;
 };

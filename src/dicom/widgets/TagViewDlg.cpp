@@ -4,6 +4,7 @@
 #include "dicom/widgets/TagListCtrl.h"
 #include "dicom/widgets/TagViewHost.h"
 #include "ui/CCoolMenu.h"
+#include "ui/DialogUnits.h"
 #include "ui/SizingDlgUtil.h"
 #include "ui/WindowRectStore.h"
 #include "ui/base/Subject.h"
@@ -40,26 +41,6 @@ constexpr MenuItem kMenuItems[] = {
     {TagViewDlg::kCopyTagCommand, "タグをコピー (&T)", 0},
     {TagViewDlg::kCopyMeaningCommand, "意味をコピー (&M)", 3},
     {TagViewDlg::kCopyValueCommand, "値をコピー (&V)", 4},
-};
-
-// Dialog units of a font: a quarter of its average character width across,
-// an eighth of its height down.
-class DialogUnits {
-public:
-    explicit DialogUnits(const QFont& font)
-    {
-        const QFontMetrics metrics(font);
-        const QString letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-        baseX = std::max(1, (metrics.horizontalAdvance(letters) / 26 + 1) / 2);
-        baseY = std::max(1, metrics.height());
-    }
-    int x(int units) const { return units * baseX / 4; }
-    int y(int units) const { return units * baseY / 8; }
-    QRect rect(const ControlRect& r) const { return QRect(x(r.x), y(r.y), x(r.width), y(r.height)); }
-
-private:
-    int baseX;
-    int baseY;
 };
 
 std::string formatPosition(int index, int count)

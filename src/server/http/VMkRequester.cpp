@@ -165,9 +165,9 @@ void VMkRequester::applyConnectionSettings(const IniFile& ini)
     setCaFile(ini.getString("SERVER", "HTTPS_CA_FILE", ""));
 }
 
-void VMkRequester::setAcceptOwnCertificate(bool accept)
+void VMkRequester::setAcceptOwnCertificate(bool accept, bool withChain)
 {
-    for (VMkRequester* r = this; r; r = r->next_.get())
+    for (VMkRequester* r = this; r; r = withChain ? r->next_.get() : nullptr)
         r->acceptOwnCertificate_ = accept;
 }
 
@@ -233,6 +233,12 @@ void VMkRequester::setXJpegThumbnailSize(int size)
 {
     for (VMkRequester* r = this; r; r = r->next_.get())
         r->xJpegThumbnailSize_ = size;
+}
+
+void VMkRequester::setDicomWeb(DicomWeb* dicomWeb)
+{
+    for (VMkRequester* r = this; r; r = r->next_.get())
+        r->dicomWeb_ = dicomWeb;
 }
 
 HttpOptions VMkRequester::httpOptions(int readBufferSize) const

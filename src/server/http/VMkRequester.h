@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+class DicomWeb;
 class IniFile;
 class Logger;
 class VMkHandler;
@@ -63,10 +64,11 @@ public:
 
     void setLabel(const std::string& label) { label_ = label; }
     void setSendCharset(const std::string& charset) { sendCharset_ = charset; }
-    // The setters below apply to the chained requester too.
+    // The setters below apply to the chained requester too (the certificate
+    // acceptance only with withChain).
     // Trust the authority of caFile besides the system ones (HTTPS_CA_FILE);
     // certificates and host names are always checked.
-    void setAcceptOwnCertificate(bool accept);
+    void setAcceptOwnCertificate(bool accept, bool withChain = true);
     void setCaFile(const std::string& caFile);
     void setAnyPathMakeThumb(bool value);
     void setBufferSizes(int readSize, int sendSize);
@@ -77,6 +79,8 @@ public:
     void setThumbnailRetrieveType(int type);
     void setUseXJpegForThumbnail(bool value);
     void setXJpegThumbnailSize(int size);
+    // The DICOMweb settings of the server (not owned; null for none).
+    void setDicomWeb(DicomWeb* dicomWeb);
 
     const std::string& getLabel() const { return label_; }
     const std::string& getUrl() const { return url_; }
@@ -99,6 +103,8 @@ public:
     int getThumbnailRetrieveType() const { return thumbnailRetrieveType_; }
     bool isUseXJpegForThumbnail() const { return useXJpegForThumbnail_; }
     int getXJpegThumbnailSize() const { return xJpegThumbnailSize_; }
+    bool isAcceptOwnCertificate() const { return acceptOwnCertificate_; }
+    DicomWeb* getDicomWeb() const { return dicomWeb_; }
     // The HTTP settings of this server (time-outs, TLS, reply bound), for
     // the GET requests made beside the requester.
     HttpOptions httpOptions(int readBufferSize = -1) const;
@@ -212,4 +218,5 @@ private:
     int thumbnailRetrieveType_ = -1;
     std::string wadoTransferSyntax_;
     std::string wadoTransferSyntaxSingle_;
+    DicomWeb* dicomWeb_ = nullptr;
 };

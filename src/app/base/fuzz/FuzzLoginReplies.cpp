@@ -1,6 +1,7 @@
 // Feeds arbitrary replies (at most 1 MiB) to the handlers of the user
-// records, as item streams through the requester's parser, and to the
-// handler of fetched files, as the lines of a text reply. A column may claim
+// records and of the server-decided password check ("authentication"), as
+// item streams through the requester's parser, and to the handler of
+// fetched files, as the lines of a text reply. A column may claim
 // more bytes than the reply holds, which must be refused without allocating
 // the claim; listed users never keep a password. Every read stays inside
 // the input.
@@ -49,6 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();  // listed users keep no password
     UserInfoResultHandler single(nullptr);
     parseItems(data, size, single);
+    AuthorizeHandler authentication;
+    parseItems(data, size, authentication);
+    if (authentication.accepted && authentication.columns == 0)
+        std::abort();
 
     static const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (devNull >= 0) {
