@@ -12,6 +12,11 @@
 
 class IniFile;
 
+// The export of a ratio keeps one path per modality model in [CRATIO], each
+// under this prefix followed by the model name.
+inline constexpr const char kCratioPathKeyPrefix[] = "PATH:MODELNAME:";
+static_assert(sizeof(kCratioPathKeyPrefix) == 16);
+
 class AntCRatio {
 public:
     struct SaveOptions {
