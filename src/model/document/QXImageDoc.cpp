@@ -17,7 +17,7 @@
 #include "model/document/ImageModel.h"
 #include "model/document/LandmarkQuery.h"
 #include "model/document/OperationQue.h"
-#include "model/document/PositionerAnglesDrawer.h"
+#include "image/draw/PositionerAnglesDrawer.h"
 #include "model/document/ROISizeObjectStationeryFactory.h"
 #include "model/document/TemporaryPresentationList.h"
 #include "model/studylist/CheckImageTarget.h"

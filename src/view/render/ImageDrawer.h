@@ -13,7 +13,13 @@
 // One operation group per file: ImageDrawer.cpp (settings and draw),
 // ImageDrawerLayers.cpp (colour map, annotations, graphic layers, check
 // mark, inset), ImageDrawerTexts.cpp (overlay, patient and image-number
-// texts), ImageDrawerStack.cpp (the stack's own drawing entries).
+// texts), ImageDrawerStack.cpp (the stack's own drawing entries),
+// ImageDrawerWindow.cpp (a pane's picture), ImageDrawerPaneLabels.cpp
+// (status icons, key-object notes, study mark, brackets and labels),
+// ImageDrawerPaneBars.cpp (fusion-rate and position bars, send frame, stack
+// tiles, curves), ImageDrawerToolOverlays.cpp, ImageDrawerThumbnails.cpp,
+// ImageDrawerCaptions.cpp and ImageDrawerMemory.cpp (clipboard, files and
+// the drag cache).
 
 #include "model/document/IStackDrawer.h"
 #include "settings/profile/OverlayData.h"
@@ -30,9 +36,14 @@ struct ImageDrawerSettings;
 class ImageInfo;
 class ImageModel;
 class OverlayTagPart;
+class PositionerFigure;
 class QFont;
+class QImage;
 class QPainter;
 class QXImageDoc;
+namespace util {
+class NamedBuffer;
+}
 
 class ImageDrawer : public IStackDrawer {
 public:
@@ -123,10 +134,10 @@ public:
     void setGraphicLayers(bool on) override;
     void drawOverlayText(QPainter& painter, const RECT& rect, ImageModel* model, ImageInfo* image,
                          bool whiteBackground) override;
-    // The second text layer belongs to the pane rendering; nothing yet.
+    // The study labels (drawStudyLabels).
     void drawSecondText(QPainter& painter, const RECT& rect, ImageInfo* image) override;
     void drawPatientText(QPainter& painter, const RECT& rect, ImageModel* model, ImageInfo* image) override;
-    // The curve charts belong to the pane rendering; nothing yet.
+    // The curve charts for the image's position number.
     void drawCurves(QPainter& painter, const RECT& rect, ImageModel* model, ImageInfo* image) override;
     void drawPaneFrame(ImageModel* model, QPainter& painter, const RECT& rect, COLORREF colour, int width) override;
     void drawColorMap(QPainter& painter, const RECT& rect, ImageModel* model, ImageInfo* image, bool active) override;
@@ -134,6 +145,47 @@ public:
                          bool active) override;
     void drawGraphicLayers(QPainter& painter, const RECT& rect, ImageModel* model, ImageInfo* image,
                            bool active) override;
+
+    // Pane rendering ------------------------------------------------------------------
+    // A pane's picture into its back buffer: the pane's own record, fitted to
+    // the pane, drawn in place (or cachedBitmap, when given, copied
+    // unchanged), then the pane's layers. drawSource and drawSourceRect are
+    // the image layer's two work buffers, handed to ImageInfo::draw. False
+    // for a pane narrower or lower than 10, without model or image, or for
+    // an image that cannot be drawn.
+    bool drawWindow(QPainter* dc, const RECT& paneRect, ImageModel* model, ImageInfo* image,
+                    util::NamedBuffer* drawSource, util::NamedBuffer* drawSourceRect, const QImage* cachedBitmap,
+                    bool active, PositionerFigure* figure);
+    // The overlays of the analysis tools whose modes are on (active only).
+    void drawToolOverlays(QPainter* dc, const RECT& paneRect, ImageModel* model, ImageInfo* image, bool active);
+    // The note boxes of the key-object selections that name the image.
+    void drawKeyObjectCaptions(QPainter* dc, const RECT& paneRect, ImageInfo* image);
+    // The status icons and the flag frame (the image flagged, second mark).
+    void drawStatusIcons(QPainter* dc, const RECT& paneRect, ImageInfo* image);
+    // The study mark, brackets, clinical-trial and registration labels in the
+    // label rectangle; active as for drawWindow.
+    void drawPaneLabels(QPainter* dc, const RECT& paneRect, ImageModel* model, ImageInfo* image);
+    bool drawFusionRateBar(QPainter* dc, RECT& barRect, const RECT& paneRect, int barHeight, ImageModel* model);
+    bool placePositionBar(QPainter* dc, RECT& barRect, const RECT& paneRect, int barWidth, ImageModel* model,
+                          int index);
+    bool drawPositionBar(QPainter* dc, const RECT& barRect, bool vertical, ImageModel* model, int index);
+    // The frame of the area an image sent at [SENDIMAGE] SIZE covers.
+    void drawSendFrame(QPainter* dc, ImageInfo* image, const RECT* offsetRect, int inset);
+    void drawSendFrameForSize(QPainter* dc, ImageInfo* image, int width, int height, int windowWidth,
+                              int windowHeight, int inset);
+    void drawStackTiles(QPainter* dc, const RECT& rect, ImageModel* model);
+    void drawCurves(QPainter* dc, const RECT& chartRect, ImageModel* model, ImageInfo* image, int position);
+    void drawStudyLabels(QPainter* dc, const RECT& rect, ImageInfo* image);
+    // Rules of the pane layers, open to their tests.
+    // The histogram inset's box in a pane (empty below 4 pixels a side).
+    static RECT histogramBox(const RECT& paneRect);
+    // The point of bin i (0..255) of a histogram with the largest count.
+    static POINT histogramPoint(const RECT& box, int bin, long long count, long long largest);
+    // The curve chart box of a pane for WIDTH and HEIGHT percentages.
+    static RECT curveBox(const RECT& paneRect, int widthPercent, int heightPercent);
+    // The send frame for a zoom kind: empty for a zero side.
+    static RECT sendFrameRect(int zoomKind, SIZE sendSize, double displayWidth, double displayHeight,
+                              int windowWidth, int windowHeight, int inset, int drawMargin);
 
     // Rules of the layers, open to their tests --------------------------------------
     // The image area inside a target of size keeping sourceRect's

@@ -13,12 +13,15 @@
 #include <string>
 #include <vector>
 
+class dPain;
 class FusionParameter;
 class ImageDrawer;
 class ImageInfo;
 class ImageModel;
+class QImage;
 class QPainter;
 class QXImageDoc;
+class SeriesInfo;
 class StudyInfo;
 
 class ImageDrawerHost {
@@ -74,4 +77,65 @@ public:
     virtual bool videoShowing(ImageModel& model, const ImageInfo& image);
     // The client's snapshot into the painter; false when it fails.
     virtual bool takeSnapshot(QPainter* dc, int width, int height, ImageInfo& image, ImageDrawer& drawer);
+
+    // Pane rendering, thumbnails and the positioner (ImageDrawerHostPane.cpp) -----
+    // The mark of a study (label and colour); false without one.
+    struct StudyMark {
+        std::string label;
+        COLORREF colour = 0;
+    };
+    virtual bool studyMark(const StudyInfo& study, StudyMark& mark);
+    // Whether the stack is registered to another stack, and its
+    // clinical-trial judging type (1 RECIST, 2 WHO, else none).
+    virtual bool isRegistered(ImageModel& model);
+    virtual int judgingType(ImageModel& model);
+    // The two status marks of an image: the flag and the second mark.
+    virtual bool isFlagged(const ImageInfo& image);
+    virtual bool hasSecondStatus(const ImageInfo& image);
+    // The key-object selections of the image's study that name the image,
+    // in the study's order.
+    struct KeyObjectNote {
+        std::string title;        // the first title text
+        std::string titleDetail;  // the second title text
+        std::string observer;
+        std::string description;
+    };
+    virtual std::vector<KeyObjectNote> keyObjectNotes(const ImageInfo& image);
+    // The stack's curve charts: laid out in box for the image (the number of
+    // curves), then drawn for a position number.
+    virtual int layOutCurves(ImageModel& model, ImageInfo& image, const RECT& box);
+    virtual void drawCurveList(QPainter* dc, ImageModel& model, ImageInfo& image, int position);
+    // The oblique plane of the stack converted in its volume (flags 0x101 or
+    // 1); false when the volume cannot.
+    virtual bool convertObliquePlane(ImageModel& model, int flags, dPain& plane);
+    // The rotation centre of the oblique view in image pixels; false without.
+    virtual bool obliqueRotationCentre(ImageModel& model, double& x, double& y);
+    // The overlay of an analysis tool (mouse mode 17, 18, 19 or 22, and 0
+    // for the registration cursors) on the image, in image coordinates.
+    virtual void drawToolOverlay(QPainter* dc, ImageModel& model, ImageInfo& image, int mode);
+    // Position-bar marks: the marked position (-1 none), the DSA mode text
+    // ("avgsub", "tid", other) and the DSA frames.
+    virtual int markedPosition(ImageModel& model);
+    virtual std::string dsaMode(ImageModel& model);
+    virtual std::vector<int> dsaFrames(ImageModel& model);
+    // The application's pictures at their pixel sizes.
+    enum Picture {
+        kFlagIcon,
+        kSecondStatusIcon,
+        kKeyObjectIcon,
+        kNoImage,
+        kWebPlaceholder,
+        kMovieIcon,
+        kImageListIcon,
+        kAnnotationIcon,
+        kAttachmentIcon,
+        kSopClassIcon,
+    };
+    // sopClass names the SOP class for kSopClassIcon. The base host reads
+    // "icons/<name>.png" beside the program, else a generated placeholder.
+    virtual QImage picture(Picture kind, int size, const std::string& sopClass = {});
+    // Whether the study's DICOMweb source answers with placeholders only.
+    virtual bool isWebPlaceholder(const StudyInfo& study);
+    // The study-pool mark of a study instance UID (label and colour).
+    virtual bool poolMark(const std::string& studyUid, StudyMark& mark);
 };

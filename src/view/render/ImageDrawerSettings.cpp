@@ -53,6 +53,7 @@ ImageDrawerSettings& ImageDrawerSettings::operator=(const ImageDrawerSettings& o
     mouseModes = other.mouseModes;
     fontList = other.fontList;
     overlayScript = other.overlayScript;
+    pane = other.pane;
     return *this;
 }
 
@@ -101,4 +102,5 @@ void ImageDrawerSettings::load(const IniFile& ini)
     showGspsAnnotation = ini.getBool("STATE", "SHOW_GSPS_ANNOTATION", false);
     srPerStack = ini.getBool("SR", "SHOW_ANT_STACK", false);
     showSrAnnotation = ini.getBool("STATE", "SHOW_SR_ANNOTATION", false);
+    pane.load(ini);
 }

@@ -5,6 +5,7 @@
 // with the login and application values it needs.
 
 #include "util/WinTypes.h"
+#include "view/render/ImageDrawerPaneSettings.h"
 
 #include <memory>
 #include <set>
@@ -77,4 +78,7 @@ struct ImageDrawerSettings {
     OverlayFontList* fontList = nullptr;
     // The overlay-text script holder (not owned; null: no script).
     const OverlayLuaScript* overlayScript = nullptr;
+
+    // The pane-level drawers, thumbnails and off-screen rendering.
+    ImageDrawerPaneSettings pane;
 };

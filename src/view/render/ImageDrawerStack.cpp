@@ -4,6 +4,7 @@
 #include "view/render/ImageDrawer.h"
 
 #include "image/draw/DrawUtil.h"
+#include "model/ImageInfo.h"
 
 #include <QFont>
 #include <QPainter>
@@ -46,14 +47,21 @@ void ImageDrawer::drawOverlayText(QPainter& painter, const RECT& rect, ImageMode
     showOverlayText = shown;
 }
 
-void ImageDrawer::drawSecondText(QPainter&, const RECT&, ImageInfo*) {}
+void ImageDrawer::drawSecondText(QPainter& painter, const RECT& rect, ImageInfo* image)
+{
+    drawStudyLabels(&painter, rect, image);
+}
 
 void ImageDrawer::drawPatientText(QPainter& painter, const RECT& rect, ImageModel* model, ImageInfo* image)
 {
     drawPatientText(&painter, rect, model, image);
 }
 
-void ImageDrawer::drawCurves(QPainter&, const RECT&, ImageModel*, ImageInfo*) {}
+void ImageDrawer::drawCurves(QPainter& painter, const RECT& rect, ImageModel* model, ImageInfo* image)
+{
+    if (image)
+        drawCurves(&painter, rect, model, image, image->getPositionNo());
+}
 
 void ImageDrawer::drawPaneFrame(ImageModel*, QPainter& painter, const RECT& rect, COLORREF colour, int width)
 {

@@ -1,0 +1,3 @@
+#include "image/draw/PositionerFigure.h"
+
+void PositionerFigure::draw(QPainter*, int, int) {}
