@@ -56,10 +56,8 @@ void PaneSettings::load(const IniFile& ini)
 
     overlayColour = ini.getColor("OVERLAY", "COLOR", overlayColour);
     drawType = drawTypeOf(ini.getString("OVERLAY", "DRAWTYPE", ""));
-    scaleVert = ini.getInt("OVERLAY", "SCALE_VERT", scaleVert, 0, 100);
 
     const std::string o = "OPTION";
-    scrollBarSide = scrollBarSideOf(ini.getString(o, "SCROLLBAR", "left"));
     hideScrollBar = ini.getBool(o, "HIDE_SCROLLBAR", hideScrollBar);
     scrollBarMargin = ini.getInt(o, "SCROLLBAR_MARGIN", scrollBarMargin, 0, 1000);
     gripSize = gripSizeOf(ini.getString(o, "GRIP", ""), 16);

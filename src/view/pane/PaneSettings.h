@@ -19,7 +19,8 @@ struct PaneSettings {
     // The grip size of an "OPTION" STEREO/MOVE/ZOOM/GRIP text: "none" 0,
     // "small" 16, "large" 28, "extra" 40, any other text fallback.
     static int gripSizeOf(const std::string& text, int fallback);
-    // "OPTION" SCROLLBAR: "left" 1, "right" 2, anything else 0 (no bar).
+    // "OPTION" SCROLLBAR (the renderer's setting, which draws the bar):
+    // "left" 1, "right" 2, anything else 0 (no bar).
     static int scrollBarSideOf(const std::string& text);
     // "OVERLAY" DRAWTYPE: "shadow" 2, "invert" 1, anything else 0.
     static int drawTypeOf(const std::string& text);
@@ -38,10 +39,8 @@ struct PaneSettings {
     // [OVERLAY]
     COLORREF overlayColour = makeColorRef(210, 210, 210);  // COLOR
     int drawType = 0;                                      // DRAWTYPE
-    int scaleVert = 40;                                    // SCALE_VERT
 
     // [OPTION]
-    int scrollBarSide = 1;        // SCROLLBAR
     bool hideScrollBar = false;   // HIDE_SCROLLBAR
     int scrollBarMargin = 10;     // SCROLLBAR_MARGIN
     int gripSize = 16;            // GRIP

@@ -201,6 +201,10 @@ public:
                  int dy);
     bool drawTile(QPainter& dc, const RECT& tileRect, int index, bool isFocus, bool showPartnerPosition, int extra);
     static void drawFrame(QPainter& dc, const RECT& rect, COLORREF colour, int width);
+    // The paging bar's width: the height of a line of the overlay font.
+    static int pagingBarWidth();
+    // [OPTION] SCROLLBAR of the renderer's settings: 1 left, 2 right, 0 none.
+    static int scrollBarSide();
     void drawLoadProgress(QPainter& dc);
     void drawSelectionArea(QPainter& dc);
     void layoutGrips(const RECT& tileRect);

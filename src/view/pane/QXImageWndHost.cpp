@@ -118,7 +118,7 @@ int QXImageWnd::hitTestArea(POINT p)
         return 3;
     if (panegeo::contains(zoomGripRect, p))
         return 4;
-    if (s.scrollBarSide != 0 && model->getImageCount() > 1 && inflatedContains(pagingBarRect, s.scrollBarMargin, p))
+    if (scrollBarSide() != 0 && model->getImageCount() > 1 && inflatedContains(pagingBarRect, s.scrollBarMargin, p))
         return 5;
     if (model->getFusionParameter() && inflatedContains(fusionBarRect, s.scrollBarMargin, p))
         return 6;
@@ -131,7 +131,7 @@ int QXImageWnd::hitTestArea(POINT p)
 int QXImageWnd::pagingScaleIndexAt(POINT p)
 {
     renderPending();
-    if (settings().scrollBarSide == 0 || !model || panegeo::isEmpty(pagingBarRect))
+    if (scrollBarSide() == 0 || !model || panegeo::isEmpty(pagingBarRect))
         return -1;
     const double span = pagingBarRect.bottom - pagingBarRect.top;
     return static_cast<int>(std::trunc((p.y - pagingBarRect.top) * double(model->getImageCount()) / span));

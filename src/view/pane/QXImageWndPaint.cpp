@@ -187,30 +187,48 @@ bool QXImageWnd::drawTile(QPainter& dc, const RECT& tileRect, int index, bool is
     const RECT inner = panegeo::deflated(tileRect, margin);
     ImageInfo* image = model->loadTileImage(index, renderBuffers[0].get(), nullptr, nullptr, false);
     if (image && !panegeo::isEmpty(inner)) {
+        // The record is fitted to the tile; the drag bitmap stands for the
+        // focus image while a tool drags.
         dc.save();
         dc.setClipRect(QRect(inner.left, inner.top, inner.width(), inner.height()));
-        dc.translate(inner.left, inner.top);
-        drawer->draw(&dc, model, image, 8, 0, 0, SIZE{inner.width(), inner.height()}, RECT{}, RECT{}, true, false);
+        const QImage* cached = isFocus && !dragBitmap.isNull() ? &dragBitmap : nullptr;
+        drawer->drawWindow(&dc, inner, model, image, renderBuffers[0].get(), renderBuffers[1].get(), cached, isFocus,
+                           nullptr);
         dc.restore();
     }
     if (!isFocus || showPartnerPosition)
         return true;
     layoutGrips(tileRect);
-    // The paging bar's place on the focus tile; its width the height of
-    // "W" in the overlay font.
-    const QFont* font = ImageDrawer::settings().overlayFont.get();
-    const int barWidth = font ? QFontMetrics(*font).height() : QFontMetrics(QGuiApplication::font()).height();
+    const int barWidth = pagingBarWidth();
     const RECT bar = panegeo::deflated(tileRect, s.focusFrameWidth);
-    const int barHeight = bar.height() * s.scaleVert / 100;
-    const int top = bar.top + (bar.height() - barHeight) / 2;
-    if (s.scrollBarSide == 1)
-        pagingBarRect = RECT{bar.left + 2, top, bar.left + barWidth, top + barHeight};
-    else if (s.scrollBarSide == 2)
-        pagingBarRect = RECT{bar.right - barWidth, top, bar.right - 2, top + barHeight};
-    else
+    const int side = scrollBarSide();
+    if (s.hideScrollBar || model->getViewMode() == 6) {
+        // Only its place: it shows while hovered.
+        const int barHeight = bar.height() * ImageDrawer::settings().scaleVert / 100;
+        const int top = bar.top + (bar.height() - barHeight) / 2;
+        if (side == 1)
+            pagingBarRect = RECT{bar.left + 2, top, bar.left + barWidth, top + barHeight};
+        else if (side == 2)
+            pagingBarRect = RECT{bar.right - barWidth, top, bar.right - 2, top + barHeight};
+        else
+            pagingBarRect = RECT{};
+    } else if (!drawer->placePositionBar(&dc, pagingBarRect, bar, barWidth, model, -1)) {
         pagingBarRect = RECT{};
-    fusionBarRect = RECT{};
+    }
+    if (!drawer->drawFusionRateBar(&dc, fusionBarRect, bar, barWidth, model))
+        fusionBarRect = RECT{};
     return true;
+}
+
+int QXImageWnd::pagingBarWidth()
+{
+    const QFont* font = ImageDrawer::settings().overlayFont.get();
+    return font ? QFontMetrics(*font).height() : QFontMetrics(QGuiApplication::font()).height();
+}
+
+int QXImageWnd::scrollBarSide()
+{
+    return PaneSettings::scrollBarSideOf(ImageDrawer::settings().pane.scrollBar);
 }
 
 void QXImageWnd::layoutGrips(const RECT& tileRect)
@@ -340,6 +358,8 @@ void QXImageWnd::onPaint()
                 if (hover && !panegeo::isEmpty(rect))
                     dc.drawRect(QRect(rect.left, rect.top, rect.width() - 1, rect.height() - 1));
         }
+        if (s.hideScrollBar && pagingBarHover && !panegeo::isEmpty(pagingBarRect) && drawer)
+            drawer->drawPositionBar(&dc, pagingBarRect, scrollBarSide() == 2, model, -1);
         drawLoadProgress(dc);
         dc.setClipping(false);
     } else {

@@ -89,13 +89,17 @@ TEST(PaneHost, HitCodes)
     // The bar maps its height onto the images.
     EXPECT_EQ(scene.pane->pagingScaleIndexAt(POINT{bar.left, bar.top}), 0);
     EXPECT_EQ(scene.pane->pagingScaleIndexAt(POINT{bar.left, bar.bottom - 1}), 3);
-    QXImageWnd::settings().scrollBarSide = 0;
+    render_test::SettingsScope keepRenderer;
+    ImageDrawer::settings().pane.scrollBar = "none";
     EXPECT_EQ(scene.pane->pagingScaleIndexAt(POINT{bar.left, bar.top}), -1);
     EXPECT_EQ(scene.pane->hitTestArea(POINT{bar.left, (bar.top + bar.bottom) / 2}), 0);
 }
 
 TEST(PaneHost, OneImageNeverGivesTheScrollBar)
 {
+    PaneSettingsScope keep;
+    // A hidden bar keeps its place, so that there is a rectangle to hit.
+    QXImageWnd::settings().hideScrollBar = true;
     PaneScene scene({constantRecord(1000)}, 1, 1);
     const RECT bar = scene.pane->getPagingBarRect();
     ASSERT_LT(bar.left, bar.right);

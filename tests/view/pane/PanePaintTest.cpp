@@ -3,6 +3,8 @@
 
 #include "PaneFixtures.h"
 
+#include "util/NamedBuffer.h"
+
 #include <QPainter>
 
 using namespace pane_test;
@@ -13,7 +15,8 @@ namespace {
 constexpr int kWidth = 400, kHeight = 300;
 
 // What the pane must show: each tile's image drawn by the renderer into the
-// tile less the margin, then the focus frame as four filled strips.
+// tile less the margin, the position bar of the focus tile, then the focus
+// frame as four filled strips.
 QImage referenceOf(PaneScene& scene, int frameWidth)
 {
     QImage out(kWidth, kHeight, QImage::Format_RGB32);
@@ -24,18 +27,23 @@ QImage referenceOf(PaneScene& scene, int frameWidth)
     drawer.setShowCurves(true);
     drawer.setShowKeyObjectCaptions(true);
     const int margin = ImageModel::settings().drawMargin;
+    util::NamedBuffer source, sourceRect;
     QPainter painter(&out);
     for (int t = 0; t < 4; ++t) {
         const RECT cell{(t % 2) * 200, (t / 2) * 150, (t % 2) * 200 + 200, (t / 2) * 150 + 150};
         const RECT inner{cell.left + margin, cell.top + margin, cell.right - margin, cell.bottom - margin};
         painter.save();
         painter.setClipRect(QRect(inner.left, inner.top, inner.width(), inner.height()));
-        painter.translate(inner.left, inner.top);
-        drawer.draw(&painter, &scene.model, scene.model.getImageAt(t), 8, 0, 0, SIZE{inner.width(), inner.height()},
-                    RECT{}, RECT{}, true, false);
+        drawer.drawWindow(&painter, inner, &scene.model, scene.model.getImageAt(t), &source, &sourceRect, nullptr,
+                          t == 0, nullptr);
         painter.restore();
     }
-    QXImageWnd::drawFrame(painter, RECT{0, 0, 200, 150}, QXImageWnd::settings().focusFrameColour, frameWidth);
+    const RECT focus{0, 0, 200, 150};
+    RECT bar;
+    drawer.placePositionBar(&painter, bar,
+                            RECT{frameWidth, frameWidth, focus.right - frameWidth, focus.bottom - frameWidth},
+                            QXImageWnd::pagingBarWidth(), &scene.model, -1);
+    QXImageWnd::drawFrame(painter, focus, QXImageWnd::settings().focusFrameColour, frameWidth);
     return out;
 }
 
