@@ -215,7 +215,7 @@ bool QXImageWnd::event(QEvent* e)
     if (input && input->toRouterMessage(e, m)) {
         QPointer<QXImageWnd> self(this);
         routeMessage(m);
-        if (!self || routedHolderDestroyed())
+        if (!self)
             return true;
         if (m.message == WM_MOUSEMOVE)
             onMouseMove(pointFromParam(m.lParam));

@@ -151,6 +151,12 @@ public:
     bool isImageLoaded(int index);
     // Every image of the model loads and passes the checker (when given).
     static bool areAllImagesLoaded(ImageModel* model, const std::function<bool(ImageInfo&)>& checker);
+    // Loads every image of the stack (and of its fusion child) under the
+    // progress dialog; false when the user cancelled or an image failed.
+    // The worker loads in the background form (it only tries each image's
+    // lock and shows no dialog); unless keepBackground, the stack's busy
+    // flag is set meanwhile (pixels are loaded, not rendered).
+    bool ensureAllImagesLoaded(bool keepBackground);
     void invalidate(bool force);
     bool hasMprFrame() const { return !mprFrame.isNull(); }
     void setMprFrame(QWidget* frame) { mprFrame = frame; }

@@ -10,7 +10,11 @@
 #include "model/document/QXImageDoc.h"
 #include "settings/config/QXImageConf.h"
 #include "ui/WindowUtil.h"
+#include "util/AppContext.h"
+#include "util/MessageIds.h"
+#include "util/Messages.h"
 #include "util/NamedBuffer.h"
+#include "util/ProgressWorker.h"
 #include "view/base/IMainFrame.h"
 #include "view/base/OverlayFontList.h"
 #include "view/base/ViewContext.h"
@@ -319,6 +323,37 @@ bool QXImageWnd::areAllImagesLoaded(ImageModel* stack, const std::function<bool(
             return false;
     }
     return true;
+}
+
+namespace {
+
+// One progress run over the stack's images; true when every image loaded.
+bool loadEveryImage(ImageModel& stack)
+{
+    auto job = std::make_shared<ProgressWorker>();
+    job->setWorker(util::getMessage(msg::ReadingImages_2052), stack.getImageCount(), nullptr,
+                   [&stack](int index, void*) {
+                       ImageInfo* image = stack.getImageAt(index);
+                       return image && stack.prepareImage(image, nullptr, nullptr, nullptr, nullptr, true) &&
+                              image->hasPixelImage();
+                   });
+    return util::runProgress(job);
+}
+
+} // namespace
+
+bool QXImageWnd::ensureAllImagesLoaded(bool keepBackground)
+{
+    if (!model)
+        return false;
+    BGImageThreadLocker lock(document);
+    const bool wasBusy = keepBackground ? false : model->exchangeBusyFlag(true);
+    bool ok = loadEveryImage(*model);
+    if (ok && model->getFusionChild())
+        ok = loadEveryImage(*model->getFusionChild());
+    if (!keepBackground)
+        model->exchangeBusyFlag(wasBusy);
+    return ok;
 }
 
 void QXImageWnd::invalidate(bool force)

@@ -13,6 +13,8 @@
 #include "view/tools/MHandler.h"
 
 #include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 
 #include <typeinfo>
@@ -249,6 +251,61 @@ TEST(PaneHost, FocusLossCancelsTheTools)
     EXPECT_FALSE(scene.pane->isLoaderLocked());
     scene.pane->unlockLoader();
     EXPECT_EQ(scene.doc.getSuspensionCount(), 0);
+}
+
+TEST(PaneHost, EnsureAllImagesLoaded)
+{
+    {
+        PaneScene scene(PaneScene::fourValues(), 2, 2);
+        EXPECT_TRUE(scene.pane->ensureAllImagesLoaded(false));
+        EXPECT_FALSE(scene.model.exchangeBusyFlag(false));
+    }
+    // An image that cannot be loaded (it has no file) fails the run, and
+    // the busy flag is restored all the same.
+    PaneScene scene({constantRecord(0), emptyRecord(), constantRecord(0)}, 1, 1);
+    scene.model.exchangeBusyFlag(true);
+    EXPECT_FALSE(scene.pane->ensureAllImagesLoaded(false));
+    EXPECT_TRUE(scene.model.exchangeBusyFlag(false));
+    EXPECT_TRUE(QXImageWnd::areAllImagesLoaded(nullptr, nullptr) == false);
+}
+
+// A tool that takes every press and runs the action then.
+class PressTool : public MHandler {
+public:
+    PressTool(MHandlerHolder* holder, std::function<void()> action) : MHandler(holder), action_(std::move(action)) {}
+    bool onButtonDown(int, POINT) override
+    {
+        ++presses;
+        action_();
+        return true;
+    }
+    int presses = 0;
+
+private:
+    std::function<void()> action_;
+};
+
+TEST(PaneHost, MouseMessagesGoToTheToolsFirst)
+{
+    PaneScene scene(PaneScene::fourValues(), 2, 2);
+    QPointer<QXImageWnd> pane(scene.pane);
+    auto* tool = new PressTool(scene.pane, [] {});
+    scene.pane->addPassiveHandler(tool);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(30, 40), QPointF(30, 40), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(scene.pane, &press);
+    EXPECT_EQ(tool->presses, 1);
+    EXPECT_TRUE(scene.pane->isLeftDown());
+    // A tool that destroys the pane ends the event there.
+    scene.pane->addPassiveHandler(new PressTool(scene.pane, [&scene] {
+        delete scene.pane;
+        scene.pane = nullptr;
+    }));
+    QMouseEvent again(QEvent::MouseButtonPress, QPointF(30, 40), QPointF(30, 40), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(pane.data(), &again);
+    EXPECT_TRUE(pane.isNull());
+    EXPECT_EQ(scene.model.getWindowId(), 0);
 }
 
 } // namespace
