@@ -29,6 +29,8 @@
 #include "settings/localdb/LocalDB.h"
 #include "model/document/ImageModel.h"
 #include "view/base/ViewConfTables.h"
+#include "view/pane/PaneSettings.h"
+#include "view/pane/QXImageWnd.h"
 #include "view/render/ImageDrawer.h"
 #include "view/render/ImageDrawerSettings.h"
 #include "ui/CBitmapEx.h"
@@ -281,6 +283,7 @@ bool QXImageApp::runStartup()
     if (const IniFile* viewerIni = conf->getIniFile()) {
         ImageModel::settings().read(*viewerIni, false);
         ImageDrawer::settings().load(*viewerIni);
+        QXImageWnd::settings().load(*viewerIni);
     }
     ImageDrawer::registerStackDrawerFactory();
     viewerTempFolder_ = conf->tempFolder;

@@ -4,6 +4,8 @@
 #include "model/document/QXImageDoc.h"
 #include "platform/WindowMessageEvent.h"
 #include "platform/WindowRegistry.h"
+#include "ui/DragDrop.h"
+#include "ui/base/DragPayload.h"
 #include "ui/base/InvokerRegistry.h"
 #include "ui/base/ModelEvents.h"
 #include "util/NamedBuffer.h"
@@ -29,12 +31,19 @@
 
 namespace {
 
-// The drag payloads a pane accepts (stacks, series and images dragged from
-// panes and lists).
-bool isPanePayload(const QMimeData* data)
+// The four drag formats a pane takes (copy, grip, fusion and stereo drags
+// of stacks, series and images); the first one the payload carries.
+constexpr const char* kDropFormats[4] = {"JRV_QXIMAGE_DND_COPY", "JRV_QXIMAGE_DND_GRIP", "JRV_QXIMAGE_DND_FUSION",
+                                         "JRV_QXIMAGE_DND_STEREO"};
+
+const char* paneFormatOf(const QMimeData* data)
 {
-    return data && (data->hasText() || data->hasFormat("application/x-qx-stack") ||
-                    data->hasFormat("application/x-qx-series") || data->hasFormat("application/x-qx-image"));
+    if (!data)
+        return nullptr;
+    for (const char* format : kDropFormats)
+        if (data->hasFormat(QString::fromStdString(MFCUtil::dragFormatMimeType(format))))
+            return format;
+    return nullptr;
 }
 
 std::int64_t steadyMilliseconds()
@@ -303,15 +312,18 @@ void QXImageWnd::focusOutEvent(QFocusEvent* e)
 
 void QXImageWnd::dragEnterEvent(QDragEnterEvent* e)
 {
-    if (isPanePayload(e->mimeData()))
+    if (paneFormatOf(e->mimeData()))
         e->acceptProposedAction();
 }
 
 void QXImageWnd::dropEvent(QDropEvent* e)
 {
+    const char* format = paneFormatOf(e->mimeData());
+    if (!format)
+        return;
     const QPoint p = e->position().toPoint();
     const int effect = e->dropAction() == Qt::MoveAction ? 2 : e->dropAction() == Qt::LinkAction ? 4 : 1;
-    if (onImageDrop(POINT{p.x(), p.y()}, e->mimeData()->text().toStdString(), effect))
+    if (onImageDrop(POINT{p.x(), p.y()}, MFCUtil::readDragText(*e->mimeData(), format), effect))
         e->acceptProposedAction();
 }
 

@@ -5,6 +5,7 @@
 #include "PaneFixtures.h"
 
 #include "platform/WindowRegistry.h"
+#include "ui/DragDrop.h"
 #include "view/tools/MHFullDivide.h"
 #include "view/tools/MHGlass.h"
 #include "view/tools/MHNextSeries.h"
@@ -13,6 +14,8 @@
 #include "view/tools/MHandler.h"
 
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPainter>
@@ -267,6 +270,49 @@ TEST(PaneHost, EnsureAllImagesLoaded)
     EXPECT_FALSE(scene.pane->ensureAllImagesLoaded(false));
     EXPECT_TRUE(scene.model.exchangeBusyFlag(false));
     EXPECT_TRUE(QXImageWnd::areAllImagesLoaded(nullptr, nullptr) == false);
+}
+
+// The pane's drop holder, recording what a drop hands it.
+class DropPane : public QXImageWnd {
+public:
+    DropPane() : QXImageWnd(nullptr, false) {}
+    bool onImageDrop(POINT point, const std::string& payload, int effect) override
+    {
+        drops.push_back({point, payload, effect});
+        return true;
+    }
+    struct Drop {
+        POINT point;
+        std::string payload;
+        int effect;
+    };
+    std::vector<Drop> drops;
+};
+
+TEST(PaneHost, DropsOfThePaneFormatsReachTheDropHolder)
+{
+    QXImageDoc doc;
+    ImageModel model(&doc, 0, 0);
+    QWidget parent;
+    auto* pane = new DropPane;
+    pane->create(&parent, &doc, &model, 0);
+    pane->setGeometry(0, 0, 200, 100);
+    QMimeData other;
+    other.setText("plain text");
+    QDragEnterEvent refused(QPoint(5, 5), Qt::CopyAction, &other, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(pane, &refused);
+    EXPECT_FALSE(refused.isAccepted());
+    QMimeData grip;
+    ASSERT_TRUE(MFCUtil::fillDragPayload(grip, "JRV_QXIMAGE_DND_GRIP", {{"STACK", "3"}}));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction, &grip, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(pane, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(12, 34), Qt::MoveAction, &grip, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(pane, &drop);
+    ASSERT_EQ(pane->drops.size(), 1u);
+    EXPECT_EQ(pane->drops[0].point, (POINT{12, 34}));
+    EXPECT_EQ(MFCUtil::parseDragPayload(pane->drops[0].payload), (MFCUtil::DragPayloadMap{{"STACK", "3"}}));
+    EXPECT_EQ(pane->drops[0].effect, 2);
 }
 
 // A tool that takes every press and runs the action then.
