@@ -223,6 +223,9 @@ public:
     int paintCount() const { return paints; }
     int renderCount() const { return renders; }
     bool isPaintPending() const { return paintPending; }
+    // The hover flag of a grip (0..3 as getGripRect) or of the paging bar (4).
+    bool isHovered(int which) const;
+    bool hasTextEditor() const { return !textEditor.isNull(); }
 
     // Message handlers ---------------------------------------------------------------
     void onPaint();

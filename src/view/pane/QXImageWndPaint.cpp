@@ -280,6 +280,22 @@ RECT QXImageWnd::getGripRect(int which)
     }
 }
 
+bool QXImageWnd::isHovered(int which) const
+{
+    switch (which) {
+    case 0:
+        return gripHover;
+    case 1:
+        return stereoGripHover;
+    case 2:
+        return moveGripHover;
+    case 3:
+        return zoomGripHover;
+    default:
+        return pagingBarHover;
+    }
+}
+
 void QXImageWnd::drawFrame(QPainter& dc, const RECT& rect, COLORREF colour, int w)
 {
     if (w <= 0)

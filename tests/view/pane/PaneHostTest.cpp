@@ -272,6 +272,56 @@ TEST(PaneHost, EnsureAllImagesLoaded)
     EXPECT_TRUE(QXImageWnd::areAllImagesLoaded(nullptr, nullptr) == false);
 }
 
+TEST(PaneHost, HoverFlagsFollowTheMouseAndTheLockKeepsThem)
+{
+    PaneSettingsScope keep;
+    QXImageWnd::settings().zoomGripSize = 16;
+    PaneScene scene(PaneScene::fourValues(), 2, 2);
+    const RECT zoom = scene.pane->getGripRect(3);
+    scene.pane->onMouseMove(POINT{zoom.left + 2, zoom.top + 2});
+    EXPECT_TRUE(scene.pane->isHovered(3));
+    EXPECT_FALSE(scene.pane->isHovered(2));
+    EXPECT_TRUE(scene.pane->isPaintPending());
+    scene.pane->onMouseMove(POINT{100, 75});
+    EXPECT_FALSE(scene.pane->isHovered(3));
+    const RECT bar = scene.pane->getPagingBarRect();
+    scene.pane->onMouseMove(POINT{bar.right + 5, bar.top});
+    EXPECT_TRUE(scene.pane->isHovered(4));
+    scene.pane->setHoverLock(true);
+    scene.pane->onMouseLeave();
+    EXPECT_TRUE(scene.pane->isHovered(4));
+    scene.pane->setHoverLock(false);
+    scene.pane->onMouseLeave();
+    EXPECT_FALSE(scene.pane->isHovered(4));
+}
+
+TEST(PaneHost, TextEditorMessagesNameTheEditorByItsId)
+{
+    PaneScene scene(PaneScene::fourValues(), 2, 2);
+    (void)scene.pane->getFrameRect();
+    auto* editor = new QObject;
+    const int editorId = WindowRegistry::add(editor);
+    const int pane = scene.pane->windowId();
+    WindowRegistry::post(pane, QXImageWnd::kTextEditMessage, 0, editorId);
+    QCoreApplication::sendPostedEvents(scene.pane);
+    EXPECT_TRUE(scene.pane->hasTextEditor());
+    // The new text: the stack redraws its annotations.
+    WindowRegistry::post(pane, QXImageWnd::kTextEditMessage, 3, editorId);
+    QCoreApplication::sendPostedEvents(scene.pane);
+    EXPECT_FALSE(scene.pane->hasTextEditor());
+    EXPECT_TRUE(scene.pane->hasPendingRender());
+    (void)scene.pane->getFrameRect();
+    // An editor that is gone by the time its message arrives is nobody.
+    WindowRegistry::post(pane, QXImageWnd::kTextEditMessage, 0, editorId);
+    WindowRegistry::remove(editorId);
+    delete editor;
+    QCoreApplication::sendPostedEvents(scene.pane);
+    EXPECT_FALSE(scene.pane->hasTextEditor());
+    WindowRegistry::post(pane, QXImageWnd::kTextEditMessage, 4, editorId);
+    QCoreApplication::sendPostedEvents(scene.pane);
+    EXPECT_FALSE(scene.pane->hasPendingRender());
+}
+
 // The pane's drop holder, recording what a drop hands it.
 class DropPane : public QXImageWnd {
 public:
