@@ -53,6 +53,15 @@ void PaneSettings::load(const IniFile& ini)
     selectFrameColour = ini.getColor(z, "SELECT_FRAMECOLOR", selectFrameColour);
     selectFrameWidth = ini.getInt(z, "SELECT_FRAMEWIDTH", selectFrameWidth, 0, 100);
     fusionFrameColour = ini.getColor(z, "FUSION_FRAMECOLOR", fusionFrameColour);
+    auto halved = [](COLORREF c) { return makeColorRef(colorRed(c) / 2, colorGreen(c) / 2, colorBlue(c) / 2); };
+    focusRefLineColour = ini.getColor(z, "FOCUS_REFLINECOLOR", focusRefLineColour);
+    focusRefLineWidth = ini.getInt(z, "FOCUS_REFLINEWIDTH", focusRefLineWidth, 0, 100);
+    limitRefLineColour = ini.getColor(z, "LIMIT_REFLINECOLOR", halved(focusRefLineColour));
+    selectRefLineColour = ini.getColor(z, "SELECT_REFLINECOLOR", selectRefLineColour);
+    selectRefLineWidth = ini.getInt(z, "SELECT_REFLINEWIDTH", selectRefLineWidth, 0, 100);
+    selimitRefLineColour = ini.getColor(z, "SELIMIT_REFLINECOLOR", halved(selectRefLineColour));
+    fusionRefLineColour = ini.getColor(z, "FUSION_REFLINECOLOR", fusionRefLineColour);
+    fusionRefLineWidth = ini.getInt(z, "FUSION_REFLINEWIDTH", fusionRefLineWidth, 0, 100);
 
     overlayColour = ini.getColor("OVERLAY", "COLOR", overlayColour);
     drawType = drawTypeOf(ini.getString("OVERLAY", "DRAWTYPE", ""));
@@ -72,10 +81,12 @@ void PaneSettings::load(const IniFile& ini)
     showCurve = ini.getBool(s, "SHOW_CURVE", showCurve);
     showKeyImageNote = ini.getBool(s, "SHOW_KEYIMAGENOTE", showKeyImageNote);
     showReferenceLine = ini.getBool(s, "SHOW_REFERENCELINE", showReferenceLine);
+    referenceLineSelect = ini.getBool(s, "REFERENCELINE_SELECT", referenceLineSelect);
     loopMode = loopModeOf(ini.getString(s, "AUTOPAGINGLOOP", ""));
 
     const std::string a = "AUTOPAGING";
     seamless = ini.getBool(a, "SEAMLESS", seamless);
+    hideRefLine = ini.getBool(a, "HIDEREFLINE", hideRefLine);
     useFrameTime = ini.getBool(a, "USE_FRAMETIME", useFrameTime);
     pagingSpeed = ini.getDouble(a, "TBSPEED", pagingSpeed, 0, 1000);
     pagingAccel = ini.getInt(a, "TBACCEL", pagingAccel, 0, 1000);

@@ -35,6 +35,16 @@ struct PaneSettings {
     COLORREF selectFrameColour = makeColorRef(200, 200, 200);  // SELECT_FRAMECOLOR
     int selectFrameWidth = 2;                              // SELECT_FRAMEWIDTH
     COLORREF fusionFrameColour = makeColorRef(200, 200, 200);  // FUSION_FRAMECOLOR
+    // Reference lines: the active stack's (and its limit lines, by default
+    // the colour halved), other selected stacks' and linked stacks'.
+    COLORREF focusRefLineColour = makeColorRef(200, 200, 200);     // FOCUS_REFLINECOLOR
+    int focusRefLineWidth = 1;                                     // FOCUS_REFLINEWIDTH
+    COLORREF limitRefLineColour = makeColorRef(100, 100, 100);     // LIMIT_REFLINECOLOR
+    COLORREF selectRefLineColour = makeColorRef(200, 200, 200);    // SELECT_REFLINECOLOR
+    int selectRefLineWidth = 1;                                    // SELECT_REFLINEWIDTH
+    COLORREF selimitRefLineColour = makeColorRef(100, 100, 100);   // SELIMIT_REFLINECOLOR
+    COLORREF fusionRefLineColour = makeColorRef(200, 200, 200);    // FUSION_REFLINECOLOR
+    int fusionRefLineWidth = 1;                                    // FUSION_REFLINEWIDTH
 
     // [OVERLAY]
     COLORREF overlayColour = makeColorRef(210, 210, 210);  // COLOR
@@ -60,10 +70,12 @@ struct PaneSettings {
     bool showCurve = true;          // SHOW_CURVE
     bool showKeyImageNote = true;   // SHOW_KEYIMAGENOTE
     bool showReferenceLine = true;  // SHOW_REFERENCELINE
+    bool referenceLineSelect = false;  // REFERENCELINE_SELECT
     int loopMode = 1;               // AUTOPAGINGLOOP
 
     // [AUTOPAGING]
     bool seamless = true;           // SEAMLESS
+    bool hideRefLine = false;       // HIDEREFLINE (during the study loop)
     bool useFrameTime = true;       // USE_FRAMETIME
     double pagingSpeed = 10;        // TBSPEED (frames per second)
     int pagingAccel = 1;            // TBACCEL

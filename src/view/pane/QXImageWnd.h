@@ -213,6 +213,10 @@ public:
     static int scrollBarSide();
     void drawLoadProgress(QPainter& dc);
     void drawSelectionArea(QPainter& dc);
+    void drawReferenceLines(QPainter& dc);
+    // The active stack's reference line on the selected tile, as last drawn;
+    // false when none was.
+    bool getFocusRefLine(POINT& from, POINT& to) const;
     void layoutGrips(const RECT& tileRect);
     // The readers of the render's geometry run a pending render first.
     RECT getFrameRect();

@@ -7,6 +7,8 @@
 #include "model/ImageInfo.h"
 #include "model/document/ImageModel.h"
 #include "model/document/QXImageDoc.h"
+#include "image/draw/LineSegment.h"
+#include "settings/MovieSettings.h"
 #include "ui/base/ModelEvents.h"
 #include "util/NamedBuffer.h"
 #include "view/pane/PaneGeometry.h"
@@ -358,6 +360,7 @@ void QXImageWnd::onPaint()
             dc.drawLine(line);
         }
         drawSelectionArea(dc);
+        drawReferenceLines(dc);
         if (rubberBandShown) {
             dc.setPen(QPen(Qt::white, 1, Qt::DotLine));
             dc.setBrush(Qt::NoBrush);
@@ -455,6 +458,74 @@ void QXImageWnd::drawSelectionArea(QPainter& dc)
     dc.setBrush(Qt::NoBrush);
     dc.drawRect(QRect(std::max(0, r.left), std::max(0, r.top), r.width() - 1, r.height() - 1));
     dc.restore();
+}
+
+bool QXImageWnd::getFocusRefLine(POINT& from, POINT& to) const
+{
+    from = focusRefLine[0], to = focusRefLine[1];
+    return focusRefLineValid;
+}
+
+void QXImageWnd::drawReferenceLines(QPainter& dc)
+{
+    focusRefLineValid = false;
+    const PaneSettings& s = settings();
+    if (!s.showReferenceLine || !model || !model->isReady() || !document)
+        return;
+    if (document->autoPaging && s.hideRefLine)
+        return;
+    ImageModel* active = document->getActiveModel();
+    std::vector<ImageModel*> linked;
+    if (active)
+        active->collectLinkedModels(linked);
+    std::vector<ImageModel*> all;
+    document->getAllModels(all);
+    auto isLinked = [&linked](const ImageModel* m) { return std::find(linked.begin(), linked.end(), m) != linked.end(); };
+
+    const int parts = std::max(1, model->getMonitorFactor());
+    const int partWidth = clientWidth() / parts;
+    const SIZE divide = model->isSingleImageMode() ? SIZE{1, 1} : model->getPanelDivide(true);
+    const int columns = std::max(1, divide.cx), rows = std::max(1, divide.cy);
+    const int tileWidth = partWidth / columns, tileHeight = clientHeight() / rows;
+    const int margin = ImageModel::settings().drawMargin;
+    const int first = model->getFirstVisibleIndex();
+    const int selected = model->getSelectedPanel();
+    const int total = parts * columns * rows;
+    for (int n = 0; n < total; ++n) {
+        ImageInfo* image = model->getImageAt(first + n);
+        if (!image || util::isMovieImage(image))
+            continue;
+        const int x = (n % columns) * tileWidth + (n / columns / rows) * partWidth;
+        const int y = ((n / columns) % rows) * tileHeight;
+        const RECT rect = panegeo::deflated(RECT{x, y, x + tileWidth, y + tileHeight}, margin);
+        dc.save();
+        dc.setClipRect(QRect(rect.left, rect.top, rect.width(), rect.height()));
+        if (s.referenceLineSelect)
+            for (ImageModel* other : all)
+                if (other && other != model && other != active && !isLinked(other) && other->isReady() &&
+                    other->isSelected())
+                    other->drawReferenceLines(&dc, rect, image, s.selimitRefLineColour, s.selectRefLineColour,
+                                              s.selectRefLineWidth, nullptr);
+        for (ImageModel* other : linked)
+            if (other && other != model && other->isReady())
+                other->drawReferenceLines(&dc, rect, image, s.fusionRefLineColour, s.fusionRefLineColour,
+                                          s.fusionRefLineWidth, nullptr);
+        if (active && active != model && active->isReady()) {
+            bool drawn = ImageDrawer::settings().referenceLineRect &&
+                         active->drawReferenceMark(&dc, rect, image, s.focusRefLineColour, s.focusRefLineWidth);
+            if (!drawn) {
+                LineSegment line;
+                drawn = active->drawReferenceLines(&dc, rect, image, s.limitRefLineColour, s.focusRefLineColour,
+                                                   s.focusRefLineWidth, &line);
+                if (drawn && n == selected) {
+                    focusRefLine[0] = POINT{line.x1, line.y1};
+                    focusRefLine[1] = POINT{line.x2, line.y2};
+                    focusRefLineValid = true;
+                }
+            }
+        }
+        dc.restore();
+    }
 }
 
 void QXImageWnd::onImageLoaded(int index)

@@ -6,6 +6,8 @@
 #include "../render/RenderFixtures.h"
 
 #include "model/document/QXImageDoc.h"
+#include "settings/IniFileManager.h"
+#include "settings/MovieSettings.h"
 #include "settings/profile/ProfileData.h"
 #include "view/pane/PaneSettings.h"
 #include "view/pane/QXImageWnd.h"
@@ -59,6 +61,13 @@ struct PaneScene {
     PaneScene(std::vector<ImageInfo*> records, int columns, int rows, int width = 400, int height = 300,
               bool ready = true)
     {
+        // The program's movie modalities (XA, US, ES), as at start-up.
+        static const bool movieSettings = [] {
+            IniFileManager none;
+            util::readMovieSettings(&none);
+            return true;
+        }();
+        (void)movieSettings;
         model.setImages(std::move(records), true);
         model.setPanelDivide(rows, columns, 0);
         model.setReady(ready);

@@ -136,3 +136,50 @@ TEST(PanePaint, EmptyStackPaintsTheBackgroundInsideTheFrame)
 }
 
 } // namespace
+
+namespace {
+
+// A 64 x 64 record of a plane (4 mm pixels) with pixels of one value.
+ImageInfo* planeRecord(const char* position, const char* orientation)
+{
+    ImageInfo* record = constantRecord(1000);
+    record->setAttrString(ImageAttr::PixelSpacingRow, "4");
+    record->setAttrString(ImageAttr::PixelSpacingColumn, "4");
+    record->setAttrString(ImageAttr::ImagePosition, position);
+    record->setAttrString(ImageAttr::ImageOrientation, orientation);
+    record->completeAttributes();
+    return record;
+}
+
+TEST(PanePaint, ActiveStacksReferenceLineIsDrawnAndHit)
+{
+    PaneSettingsScope keep;
+    QXImageWnd::settings().focusRefLineColour = makeColorRef(255, 0, 255);
+    QXImageWnd::settings().refLineDrag = true;
+    PaneScene scene({planeRecord("-128\\-128\\0", "1\\0\\0\\0\\1\\0")}, 1, 1, 300, 300);
+    // The active stack: a sagittal plane at x = 10 mm.
+    ImageModel sagittal(&scene.doc, 0, 1);
+    sagittal.setImages({planeRecord("10\\-128\\128", "0\\1\\0\\0\\0\\-1")}, true);
+    sagittal.setReady(true);
+    scene.doc.setActiveModel(&sagittal);
+    const QImage pane = grabbed(*scene.pane);
+    POINT from, to;
+    ASSERT_TRUE(scene.pane->getFocusRefLine(from, to));
+    // A vertical line 138 mm from the left edge of the 256 mm wide image.
+    EXPECT_EQ(from.x, to.x);
+    int magenta = 0;
+    for (int y = 0; y < 300; ++y)
+        magenta += pane.pixel(from.x, y) == qRgb(255, 0, 255);
+    EXPECT_GT(magenta, 200);
+    EXPECT_EQ(scene.pane->hitTestArea(POINT{from.x + 3, 150}), 8);
+    EXPECT_EQ(scene.pane->hitTestArea(POINT{from.x + 30, 150}), 0);
+    // Without the switch there is no line.
+    QXImageWnd::settings().showReferenceLine = false;
+    scene.pane->update();
+    const QImage plain = grabbed(*scene.pane);
+    EXPECT_FALSE(scene.pane->getFocusRefLine(from, to));
+    EXPECT_NE(plain.pixel(to.x, 150), qRgb(255, 0, 255));
+    scene.doc.setActiveModel(nullptr);
+}
+
+} // namespace
