@@ -22,6 +22,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFocusEvent>
+#include <QFont>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -181,6 +182,7 @@ void QXImageWnd::releaseResources()
     }
     for (auto& buffer : renderBuffers)
         buffer.reset();
+    statusFont.reset();
     drawer.reset();
 }
 

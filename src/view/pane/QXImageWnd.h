@@ -36,6 +36,7 @@ class ImageDrawer;
 class ImageInfo;
 class ImageModel;
 class KeyConfigCtrl;
+class QFont;
 class MHGlass;
 class QPainter;
 class QTimer;
@@ -212,6 +213,8 @@ public:
     // [OPTION] SCROLLBAR of the renderer's settings: 1 left, 2 right, 0 none.
     static int scrollBarSide();
     void drawLoadProgress(QPainter& dc);
+    // The picture and text of a stack that cannot be shown (status 2 or 3).
+    void drawStatus(QPainter& dc, const RECT& client, int status);
     void drawSelectionArea(QPainter& dc);
     void drawReferenceLines(QPainter& dc);
     // The active stack's reference line on the selected tile, as last drawn;
@@ -286,6 +289,7 @@ private:
     QImage dragBitmap;
     QImage dragPairBitmap;
     std::unique_ptr<ImageDrawer> drawer;
+    std::unique_ptr<QFont> statusFont;
     bool mouseInside = false;
     bool showCursorValue = false;
     std::string cursorValueText;

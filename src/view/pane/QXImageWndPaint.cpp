@@ -7,9 +7,12 @@
 #include "model/ImageInfo.h"
 #include "model/document/ImageModel.h"
 #include "model/document/QXImageDoc.h"
+#include "image/draw/DrawUtil.h"
 #include "image/draw/LineSegment.h"
 #include "settings/MovieSettings.h"
 #include "ui/base/ModelEvents.h"
+#include "util/MessageIds.h"
+#include "util/Messages.h"
 #include "util/NamedBuffer.h"
 #include "view/pane/PaneGeometry.h"
 #include "view/pane/PaneSettings.h"
@@ -132,6 +135,15 @@ int QXImageWnd::drawInto(QPainter& dc, RECT& redrawn, RECT& focusRect, int tile,
     clientRect = RECT{0, 0, clientWidth(), clientHeight()};
     const RECT client = panegeo::offset(clientRect, dx, dy);
 
+    // A stack whose images cannot be shown (its medium is offline) shows
+    // its status picture and text instead.
+    const int status = model->getAvailability();
+    if (status != 0 && status != 1) {
+        drawStatus(dc, client, status);
+        redrawn = client;
+        return 1;
+    }
+
     auto drawCell = [&](const RECT& cell, int index, bool isFocus) {
         fillRect(dc, cell, background);
         drawTile(dc, cell, index, isFocus, showPartnerPosition, extra);
@@ -169,6 +181,41 @@ int QXImageWnd::drawInto(QPainter& dc, RECT& redrawn, RECT& focusRect, int tile,
         redrawn = cell;
     }
     return 1;
+}
+
+void QXImageWnd::drawStatus(QPainter& dc, const RECT& client, int status)
+{
+    const PaneSettings& s = settings();
+    fillRect(dc, client, s.backgroundColour);
+    // The pictures of the two states, drawn at their fixed size: a disc for
+    // a medium to insert (2), a crossed frame for an unreadable one.
+    constexpr int kPicture = 32;
+    const int cx = (client.left + client.right) / 2, cy = (client.top + client.bottom) / 2;
+    const QRect picture(cx - kPicture / 2, cy - kPicture / 2, kPicture, kPicture);
+    dc.save();
+    dc.setRenderHint(QPainter::Antialiasing, true);
+    dc.setPen(QPen(colourOf(s.overlayColour), 2));
+    dc.setBrush(Qt::NoBrush);
+    if (status == 2) {
+        dc.drawEllipse(picture.adjusted(2, 2, -2, -2));
+        dc.drawEllipse(QRect(cx - 4, cy - 4, 8, 8));
+    } else {
+        dc.drawRect(picture.adjusted(2, 2, -2, -2));
+        dc.drawLine(picture.topLeft() + QPoint(6, 6), picture.bottomRight() - QPoint(6, 6));
+        dc.drawLine(picture.topRight() + QPoint(-6, 6), picture.bottomLeft() + QPoint(6, -6));
+    }
+    dc.restore();
+    if (!statusFont) {
+        statusFont = std::make_unique<QFont>(QString::fromStdString(util::getMessage(msg::Calibri_946)));
+        statusFont->setPointSize(9);
+    }
+    DrawUtil::TextStyle style;
+    style.align = DrawUtil::kAlignCentre;
+    style.colour = s.overlayColour;
+    style.kind = DrawUtil::kShadow;
+    style.shadowColour = DrawUtil::getContrastColor(s.overlayColour);
+    const RECT text{client.left, cy + 2 * kPicture, client.right, client.bottom};
+    DrawUtil::drawTextInRect(DrawUtil::Canvas{&dc}, text, statusFont.get(), model->getAvailabilityText(), style);
 }
 
 bool QXImageWnd::drawTile(QPainter& dc, const RECT& tileRect, int index, bool isFocus, bool showPartnerPosition,

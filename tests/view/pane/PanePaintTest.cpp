@@ -183,3 +183,32 @@ TEST(PanePaint, ActiveStacksReferenceLineIsDrawnAndHit)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PanePaint, AStackThatCannotBeShownShowsItsStatusPicture)
+{
+    PaneSettingsScope keep;
+    PaneScene scene(PaneScene::fourValues(), 2, 2);
+    scene.pane->setFrameKind(1);
+    for (int status : {2, 3}) {
+        scene.model.setAvailability(status);
+        scene.pane->updateBackBuffer(-1, false);
+        const QImage pane = grabbed(*scene.pane);
+        // No tiles and no focus frame: the background with the picture in
+        // the centre, in the overlay colour.
+        EXPECT_TRUE(scene.pane->getFrameRect().right <= scene.pane->getFrameRect().left);
+        EXPECT_EQ(pane.pixel(2, 75), qRgb(0, 0, 0));
+        EXPECT_EQ(pane.pixel(300, 75), qRgb(0, 0, 0));
+        int drawn = 0;
+        for (int y = 130; y < 170; ++y)
+            for (int x = 180; x < 220; ++x)
+                drawn += pane.pixel(x, y) != qRgb(0, 0, 0);
+        EXPECT_GT(drawn, 20) << status;
+    }
+    scene.model.setAvailability(1);
+    scene.pane->updateBackBuffer(-1, false);
+    EXPECT_EQ(scene.pane->getFrameRect(), (RECT{0, 0, 200, 150}));
+}
+
+} // namespace
