@@ -14,6 +14,7 @@
 #include "view/tools/MHandler.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -320,6 +321,31 @@ TEST(PaneHost, TextEditorMessagesNameTheEditorByItsId)
     WindowRegistry::post(pane, QXImageWnd::kTextEditMessage, 4, editorId);
     QCoreApplication::sendPostedEvents(scene.pane);
     EXPECT_FALSE(scene.pane->hasPendingRender());
+}
+
+TEST(PaneHost, AltTellsTheMainFrameUnlessEmbedded)
+{
+    PaneSettingsScope keep;
+    std::vector<bool> told;
+    QXImageWnd::hooks().altKey = [&told](bool down) {
+        told.push_back(down);
+        return !down;  // a tool used Alt meanwhile
+    };
+    PaneScene scene(PaneScene::fourValues(), 2, 2);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QCoreApplication::sendEvent(scene.pane, &down);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QCoreApplication::sendEvent(scene.pane, &up);
+    EXPECT_EQ(told, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(up.isAccepted());
+    // An embedded pane keeps Alt to itself.
+    told.clear();
+    QWidget parent;
+    auto* embedded = new QXImageWnd(nullptr, true);
+    embedded->create(&parent, &scene.doc, nullptr, 1);
+    QKeyEvent again(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QCoreApplication::sendEvent(embedded, &again);
+    EXPECT_TRUE(told.empty());
 }
 
 // The pane's drop holder, recording what a drop hands it.
