@@ -65,6 +65,7 @@ LAYERS = [
     ("ui/*", WINDOWS, None),
     ("view", WINDOWS, None),
     ("view/*", WINDOWS, None),
+    ("view/pane", WINDOWS, None),
     ("config", WINDOWS, None),
     ("config/*", WINDOWS, None),
     ("app", WINDOWS, None),

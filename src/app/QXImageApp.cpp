@@ -30,6 +30,8 @@
 #include "model/document/ImageModel.h"
 #include "ui/base/CommandTable.h"
 #include "view/base/ViewConfTables.h"
+#include "view/pane/PaneSettings.h"
+#include "view/pane/QXImageWnd.h"
 #include "view/render/ImageDrawer.h"
 #include "view/render/ImageDrawerSettings.h"
 #include "ui/CBitmapEx.h"
@@ -284,6 +286,7 @@ bool QXImageApp::runStartup()
     if (const IniFile* viewerIni = conf->getIniFile()) {
         ImageModel::settings().read(*viewerIni, false);
         ImageDrawer::settings().load(*viewerIni);
+        QXImageWnd::settings().load(*viewerIni);
     }
     ImageDrawer::registerStackDrawerFactory();
     viewerTempFolder_ = conf->tempFolder;
