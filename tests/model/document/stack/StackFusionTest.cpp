@@ -2,6 +2,7 @@
 // images through the image record's interface, and the volume-of-interest
 // spheres a stack keeps: the image list and the centre a measurement gets,
 // the sphere's text and the window messages of a volume change.
+#include "MessageSink.h"
 #include "StackFixture.h"
 
 #include "annotation/MeasureVOI.h"
@@ -206,27 +207,6 @@ TEST(StackFusionTest, SphereTextTakesTheFocusModality)
     EXPECT_EQ(measure.getModality(), "PT");
     EXPECT_EQ(model.findSphere(3)->text, "VOI PT");
 }
-
-namespace {
-
-class MessageSink : public QObject {
-public:
-    bool event(QEvent* e) override
-    {
-        if (auto* m = dynamic_cast<WindowMessageEvent*>(e)) {
-            messages.push_back({m->message(), m->wParam(), m->lParam()});
-            return true;
-        }
-        return QObject::event(e);
-    }
-    struct Message {
-        std::uint32_t message;
-        std::intptr_t wParam, lParam;
-    };
-    std::vector<Message> messages;
-};
-
-} // namespace
 
 TEST(StackFusionTest, VolumeChangeIsPostedToTheStacksWindow)
 {
