@@ -31,22 +31,6 @@ namespace {
 constexpr int kDescriptionColumn = 8;
 constexpr std::size_t kUidMatchSlot = 10;
 
-// The integer value of the leading digits (after an optional sign), 0 when
-// there are none.
-int leadingInt(const std::string& text)
-{
-    std::size_t at = 0;
-    while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
-        ++at;
-    bool negative = false;
-    if (at < text.size() && (text[at] == '-' || text[at] == '+'))
-        negative = text[at++] == '-';
-    long long value = 0;
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9' && value < 1000000000)
-        value = value * 10 + (text[at++] - '0');
-    return static_cast<int>(negative ? -value : value);
-}
-
 // The Series Description of the image's DICOM object: the one it holds,
 // else the file it names; empty when none can be read.
 std::string descriptionOfFile(const ImageInfo& image)
@@ -141,7 +125,7 @@ void ImageModel::addSeriesMenuItem(SeriesInfo& series, const ImageInfo* focusIma
     for (int code : {0, 14, 6, 7})
         put(code, column(code));
     item.texts[kUidMatchSlot] = item.texts[static_cast<std::size_t>(seriesMenuSlot(0))];
-    item.seriesNumber = leadingInt(series.getValue(1, 0));
+    item.seriesNumber = util::leadingInt(series.getValue(1, 0));
     item.subSeriesNumber = series.getSubseriesValue();
     if (focusImage && series.getValue(0, 0) == focusImage->getAttr(ImageAttr::SeriesInstanceUid) &&
         focusImage->getSeriesNumberKey() == series.getValue(1, 0))
@@ -175,7 +159,7 @@ void ImageModel::filterSeriesMenuItems(const std::vector<unsigned>& seriesIndice
                 continue;
             previous = image;
             const std::string& uid = image->getAttr(ImageAttr::SeriesInstanceUid);
-            const int number = leadingInt(image->getAttr(ImageAttr::SeriesNumber));
+            const int number = util::leadingInt(image->getAttr(ImageAttr::SeriesNumber));
             const int sub = image->getSubseriesNo();
             const auto it = std::find_if(menuItems_.begin(), menuItems_.end(), [&](const T_SerMenuItem& item) {
                 return item.texts[kUidMatchSlot] == uid && item.seriesNumber == number && item.subSeriesNumber == sub;
