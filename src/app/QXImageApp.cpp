@@ -28,6 +28,7 @@
 #include "settings/config/QXImageConf.h"
 #include "settings/localdb/LocalDB.h"
 #include "model/document/ImageModel.h"
+#include "model/document/StackProfileSettings.h"
 #include "view/base/ViewConfTables.h"
 #include "view/render/ImageDrawer.h"
 #include "view/render/ImageDrawerSettings.h"
@@ -110,6 +111,7 @@ QXImageApp::QXImageApp()
 
 QXImageApp::~QXImageApp()
 {
+    ImageModel::profileSettings().seriesProfile = nullptr;  // it reaches this object
     if (!exited_)
         ExitInstance();
     mainFrame.reset();
@@ -281,7 +283,12 @@ bool QXImageApp::runStartup()
     if (const IniFile* viewerIni = conf->getIniFile()) {
         ImageModel::settings().read(*viewerIni, false);
         ImageDrawer::settings().load(*viewerIni);
+        // No catheter-examination switch in this program: no biplane keys.
+        ImageModel::profileSettings().read(*viewerIni, false);
     }
+    ImageModel::profileSettings().seriesProfile = [this](SeriesInfo& series, bool keepOrder) {
+        return conf ? conf->getSeriesProfile(&series, keepOrder) : nullptr;
+    };
     ImageDrawer::registerStackDrawerFactory();
     viewerTempFolder_ = conf->tempFolder;
     // 30

@@ -27,6 +27,7 @@
 #include "image/OpacityData.h"
 #include "settings/profile/ProfileData.h"
 #include "settings/profile/ProfileLayout.h"
+#include "settings/profile/ProfileList.h"
 #include "settings/profile/ProfileRecon.h"
 #include "settings/profile/ProfileScaling.h"
 #include "settings/profile/ProfileWWWLInit.h"
@@ -40,10 +41,12 @@ namespace {
 constexpr int kStudyKeyColumn = 12;
 constexpr int kStudyValueColumn = 39;
 
+// The default profile of a list read from an empty settings file.
 const ProfileData& builtInDefaultProfile()
 {
-    static const ProfileData profile;
-    return profile;
+    static const ProfileList list;
+    static const ProfileData none;
+    return list.defaultProfile ? *list.defaultProfile : none;
 }
 
 // The integer part of a * b / c in double precision, at least 1; a size of

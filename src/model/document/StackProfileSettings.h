@@ -9,10 +9,17 @@
 #include <functional>
 #include <string>
 
+class IniFile;
 class ProfileData;
 class SeriesInfo;
 
 struct StackProfileSettings {
+    // The keys from the viewer settings; the biplane keys only with
+    // biplaneAllowed (the catheter-examination switch of a run that is not
+    // standalone), else both are off. A missing key gives its default; the
+    // runtime fields and the profile lookup stay as they are.
+    void read(const IniFile& ini, bool biplaneAllowed);
+
     bool useBiplane = false;        // [BIPLANE] USE_BIPLANE
     bool keepBiplaneState = false;  // [BIPLANE] KEEP_BIPLANE_STATE
     // runtime: the biplane display mode of the main frame: 0 normal, 1 both

@@ -10,6 +10,7 @@
 #include "model/SeriesInfo.h"
 #include "model/StudyInfo.h"
 #include "model/document/StackProfileSettings.h"
+#include "settings/IniFileMap.h"
 #include "util/DisplayWidth.h"
 
 #include <gtest/gtest.h>
@@ -207,4 +208,23 @@ TEST_F(StackSeriesMenuTest, TheFilterKeepsOneItemPerRunAndTellsSubSeriesApart)
     EXPECT_EQ(items[2].texts[10], "1.2.3.2");
     EXPECT_EQ(model.getSeriesMenuSelection(), (std::vector<unsigned>{0, 2, 4}));
     EXPECT_THROW(model.filterSeriesMenuItems({5}), std::out_of_range);
+}
+
+TEST(StackProfileSettingsTest, ReadsTheMenuKeysAndTheBiplaneKeysOnlyWhenAllowed)
+{
+    IniFileMap ini;
+    StackProfileSettings settings;
+    settings.read(ini, true);
+    EXPECT_TRUE(settings.useBiplane);  // both default to true where read
+    EXPECT_TRUE(settings.keepBiplaneState);
+    EXPECT_EQ(settings.seriesMenuShowItems, StackProfileSettings{}.seriesMenuShowItems);
+    EXPECT_FALSE(settings.seriesMenuSameLocation);
+    ini.setString("STUDY_SERIES_LISTMENU", "SERIESMENU_SHOWITEM", "SeriesMenu.IMAGE_COUNT");
+    ini.setBool("STUDY_SERIES_LISTMENU", "SERIESDRAW_MN_SAME_LOCATION", true);
+    ini.setBool("BIPLANE", "USE_BIPLANE", true);
+    settings.read(ini, false);
+    EXPECT_FALSE(settings.useBiplane);
+    EXPECT_FALSE(settings.keepBiplaneState);
+    EXPECT_EQ(settings.seriesMenuShowItems, "SeriesMenu.IMAGE_COUNT");
+    EXPECT_TRUE(settings.seriesMenuSameLocation);
 }
