@@ -153,6 +153,11 @@ TEST(StackObjectTest, ClearingDeletesTheOwnedFusionChildAndTheCurves)
     model.setFusionChild(new CountedStack);
     model.setFusionChildOwned(true);
     model.getCurveList(true);
+    model.setViewSize(0, 0);  // unchanged: the curves stay
+    EXPECT_NE(model.getCurveList(false), nullptr);
+    model.setViewSize(640, 480);
+    EXPECT_EQ(model.getCurveList(false), nullptr);
+    model.getCurveList(true);
     model.clear();
     EXPECT_EQ(destroyedStacks, 1);
     EXPECT_FALSE(model.hasFusionChild());
