@@ -25,7 +25,7 @@ TEST(StackMediumTest, ASeriesOfADicomDirGetsTheDefaultProfilesViewingState)
     TempDir dir;
     const std::filesystem::path root = dir.path() / "medium";
     const std::string make = std::string("/usr/bin/python3 ") + testSourceDir() +
-                             "/tests/model/document/stack/scripts/make_ct_medium.py '" + root.string() + "' 20";
+                             "/tests/model/load/scripts/make_medium.py series '" + root.string() + "' 20";
     ASSERT_EQ(std::system(make.c_str()), 0);
     const std::string dicomDir = (root / "DICOMDIR").string();
     const std::string mkdir = "dcmmkdir +r +id '" + root.string() + "' -Pgp +D '" + dicomDir + "' >/dev/null 2>&1";
