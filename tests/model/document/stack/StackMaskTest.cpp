@@ -32,7 +32,7 @@ protected:
     {
         folder = new TempDir;
         const std::string command = std::string("/usr/bin/python3 ") + testSourceDir() +
-                                    "/tests/model/document/stack/scripts/make_mask_frames.py '" +
+                                    "/tests/model/document/stack/scripts/make_stack_files.py masks '" +
                                     folder->path().string() + "'";
         made = std::system(command.c_str()) == 0;
     }

@@ -123,7 +123,7 @@ TEST_F(StackSeriesMenuTest, AnEmptyDescriptionIsReadFromTheFirstImagesFileAndKep
     TempDir dir;
     const std::string file = (dir.path() / "first.dcm").string();
     const std::string command = std::string("/usr/bin/python3 ") + testSourceDir() +
-                                "/tests/model/document/stack/scripts/make_series_file.py '" + file + "' '動脈相 ARTERIAL'";
+                                "/tests/model/document/stack/scripts/make_stack_files.py described '" + file + "' '動脈相 ARTERIAL'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     SeriesInfo* series = makeSeries({"5", "CT", "ABD", "P", "  "}, "1.2.3.5");
     auto image = makeStackImage({5, 1, 0});
