@@ -28,6 +28,7 @@
 #include "settings/config/QXImageConf.h"
 #include "settings/localdb/LocalDB.h"
 #include "model/document/ImageModel.h"
+#include "model/document/StackProfileSettings.h"
 #include "ui/base/CommandTable.h"
 #include "view/base/ViewConfTables.h"
 #include "view/pane/PaneSettings.h"
@@ -115,6 +116,7 @@ QXImageApp::QXImageApp(int standaloneFlag, int mediaViewerFlag)
 
 QXImageApp::~QXImageApp()
 {
+    ImageModel::profileSettings().seriesProfile = nullptr;  // it reaches this object
     if (!exited_)
         ExitInstance();
     mainFrame.reset();
@@ -287,7 +289,12 @@ bool QXImageApp::runStartup()
         ImageModel::settings().read(*viewerIni, false);
         ImageDrawer::settings().load(*viewerIni);
         QXImageWnd::settings().load(*viewerIni);
+        // No catheter-examination switch in this program: no biplane keys.
+        ImageModel::profileSettings().read(*viewerIni, false);
     }
+    ImageModel::profileSettings().seriesProfile = [this](SeriesInfo& series, bool keepOrder) {
+        return conf ? conf->getSeriesProfile(&series, keepOrder) : nullptr;
+    };
     ImageDrawer::registerStackDrawerFactory();
     viewerTempFolder_ = conf->tempFolder;
     // 30

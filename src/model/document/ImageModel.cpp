@@ -18,31 +18,6 @@
 
 #include <algorithm>
 
-ImageModel::ImageModel(QXImageDoc* document, int windowKind, int stackNumber)
-    : document_(document), windowKind_(windowKind), stackNumber_(stackNumber)
-{
-}
-
-ImageModel::~ImageModel()
-{
-    for (const auto& record : seriesList_)
-        tellSeriesShown(*record, false);
-    releaseVideoClients();
-    for (ImageInfo* image : reconImages_)
-        delete image;
-    if (ownsImages_) {
-        for (ImageInfo* image : images_)
-            delete image;
-        for (ImageInfo* image : removedImages_)
-            delete image;
-    } else {
-        // Records that outlive the stack forget it.
-        for (ImageInfo* image : images_)
-            if (image && image->getImageModel() == this)
-                image->setImageModel(nullptr);
-    }
-}
-
 ImageModelSettings& ImageModel::settings()
 {
     static ImageModelSettings shared;
@@ -156,6 +131,7 @@ bool ImageModel::writeAnnotationsBack()
 void ImageModel::clear(bool releaseRecords)
 {
     BGImageThreadLocker locker(document_);
+    releaseOwnedParts();
     hasPairedImages_ = false;
     availability_ = 1;
     obliquePlane_ = dPain();
@@ -222,11 +198,6 @@ void ImageModel::clear(bool releaseRecords)
     updateVisibleRange();
     notify(event::StackCleared, 0);
     notify(event::RedrawVisible, 0);
-}
-
-VideoClientKey ImageModel::makeVideoClientKey(const ImageInfo* image)
-{
-    return VideoClientKey{image ? image->getAttr(ImageAttr::SopInstanceUid) : std::string()};
 }
 
 VideoClient* ImageModel::findVideoClient(const ImageInfo* image) const

@@ -40,6 +40,10 @@
 #include <vector>
 
 class ColorMapData;
+class CurveDataList;
+class IStackDrawer;
+class ProfileData;
+struct StackProfileSettings;
 class CTagDic;
 class LUTData;
 class OpacityData;
@@ -728,6 +732,166 @@ private:
     int cursorFocus_ = -1;
     int forward_ = 0;
     int backward_ = -1;
+    // ==== The stack object and its profile-driven parts: ImageModelObject.cpp
+    // (construction, ownership and destruction), ImageModelAddSeries.cpp
+    // (adding a series with the initial viewing state of its display
+    // profile), ImageModelMask.cpp (the averaged DSA mask frame) and
+    // ImageModelSeriesMenu.cpp (the items of the series popup menu). Kept as
+    // one block. ====
+public:
+    // The kinds of window a stack is made for: only a main-view stack spans
+    // monitors, and a study window always keeps one tile.
+    enum WindowKind { kMainViewStack = 0, kReplayStack = 1, kStudyWindowStack = 2, kListPanelStack = 3 };
+
+    // Ownership ---------------------------------------------------------------
+    // With owned the stack deletes its fusion child when it is cleared or
+    // destroyed (the child must have been made with new).
+    void setFusionChildOwned(bool owned) { fusionChildOwned_ = owned; }
+    bool isFusionChildOwned() const { return fusionChildOwned_; }
+    // The curves of the stack's graph windows, made on the first request
+    // with create; dropped when the view size changes and on clear.
+    CurveDataList* getCurveList(bool create);
+    void dropCurveList();
+    // The stack's own drawer (made by the registered factory when the stack
+    // is built; null without one).
+    IStackDrawer* getDrawer() const { return drawer_.get(); }
+    // The settings of this block (filled by the viewer configuration).
+    static StackProfileSettings& profileSettings();
+
+    // Adding a series (ImageModelAddSeries.cpp) --------------------------------
+    // Appends the images of the series to the stack list (each released of
+    // its pixels and given this stack); with applyProfile the stack then
+    // takes the initial viewing state of the series' display profile: the
+    // biplane mode, the focus at the thumbnail, the image cache size, the
+    // sort, the base offsets, the tile divide (kept with keepDivide; always
+    // 1 x 1 in a study window), the opacity, the windowing operation values
+    // and the reconstruction settings. imageCount is the number of images
+    // the automatic divide makes room for.
+    void addSeries(SeriesInfo* series, bool keepDivide, bool applyProfile, unsigned imageCount);
+    // The automatic divide of n images on a view of width x height with at
+    // most maxTiles tiles (none when 0 or less) and the monitor factor:
+    // rows or columns grow with the view's shape until the capacity
+    // (tiles times factor) holds the images or the maximum is reached.
+    static SIZE computeAutoDivide(std::uint64_t n, int width, int height, int maxTiles, int monitorFactor);
+    // The stack's codes of the profile's projection methods.
+    static int mpvrMethodOfProfile(int profileMethod);
+    static int vrmMethodOfProfile(int profileMethod);
+    // The initial viewing state a profile gave.
+    struct ReconSettings {
+        int mpvrMethod = 0;
+        double slab = 3.0;
+        bool slabInPixels = false;
+        double distance = 3.0;
+        bool distanceInPixels = false;
+        bool feetFirstFlip = false;
+        int vrmMethod = 2;
+        int vrmDegree = 15;
+    };
+    const ReconSettings& getReconSettings() const { return recon_; }
+    struct WindowingOperation {
+        bool fixed = false;
+        double minimum = 0;
+        double maximum = 0;
+    };
+    const WindowingOperation& getWindowingOperation() const { return windowingOperation_; }
+    // Bytes of the image cache; -1 until a profile gave it.
+    int getImageCacheSize() const { return imageCacheSize_; }
+    int getBiplaneMode() const { return biplaneMode_; }
+    bool getDbClickTileMonitorSize() const { return dbClickTileMonitorSize_; }
+    const SyncOffsets& getProfileOffsets() const { return profileOffsets_; }
+    // Whether the last added series' study value (study column 39) is not
+    // among the application's listed values.
+    bool isStudyValueUnlisted() const { return studyValueUnlisted_; }
+
+    // The averaged DSA mask (ImageModelMask.cpp) -------------------------------
+    // The subtraction settings of the stack's own images and of their paired
+    // images: a name, a factor, the offset pair and the indices (into the
+    // stack list) of the frames averaged into the mask.
+    struct DsaSettings {
+        std::string name;
+        double factor = 1.0;
+        int offsetX = 0;
+        int offsetY = 0;
+        std::vector<int> maskFrames;
+    };
+    void setDsaSettings(const DsaSettings& own, const DsaSettings& paired) { dsaSettings_ = {own, paired}; }
+    const DsaSettings& getDsaSettings(bool paired) const { return dsaSettings_[paired ? 1 : 0]; }
+    // Every index below 0 becomes 0, every one at or past count count - 1.
+    static void clampFrameIndices(std::vector<int>& indices, int count);
+    // Builds the averaged mask of the stack's first image's pixel type (and,
+    // when the first image has a paired image, that of the paired frames);
+    // failures are told with messages 2254, 2255, 2257 or 2261 and keep the
+    // previous mask. The mask becomes the mask image of mode 1.
+    bool makeAvgMaskFrame();
+    // The averaged mask (owned), null until computed.
+    ImageInfo* getAverageMask() const { return averageMask_.get(); }
+
+    // The series popup menu (ImageModelSeriesMenu.cpp) -------------------------
+    // One item: the ten column texts in the order of the column codes, the
+    // series instance UID again (slot 11, for matching), the series number,
+    // the sub-series number and the menu flags (kMenuChecked).
+    struct T_SerMenuItem {
+        std::array<std::string, 11> texts;
+        int seriesNumber = 0;
+        int subSeriesNumber = 0;
+        int menuFlags = 0;
+    };
+    static constexpr int kMenuChecked = 8;
+    // The column codes (series columns) a menu can show, in slot order.
+    static constexpr std::array<int, 10> kSeriesMenuCodes{1, 16, 2, 4, 8, 15, 0, 14, 6, 7};
+    // Resets the widths and items and reads the shown columns from the
+    // SERIESMENU_SHOWITEM setting.
+    void prepareSeriesMenu();
+    // The item of one series; checked when it is the focus image's series.
+    void addSeriesMenuItem(SeriesInfo& series, const ImageInfo* focusImage);
+    // Keeps the items of the series the displayed images belong to, one per
+    // run of a series, in display order (indices into the series list; one
+    // outside throws std::out_of_range); the first image of each kept run
+    // goes to the menu selection.
+    void filterSeriesMenuItems(const std::vector<unsigned>& seriesIndices);
+    void commitSeriesMenuItems(bool keep);
+    // The caption: each shown column's text and one space. Throws
+    // std::out_of_range for an index outside the items.
+    std::string getSeriesMenuCaption(std::size_t item) const;
+    std::string getSeriesMenuColumnText(std::size_t item, int code, bool noPadding) const;
+    // The text with spaces up to the column width, in display columns.
+    std::string padSeriesMenuText(const std::string& text, int code, bool noPadding) const;
+    const std::vector<T_SerMenuItem>& getSeriesMenuItems() const { return menuItems_; }
+    const std::vector<unsigned>& getSeriesMenuSelection() const { return menuSelection_; }
+    const std::vector<int>& getSeriesMenuColumns() const { return menuColumns_.columns; }
+    // The width of a column code, 0 for one outside the ten.
+    int getSeriesMenuWidth(int code) const;
+
+private:
+    // clear's part: the owned fusion child and the curve list go.
+    void releaseOwnedParts();
+    template<typename T>
+    bool computeAvgMaskFrame(std::uint32_t pixelCount, bool paired);
+    void assignStudyMark(const SeriesInfo& series) const;
+    void applySeriesProfile(SeriesInfo& series, const ProfileData& profile, bool keepDivide, unsigned imageCount);
+    static int seriesMenuSlot(int code);
+
+    bool fusionChildOwned_ = false;
+    std::unique_ptr<CurveDataList> curveList_;
+    std::unique_ptr<VoxelData> ownVolume_;
+    std::unique_ptr<IStackDrawer> drawer_;
+    ReconSettings recon_;
+    WindowingOperation windowingOperation_;
+    int imageCacheSize_ = -1;
+    bool dbClickTileMonitorSize_ = false;
+    bool studyValueUnlisted_ = true;
+    std::array<DsaSettings, 2> dsaSettings_;
+    std::unique_ptr<ImageInfo> averageMask_;
+    struct SeriesMenuColumns {
+        std::array<int, 10> widths{};
+        std::vector<int> columns;
+        bool showDescription = false;
+    };
+    std::vector<T_SerMenuItem> menuItems_;
+    std::vector<T_SerMenuItem> scratchItems_;
+    SeriesMenuColumns menuColumns_;
+    std::vector<unsigned> menuSelection_;
+    // ==== end of the stack object block ====
     // ==== Display parameters, stack commands, tile decorations and overlay
     // texts: ImageModelWindow.cpp (window and level, and the apply rule every
     // display setter shares), ImageModelZoom.cpp (zoom, pan, rotation and

@@ -155,12 +155,12 @@ bool ImageModel::appendSeriesCopy(StudyInfo& clone, const SeriesInfo& series)
     SeriesInfo* copy = series.clone(&clone);
     clone.addChild(copy);
     copy->appendImageCopies(series.getImageList());
-    std::lock_guard<std::recursive_mutex> guard(listLock_);
-    for (ImageInfo* image : copy->getImageList()) {
+    for (ImageInfo* image : copy->getImageList())
         image->setStudy(&clone);
-        image->setImageModel(this);
-        images_.push_back(image);
-    }
+    // The first series of an empty stack gives it its profile's viewing
+    // state.
+    const bool first = images_.empty();
+    addSeries(copy, false, first, static_cast<unsigned>(copy->getImageCount()));
     return copy->getImageCount() > 0;
 }
 

@@ -198,6 +198,8 @@ SIZE ImageModel::getPanelSize(bool useSelection) const
 
 bool ImageModel::setViewSize(int width, int height)
 {
+    if (width != viewWidth_ || height != viewHeight_)
+        dropCurveList();  // the graph windows are laid out again
     viewWidth_ = width;
     viewHeight_ = height;
     const SIZE tile = getPanelSize(false);

@@ -58,4 +58,10 @@ public:
                                  Logger* /*logger*/)
     {
     }
+
+    // The application's check of a study value (study column 39) when a
+    // series joins a stack: false when the value is in the application's
+    // list of such values (an entry "*" matches every value), true
+    // otherwise and for an empty list.
+    virtual bool isStudyValueUnlisted(const std::string& /*value*/) { return true; }
 };

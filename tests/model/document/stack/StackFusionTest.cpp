@@ -2,6 +2,7 @@
 // images through the image record's interface, and the volume-of-interest
 // spheres a stack keeps: the image list and the centre a measurement gets,
 // the sphere's text and the window messages of a volume change.
+#include "MessageSink.h"
 #include "StackFixture.h"
 
 #include "annotation/MeasureVOI.h"
@@ -68,10 +69,11 @@ TEST(StackFusionTest, FusionImageFollowsTheSyncKeyOrTheChildsFocus)
 {
     SettingsReset reset;
     ImageModel::settings().syncKey = 1;
-    ImageModel base;
-    ImageModel child;
+    // The records outlive the stack, whose end still reads them.
     auto own = planeSeries(1, 6, 1, true);
     auto fused = planeSeries(2, 6, 2, true);
+    ImageModel base;
+    ImageModel child;
     base.setImages(pointersOf(own));
     child.setImages(pointersOf(fused));
     EXPECT_EQ(base.getFusionImage(own[3].get()), nullptr);  // no child
@@ -93,10 +95,11 @@ TEST(StackFusionTest, MeasureContextThroughTheImageRecord)
 {
     SettingsReset reset;
     ImageModel::settings().syncKey = 1;
-    ImageModel base;
-    ImageModel child;
+    // The records outlive the stack, whose end still reads them.
     auto own = planeSeries(1, 4, 1, true);
     auto fused = planeSeries(2, 4, 2, true);
+    ImageModel base;
+    ImageModel child;
     base.setImages(pointersOf(own));
     child.setImages(pointersOf(fused));
     MeasureFusionImageContext context;
@@ -129,10 +132,11 @@ TEST(StackFusionTest, MeasureContextThroughTheImageRecord)
 TEST(StackFusionTest, SphereVolumeMeasuresTheRightListAroundTheRightCentre)
 {
     SettingsReset reset;
-    ImageModel base;
-    ImageModel child;
+    // The records outlive the stack, whose end still reads them.
     auto own = planeSeries(1, 4, 0.5, true);
     auto fused = planeSeries(2, 3, 2, true);
+    ImageModel base;
+    ImageModel child;
     base.setImages(pointersOf(own));
     child.setImages(pointersOf(fused));
     RecordingMeasure measure;
@@ -184,6 +188,8 @@ TEST(StackFusionTest, SphereVolumeMeasuresTheRightListAroundTheRightCentre)
 
 TEST(StackFusionTest, SphereTextTakesTheFocusModality)
 {
+    // The records outlive the stack, whose end still reads them.
+    auto image = planeSeries(1, 1, 1, false);
     ImageModel model;
     RecordingMeasure measure;
     ImageInfo::IVolumeModel& volume = model;
@@ -191,7 +197,6 @@ TEST(StackFusionTest, SphereTextTakesTheFocusModality)
     EXPECT_EQ(model.findSphere(3), nullptr);
     EXPECT_EQ(measure.getModality(), "");
 
-    auto image = planeSeries(1, 1, 1, false);
     RECT outer{}, inner{};
     double distance = 0;
     bool inViewMode = false;
@@ -206,27 +211,6 @@ TEST(StackFusionTest, SphereTextTakesTheFocusModality)
     EXPECT_EQ(measure.getModality(), "PT");
     EXPECT_EQ(model.findSphere(3)->text, "VOI PT");
 }
-
-namespace {
-
-class MessageSink : public QObject {
-public:
-    bool event(QEvent* e) override
-    {
-        if (auto* m = dynamic_cast<WindowMessageEvent*>(e)) {
-            messages.push_back({m->message(), m->wParam(), m->lParam()});
-            return true;
-        }
-        return QObject::event(e);
-    }
-    struct Message {
-        std::uint32_t message;
-        std::intptr_t wParam, lParam;
-    };
-    std::vector<Message> messages;
-};
-
-} // namespace
 
 TEST(StackFusionTest, VolumeChangeIsPostedToTheStacksWindow)
 {

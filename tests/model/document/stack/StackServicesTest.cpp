@@ -181,6 +181,10 @@ TEST_F(StackServicesTest, StudyPoolHearsWhichSeriesAreStacked)
 {
     SeriesInfo* series = addSeries(*study, 1, 3);
     StudyPool& pool = StudyPool::instance();
+    // The study has its mark already (a study without one gets it, and the
+    // pool's kMarksChanged, when its first series is stacked).
+    if (pool.getMark("1.2.9") == 0)
+        pool.assignMark("1.2.9", 1);
     CodeRecorder recorder;
     pool.attach(&recorder);
     {

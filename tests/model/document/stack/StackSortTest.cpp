@@ -95,8 +95,9 @@ TEST(StackSortTest, MovieImagesLastAndEqualKeysKeepTheirOrder)
 
 TEST(StackSortTest, SeriesComeFirstThenTheKey)
 {
-    ImageModel model;
+    // The records outlive the stack, whose end still reads them.
     auto records = twoSeries();
+    ImageModel model;
     std::reverse(records.begin(), records.end());
     model.setImages(pointersOf(records));
     model.sortImages(false);
@@ -109,8 +110,9 @@ TEST(StackSortTest, SeriesComeFirstThenTheKey)
 
 TEST(StackSortTest, KeepFocusFollowsTheImage)
 {
-    ImageModel model;
+    // The records outlive the stack, whose end still reads them.
     auto records = twoSeries();
+    ImageModel model;
     std::reverse(records.begin(), records.end());
     model.setImages(pointersOf(records));
     model.setFocusIndex(0);  // 2:12
@@ -127,8 +129,9 @@ TEST(StackSortTest, KeepFocusFollowsTheImage)
 
 TEST(StackSortTest, GroupsAreRebuiltOnlyWithoutAViewMode)
 {
-    ImageModel model;
+    // The records outlive the stack, whose end still reads them.
     auto records = twoSeries();
+    ImageModel model;
     model.setImages(pointersOf(records));
     model.sortImages(false);
     ASSERT_EQ(model.getGroupCount(), 2);

@@ -36,8 +36,9 @@ struct SyncStacks {
 TEST(StackSyncTest, NearestPositionPrefersTheImageNearerToTheFocus)
 {
     SettingsReset reset;
-    ImageModel model;
+    // The records outlive the stack, whose end still reads them.
     auto records = twoSeries();  // z 0, 5, ... 55 twice
+    ImageModel model;
     model.setImages(pointersOf(records));
     model.setFocusIndex(2);
     // 7.5 lies between 5 (index 1) and 10 (index 2): the focus side wins.

@@ -45,8 +45,8 @@ TEST(StackViewTest, VisibleRangeAndTilesByDivide)
         SettingsReset reset;
         ImageModel::settings().monitorJoin = c.joined;
         ImageModel::settings().monitorCount = c.monitors;
+        auto records = twoSeries();  // outlives the stack, whose end reads it
         ImageModel model(nullptr, c.kind, 1);
-        auto records = twoSeries();
         model.setImages(pointersOf(records));
         model.setPanelDivide(c.rows, c.columns, c.selected);
         if (c.single)

@@ -20,6 +20,9 @@ Usage:
       <count> files IM0000... of one study over three series (file i in
       series i % 3), every seventh a copy of the one before under its own
       name (same SOP Instance UID: the first read wins).
+  make_medium.py series <root> <count>
+      One series of <count> images under <root>/DICOM/ST000/SE000
+      (IM0000..., instance numbers 1..count, written last to first).
 """
 import struct
 import sys
@@ -101,6 +104,14 @@ def spread(folder, count):
         write(path, STUDY, "%s.2.%d" % (ROOT, i % 3), i % 3 + 1, "%s.4.%d" % (ROOT, i), i + 1, "P44")
 
 
+def series(root, count):
+    import os
+    folder = os.path.join(root, "DICOM", "ST000", "SE000")
+    os.makedirs(folder, exist_ok=True)
+    for i in reversed(range(count)):
+        write(os.path.join(folder, "IM%04d" % i), STUDY, ROOT + ".2.9", 3, "%s.5.%d" % (ROOT, i), i + 1, "P44")
+
+
 def images(ds):
     return [r for r in ds.DirectoryRecordSequence if r.DirectoryRecordType == "IMAGE"]
 
@@ -164,6 +175,8 @@ def main():
         offsets(sys.argv[2], sys.argv[3])
     elif command == "spread":
         spread(sys.argv[2], int(sys.argv[3]))
+    elif command == "series":
+        series(sys.argv[2], int(sys.argv[3]))
     elif command == "text":
         with open(sys.argv[2], "w") as f:
             f.write("not a DICOM file\n")
