@@ -74,18 +74,22 @@ void mdSaveFont(SettingsIo& io, const char* section, const std::unique_ptr<QFont
                                        font->italic() ? 1 : 0, 1, 0));
 }
 
+// The load and save steps of a measure tool's FONT (default message 1831).
+void mdFontSteps(MdSection& t, const char* section, std::unique_ptr<QFont> MdConf::*font,
+                 std::int32_t MdConf::*size)
+{
+    t.loadHook("measure font", [section, font, size](MdConf& c, SettingsIo& io) {
+        mdLoadFont(io, section, mdLocalized(c, 1831, "100,700,0,128,50,MS UI Gothic"), c.*font, c.*size);
+    });
+    t.saveHook("measure font",
+               [section, font, size](MdConf& c, SettingsIo& io) { mdSaveFont(io, section, c.*font, c.*size); });
+}
 
 const MdSection& tinyMeasureSection()
 {
     static const MdSection s = [] {
         MdSection t("tiny measure");
-        t.loadHook("tiny-measure font", [](MdConf& c, SettingsIo& io) {
-            mdLoadFont(io, kTiny, mdLocalized(c, 1831, "100,700,0,128,50,MS UI Gothic"), c.tinyMeasureFont,
-                       c.tinyMeasureFontSize);
-        });
-        t.saveHook("tiny-measure font", [](MdConf& c, SettingsIo& io) {
-            mdSaveFont(io, kTiny, c.tinyMeasureFont, c.tinyMeasureFontSize);
-        });
+        mdFontSteps(t, kTiny, &MdConf::tinyMeasureFont, &MdConf::tinyMeasureFontSize);
         addInOrder(t, MdSection::value(kTiny, "BGCOLOR", &MdConf::tinyMeasureBgColor, makeColorRef(255, 255, 225)));
         addInOrder(t, MdSection::value(kTiny, "TEXTCOLOR", &MdConf::tinyMeasureTextColor, makeColorRef(0, 0, 0)));
         addInOrder(t, MdSection::value(kTiny, "LINECOLOR", &MdConf::tinyMeasureLineColor, makeColorRef(255, 255, 255)));
@@ -118,13 +122,7 @@ const MdSection& dispMeasureSection()
 {
     static const MdSection s = [] {
         MdSection t("display measure, information window and DSA");
-        t.loadHook("display-measure font", [](MdConf& c, SettingsIo& io) {
-            mdLoadFont(io, kDisp, mdLocalized(c, 1831, "100,700,0,128,50,MS UI Gothic"), c.dispMeasureFont,
-                       c.dispMeasureFontSize);
-        });
-        t.saveHook("display-measure font", [](MdConf& c, SettingsIo& io) {
-            mdSaveFont(io, kDisp, c.dispMeasureFont, c.dispMeasureFontSize);
-        });
+        mdFontSteps(t, kDisp, &MdConf::dispMeasureFont, &MdConf::dispMeasureFontSize);
         addInOrder(t, MdSection::value(kDisp, "COLOR", &MdConf::dispMeasureColor, makeColorRef(255, 255, 225)));
         addInOrder(t, MdSection::word(kDisp, "SHAPE", &MdConf::dispMeasureShape, kDispShapes, 1));
         addInOrder(t, MdSection::value(kDisp, "INDEX", &MdConf::dispMeasureIndex, 0));
