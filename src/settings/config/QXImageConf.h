@@ -640,11 +640,10 @@ public:
     void loadMenuToMeasureSettings(SettingsIo& io);
     void saveMenuToMeasureSettings(SettingsIo& io);
     // The MPR slab, computed-DWI and display-place presets; the save writes
-    // them between [MPR] DBCLICK_ONLY and SAVEIMAGEFIX (for now at the end of
-    // the stretch above).
+    // them between [MPR] DBCLICK_ONLY and SAVEIMAGEFIX.
     void saveVolumePresetLists(SettingsIo& io);
     // The MTV presets; the save writes them after [ORIENTATION_CUBE]
-    // POSITIONERANGLES_COLOR (for now at the end of the stretch above).
+    // POSITIONERANGLES_COLOR.
     void saveMtvPresets(SettingsIo& io);
 
     std::string mainMenuType;
@@ -797,4 +796,177 @@ public:
     enum Palette { kPaletteAnt, kPaletteMarking, kPaletteMeasure, kPaletteOperation, kPalettePerfusion, kPaletteCount };
     std::array<std::vector<int>, kPaletteCount> paletteCommands;
     COLORREF qlvColor = makeColorRef(255, 255, 255);
+
+    // Tiny and display measure, MPR display and statistics, orientation
+    // cube, passage curves and thresholds, start-up state of stacks and
+    // tools, with the tool support operations ----------------------------------
+    //
+    // Two stretches of the viewer settings: [TINYMEASURE], [DISPMEASURE],
+    // [INFOWINDOW] and [DSA] right after [ANNOTATION] QLV_COLOR; [MPR],
+    // [ORIENTATION_CUBE], [PASSAGE], [ANALIZE] and the first keys of [STATE]
+    // after the spine labels. (The per-modality targets, the digits and the
+    // display-measure index and sizes fill the members above.)
+    void loadMeasureDisplaySettings(SettingsIo& io);
+    void saveMeasureDisplaySettings(SettingsIo& io);
+    void loadMprToToolStateSettings(SettingsIo& io);
+    void saveMprToToolStateSettings(SettingsIo& io);
+    // Its parts: [MPR]; the cube, passage and threshold sections; [STATE]
+    // to the start-up tools.
+    void loadMprSettings(SettingsIo& io);
+    void saveMprSettings(SettingsIo& io);
+    void loadCurveSettings(SettingsIo& io);
+    void saveCurveSettings(SettingsIo& io);
+    void loadStartStateSettings(SettingsIo& io);
+    void saveStartStateSettings(SettingsIo& io);
+    // Writes the per-modality tiny-measure targets: the MODALITY list in
+    // byte order, one section per modality, the sections of modalities no
+    // longer listed removed.
+    void saveTinyMeasureTargets(IniFile& ini) const;
+    // The VOI statistics text of the MPR model, by the VOI switches of [MPR].
+    std::string formatStatisticsText(int size, double minimum, double maximum, double average, double median,
+                                     double sd) const;
+    // The line width and font size of a palette kind (0 marking, 1 measure,
+    // 2 annotation; anything else as 2) become the current ones.
+    void selectAntStyle(unsigned kind);
+
+    // [TINYMEASURE]: cursor 0 "cross", 1 "move", 2 "none"; stacks 0 "none",
+    // 1 "select", 2 "study", 3 "all". The font is made anew with every load.
+    std::unique_ptr<QFont> tinyMeasureFont;
+    std::int32_t tinyMeasureFontSize = 0;
+    COLORREF tinyMeasureBgColor = makeColorRef(255, 255, 225);
+    COLORREF tinyMeasureTextColor = makeColorRef(0, 0, 0);
+    COLORREF tinyMeasureLineColor = makeColorRef(255, 255, 255);
+    POINT tinyMeasureOffset{4, 2};
+    std::int32_t tinyMeasureCenterWidth = 0;
+    std::int32_t tinyMeasureCursorType = 1;
+    std::int32_t tinyMeasureAnyStack = 0;
+    bool tinyMeasureCopyValue = true;
+    bool tinyMeasureJumpAt = false;
+    bool tinyMeasureJumpAtSel = false;
+    bool tinyMeasureJumpAtMod = false;
+    std::string tinyMeasureJumpAtModality;
+    // [DISPMEASURE]: shape 0 "rect", 1 "circle"; the index and sizes are
+    // dispMeasureIndex and dispMeasureSizes.
+    std::unique_ptr<QFont> dispMeasureFont;
+    std::int32_t dispMeasureFontSize = 0;
+    COLORREF dispMeasureColor = makeColorRef(255, 255, 225);
+    std::int32_t dispMeasureShape = 1;
+    bool dispMeasureRoi = false;
+    bool dispMeasureSd = false;
+    bool dispMeasureClip = false;
+    // [INFOWINDOW] (the font stays a text) and [DSA].
+    std::string infoWindowFont;
+    COLORREF infoWindowBgColor = makeColorRef(0, 0, 0);
+    COLORREF infoWindowTextColor = makeColorRef(255, 255, 255);
+    bool infoWindowAuto = false;
+    std::string infoWindowFormat = "%STUDY_DATE% %STUDY_TIME%";
+    bool autoDsa = false;
+    std::int32_t dsaInitRate = 30;
+    std::int32_t dsaInitIntercept = 50;
+
+    // [MPR] display and handling: filter 0 "dont", 1 "oblique", 2 "all";
+    // oblique type 0 "fix", 1 "free".
+    static constexpr int kMprQuickStepCount = 4;
+    bool mprStartPos = false;
+    std::int32_t mprFilterType = 0;
+    COLORREF mprLineColor = makeColorRef(120, 120, 120);
+    COLORREF mprObliqueColor = makeColorRef(120, 120, 120);
+    std::array<COLORREF, 3> mprOrthoColors{makeColorRef(120, 120, 120), makeColorRef(120, 120, 120),
+                                          makeColorRef(120, 120, 120)};
+    COLORREF mprThickColor = makeColorRef(170, 0, 0);
+    COLORREF mprVoiColor = makeColorRef(0, 170, 0);
+    bool mprAntColorCycle = false;
+    COLORREF mprAntColor = makeColorRef(0, 255, 0);
+    std::array<COLORREF, 5> mprAntColors{makeColorRef(0, 255, 0), makeColorRef(255, 255, 0),
+                                        makeColorRef(0, 255, 255), makeColorRef(0, 0, 255),
+                                        makeColorRef(255, 0, 0)};
+    std::int32_t mprCursorCenterWidth = 10;
+    std::int32_t mprZoomingCenter = 0;
+    double mprDistance = 5.0;
+    bool mprWheelSkip = true;
+    double mprMouseSpeed = 1.0;
+    double mprDistanceCoefficient = 1.0;
+    double mprPagingSpeed = 1.0;
+    bool mprDblClickOnly = false;
+    bool mprSaveImageFix = true;
+    std::int32_t mprObliqueType = 1;
+    std::array<std::int32_t, kMprQuickStepCount> mprQuickSizes{64, 128, 192, 256};
+    std::array<std::int32_t, kMprQuickStepCount> mprQuickSlabs{20, 50, 100, 200};
+    std::array<bool, kMprQuickStepCount> mprQuickFloat{};
+    std::int32_t mprDegree = 15;
+    bool mprVrmFloat = true;
+    bool mprWwwlScale = true;
+    bool mprFirstMake = true;
+    bool mprVrmVoi = false;
+    bool mprOrthoPain = false;
+    bool mprFloat = false;
+    bool mprDotDisp = false;
+    bool mprClipAllChangeSize = false;
+    POINT mprClipAllSize{512, 512};
+    bool mprUseMeasureFont = false;
+    std::string mprMeasureFont;
+    // [MPR] ROI and VOI statistics items; peak kind 0 none, 1 "max",
+    // 2 "hiregion".
+    struct MprStatItems {
+        bool minimum = true;
+        bool maximum = true;
+        bool average = true;
+        bool median = false;
+        bool sd = false;
+        bool japanese = false;
+        std::int32_t peakType = 0;
+        double peakSize = 10.0;
+    };
+    MprStatItems mprRoiStats;
+    MprStatItems mprVoiStats;
+    bool mprVoiVolume = false;
+    std::int32_t mprVoiVolumeDigit = 5;
+
+    // [ORIENTATION_CUBE], [PASSAGE] (the three numbers keep their value when
+    // the key is missing) and [ANALIZE] (nine thresholds, ten colours).
+    std::int32_t cubeFontSizeLarge = 18;
+    std::int32_t cubeFontSizeSmall = 10;
+    COLORREF cubeAngleColor = makeColorRef(210, 210, 210);
+    bool passageSmooth = false;
+    bool passageMinMax = true;
+    bool passageRoiNo = true;
+    std::int32_t passageHiliteRatio = 50;
+    std::int32_t passageHiliteLutIndex = -1;
+    std::int32_t passageShadowLutIndex = -1;
+    struct AnalyzeThreshold {
+        bool set = false;
+        double value = 0;
+    };
+    std::array<AnalyzeThreshold, 9> analyzeThresholds{};
+    std::array<COLORREF, 10> analyzeColors{};
+
+    // [STATE] list mode (0 none, 1 "horz", 2 "vert"), the configured monitor
+    // split (monitorSplit is the one in force), synchronisation key (0 none,
+    // 1 location, 2 image position, 3 and 4 top image, 5 landmark).
+    std::int32_t listMode = 0;
+    std::int32_t configuredMonitorSplit = 1;
+    bool stackScrollBar = false;
+    bool useAutoDiv = false;
+    std::int32_t syncKey = 1;
+    bool noneTypeOld = false;
+    bool syncDivPos = true;
+    bool anySyncOrient = false;
+    // Run-time mouse state cleared with the mouse modes at every load.
+    std::int32_t mouseModeValue = 0;
+    bool mouseModeLatched = false;
+
+    // Start-up tools and attributes: drawing-tool numbers, the drawing type
+    // (0 neither, 1 "shadow", 2 "outline"), widths and font sizes by palette
+    // kind and the ones in force.
+    std::int32_t antTool = 0;
+    std::int32_t markingTool = 0;
+    std::int32_t measureTool = 0;
+    std::int32_t perfusionAnalysisTool = 0;
+    COLORREF antColor = makeColorRef(255, 255, 255);
+    std::array<std::int32_t, 3> antStyleWidths{1, 1, 1};
+    std::array<std::int32_t, 3> antStyleFontSizes{120, 120, 120};
+    std::int32_t antDrawType = 1;
+    bool templateSubLine = false;
+    std::int32_t antLineWidth = 1;
+    std::int32_t antFontSize = 120;
 };

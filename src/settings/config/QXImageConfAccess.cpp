@@ -101,9 +101,11 @@ double QXImageConf::getDispMeasureSize() const
 
 void QXImageConf::stepDispMeasureIndex(int step)
 {
-    const int count = static_cast<int>(dispMeasureSizes.size());
-    int next = (std::clamp(dispMeasureIndex, 0, count - 1) + step) % count;
-    dispMeasureIndex = next < 0 ? next + count : next;
+    // The index as loaded (also outside the sizes) plus the step, brought
+    // into the sizes by whole turns.
+    const std::int64_t count = static_cast<std::int64_t>(dispMeasureSizes.size());
+    std::int64_t next = (static_cast<std::int64_t>(dispMeasureIndex) + step) % count;
+    dispMeasureIndex = static_cast<std::int32_t>(next < 0 ? next + count : next);
 }
 
 void QXImageConf::loadTinyMeasureTargets(IniFile* ini)

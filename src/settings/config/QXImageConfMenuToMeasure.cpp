@@ -20,10 +20,8 @@ void QXImageConf::saveMenuToMeasureSettings(SettingsIo& io)
     MenuToMeasure::imageOutput().save(*this, io);
     MenuToMeasure::magnifierAndSubWindow().save(*this, io);
     MenuToMeasure::annotationAndMeasurement().save(*this, io);
-    // Until the MPR and orientation-cube sections are read here, their preset
-    // tables close the stretch.
-    saveVolumePresetLists(io);
-    saveMtvPresets(io);
+    // The MPR, computed-DWI and display-place presets and the MTV presets
+    // are written with the MPR and orientation-cube sections.
 }
 
 void QXImageConf::saveVolumePresetLists(SettingsIo& io)

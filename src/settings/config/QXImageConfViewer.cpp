@@ -70,11 +70,10 @@ void QXImageConf::loadViewerSettings()
     createOverlayFont();
     loadOwnedObjects(io);
     loadMenuToMeasureSettings(io);
-    loadTinyMeasureTargets(viewerIni.get());
+    loadMeasureDisplaySettings(io);
+    // The MPR sections to the start-up tools follow the spine labels.
+    loadMprToToolStateSettings(io);
     listIniFiles();
-    resetMouseModes();
-    layoutSingleMonitor = false;
-    layoutJoinMonitor = false;
 }
 
 void QXImageConf::createOverlayFont()
@@ -90,4 +89,6 @@ void QXImageConf::saveViewerSettings()
     overlayFonts().save(*this, io);
     saveOwnedObjects(io);
     saveMenuToMeasureSettings(io);
+    saveMeasureDisplaySettings(io);
+    saveMprToToolStateSettings(io);
 }

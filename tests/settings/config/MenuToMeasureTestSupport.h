@@ -8,9 +8,11 @@
 
 #include "settings/IniFileManager.h"
 #include "settings/config/QXImageConf.h"
+#include "util/Logger.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -246,5 +248,30 @@ inline void checkKeyAudit(const std::string& fixture, const std::set<std::string
     EXPECT_EQ(notWritten, readOnly);
     EXPECT_TRUE(notRead.empty()) << notRead.begin()->first << " " << notRead.begin()->second;
 }
+
+// A host that logs into a folder of the fixture.
+class LoggingHost : public ConfTestHost {
+public:
+    explicit LoggingHost(const TempDir& dir) :
+        ConfTestHost(dir), folder((dir / "log").string()), logger(Logger::kDebug, folder.c_str(), "conf", 1)
+    {
+    }
+    Logger* getLogger() override { return &logger; }
+    // The log lines that name the key with the word ("missing", "malformed").
+    int count(const std::string& section, const std::string& key, const std::string& word) const
+    {
+        const std::string needle = "[" + section + "] " + key + " " + word;
+        int lines = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            std::ifstream in(entry.path());
+            for (std::string line; std::getline(in, line);)
+                lines += line.find(needle) != std::string::npos;
+        }
+        return lines;
+    }
+    std::string folder;
+    Logger logger;
+};
+
 
 } // namespace mtm

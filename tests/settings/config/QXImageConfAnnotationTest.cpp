@@ -398,11 +398,17 @@ TEST(QXImageConfAnnotationFile, ReadButNeverWrittenAreThePerfusionPaletteAndTheF
                                             "ECHOCALIBRATION"};
     const std::set<RecordingIni::Key> readOnly = {{"ANNOTATION", "PALETTE:PERFUSIONANALYSIS"},
                                                   {"ANNOTATION", "LBM_FORMULA"}};
+    // Without the previous state (the fixture loads it) the start-up tool
+    // defaults of [ANNOTATION] are read too and never written: the save
+    // writes the [STATE] form.
+    std::set<RecordingIni::Key> readOnlyWithDefaults = readOnly;
+    for (const char* key : {"DEFAULTCOLOR", "DEFAULTWIDTH", "DEFAULTDRAWTYPE", "DEFAULTFONTSIZE", "TEMPLATE_SUBLINE"})
+        readOnlyWithDefaults.insert({"ANNOTATION", key});
     TempDir dir;
     RecordingHost host(dir);
     host.recordedStartup.setValue("PERFUSION_ANALYSIS", "ENABLE_PERFUSION_ANALYSIS", "true");
     checkKeyAudit(annotationFixture(), sections, readOnly, &host);
-    checkKeyAudit("", sections, readOnly, &host);
+    checkKeyAudit("", sections, readOnlyWithDefaults, &host);
     EXPECT_TRUE(host.recordedStartup.read.count({"PERFUSION_ANALYSIS", "ENABLE_PERFUSION_ANALYSIS"}));
     EXPECT_EQ(host.recordedStartup.written.size(), 1u);  // the test's own value
 }

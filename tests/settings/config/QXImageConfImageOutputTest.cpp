@@ -157,7 +157,8 @@ TEST(QXImageConfImageOutput, TheSaveWritesTheSectionsInTheirOrder)
     loadText(conf, "");
     IniFileManager* ini = checkCaseOrder(conf, outputCases());
     EXPECT_FALSE(ini->hasKey("SENDIMAGE", "SENDIMAGE_LIMIT"));
-    EXPECT_FALSE(ini->hasKey("OPTION", "ISORATE:KEYBOARD"));
+    // [OPTION] ISORATE:KEYBOARD is written by the selection defaults only.
+    EXPECT_EQ(valueOf(*ini, "OPTION", "ISORATE:KEYBOARD"), boolText(!conf.isorateKeyboardOff));
     EXPECT_EQ(valueOf(*ini, "SENDIMAGE", "SUBIMAGERECT"), "10,10,160,160");
     EXPECT_EQ(valueOf(*ini, "CLIPIMAGE", "SIZETYPE"), "none");
 }
@@ -175,13 +176,15 @@ TEST(QXImageConfImageOutput, EdgeCases)
     EXPECT_TRUE(conf.isolateKeyboardSendImage);
     conf.sendImageSubWindow = 6;
     conf.clipSizeType = 3;
+    conf.isorateKeyboardOff = true;
     IniFileManager* ini = saveFresh(conf);
     EXPECT_EQ(valueOf(*ini, "SENDIMAGE", "SIZE"), "640,640");
     EXPECT_EQ(valueOf(*ini, "SENDIMAGE", "NUMBER_OF_IMAGES"), "30");
     EXPECT_EQ(valueOf(*ini, "SENDIMAGE", "ISOLATE_KEYBOARD_SENDIMAGE"), "true");
     EXPECT_EQ(valueOf(*ini, "SENDIMAGE", "SUBWINDOW"), "");
     EXPECT_EQ(valueOf(*ini, "CLIPIMAGE", "SIZETYPE"), "");
-    EXPECT_FALSE(ini->hasKey("OPTION", "ISORATE:KEYBOARD"));
+    // The older key is the selection defaults' own, not the isolation's.
+    EXPECT_EQ(valueOf(*ini, "OPTION", "ISORATE:KEYBOARD"), "false");
 
     // Its own key wins over the older one.
     QXImageConf own;
@@ -264,30 +267,6 @@ TEST(QXImageConfImageOutputFile, EveryKeyReadIsWrittenAndTheLimitComesFromTheSta
     EXPECT_TRUE(host.recordedStartup.read.count({"SENDIMAGE", "SENDIMAGE_LIMIT"}));
     EXPECT_EQ(host.recordedStartup.written.size(), 1u);  // the test's own value
 }
-
-// A host that logs into a folder of the fixture.
-class LoggingHost : public ConfTestHost {
-public:
-    explicit LoggingHost(const TempDir& dir) :
-        ConfTestHost(dir), folder((dir / "log").string()), logger(Logger::kDebug, folder.c_str(), "conf", 1)
-    {
-    }
-    Logger* getLogger() override { return &logger; }
-    // The log lines that name the key with the word ("missing", "malformed").
-    int count(const std::string& section, const std::string& key, const std::string& word) const
-    {
-        const std::string needle = "[" + section + "] " + key + " " + word;
-        int lines = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-            std::ifstream in(entry.path());
-            for (std::string line; std::getline(in, line);)
-                lines += line.find(needle) != std::string::npos;
-        }
-        return lines;
-    }
-    std::string folder;
-    Logger logger;
-};
 
 TEST(QXImageConfImageOutputFile, AMissingOrMalformedValueTakesTheDefaultWithOneLogLine)
 {

@@ -6,6 +6,8 @@
 #include "settings/config/QXImageConf.h"
 #include "settings/config/SettingsIo.h"
 
+#include <QFont>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -47,6 +49,23 @@ std::string members(const QXImageConf& c)
         << c.rightButtonCommand << '|' << c.seriesListDivMode << c.seriesClose << c.seriesRelayout << '|'
         << c.studyLoopSingleFrameTime << '|' << c.stackPagingMode << c.pagingHtoF << '|' << c.wwwlUpdateRange
         << '|' << c.toolBarZoomSpeed << '|' << c.tempZoomMode;
+    // Tiny and display measure to the start-up tools.
+    out << '|' << c.tinyMeasureFontSize << '|' << c.tinyMeasureCursorType << c.tinyMeasureAnyStack << '|'
+        << c.roundDigits << '|' << c.tinyMeasureJumpAtModality << '|' << c.dispMeasureFontSize << '|'
+        << c.dispMeasureShape << '|' << c.dispMeasureIndex << '|' << c.infoWindowFont << '|' << c.infoWindowFormat
+        << '|' << c.dsaInitRate << '|' << c.mprFilterType << c.mprObliqueType << '|' << c.mprObliqueColor << '|'
+        << c.mprDistance << '|' << c.mprClipAllSize.x << ',' << c.mprClipAllSize.y << '|' << c.mprMeasureFont
+        << '|' << c.mprRoiStats.peakType << c.mprVoiStats.peakType << '|' << c.mprVoiStats.peakSize << '|'
+        << c.passageHiliteRatio << '|' << c.listMode << c.syncKey << '|' << c.configuredMonitorSplit << '|'
+        << c.antTool << c.markingTool << c.measureTool << '|' << c.antColor << '|' << c.antDrawType;
+    if (c.tinyMeasureFont)
+        out << '|' << c.tinyMeasureFont->family().toStdString() << c.tinyMeasureFont->bold();
+    for (const auto& size : c.dispMeasureSizes)
+        out << '|' << size;
+    for (const auto& th : c.analyzeThresholds)
+        out << '|' << th.set << th.value;
+    for (std::size_t i = 0; i < 3; ++i)
+        out << '|' << c.antStyleWidths[i] << ',' << c.antStyleFontSizes[i];
     return out.str();
 }
 
