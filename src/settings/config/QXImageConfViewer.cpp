@@ -71,6 +71,7 @@ void QXImageConf::loadViewerSettings()
     loadOwnedObjects(io);
     loadMenuToMeasureSettings(io);
     loadTinyMeasureTargets(viewerIni.get());
+    loadScreeningToSpineSettings(io);
     listIniFiles();
     resetMouseModes();
     layoutSingleMonitor = false;
@@ -90,4 +91,5 @@ void QXImageConf::saveViewerSettings()
     overlayFonts().save(*this, io);
     saveOwnedObjects(io);
     saveMenuToMeasureSettings(io);
+    saveScreeningToSpineSettings(io);
 }

@@ -8,9 +8,11 @@
 
 #include "settings/IniFileManager.h"
 #include "settings/config/QXImageConf.h"
+#include "util/Logger.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -245,6 +247,66 @@ inline void checkKeyAudit(const std::string& fixture, const std::set<std::string
     }
     EXPECT_EQ(notWritten, readOnly);
     EXPECT_TRUE(notRead.empty()) << notRead.begin()->first << " " << notRead.begin()->second;
+}
+
+// A host that logs into a folder of the fixture.
+class LoggingHost : public ConfTestHost {
+public:
+    explicit LoggingHost(const TempDir& dir) :
+        ConfTestHost(dir), folder((dir / "log").string()), logger(Logger::kDebug, folder.c_str(), "conf", 1)
+    {
+    }
+    Logger* getLogger() override { return &logger; }
+    // The log lines that name the key with the word ("missing", "malformed").
+    int count(const std::string& section, const std::string& key, const std::string& word) const
+    {
+        const std::string needle = "[" + section + "] " + key + " " + word;
+        int lines = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            std::ifstream in(entry.path());
+            for (std::string line; std::getline(in, line);)
+                lines += line.find(needle) != std::string::npos;
+        }
+        return lines;
+    }
+    std::string folder;
+    Logger logger;
+};
+
+
+// A key left out and a key holding a malformed text (null: the kind has no
+// malformed text): each takes the default with one log line.
+struct MalformedCase {
+    const char* section;
+    const char* key;
+    const char* malformed;
+    Get get;
+    const char* defaultText;
+};
+
+inline void checkMissingAndMalformed(const std::vector<MalformedCase>& cases)
+{
+    for (const MalformedCase& c : cases) {
+        {
+            TempDir dir;
+            LoggingHost host(dir);
+            QXImageConf conf;
+            conf.setHost(&host);
+            loadText(conf, "");
+            EXPECT_EQ(c.get(conf), c.defaultText) << c.key;
+            EXPECT_EQ(host.count(c.section, c.key, "missing"), 1) << c.key;
+        }
+        if (!c.malformed)
+            continue;
+        TempDir dir;
+        LoggingHost host(dir);
+        QXImageConf conf;
+        conf.setHost(&host);
+        loadText(conf, std::string("[") + c.section + "]\n" + c.key + "=" + c.malformed + "\n");
+        EXPECT_EQ(c.get(conf), c.defaultText) << c.key;
+        EXPECT_EQ(host.count(c.section, c.key, "malformed"), 1) << c.key;
+        EXPECT_EQ(host.count(c.section, c.key, "missing"), 0) << c.key;
+    }
 }
 
 } // namespace mtm

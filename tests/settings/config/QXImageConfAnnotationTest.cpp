@@ -396,8 +396,11 @@ TEST(QXImageConfAnnotationFile, ReadButNeverWrittenAreThePerfusionPaletteAndTheF
     const std::set<std::string> sections = {"ANNOTATION",  "ANNOTATION_CLIP", "PAROI",    "PAROI_CLIP",
                                             "PRECISECIRRCLE_ROI_PRESET", "MTV_PRESET", "AUTOAREA",
                                             "ECHOCALIBRATION"};
+    // PALETTE and OUTRANGE are the tool palettes' default position.
     const std::set<RecordingIni::Key> readOnly = {{"ANNOTATION", "PALETTE:PERFUSIONANALYSIS"},
-                                                  {"ANNOTATION", "LBM_FORMULA"}};
+                                                  {"ANNOTATION", "LBM_FORMULA"},
+                                                  {"ANNOTATION", "PALETTE"},
+                                                  {"ANNOTATION", "OUTRANGE"}};
     TempDir dir;
     RecordingHost host(dir);
     host.recordedStartup.setValue("PERFUSION_ANALYSIS", "ENABLE_PERFUSION_ANALYSIS", "true");
