@@ -797,6 +797,126 @@ public:
     std::array<std::vector<int>, kPaletteCount> paletteCommands;
     COLORREF qlvColor = makeColorRef(255, 255, 255);
 
+    // Screening display, tool palette positions, copied patient items, auto
+    // paging, fat analysis and thin-slice presets, spine labels, and the
+    // command captions ----------------------------------------------------------
+    //
+    // One stretch of the viewer settings, read after the display-measure
+    // settings: [ZVM] (the screening findings display), [ANNOTATION] PALETTE
+    // and OUTRANGE with [PALETTE], [ClipInfo] (the clipState above),
+    // [AUTOPAGING], [FAT] with the fat-history graphs, [RECON] and
+    // [SPINE_LABEL:0] to [SPINE_LABEL:5].
+    void loadScreeningToSpineSettings(SettingsIo& io);
+    void saveScreeningToSpineSettings(SettingsIo& io);
+    // [AUTOPAGING] MULTIPLAYSCALE100 and CARDIOMODESTARTAUTOPAGING; their
+    // place is after [STACK_SIMILAR_SERIES] SHOW_RESULT_FACTOR (for now at the
+    // end of the stretch above).
+    void loadAutoPagingLateKeys(SettingsIo& io);
+    void saveAutoPagingLateKeys(SettingsIo& io);
+
+    // [ZVM]: the finding mark (0 "arrow1", 1 "arrow2", 2 "arrow3", 3
+    // "arrow4", 4 "balloon", 5 "balloonTrans") and the drawing style (0
+    // "solid", 1 "shadow", 2 "outline").
+    COLORREF zvmColor = makeColorRef(255, 255, 255);
+    std::int32_t zvmAntType = 0;
+    std::int32_t zvmDrawType = 0;
+    bool zvmShowAnyJudge = true;
+    std::int32_t zvmArrowLength = 100;
+    std::int32_t zvmLineWidth = 2;
+    bool zvmDrawFindings = false;
+    std::int32_t zvmFontSize = 100;
+    std::int32_t zvmSaveImageSize = 192;
+    std::int32_t zvmSaveQFactor = 80;
+    std::int32_t zvmShowImageSize = 128;
+    bool zvmDblClick = true;
+
+    // [PALETTE]: where each tool palette opens (a position of positionName),
+    // whether just outside the edge, and its drawing scale in percent (0 or
+    // less: natural size). The perfusion-analysis palette takes the
+    // annotation palette's values at each load.
+    enum ToolPalette {
+        kToolPaletteArea, kToolPaletteShutter, kToolPaletteMeasure, kToolPaletteMarking, kToolPaletteAnnotation,
+        kToolPaletteMpvr, kToolPaletteFat, kToolPaletteOperation, kToolPalettePerfusion, kToolPaletteCount
+    };
+    struct PalettePlace {
+        std::int32_t position = 5;
+        bool out = false;
+        std::int32_t size = 0;
+    };
+    std::array<PalettePlace, kToolPaletteCount> palettePlaces{};
+    bool selFrame = false;
+    COLORREF selFrameColor = makeColorRef(255, 0, 0);
+    std::int32_t selFrameThick = 1;
+
+    // [AUTOPAGING]: entry 0 of the speed and acceleration tables is the
+    // tool-bar step, entries 1 to 9 the keyboard steps. A speed counts
+    // images per second; negative speeds page backwards.
+    static constexpr int kAutoPagingSteps = 10;
+    bool autoPagingMakeCache = false;
+    bool autoPagingHideOverlay = false;
+    bool autoPagingHideRefLine = false;
+    bool autoPagingDeactivateStop = true;
+    bool autoPagingSeamless = true;
+    std::array<std::int32_t, kAutoPagingSteps> autoPagingSpeeds{10, -64, -10, -3, -1, 0, 1, 3, 10, 64};
+    std::array<std::int32_t, kAutoPagingSteps> autoPagingAccels{1, 1, 2, 3, 4, 1, 4, 3, 2, 1};
+    bool autoPagingUseFrameTime = true;
+    bool autoPagingRestart = false;
+    std::int32_t autoPagingDragOffset = 20;
+    std::int32_t autoPagingDragDistance = 300;
+    std::int32_t autoPagingDragFps = 20;
+    bool autoPagingReplaceStackStop = true;
+    std::int32_t multiPlayScale100 = 1;           // 0 or 1
+    std::int32_t cardioModeStartAutoPaging = 1;   // 0 or 1
+
+    // [FAT]: the visceral and subcutaneous fat measurement (the graphs are
+    // fatGraph and fatGraphPrint above).
+    std::int32_t fatCount = 36;
+    double fatBodyLow = -160.0;
+    double fatBodyHigh = 1000.0;
+    double fatLow = -160.0;
+    double fatHigh = -60.0;
+    std::int32_t fatThick = 2;
+    std::int32_t fatDistance = 5;
+    std::int32_t fatFilterCount = 1;
+    COLORREF fatSubcutColor1 = makeColorRef(255, 0, 0);
+    COLORREF fatSubcutColor2 = makeColorRef(128, 0, 0);
+    COLORREF fatInnerColor1 = makeColorRef(0, 0, 255);
+    COLORREF fatInnerColor2 = makeColorRef(0, 0, 128);
+
+    // [RECON]: the thin-slice projections offered and six projection presets
+    // (mode 0 "ave", 1 "mip", 2 "minip"; switch -1 not set, 0 off, 1 on).
+    bool thinAverage = false;
+    bool thinMip = true;
+    bool thinMinip = true;
+    struct PressPreset {
+        std::int32_t mode = 1;
+        std::int32_t first = 0;
+        std::int32_t second = 0;
+        std::int32_t onOff = -1;
+    };
+    static constexpr int kPressPresetCount = 6;
+    std::array<PressPreset, kPressPresetCount> pressPresets{};
+    // The preset from its text form ("mip,10,25,1"), over the preset's
+    // previous values; and the text form.
+    static void parsePressPreset(const std::string& text, PressPreset& preset);
+    static std::string pressPresetText(const PressPreset& preset);
+
+    // [SPINE_LABEL:n], n = 0 to 5.
+    struct SpineLabelPreset {
+        std::string startLabel;
+        std::string direction;
+        std::string name = "---";
+        std::int32_t arrowType = 0;
+        std::int32_t diameter = 20;
+    };
+    static constexpr int kSpineLabelCount = 6;
+    std::array<SpineLabelPreset, kSpineLabelCount> spineLabels{};
+
+    // The caption of a command in the lists of the settings pages: false,
+    // with text left alone, when the application disables the command; else
+    // text holds the caption (possibly empty).
+    bool getCommandText(std::string& text, int commandId) const;
+
     // Tiny and display measure, MPR display and statistics, orientation
     // cube, passage curves and thresholds, start-up state of stacks and
     // tools, with the tool support operations ----------------------------------

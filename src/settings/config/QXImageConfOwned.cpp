@@ -1,6 +1,6 @@
 // The settings objects the viewer settings own and that load and save
-// themselves from the viewer ini: the report settings and the two
-// fat-history graph settings, in the order of the viewer settings. The
+// themselves from the viewer ini: the report settings, in the order of the
+// viewer settings (the two fat-history graph settings load with [FAT]). The
 // viewer options (selection and drag defaults to the layout presets) load
 // right after the report settings; the pop-up menus, the key map, the
 // gestures and the measurement result formats load with the menu-to-measure
@@ -8,7 +8,6 @@
 
 #include "settings/config/QXImageConf.h"
 
-#include "analysis/OptionFatGraphData.h"
 #include "report/ReportConfig.h"
 #include "settings/config/SettingsSection.h"
 
@@ -29,25 +28,13 @@ const OwnedSection& ownedObjects()
                        c.reportConfig = std::make_unique<ReportConfig>();
                        c.reportConfig->load(io.ini(Owner::kViewerIni));
                    })
-            .loadHook("viewer options", [](Owner& c, SettingsIo& io) { c.loadViewerOptions(io); })
-            .loadHook("fat-history graphs", [](Owner& c, SettingsIo& io) {
-                c.fatGraph = std::make_unique<OptionFatGraphData>();
-                c.fatGraph->load(io.ini(Owner::kViewerIni));
-                c.fatGraphPrint = std::make_unique<OptionFatGraphDataPrint>();
-                c.fatGraphPrint->load(io.ini(Owner::kViewerIni));
-            });
+            .loadHook("viewer options", [](Owner& c, SettingsIo& io) { c.loadViewerOptions(io); });
         t.saveHook("report settings",
                    [](Owner& c, SettingsIo& io) {
                        if (c.reportConfig)
                            c.reportConfig->save(io.ini(Owner::kViewerIni));
                    })
-            .saveHook("viewer options", [](Owner& c, SettingsIo& io) { c.saveViewerOptions(io); })
-            .saveHook("fat-history graphs", [](Owner& c, SettingsIo& io) {
-                if (c.fatGraph)
-                    c.fatGraph->save(io.ini(Owner::kViewerIni));
-                if (c.fatGraphPrint)
-                    c.fatGraphPrint->save(io.ini(Owner::kViewerIni));
-            });
+            .saveHook("viewer options", [](Owner& c, SettingsIo& io) { c.saveViewerOptions(io); });
         return t;
     }();
     return s;

@@ -71,6 +71,7 @@ void QXImageConf::loadViewerSettings()
     loadOwnedObjects(io);
     loadMenuToMeasureSettings(io);
     loadMeasureDisplaySettings(io);
+    loadScreeningToSpineSettings(io);
     // The MPR sections to the start-up tools follow the spine labels.
     loadMprToToolStateSettings(io);
     listIniFiles();
@@ -90,5 +91,6 @@ void QXImageConf::saveViewerSettings()
     saveOwnedObjects(io);
     saveMenuToMeasureSettings(io);
     saveMeasureDisplaySettings(io);
+    saveScreeningToSpineSettings(io);
     saveMprToToolStateSettings(io);
 }

@@ -2,6 +2,7 @@
 
 #include "settings/IniFileManager.h"
 #include "settings/IniFileMap.h"
+#include "settings/config/CommandCaptions.h"
 #include "settings/config/ConfHost.h"
 #include "settings/config/QXImageConf.h"
 #include "util/MessageIds.h"
@@ -118,4 +119,9 @@ RunZadirurOvizoCtrl* RunZadirurOvizoCtrl::of(const QXImageConf& conf)
 void RunZadirurOvizoCtrl::registerFactory()
 {
     ConfTableFactories::set(ConfTableId::zadirurOvizo, [] { return std::make_unique<RunZadirurOvizoCtrl>(); });
+    // The command captions of the links read their labels here.
+    CommandCaptions::setLinkLabels([](const QXImageConf& conf, int index) {
+        const RunZadirurOvizoCtrl* links = of(conf);
+        return links ? links->getLabel(index) : util::getMessage(msg::Unassigned_2670);
+    });
 }

@@ -274,4 +274,39 @@ public:
 };
 
 
+// A key left out and a key holding a malformed text (null: the kind has no
+// malformed text): each takes the default with one log line.
+struct MalformedCase {
+    const char* section;
+    const char* key;
+    const char* malformed;
+    Get get;
+    const char* defaultText;
+};
+
+inline void checkMissingAndMalformed(const std::vector<MalformedCase>& cases)
+{
+    for (const MalformedCase& c : cases) {
+        {
+            TempDir dir;
+            LoggingHost host(dir);
+            QXImageConf conf;
+            conf.setHost(&host);
+            loadText(conf, "");
+            EXPECT_EQ(c.get(conf), c.defaultText) << c.key;
+            EXPECT_EQ(host.count(c.section, c.key, "missing"), 1) << c.key;
+        }
+        if (!c.malformed)
+            continue;
+        TempDir dir;
+        LoggingHost host(dir);
+        QXImageConf conf;
+        conf.setHost(&host);
+        loadText(conf, std::string("[") + c.section + "]\n" + c.key + "=" + c.malformed + "\n");
+        EXPECT_EQ(c.get(conf), c.defaultText) << c.key;
+        EXPECT_EQ(host.count(c.section, c.key, "malformed"), 1) << c.key;
+        EXPECT_EQ(host.count(c.section, c.key, "missing"), 0) << c.key;
+    }
+}
+
 } // namespace mtm

@@ -396,8 +396,11 @@ TEST(QXImageConfAnnotationFile, ReadButNeverWrittenAreThePerfusionPaletteAndTheF
     const std::set<std::string> sections = {"ANNOTATION",  "ANNOTATION_CLIP", "PAROI",    "PAROI_CLIP",
                                             "PRECISECIRRCLE_ROI_PRESET", "MTV_PRESET", "AUTOAREA",
                                             "ECHOCALIBRATION"};
+    // PALETTE and OUTRANGE are the tool palettes' default position.
     const std::set<RecordingIni::Key> readOnly = {{"ANNOTATION", "PALETTE:PERFUSIONANALYSIS"},
-                                                  {"ANNOTATION", "LBM_FORMULA"}};
+                                                  {"ANNOTATION", "LBM_FORMULA"},
+                                                  {"ANNOTATION", "PALETTE"},
+                                                  {"ANNOTATION", "OUTRANGE"}};
     // Without the previous state (the fixture loads it) the start-up tool
     // defaults of [ANNOTATION] are read too and never written: the save
     // writes the [STATE] form.

@@ -157,7 +157,8 @@ TEST(QXImageConfImageOutput, TheSaveWritesTheSectionsInTheirOrder)
     loadText(conf, "");
     IniFileManager* ini = checkCaseOrder(conf, outputCases());
     EXPECT_FALSE(ini->hasKey("SENDIMAGE", "SENDIMAGE_LIMIT"));
-    // [OPTION] ISORATE:KEYBOARD is written by the selection defaults only.
+    // [OPTION] ISORATE:KEYBOARD is the selection defaults' key: the image
+    // output only reads it.
     EXPECT_EQ(valueOf(*ini, "OPTION", "ISORATE:KEYBOARD"), boolText(!conf.isorateKeyboardOff));
     EXPECT_EQ(valueOf(*ini, "SENDIMAGE", "SUBIMAGERECT"), "10,10,160,160");
     EXPECT_EQ(valueOf(*ini, "CLIPIMAGE", "SIZETYPE"), "none");
@@ -183,8 +184,9 @@ TEST(QXImageConfImageOutput, EdgeCases)
     EXPECT_EQ(valueOf(*ini, "SENDIMAGE", "ISOLATE_KEYBOARD_SENDIMAGE"), "true");
     EXPECT_EQ(valueOf(*ini, "SENDIMAGE", "SUBWINDOW"), "");
     EXPECT_EQ(valueOf(*ini, "CLIPIMAGE", "SIZETYPE"), "");
-    // The older key is the selection defaults' own, not the isolation's.
-    EXPECT_EQ(valueOf(*ini, "OPTION", "ISORATE:KEYBOARD"), "false");
+    // [OPTION] ISORATE:KEYBOARD is the selection defaults' key: the image
+    // output only reads it.
+    EXPECT_EQ(valueOf(*ini, "OPTION", "ISORATE:KEYBOARD"), boolText(!conf.isorateKeyboardOff));
 
     // Its own key wins over the older one.
     QXImageConf own;
@@ -270,14 +272,7 @@ TEST(QXImageConfImageOutputFile, EveryKeyReadIsWrittenAndTheLimitComesFromTheSta
 
 TEST(QXImageConfImageOutputFile, AMissingOrMalformedValueTakesTheDefaultWithOneLogLine)
 {
-    struct Case {
-        const char* section;
-        const char* key;
-        const char* malformed;  // null: the kind has no malformed text
-        Get get;
-        const char* defaultText;
-    };
-    const Case cases[] = {
+    checkMissingAndMalformed({
         {"POPUP", "SHORTCUTKEY", "yes", [](C c) { return boolText(c.popupShortcutKey); }, "false"},
         {"SENDIMAGE", "QUALITY", "8x", [](C c) { return std::to_string(c.sendImageQuality); }, "80"},
         {"MPR_PRESET", "MPR_PRESET_SLAB:1", "1,5", [](C c) { return realText(c.mprSlabPresets[0].slab); }, "0"},
@@ -288,28 +283,7 @@ TEST(QXImageConfImageOutputFile, AMissingOrMalformedValueTakesTheDefaultWithOneL
         {"ANNOTATION", "PEAKSIZE", "big", [](C) { return std::to_string(MeasureROI::getPeakSize()); }, "12"},
         {"MAINMENU", "TYPE", nullptr, [](C c) { return c.mainMenuType; }, ""},
         {"MACRO", "COMMAND:1", nullptr, [](C c) { return std::to_string(c.macros[0].commands.size()); }, "0"},
-    };
-    for (const Case& c : cases) {
-        {
-            TempDir dir;
-            LoggingHost host(dir);
-            QXImageConf conf;
-            conf.setHost(&host);
-            loadText(conf, "");
-            EXPECT_EQ(c.get(conf), c.defaultText) << c.key;
-            EXPECT_EQ(host.count(c.section, c.key, "missing"), 1) << c.key;
-        }
-        if (!c.malformed)
-            continue;
-        TempDir dir;
-        LoggingHost host(dir);
-        QXImageConf conf;
-        conf.setHost(&host);
-        loadText(conf, std::string("[") + c.section + "]\n" + c.key + "=" + c.malformed + "\n");
-        EXPECT_EQ(c.get(conf), c.defaultText) << c.key;
-        EXPECT_EQ(host.count(c.section, c.key, "malformed"), 1) << c.key;
-        EXPECT_EQ(host.count(c.section, c.key, "missing"), 0) << c.key;
-    }
+    });
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "view/base/RunZadirurOvizoCtrl.h"
 
+#include "settings/config/CommandCaptions.h"
 #include "settings/config/ConfHost.h"
 #include "settings/config/QXImageConf.h"
 #include "settings/IniFileManager.h"
@@ -133,6 +134,13 @@ TEST(RunZadirurOvizoCtrl, TheSettingsMakeAndLoadItFromTheProgramFolder)
     RunZadirurOvizoCtrl* ctrl = RunZadirurOvizoCtrl::of(conf);
     ASSERT_NE(ctrl, nullptr);
     EXPECT_EQ(ctrl->getName(0), "First");
+    // The command captions of the links read the list's labels.
+    std::string caption;
+    ASSERT_TRUE(conf.getCommandText(caption, 34177));
+    EXPECT_EQ(caption, "First");
+    ASSERT_TRUE(conf.getCommandText(caption, 34178));
+    EXPECT_EQ(caption, util::getMessage(2670));
+    CommandCaptions::setLinkLabels({});
     ConfTableFactories::set(ConfTableId::zadirurOvizo, before);
 }
 

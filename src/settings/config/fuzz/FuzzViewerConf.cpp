@@ -2,6 +2,7 @@
 // settings saved, and the saved text loaded again: the second load must give
 // the members of the first.
 
+#include "model/studylist/ClipInfoState.h"
 #include "settings/IniFileManager.h"
 #include "settings/config/QXImageConf.h"
 #include "settings/config/SettingsIo.h"
@@ -16,6 +17,30 @@
 #include <string>
 
 namespace {
+
+// The screening display to the spine-label presets.
+std::string screeningToSpineMembers(const QXImageConf& c)
+{
+    std::ostringstream out;
+    out << c.zvmColor << '|' << c.zvmAntType << c.zvmDrawType << '|' << c.zvmArrowLength << '|' << c.zvmFontSize;
+    for (const auto& p : c.palettePlaces)
+        out << '|' << p.position << p.out << ',' << p.size;
+    out << '|' << c.selFrame << c.selFrameColor << ',' << c.selFrameThick;
+    if (c.clipState)
+        out << '|' << c.clipState->toDataText() << '|' << c.clipState->items.size() << c.clipState->separator
+            << c.clipState->lineBreak;
+    for (std::size_t i = 0; i < c.autoPagingSpeeds.size(); ++i)
+        out << '|' << c.autoPagingSpeeds[i] << ',' << c.autoPagingAccels[i];
+    out << '|' << c.autoPagingDeactivateStop << c.autoPagingReplaceStackStop << c.multiPlayScale100
+        << c.cardioModeStartAutoPaging << '|' << c.fatCount << '|' << c.fatBodyLow << ',' << c.fatBodyHigh << ','
+        << c.fatLow << ',' << c.fatHigh << '|' << c.fatInnerColor2;
+    for (const auto& p : c.pressPresets)
+        out << '|' << QXImageConf::pressPresetText(p);
+    for (const auto& s : c.spineLabels)
+        out << '|' << s.name << ',' << s.startLabel << ',' << s.direction << ',' << s.arrowType << ','
+            << s.diameter;
+    return out.str();
+}
 
 std::string members(const QXImageConf& c)
 {
@@ -49,6 +74,7 @@ std::string members(const QXImageConf& c)
         << c.rightButtonCommand << '|' << c.seriesListDivMode << c.seriesClose << c.seriesRelayout << '|'
         << c.studyLoopSingleFrameTime << '|' << c.stackPagingMode << c.pagingHtoF << '|' << c.wwwlUpdateRange
         << '|' << c.toolBarZoomSpeed << '|' << c.tempZoomMode;
+    out << '|' << screeningToSpineMembers(c);
     // Tiny and display measure to the start-up tools.
     out << '|' << c.tinyMeasureFontSize << '|' << c.tinyMeasureCursorType << c.tinyMeasureAnyStack << '|'
         << c.roundDigits << '|' << c.tinyMeasureJumpAtModality << '|' << c.dispMeasureFontSize << '|'
