@@ -157,7 +157,8 @@ TEST(QXImageConfImageOutput, TheSaveWritesTheSectionsInTheirOrder)
     loadText(conf, "");
     IniFileManager* ini = checkCaseOrder(conf, outputCases());
     EXPECT_FALSE(ini->hasKey("SENDIMAGE", "SENDIMAGE_LIMIT"));
-    EXPECT_FALSE(ini->hasKey("OPTION", "ISORATE:KEYBOARD"));
+    // The older key is the selection defaults' own, written as they read it.
+    EXPECT_EQ(valueOf(*ini, "OPTION", "ISORATE:KEYBOARD"), "false");
     EXPECT_EQ(valueOf(*ini, "SENDIMAGE", "SUBIMAGERECT"), "10,10,160,160");
     EXPECT_EQ(valueOf(*ini, "CLIPIMAGE", "SIZETYPE"), "none");
 }
@@ -181,7 +182,12 @@ TEST(QXImageConfImageOutput, EdgeCases)
     EXPECT_EQ(valueOf(*ini, "SENDIMAGE", "ISOLATE_KEYBOARD_SENDIMAGE"), "true");
     EXPECT_EQ(valueOf(*ini, "SENDIMAGE", "SUBWINDOW"), "");
     EXPECT_EQ(valueOf(*ini, "CLIPIMAGE", "SIZETYPE"), "");
-    EXPECT_FALSE(ini->hasKey("OPTION", "ISORATE:KEYBOARD"));
+    // A changed isolation goes under its own key only; the older key stays
+    // as the selection defaults read it.
+    conf.isolateKeyboardSendImage = false;
+    ini = saveFresh(conf);
+    EXPECT_EQ(valueOf(*ini, "SENDIMAGE", "ISOLATE_KEYBOARD_SENDIMAGE"), "false");
+    EXPECT_EQ(valueOf(*ini, "OPTION", "ISORATE:KEYBOARD"), "true");
 
     // Its own key wins over the older one.
     QXImageConf own;
