@@ -1,5 +1,9 @@
 #include "model/studylist/StudyPool.h"
 
+#include "settings/IniFile.h"
+
+#include <string_view>
+
 StudyPool& StudyPool::instance()
 {
     static StudyPool pool;
@@ -59,4 +63,29 @@ void StudyPool::setImageShown(const std::string& studyUid, const std::string& se
 bool StudyPool::isImageShown(const std::string& studyUid, const std::string& seriesKey) const
 {
     return shown_.count(std::make_pair(studyUid, seriesKey)) > 0;
+}
+
+void StudyPool::load(const IniFile& ini, const std::string& defaultMarks)
+{
+    constexpr COLORREF white = makeColorRef(255, 255, 255);
+    std::vector<MarkKind> kinds;
+    if (ini.getBool("STUDYMARKS", "DEFAULT", true)) {
+        std::string_view rest = defaultMarks;
+        while (!rest.empty() && static_cast<int>(kinds.size()) < kMaxMarkKinds) {
+            const std::size_t slash = rest.find('/');
+            const std::string_view name = rest.substr(0, slash);
+            if (!name.empty())
+                kinds.push_back({std::string(name), white});
+            rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+        }
+    } else {
+        for (int n = 1; n <= kMaxMarkKinds; ++n) {
+            const std::string number = std::to_string(n);
+            std::string name = ini.getString("STUDYMARKS", "MARK:" + number, "");
+            if (name.find_first_not_of(" \t") == std::string::npos)
+                continue;
+            kinds.push_back({std::move(name), ini.getColor("STUDYMARKS", "COLOR" + number, white)});
+        }
+    }
+    kinds_ = std::move(kinds);
 }

@@ -7,10 +7,14 @@
 // left its stack.
 
 #include "ui/base/Subject.h"
+#include "util/WinTypes.h"
 
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
+
+class IniFile;
 
 class StudyPool : public Subject {
 public:
@@ -38,9 +42,25 @@ public:
     void setImageShown(const std::string& studyUid, const std::string& seriesKey, bool shown);
     bool isImageShown(const std::string& studyUid, const std::string& seriesKey) const;
 
+    // Mark kinds -----------------------------------------------------------
+    // One kind of mark the user can put on studies: its name and colour.
+    struct MarkKind {
+        std::string name;
+        COLORREF colour = 0;
+    };
+    static constexpr int kMaxMarkKinds = 20;
+    // Reads the mark kinds from [STUDYMARKS]: with DEFAULT true (or missing)
+    // the names of defaultMarks split at "/", in white; otherwise MARK:1 to
+    // MARK:20 with COLOR1 to COLOR20 (white when missing), blank names
+    // skipped. Replaces the kinds read before.
+    void load(const IniFile& ini, const std::string& defaultMarks);
+    // In the order read.
+    const std::vector<MarkKind>& markKinds() const { return kinds_; }
+
 private:
     bool store(const std::string& key, int mark);
 
     std::map<std::string, int> marks_;
     std::map<std::pair<std::string, std::string>, int> shown_;
+    std::vector<MarkKind> kinds_;
 };

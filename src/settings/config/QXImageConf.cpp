@@ -7,7 +7,9 @@
 #include "image/LUTDataList.h"
 #include "image/OpacityList.h"
 #include "model/BodypartGroup.h"
+#include "model/StudyColorConditionList.h"
 #include "model/studylist/ClipInfoState.h"
+#include "model/studylist/StudyPool.h"
 #include "report/ReportConfig.h"
 #include "settings/IniFileManager.h"
 #include "settings/config/QXAppConfHost.h"
@@ -81,6 +83,11 @@ QXImageConf::~QXImageConf()
     thumbnailFont.reset();
     overlayFont.reset();
     releaseOwnedTable(ConfTableId::overlayFonts);
+    keyObjectConceptCodeFont.reset();
+    keyObjectPersonsNameFont.reset();
+    keyObjectDescriptionFont.reset();
+    gspsFont.reset();
+    studyPool.reset();
     tinyMeasureTargets.clear();
     layoutPresets.reset();
     clipState.reset();
@@ -90,6 +97,7 @@ QXImageConf::~QXImageConf()
         format.reset();
     fatGraph.reset();
     fatGraphPrint.reset();
+    studyColorConditions.reset();
     reportConfig.reset();
     viewerIni.reset();
     clientUserIni.reset();

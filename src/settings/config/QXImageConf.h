@@ -429,6 +429,25 @@ public:
     std::unique_ptr<OptionFatGraphData> fatGraph;
     std::unique_ptr<OptionFatGraphDataPrint> fatGraphPrint;
 
+    // Owned study pool and colour conditions ---------------------------------
+    // The study marks, made on first use and read again by loadStudyPool
+    // (the viewer settings load and the overlay settings page call it).
+    std::unique_ptr<class StudyPool> studyPool;
+    void loadStudyPool();
+    // The history list's colouring rules ([HISTORYCOLOR:1] to :12), made anew
+    // with every load; saved when there is one.
+    std::unique_ptr<class StudyColorConditionList> studyColorConditions;
+    void loadStudyColorConditions(SettingsIo& io);
+    void saveStudyColorConditions(SettingsIo& io);
+    // The key-object fonts ([KEYOBJECT] CONCEPTCODE_FONT, PERSONSNAME_FONT,
+    // DESCRIPTION_FONT) and the presentation-state font ([GSPS] FONT), made
+    // anew with every load and never saved.
+    std::unique_ptr<QFont> keyObjectConceptCodeFont;
+    std::unique_ptr<QFont> keyObjectPersonsNameFont;
+    std::unique_ptr<QFont> keyObjectDescriptionFont;
+    std::unique_ptr<QFont> gspsFont;
+    void loadKeyObjectFonts(SettingsIo& io);
+
     // Viewer options: selection and drag defaults, pane controls, history
     // and series menus, study opening, tool bar and mouse buttons, paging,
     // mouse windowing and zoom ---------------------------------------------------

@@ -68,6 +68,9 @@ void QXImageConf::loadViewerSettings()
     SettingsIo io = makeIo(viewerIni.get());
     loadFrameSettings(io);
     createOverlayFont();
+    loadKeyObjectFonts(io);
+    loadStudyColorConditions(io);
+    loadStudyPool();
     loadOwnedObjects(io);
     loadMenuToMeasureSettings(io);
     loadMeasureDisplaySettings(io);
@@ -88,6 +91,7 @@ void QXImageConf::saveViewerSettings()
     SettingsIo io = makeIo(viewerIni.get());
     saveFrameSettings(io);
     overlayFonts().save(*this, io);
+    saveStudyColorConditions(io);
     saveOwnedObjects(io);
     saveMenuToMeasureSettings(io);
     saveMeasureDisplaySettings(io);

@@ -187,6 +187,11 @@ TEST(QXImageConfImageOutput, EdgeCases)
     // [OPTION] ISORATE:KEYBOARD is the selection defaults' key: the image
     // output only reads it.
     EXPECT_EQ(valueOf(*ini, "OPTION", "ISORATE:KEYBOARD"), boolText(!conf.isorateKeyboardOff));
+    // A changed isolation goes under its own key only.
+    conf.isolateKeyboardSendImage = false;
+    ini = saveFresh(conf);
+    EXPECT_EQ(valueOf(*ini, "SENDIMAGE", "ISOLATE_KEYBOARD_SENDIMAGE"), "false");
+    EXPECT_EQ(valueOf(*ini, "OPTION", "ISORATE:KEYBOARD"), boolText(!conf.isorateKeyboardOff));
 
     // Its own key wins over the older one.
     QXImageConf own;
