@@ -67,9 +67,9 @@ void QXImageConf::loadViewerSettings()
 {
     SettingsIo io = makeIo(viewerIni.get());
     loadFrameSettings(io);
-    createOverlayFont();
     loadOwnedObjects(io);
     loadMenuToMeasureSettings(io);
+    loadStateToReportSettings(io);
     loadTinyMeasureTargets(viewerIni.get());
     listIniFiles();
     resetMouseModes();
@@ -90,4 +90,5 @@ void QXImageConf::saveViewerSettings()
     overlayFonts().save(*this, io);
     saveOwnedObjects(io);
     saveMenuToMeasureSettings(io);
+    saveStateToReportSettings(io);
 }
