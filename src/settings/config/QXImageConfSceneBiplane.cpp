@@ -44,8 +44,7 @@ const ScnSection& sceneSettings()
                               c.profiles->load(*ini);
                       })
             .loadRow("SCENE", "LABELMASTER")
-            .loadRow("STACK_SIMILAR_SERIES", "SHOW_RESULT_FACTOR")
-            .loadHook("overlay font", [](ScnConf& c, SettingsIo&) { c.createOverlayFont(); });
+            .loadRow("STACK_SIMILAR_SERIES", "SHOW_RESULT_FACTOR");
         return t;
     }();
     return s;

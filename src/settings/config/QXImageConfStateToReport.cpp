@@ -8,9 +8,12 @@ void QXImageConf::loadStateToReportSettings(SettingsIo& io)
 {
     loadStateDisplaySettings(io);
     loadRegistrationSettings(io);
-    // The two late [AUTOPAGING] keys have their place right after the
-    // similar-series factor; the auto-paging settings read and write them.
     loadSceneSettings(io);
+    // The two late [AUTOPAGING] keys have their place here, right after the
+    // similar-series factor; the auto-paging settings read them. Then the
+    // display fonts are made again from the sections read so far (the study
+    // pool is loaded here once it reads its marks).
+    createOverlayFont();
     loadBiplaneSettings(io);
     loadStorageAndReadingSettings(io);
     loadReportDisplaySettings(io);
@@ -21,6 +24,7 @@ void QXImageConf::saveStateToReportSettings(SettingsIo& io)
     saveStateDisplaySettings(io);
     saveBiplaneSettings(io);
     saveSceneSettings(io);
+    // The two late [AUTOPAGING] keys are written here too.
     saveStorageAndReadingSettings(io);
     saveReportDisplaySettings(io);
 }

@@ -157,7 +157,9 @@ TEST(QXImageConfImageOutput, TheSaveWritesTheSectionsInTheirOrder)
     loadText(conf, "");
     IniFileManager* ini = checkCaseOrder(conf, outputCases());
     EXPECT_FALSE(ini->hasKey("SENDIMAGE", "SENDIMAGE_LIMIT"));
-    EXPECT_FALSE(ini->hasKey("OPTION", "ISORATE:KEYBOARD"));
+    // The image output never writes the old key; the selection defaults
+    // write it back as read.
+    EXPECT_EQ(valueOf(*ini, "OPTION", "ISORATE:KEYBOARD"), "false");
     EXPECT_EQ(valueOf(*ini, "SENDIMAGE", "SUBIMAGERECT"), "10,10,160,160");
     EXPECT_EQ(valueOf(*ini, "CLIPIMAGE", "SIZETYPE"), "none");
 }
@@ -181,7 +183,7 @@ TEST(QXImageConfImageOutput, EdgeCases)
     EXPECT_EQ(valueOf(*ini, "SENDIMAGE", "ISOLATE_KEYBOARD_SENDIMAGE"), "true");
     EXPECT_EQ(valueOf(*ini, "SENDIMAGE", "SUBWINDOW"), "");
     EXPECT_EQ(valueOf(*ini, "CLIPIMAGE", "SIZETYPE"), "");
-    EXPECT_FALSE(ini->hasKey("OPTION", "ISORATE:KEYBOARD"));
+    EXPECT_EQ(valueOf(*ini, "OPTION", "ISORATE:KEYBOARD"), "true");  // as read, by the selection defaults
 
     // Its own key wins over the older one.
     QXImageConf own;
