@@ -111,6 +111,8 @@ QXImageApp::QXImageApp(int standaloneFlag, int mediaViewerFlag)
     conf = std::make_unique<QXImageConf>();
     confHost = std::make_unique<QXAppConfHost>(*this);
     conf->setHost(confHost.get());
+    // Biplane pairs belong to the server flavour only.
+    conf->appStandalone = getStandalone() != 0 || getMediaViewer() != 0;
     runningViewer.store(this);
 }
 

@@ -648,6 +648,177 @@ private:
     std::array<std::unique_ptr<ConfTable>, kConfTableCount> ownedTables;
 
 public:
+    // Tool shapes and display switches of [STATE], registration parameters,
+    // display-profile list and scene labels, biplane and cardiac options,
+    // added storage, focus-stack options and reading-state file names,
+    // presentation-state, report and ECG display -------------------------------
+    //
+    // The last stretch of the viewer settings' sections. The load reads
+    // [STATE] (tool shapes, side panels, slide layout, pane switches),
+    // [REGISTRATION], the display profiles with [MPR] PID_OVERLAY, [SCENE],
+    // [STACK_SIMILAR_SERIES], then [BIPLANE], [CARDIO_ANALYSIS],
+    // [ADDSTORAGE_INFO], [BSDS] and [OPTION] and last [GSPS], [SR], [ECG].
+    // The save writes [STATE], [BIPLANE], [SCENE], [STACK_SIMILAR_SERIES],
+    // [ADDSTORAGE_INFO], [BSDS] and [OPTION], then [GSPS], [ECG], [SR].
+    void loadStateToReportSettings(SettingsIo& io);
+    void saveStateToReportSettings(SettingsIo& io);
+    void loadStateDisplaySettings(SettingsIo& io);
+    void saveStateDisplaySettings(SettingsIo& io);
+    void loadRegistrationSettings(SettingsIo& io);
+    void loadSceneSettings(SettingsIo& io);
+    void saveSceneSettings(SettingsIo& io);
+    void loadBiplaneSettings(SettingsIo& io);
+    void saveBiplaneSettings(SettingsIo& io);
+    void loadStorageAndReadingSettings(SettingsIo& io);
+    void saveStorageAndReadingSettings(SettingsIo& io);
+    void loadReportDisplaySettings(SettingsIo& io);
+    void saveReportDisplaySettings(SettingsIo& io);
+    // Whether the common settings enable [GSPS] ([OPTION] ENABLE_GSPS_SETTING).
+    static bool gspsSettingsEnabled(const SettingsIo& io);
+
+    // Switches of the application object the loader asks: the beta mode
+    // ([MODE] MERIDAL_BETA of the start-up ini, default true, read at each
+    // load), the stereo display and the catheter examination (never set in
+    // this program) and whether the program runs standalone.
+    bool betaMode = true;
+    bool appStereoDisplay = false;
+    bool appCatheterExam = false;
+    bool appStandalone = true;
+
+    // [STATE] tool shapes: histogram 0 rect, 1 circle, 2 free, 3 polygon;
+    // selection areas in selAreaMode (0 single, 1 doubleV, 2 fource);
+    // shutter 0 rect, 1 circle, 2 polygon with its drawing tool 51 rectangle,
+    // 52 polygon, 53 circle; auto paging at the end 0 stop, 1 loop, 2 turn;
+    // slide layout 0 none, 1 square, 2 sd, 3 hd, 4 35 mm.
+    bool histogramCircle = false;
+    std::int32_t histogramShape = 0;
+    std::int32_t shutterShape = 0;
+    std::int32_t shutterTool = 51;
+    std::int32_t autoPagingLoopMode = 1;
+    bool showHistoryPanel = true;
+    bool showThumbnailPanel = false;
+    bool showAccordionPanel = false;
+    bool showWwwlArea = false;
+    std::int32_t slideLayout = 0;
+    // [STATE] pane switches (SHOW_ANNOTATION, SHOW_SHUTTER and
+    // SHOW_PERFUSION_ANALYSIS_ROITATION fill the members of the mouse modes);
+    // DICOM overlays 0 hide, 1 graphics, 2 roi, 3 shown.
+    bool showOverlay = true;
+    bool usePrintOverlay = false;
+    std::int32_t overlayIndex = 0;
+    bool overlaySpecific = false;
+    bool overlayAllPanel = false;
+    bool overlayDent = true;
+    bool showKeyImageNote = true;
+    bool showCurve = true;
+    bool showReferenceLine = true;
+    bool referenceLineCurrent = true;
+    bool referenceLineSelect = true;
+    bool referenceLineLimit = true;
+    bool referenceLineAll = false;
+    bool referenceLineRect = false;
+    bool showGspsAnnotation = true;
+    bool showSrAnnotation = true;
+    bool showHistogram = false;
+    std::int32_t showDicomOverlay = 3;
+    bool stereoDisplay = false;
+    std::int32_t anonymousDisplay = 0;
+    std::int32_t anonymousRunTime = 0;  // not a setting
+
+    // [REGISTRATION]: the record whose address the registration controller
+    // hands to the registration library (not saved). Its layout crosses into
+    // that library: little-endian, the offsets fixed in the loader's source.
+    struct RegistrationParams {
+        std::int32_t softSimilarity = 2;
+        std::int32_t softPyramidLevels = 5;
+        std::int32_t softMaxPyramidLevel = 5;
+        std::int32_t softMaxIterations = 5;
+        std::int32_t softSimilaritySubSampling = 2;
+        std::int32_t softVolumeSubSampling = 2;
+        std::int32_t rigidSimilarity = 2;
+        std::int32_t rigidPyramidLevels = 3;
+        std::int32_t rigidMaxPyramidLevel = 3;
+        std::int32_t rigidMaxIterations = 500;
+        std::int32_t rigidSimilaritySubSampling = 2;
+        std::int32_t rigidVolumeSubSampling = 2;
+        std::int32_t searchSteps = 3;
+        float gridSpacing = 180.0f;
+        float gridParameter = 0.1f;  // no key of its own: keeps its default
+        std::int8_t transformType = 3;
+        std::uint8_t reserved[3] = {0, 0, 0};
+        std::int32_t rigidQuality = 0;
+        std::int32_t softQuality = 1;
+        std::string outputPath;
+    };
+    RegistrationParams registration;
+
+    // [SCENE] LABELMASTER split at "<BR>", [STACK_SIMILAR_SERIES].
+    std::vector<std::string> sceneLabels;
+    std::int32_t similarSeriesResultFactor = 0;
+
+    // [BIPLANE] and [CARDIO_ANALYSIS] (the cardiac keys are never written).
+    bool useBiplane = false;
+    bool keepBiplaneState = false;
+    bool cardioCoronaryAndLv = false;
+    bool cardioRv = false;
+    bool cardioBiplane = false;
+    bool cardioStenosisCalc = false;
+    bool cardioAutoCall = true;
+    bool cardioOutputResize = false;
+    std::int32_t cardioOutputWidth = 0;
+    std::int32_t cardioOutputHeight = 0;
+
+    // [ADDSTORAGE_INFO]: intervals in seconds.
+    bool addStorageUse = false;
+    bool addStorageUseRequest = true;
+    std::int32_t addStorageInterval = 60;
+    bool addStorageUseLabel = true;
+    std::int32_t addStorageLabelSize = 2;
+    bool addStorageAutoUpdate = true;
+    bool addStorageUseBorder = true;
+    COLORREF addStorageColor = makeColorRef(255, 255, 0);
+    COLORREF addStorageAcquiredColor = makeColorRef(64, 255, 0);
+    bool addStorageLabelAutoHide = false;
+    std::int32_t addStorageLabelAutoHideTime = 5;
+
+    // [BSDS] and the focus-stack switches of [OPTION]; the name patterns of
+    // the reading-state files by kind: 0 .prs, 1 .pr1, 2 and 3 pasted to TF.
+    bool useProfileSort = false;
+    bool pressFocusStackOnly = false;
+    bool reconFocusStackOnly = false;
+    bool rotationFocusStackOnly = false;
+    bool colorLutFocusStackOnly = false;
+    bool filterFocusStackOnly = false;
+    std::array<std::string, 4> readingStateNamePatterns{
+        "SAVEDATE USER PNAME", "SAVEDATE USER PNAME STUDYDATE SERIESNO MODALITY BODYPARTS", "SAVEDATE PNAME",
+        "STUDYDATE SERIESNO MODALITY BODYPARTS"};
+
+    // [GSPS] (used only when the common settings enable it), [SR] with the
+    // drawing colour derived at load, [ECG].
+    bool gspsAuto = false;
+    bool gspsUseColor = false;
+    COLORREF gspsColor = makeColorRef(0, 0, 0);
+    bool gspsAntStack = false;
+    bool gspsAntDefaultShow = false;
+    bool gspsAntActive = false;
+    bool srAuto = false;
+    bool srUseColor = false;
+    COLORREF srColor = makeColorRef(255, 255, 255);
+    COLORREF srDrawColor = makeColorRef(255, 255, 255);
+    bool srAntStack = false;
+    bool srAntDefaultShow = true;
+    bool srAntActive = true;
+    std::vector<std::string> srGraphicTypes;
+    bool imageWindowsFlag = false;  // a run-time flag of the image windows, cleared by a load
+    std::int32_t ecgGrid = 1;
+    std::int32_t ecgColor = 0;
+    std::int32_t ecgCaliper = 0;
+    bool ecgAntShow = true;
+    COLORREF ecgAntColor = makeColorRef(0, 255, 0);
+    std::int32_t ecgAntWidth = 2;
+    std::int32_t ecgAntFontSize = 160;
+
+public:
     // Pop-up menus, key map and macros, preset lists, image output, magnifier
     // and sub-window mouse, annotation and measurement settings -------------
     //

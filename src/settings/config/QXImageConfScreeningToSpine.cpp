@@ -12,9 +12,8 @@ void QXImageConf::loadScreeningToSpineSettings(SettingsIo& io)
     ScreeningToSpine::autoPaging().load(*this, io);
     ScreeningToSpine::fatAndThinSlice().load(*this, io);
     ScreeningToSpine::spineLabels().load(*this, io);
-    // Until the similar-series settings are read here, the two late keys
-    // close the stretch.
-    loadAutoPagingLateKeys(io);
+    // The two late [AUTOPAGING] keys follow the similar-series factor, with
+    // the scene settings.
 }
 
 void QXImageConf::saveScreeningToSpineSettings(SettingsIo& io)
@@ -25,7 +24,6 @@ void QXImageConf::saveScreeningToSpineSettings(SettingsIo& io)
     ScreeningToSpine::autoPaging().save(*this, io);
     ScreeningToSpine::fatAndThinSlice().save(*this, io);
     ScreeningToSpine::spineLabels().save(*this, io);
-    saveAutoPagingLateKeys(io);
 }
 
 void QXImageConf::loadAutoPagingLateKeys(SettingsIo& io)

@@ -67,16 +67,15 @@ void QXImageConf::loadViewerSettings()
 {
     SettingsIo io = makeIo(viewerIni.get());
     loadFrameSettings(io);
-    createOverlayFont();
     loadKeyObjectFonts(io);
     loadStudyColorConditions(io);
-    loadStudyPool();
     loadOwnedObjects(io);
     loadMenuToMeasureSettings(io);
     loadMeasureDisplaySettings(io);
     loadScreeningToSpineSettings(io);
     // The MPR sections to the start-up tools follow the spine labels.
     loadMprToToolStateSettings(io);
+    loadStateToReportSettings(io);
     listIniFiles();
 }
 
@@ -97,4 +96,5 @@ void QXImageConf::saveViewerSettings()
     saveMeasureDisplaySettings(io);
     saveScreeningToSpineSettings(io);
     saveMprToToolStateSettings(io);
+    saveStateToReportSettings(io);
 }

@@ -99,9 +99,9 @@ TEST(ConfTables, RegisteredTablesLoadAtTheirPlacesAndSaveWithTheSettings)
         conf.setHost(&host);
         ASSERT_TRUE(conf.load());
         // The 3-D links with the site options, before a viewer ini is held;
-        // the fonts, keys and gestures with the viewer settings; the script
-        // holder at the end.
-        const std::vector<std::string> loadOrder = {"load AZELINK", "load FONTLIST", "load KEYMAP", "load GESTURE",
+        // the keys and gestures with the viewer settings, the fonts late in
+        // them (after the display profiles); the script holder at the end.
+        const std::vector<std::string> loadOrder = {"load AZELINK", "load KEYMAP", "load GESTURE", "load FONTLIST",
                                                     "load SCRIPT"};
         EXPECT_EQ(journal(), loadOrder);
         EXPECT_EQ(fake(conf, ConfTableId::zadirurOvizo)->value, "no ini");

@@ -489,16 +489,19 @@ TEST(QXImageConfToolState, KeyAudit)
     for (const TsCase& c : toolStateCases())
         stateForm.insert({c.section, c.key});
     stateForm.insert({"STATE", "PERFUSIONANALYSISMODE"});
+    // [MPR] PID_OVERLAY goes to the display-profile list, which reads it and
+    // never writes it.
     const std::set<mtm::RecordingIni::Key> defaults = {{"ANNOTATION", "DEFAULTCOLOR"},
                                                        {"ANNOTATION", "DEFAULTWIDTH"},
                                                        {"ANNOTATION", "DEFAULTDRAWTYPE"},
                                                        {"ANNOTATION", "DEFAULTFONTSIZE"},
-                                                       {"ANNOTATION", "TEMPLATE_SUBLINE"}};
+                                                       {"ANNOTATION", "TEMPLATE_SUBLINE"},
+                                                       {"MPR", "PID_OVERLAY"}};
     const Run runs[] = {
         {tsFixture(tsAllCases()), defaults, stateForm},
         {"", defaults, stateForm},
         {tsFixture(tsAllCases(), kTsTargets + std::string("[STATE]\nPERFUSIONANALYSISMODE=x\n")),
-         {},
+         {{"MPR", "PID_OVERLAY"}},
          {{"STATE", "PERFUSIONANALYSISMODE"}}},
     };
     for (const Run& run : runs) {

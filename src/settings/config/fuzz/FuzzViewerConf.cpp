@@ -6,6 +6,7 @@
 #include "settings/IniFileManager.h"
 #include "settings/config/QXImageConf.h"
 #include "settings/config/SettingsIo.h"
+#include "util/TextUtil.h"
 
 #include <QFont>
 
@@ -39,6 +40,37 @@ std::string screeningToSpineMembers(const QXImageConf& c)
     for (const auto& s : c.spineLabels)
         out << '|' << s.name << ',' << s.startLabel << ',' << s.direction << ',' << s.arrowType << ','
             << s.diameter;
+    return out.str();
+}
+
+// The saved members from the tool shapes of [STATE] to the ECG display (the
+// registration record, [MPR] PID_OVERLAY and [CARDIO_ANALYSIS] are never
+// written, so a second load does not see them); the lists as the texts the
+// save writes.
+std::string stateToReportMembers(const QXImageConf& c)
+{
+    std::ostringstream out;
+    out << '|' << c.histogramShape << c.histogramCircle << c.selAreaMode << c.shutterShape << c.shutterTool
+        << c.autoPagingLoopMode << '|' << c.showHistoryPanel << c.showThumbnailPanel << c.showAccordionPanel
+        << c.showWwwlArea << c.slideLayout << '|' << c.showOverlay << c.usePrintOverlay << c.overlayIndex << '|'
+        << c.overlaySpecific << c.overlayAllPanel << c.overlayDent << c.showShutter << c.showKeyImageNote
+        << c.showCurve << c.showReferenceLine << c.referenceLineCurrent << c.referenceLineSelect
+        << c.referenceLineLimit << c.referenceLineAll << c.referenceLineRect << c.showAnnotation
+        << c.showGspsAnnotation << c.showSrAnnotation << c.showPerfusionRoi << c.showHistogram << c.showDicomOverlay
+        << '|' << c.anonymousDisplay << '|' << util::join(c.sceneLabels, "<BR>") << '|'
+        << c.similarSeriesResultFactor << '|' << c.useBiplane << c.keepBiplaneState << '|' << c.addStorageUse
+        << c.addStorageUseRequest << c.addStorageInterval << '|' << c.addStorageUseLabel << c.addStorageLabelSize
+        << '|' << c.addStorageAutoUpdate << c.addStorageUseBorder << c.addStorageColor << '|'
+        << c.addStorageAcquiredColor << c.addStorageLabelAutoHide << c.addStorageLabelAutoHideTime << '|'
+        << c.useProfileSort << c.pressFocusStackOnly << c.reconFocusStackOnly << c.rotationFocusStackOnly
+        << c.colorLutFocusStackOnly << c.filterFocusStackOnly;
+    for (const std::string& pattern : c.readingStateNamePatterns)
+        out << '|' << pattern;
+    out << '|' << c.gspsAuto << c.gspsUseColor << c.gspsColor << c.gspsAntStack << c.gspsAntDefaultShow
+        << c.gspsAntActive << '|' << c.srAuto << c.srUseColor << c.srColor << c.srDrawColor << c.srAntStack
+        << c.srAntDefaultShow << c.srAntActive << '|' << util::join(c.srGraphicTypes, ",") << '|' << c.ecgGrid << ','
+        << c.ecgColor << ',' << c.ecgCaliper << c.ecgAntShow << c.ecgAntColor << ',' << c.ecgAntWidth << ','
+        << c.ecgAntFontSize;
     return out.str();
 }
 
@@ -92,6 +124,7 @@ std::string members(const QXImageConf& c)
         out << '|' << th.set << th.value;
     for (std::size_t i = 0; i < 3; ++i)
         out << '|' << c.antStyleWidths[i] << ',' << c.antStyleFontSizes[i];
+    out << stateToReportMembers(c);
     return out.str();
 }
 
