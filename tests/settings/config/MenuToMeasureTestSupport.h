@@ -83,6 +83,48 @@ inline std::vector<std::string> keysOf(const IniFile& ini, const std::string& se
     return keys;
 }
 
+// An ini text holding the cases' keys with value(case), section by section
+// in the order the cases first name them; keys in leftOut are not written.
+template <class Case, class Value>
+std::string sectionFixture(const std::vector<Case>& cases, Value value, const std::set<std::string>& leftOut = {})
+{
+    std::vector<std::string> sections;
+    std::map<std::string, std::string> bodies;
+    for (const Case& c : cases) {
+        if (leftOut.count(c.key))
+            continue;
+        if (!bodies.count(c.section))
+            sections.push_back(c.section);
+        bodies[c.section] += std::string(c.key) + "=" + value(c) + "\n";
+    }
+    std::string text;
+    for (const std::string& s : sections)
+        text += "[" + s + "]\n" + bodies[s];
+    return text;
+}
+
+// The cases' keys as the save wrote them ("SECTION KEY"), section by section
+// in the order the cases name the sections.
+template <class Case>
+std::vector<std::string> savedKeyOrder(const IniFile& ini, const std::vector<Case>& cases)
+{
+    std::set<std::string> wanted;
+    std::vector<std::string> sections;
+    for (const Case& c : cases) {
+        wanted.insert(std::string(c.section) + " " + c.key);
+        if (std::find(sections.begin(), sections.end(), c.section) == sections.end())
+            sections.push_back(c.section);
+    }
+    std::vector<std::string> out;
+    for (const std::string& section : sections) {
+        for (const std::string& key : keysOf(ini, section)) {
+            if (wanted.count(section + " " + key))
+                out.push_back(section + " " + key);
+        }
+    }
+    return out;
+}
+
 inline std::string valueOf(const IniFile& ini, const std::string& section, const std::string& key)
 {
     return ini.getValue(section, key, "<missing>");

@@ -4,6 +4,7 @@
 // key tables: the default a missing key gives, the text its save writes,
 // and a legal value other than the default with what it loads and saves.
 
+#include "MenuToMeasureTestSupport.h"
 #include "QXImageConfTestHost.h"
 
 #include "settings/config/SettingsIo.h"
@@ -95,40 +96,14 @@ IniFileManager* optSaveFresh(QXImageConf& conf)
 
 std::string optFixture(const std::vector<OptionCase>& cases)
 {
-    std::map<std::string, std::string> sections;
-    std::vector<std::string> order;
-    for (const OptionCase& c : cases) {
-        if (!sections.count(c.section))
-            order.push_back(c.section);
-        sections[c.section] += std::string(c.key) + "=" + c.text + "\n";
-    }
-    std::string text;
-    for (const std::string& s : order)
-        text += "[" + s + "]\n" + sections[s];
-    return text;
+    return mtm::sectionFixture(cases, [](const OptionCase& c) { return std::string(c.text); });
 }
 
 // The keys of the cases as the save wrote them, section by section, in the
 // file's order.
 std::vector<std::string> optSavedOrder(const IniFileManager& ini, const std::vector<OptionCase>& cases)
 {
-    std::set<std::string> wanted;
-    std::vector<std::string> sections;
-    for (const OptionCase& c : cases) {
-        wanted.insert(std::string(c.section) + " " + c.key);
-        if (std::find(sections.begin(), sections.end(), c.section) == sections.end())
-            sections.push_back(c.section);
-    }
-    std::vector<std::string> out;
-    for (const std::string& section : sections) {
-        std::vector<std::string> keys;
-        ini.getKeyNames(keys, section, "");
-        for (const std::string& key : keys) {
-            if (wanted.count(section + " " + key))
-                out.push_back(section + " " + key);
-        }
-    }
-    return out;
+    return mtm::savedKeyOrder(ini, cases);
 }
 
 // The table order of the saved keys (the save order where the settings

@@ -252,40 +252,14 @@ std::string strLoadedAlone(const StrCase& c)
 
 std::string strFixture(const std::vector<StrCase>& cases, const std::set<std::string>& leftOut = {})
 {
-    std::vector<std::string> sections;
-    std::map<std::string, std::string> bodies;
-    for (const StrCase& c : cases) {
-        if (leftOut.count(c.key))
-            continue;
-        if (!bodies.count(c.section))
-            sections.push_back(c.section);
-        bodies[c.section] += std::string(c.key) + "=" + c.value + "\n";
-    }
-    std::string text;
-    for (const std::string& s : sections)
-        text += "[" + s + "]\n" + bodies[s];
-    return text;
+    return sectionFixture(cases, [](const StrCase& c) { return std::string(c.value); }, leftOut);
 }
 
 // The saved keys of the cases in the order the save wrote them, section by
 // section in the order the cases name the sections.
 std::vector<std::string> strSavedOrder(const IniFile& ini, const std::vector<StrCase>& cases)
 {
-    std::set<std::string> wanted;
-    std::vector<std::string> sections;
-    for (const StrCase& c : cases) {
-        wanted.insert(std::string(c.section) + " " + c.key);
-        if (std::find(sections.begin(), sections.end(), c.section) == sections.end())
-            sections.push_back(c.section);
-    }
-    std::vector<std::string> out;
-    for (const std::string& section : sections) {
-        for (const std::string& key : keysOf(ini, section)) {
-            if (wanted.count(section + " " + key))
-                out.push_back(section + " " + key);
-        }
-    }
-    return out;
+    return savedKeyOrder(ini, cases);
 }
 
 std::vector<std::string> strCaseOrder(const std::vector<StrCase>& cases)
