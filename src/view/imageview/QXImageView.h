@@ -57,7 +57,6 @@ public:
         std::array<POINT, 5> presetRatio{{{1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}}};
         bool showGspsAnnotation = true;  // [STATE] SHOW_GSPS_ANNOTATION
         bool showSrAnnotation = true;    // [STATE] SHOW_SR_ANNOTATION
-        bool isolateKeyboard = false;    // [OPTION] ISORATE:KEYBOARD
     };
     static Settings& settings();
 

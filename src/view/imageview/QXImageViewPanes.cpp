@@ -384,7 +384,9 @@ bool QXImageView::applyToTargetWnds(bool all, bool sortOn, int sortKind)
     BGImageThreadLocker locker(document);
     QXImageWnd* pane = nullptr;
     if (!all) {
-        pane = getActiveWnd(!settings().isolateKeyboard);
+        // [OPTION] ISORATE:KEYBOARD: the Ctrl key picks the pane under the cursor.
+        const bool isolateKeyboard = conf && !conf->isorateKeyboardOff;
+        pane = getActiveWnd(!isolateKeyboard);
         if (!pane) {
             const QPoint p = QCursor::pos();
             pane = getWndAtPoint(POINT{p.x(), p.y()});
