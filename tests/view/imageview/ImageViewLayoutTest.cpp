@@ -202,4 +202,66 @@ TEST(ImageViewLayout, PanelsOverTwoMonitorColumnsShareTheWidth)
     EXPECT_EQ(scene.model(4), scene.doc.getModelAt(4, false));
 }
 
+TEST(ImageViewLayout, CellAspectKinds)
+{
+    struct Case {
+        const char* name;
+        int kind;
+        int columns, rows;
+        QRect first, second;  // panes 0 and 1 (second empty for one cell)
+    };
+    const Case cases[] = {
+        {"free", 0, 1, 1, rectOf(1, 1, 801, 601), QRect()},
+        {"sd 4:3 fits exactly", 2, 1, 1, rectOf(1, 1, 801, 601), QRect()},
+        {"hd 16:9 is lower", 3, 1, 1, rectOf(1, 1, 801, 451), QRect()},
+        {"35 mm 27:18", 4, 1, 1, rectOf(1, 1, 801, 534), QRect()},
+        {"preset 1 at 1:2 is narrower", 5, 1, 1, rectOf(1, 1, 301, 601), QRect()},
+        {"square cells", 1, 2, 2, rectOf(1, 1, 300, 300), rectOf(301, 1, 600, 300)},
+    };
+    for (const Case& c : cases) {
+        ViewScene scene(c.columns, c.rows);
+        QXImageView::settings().layoutAspect = c.kind;
+        QXImageView::settings().presetRatio[0] = POINT{1, 2};
+        scene.relayout();
+        EXPECT_EQ(scene.pane(0)->geometry(), c.first) << c.name;
+        if (!c.second.isNull()) {
+            EXPECT_EQ(scene.pane(1)->geometry(), c.second) << c.name;
+        }
+    }
+}
+
+TEST(ImageViewLayout, MonitorRowsRepeatTheFrameBandsUnlessFitted)
+{
+    ViewSettingsScope scope;
+    // The frame's bands: 100 pixels above the view and 100 below.
+    QWidget frame;
+    frame.resize(801, 801);
+    QXImageDoc doc;
+    QXImageConf conf;
+    conf.panelColumns = 1;
+    conf.panelRows = 1;
+    conf.monitorRowCol = POINT{2, 1};
+    auto* view = new QXImageView(&frame);
+    view->setDocument(&doc);
+    view->setConf(&conf);
+    view->setGeometry(0, 100, 801, 601);
+    view->onInitialUpdate();
+    frame.show();
+    view->recalcLayout(false);
+    ASSERT_EQ(view->paneCount(), 2);
+    const QRect frameRect = frame.frameGeometry();
+    const int top = 1 - (frameRect.top() - view->mapToGlobal(QPoint(0, 0)).y());
+    const int bottom = (frameRect.top() + frameRect.height() - view->mapToGlobal(QPoint(0, 0)).y()) - 601;
+    EXPECT_GE(top, 101);
+    EXPECT_GE(bottom, 100);
+    const int h = (601 - (top + bottom + 1) - 1) / 2;
+    EXPECT_EQ(view->getWnd(0)->geometry(), rectOf(1, 1, 801, 1 + h));
+    EXPECT_EQ(view->getWnd(1)->geometry(), rectOf(1, 1 + bottom + h + top + 1, 801, 1 + bottom + h + top + 1 + h));
+    conf.monitorFit = true;
+    view->recalcLayout(false);
+    EXPECT_EQ(view->getWnd(0)->geometry(), rectOf(1, 1, 801, 1 + h + bottom));
+    EXPECT_EQ(view->getWnd(1)->geometry(), rectOf(1, 1 + bottom + h + 1, 801, 1 + bottom + h + top + 1 + h));
+    delete view;
+}
+
 } // namespace
