@@ -597,5 +597,44 @@ void QXImageView::paintEvent(QPaintEvent*)
 
 void QXImageView::closeEvent(QCloseEvent* e)
 {
+    leaveFullScreen();
     QWidget::closeEvent(e);
+}
+
+void QXImageView::enterFullScreen(QWidget* frame)
+{
+    if (fullScreen)
+        leaveFullScreen();
+    fullScreen = true;
+    fullScreenHost = frame;
+    if (frame) {
+        const bool maximised = frame->isMaximized();
+        const QRect outer = frame->frameGeometry();
+        const bool shown = frame->isVisible();
+        frame->setWindowFlags(frame->windowFlags() | Qt::FramelessWindowHint);
+        // A maximised frame keeps its place inside the screen's border.
+        if (maximised) {
+            const int border = frame->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, frame);
+            frame->setGeometry(outer.adjusted(border, border, -border, -border));
+        }
+        if (shown)
+            frame->show();
+    }
+    recalcLayout(false);
+}
+
+void QXImageView::leaveFullScreen()
+{
+    if (fullScreen && fullScreenHost) {
+        QWidget* frame = fullScreenHost;
+        const bool shown = frame->isVisible();
+        frame->setWindowFlags(frame->windowFlags() & ~Qt::FramelessWindowHint);
+        if (shown)
+            frame->show();
+    }
+    fullScreenHost = nullptr;
+    const bool was = fullScreen;
+    fullScreen = false;
+    if (was)
+        recalcLayout(false);
 }

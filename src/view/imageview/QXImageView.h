@@ -116,6 +116,12 @@ public:
     void restartLoading();
     // The grid the layout uses now (the viewer settings' monitor grid).
     CellGrid currentGrid() const;
+    // Full screen: the frame loses its caption and border while it lasts
+    // (entering again leaves the old host first); closing the view leaves.
+    void enterFullScreen(QWidget* frame);
+    void leaveFullScreen();
+    bool isFullScreenMode() const { return fullScreen; }
+    QWidget* getFullScreenHost() const { return fullScreenHost; }
     // The series panels (a stand-in list until they come).
     void setSeriesPanelMode(int mode);
     void removeSeriesPanels();
@@ -221,4 +227,6 @@ private:
     std::set<const ImageModel*> shownModels;
     ViewPrintEngine* printEngine = nullptr;
     bool idleDeletionQueued = false;
+    bool fullScreen = false;
+    QPointer<QWidget> fullScreenHost;
 };

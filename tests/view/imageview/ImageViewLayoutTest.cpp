@@ -264,4 +264,22 @@ TEST(ImageViewLayout, MonitorRowsRepeatTheFrameBandsUnlessFitted)
     delete view;
 }
 
+TEST(ImageViewLayout, FullScreenTakesTheFramesCaptionAndGivesItBack)
+{
+    ViewScene scene;
+    QWidget first, second;
+    first.show();
+    scene.view.enterFullScreen(&first);
+    EXPECT_TRUE(scene.view.isFullScreenMode());
+    EXPECT_TRUE(first.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(first.isVisible());
+    scene.view.enterFullScreen(&second);
+    EXPECT_FALSE(first.windowFlags().testFlag(Qt::FramelessWindowHint)) << "the old host is left first";
+    EXPECT_EQ(scene.view.getFullScreenHost(), &second);
+    scene.view.close();
+    EXPECT_FALSE(scene.view.isFullScreenMode());
+    EXPECT_FALSE(second.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(scene.view.getFullScreenHost(), nullptr);
+}
+
 } // namespace
