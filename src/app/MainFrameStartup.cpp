@@ -3,7 +3,7 @@
 
 #include "app/MainFrame.h"
 
-#include "app/QXImageView.h"
+#include "view/imageview/QXImageView.h"
 #include "app/base/QXApp.h"
 #include "model/StudyInfo.h"
 #include "model/StudyInfoList.h"

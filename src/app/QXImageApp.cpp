@@ -8,7 +8,7 @@
 #include "app/LocalPrintConf.h"
 #include "app/MainFrame.h"
 #include "app/QXImageAppResources.h"
-#include "app/QXImageView.h"
+#include "view/imageview/QXImageView.h"
 #include "app/base/LoginInfo.h"
 #include "image/InterpolationModes.h"
 #include "model/StudyUpdateFields.h"
@@ -551,7 +551,10 @@ bool QXImageApp::createMainWindow()
     mainFrame = std::make_unique<MainFrame>();
     mainFrame->setDocument(document.get());
     mainFrame->setLogger(logger.get());
-    mainFrame->setView(new QXImageView(mainFrame.get()));
+    auto* view = new QXImageView(mainFrame.get());
+    view->setDocument(document.get());
+    view->setConf(conf.get());
+    mainFrame->setView(view);
     // 40: the command line never opens or prints a document through the
     // frame; the frame is made hidden and opens its endpoint.
     step_ = 40;

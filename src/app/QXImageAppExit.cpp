@@ -8,7 +8,7 @@
 #include "app/MainFrame.h"
 #include "app/ProgressDlg.h"
 #include "app/QXImageAppResources.h"
-#include "app/QXImageView.h"
+#include "view/imageview/QXImageView.h"
 #include "model/document/QXImageDoc.h"
 #include "platform/ProcMonUtil.h"
 #include "server/VMkLocalStreamCache.h"

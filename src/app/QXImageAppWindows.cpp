@@ -6,7 +6,7 @@
 #include "app/QXImageApp.h"
 
 #include "app/MainFrame.h"
-#include "app/QXImageView.h"
+#include "view/imageview/QXImageView.h"
 #include "settings/IniFile.h"
 #include "ui/WindowRectStore.h"
 #include "ui/WindowUtil.h"

@@ -4,7 +4,7 @@
 #include "app/MainFrame.h"
 #include "app/QXImageApp.h"
 #include "app/QXImageAppResources.h"
-#include "app/QXImageView.h"
+#include "view/imageview/QXImageView.h"
 #include "app/base/AppNames.h"
 #include "app/base/LoginInfo.h"
 #include "model/StudyInfoList.h"

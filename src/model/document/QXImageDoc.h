@@ -166,6 +166,11 @@ public:
     ImageModel* findFreeModel() const;
     bool setFirstStackIndex(int index);
     int getFirstStackIndex() const { return firstShownIndex.load(); }
+    // The place of a stack in the stack order (-1: not a stack of the
+    // document), and the exchange of two stacks' places (false when either
+    // is not one) (QXImageDocOrder.cpp).
+    int indexOfModel(const ImageModel* model) const;
+    bool swapModels(ImageModel* a, ImageModel* b);
     // models, then listModels.
     void getAllModels(std::vector<ImageModel*>& out) const;
     void addWindowModel(ImageModel* model);

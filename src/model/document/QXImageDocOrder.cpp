@@ -1,0 +1,22 @@
+#include "model/document/QXImageDoc.h"
+
+#include <algorithm>
+#include <utility>
+
+int QXImageDoc::indexOfModel(const ImageModel* model) const
+{
+    std::lock_guard lock(sync);
+    const auto it = std::find(models.begin(), models.end(), model);
+    return it == models.end() || !model ? -1 : static_cast<int>(it - models.begin());
+}
+
+bool QXImageDoc::swapModels(ImageModel* a, ImageModel* b)
+{
+    std::lock_guard lock(sync);
+    const auto i = std::find(models.begin(), models.end(), a);
+    const auto j = std::find(models.begin(), models.end(), b);
+    if (!a || !b || i == models.end() || j == models.end())
+        return false;
+    std::iter_swap(i, j);
+    return true;
+}
