@@ -5,6 +5,7 @@
 // rectangles, and the gap colour between them.
 
 #include "../ViewFixtures.h"
+#include "support/XvfbSmoke.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -20,36 +21,8 @@
 
 namespace {
 
-int failures = 0;
-
-void check(bool ok, const std::string& what)
-{
-    std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
-    if (!ok)
-        ++failures;
-}
-
-int startXvfb(const std::string& program, pid_t& pid)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return -1;
-    pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        execl(program.c_str(), program.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten",
-              "tcp", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string text;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n')
-        text += c;
-    close(fds[0]);
-    return text.empty() ? -1 : std::atoi(text.c_str());
-}
+using xvfb_smoke::check;
+using xvfb_smoke::failures;
 
 int runChecks()
 {
@@ -100,26 +73,5 @@ int runChecks()
 
 int main(int argc, char** argv)
 {
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
-    if (xvfb.isEmpty()) {
-        std::printf("skipped: Xvfb is missing\n");
-        return 77;
-    }
-    pid_t server = 0;
-    const int display = startXvfb(xvfb.toStdString(), server);
-    if (display < 0) {
-        std::printf("skipped: Xvfb does not start\n");
-        return 77;
-    }
-    setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    int result = 1;
-    {
-        QApplication app(argc, argv);
-        result = runChecks();
-    }
-    kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
-    return result;
+    return xvfb_smoke::runOnPrivateXvfb(argc, argv, runChecks);
 }

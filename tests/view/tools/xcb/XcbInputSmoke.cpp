@@ -3,6 +3,7 @@
 // arriving horizontal and routed as a wheel message of the same amount, no
 // context-menu event on a right drag, and Shift+1 as the key "1" with Shift.
 
+#include "support/XvfbSmoke.h"
 #include "view/base/KeyState.h"
 #include "view/tools/RouterInput.h"
 
@@ -24,38 +25,8 @@
 
 namespace {
 
-int failures = 0;
-
-void check(bool ok, const std::string& what)
-{
-    std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
-    if (!ok)
-        ++failures;
-}
-
-// Xvfb on a display it chooses itself (-displayfd); the display number, or
-// -1 when it does not start.
-int startXvfb(const std::string& program, pid_t& pid)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return -1;
-    pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        execl(program.c_str(), program.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten",
-              "tcp", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string text;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n')
-        text += c;
-    close(fds[0]);
-    return text.empty() ? -1 : std::atoi(text.c_str());
-}
+using xvfb_smoke::check;
+using xvfb_smoke::failures;
 
 struct Probe : QWidget {
     RouterInput* input = nullptr;
@@ -157,27 +128,10 @@ int runChecks(const QString& xdo)
 
 int main(int argc, char** argv)
 {
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
     const QString xdo = QStandardPaths::findExecutable("xdotool");
-    if (xvfb.isEmpty() || xdo.isEmpty()) {
-        std::printf("skipped: Xvfb or xdotool is missing\n");
+    if (xdo.isEmpty()) {
+        std::printf("skipped: xdotool is missing\n");
         return 77;
     }
-    pid_t server = 0;
-    const int display = startXvfb(xvfb.toStdString(), server);
-    if (display < 0) {
-        std::printf("skipped: Xvfb does not start\n");
-        return 77;
-    }
-    setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    int result = 1;
-    {
-        QApplication app(argc, argv);
-        result = runChecks(xdo);
-    }
-    kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
-    return result;
+    return xvfb_smoke::runOnPrivateXvfb(argc, argv, [&] { return runChecks(xdo); });
 }
