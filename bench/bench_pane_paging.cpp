@@ -27,6 +27,7 @@
 #include "view/render/ImageDrawer.h"
 #include "view/render/ImageDrawerSettings.h"
 
+#include "GradientImage.h"
 #include "SecondsReporter.h"
 
 #include <QApplication>
@@ -86,21 +87,8 @@ void addShapes(ImageInfo& record)
 
 ImageInfo* loadedRecord(int index)
 {
-    std::vector<std::uint16_t> pixels(std::size_t(kSide) * kSide);
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x)
-            pixels[std::size_t(y) * kSide + std::size_t(x)] = std::uint16_t((x * 7 + y * 3 + index * 11) % 4096);
-    PixelFormat format;
-    format.size = {kSide, kSide};
-    format.bitsAllocated = 16;
-    format.bitsStored = 12;
-    PixelInput input;
-    input.data = reinterpret_cast<const std::uint8_t*>(pixels.data());
-    input.length = pixels.size() * 2;
     auto* record = new ImageInfo(nullptr, false, false);
-    std::unique_ptr<VMkImage> image = VMkImage::create(0, format, PixelCompression::Native, input);
-    image->setWindow(4096, 2048);
-    record->setPixelImage(image.release());
+    record->setPixelImage(makeGradientImage(kSide, index).release());
     record->setProfile(&profile());
     addShapes(*record);
     return record;

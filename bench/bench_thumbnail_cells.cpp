@@ -3,6 +3,7 @@
 // caption, against QPainter::drawImage of the same thumbnails rendered
 // beforehand. Prints µs per cell and the ratio (target: at most 2).
 
+#include "GradientImage.h"
 #include "SecondsReporter.h"
 
 #include "image/VMkImage.h"
@@ -38,22 +39,9 @@ struct Thumbnails {
     Thumbnails() : study(0)
     {
         study.setValue(117, "2026/12/17");
-        std::vector<std::uint16_t> pixels(std::size_t(kSide) * kSide);
         for (int s = 0; s < kSeries; ++s) {
-            for (int y = 0; y < kSide; ++y)
-                for (int x = 0; x < kSide; ++x)
-                    pixels[std::size_t(y) * kSide + std::size_t(x)] = std::uint16_t((x * 7 + y * 3 + s * 11) % 4096);
-            PixelFormat format;
-            format.size = {kSide, kSide};
-            format.bitsAllocated = 16;
-            format.bitsStored = 12;
-            PixelInput input;
-            input.data = reinterpret_cast<const std::uint8_t*>(pixels.data());
-            input.length = pixels.size() * 2;
-            std::unique_ptr<VMkImage> image = VMkImage::create(0, format, PixelCompression::Native, input);
-            image->setWindow(4096, 2048);
             auto* record = new ImageInfo(&study, false, false);
-            record->setPixelImage(image.release());
+            record->setPixelImage(makeGradientImage(kSide, s).release());
             record->setAttrString(ImageAttr::Modality, "CT");
             auto series = std::make_unique<SeriesInfo>(&study, false);
             series->addImage(record);

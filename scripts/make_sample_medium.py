@@ -18,9 +18,8 @@ from pydicom.uid import ExplicitVRLittleEndian, generate_uid
 CT = "1.2.840.10008.5.1.4.1.1.2"
 MR = "1.2.840.10008.5.1.4.1.1.4"
 
-# Both character sets written on purpose: the name is stored in its
-# alphabetic, ideographic and phonetic groups the way Japanese modalities
-# write it.
+# The name in its alphabetic, ideographic and phonetic groups, the way
+# Japanese modalities write it (ISO 2022 IR 87 for the kanji and kana).
 PATIENT_NAME = "Yamada^Taro=山田^太郎=やまだ^たろう"
 
 
@@ -33,8 +32,7 @@ def ct_slice(size, index, count):
     """Stored values (rescale -1024) of a chest-like slice; the anatomy moves
     slowly with the slice so that paging shows a change."""
     t = index / max(count - 1, 1)
-    air = np.zeros((size, size), dtype=np.int32)
-    img = air
+    img = np.zeros((size, size), dtype=np.int32)  # air
     c = size / 2
     img[ellipse(img.shape, c, c, size * 0.36, size * 0.45)] = 1024 + 40      # soft tissue
     img[ellipse(img.shape, c - size * 0.02, c - size * 0.2, size * 0.25, size * 0.14 * (0.8 + 0.4 * t))] = 1024 - 850
