@@ -75,6 +75,9 @@ struct PaneScene {
         pane = new QXImageWnd(nullptr, false);
         pane->create(&parent, &doc, &model, 0);
         pane->setGeometry(0, 0, width, height);
+        // As the view starts its new panes: from now on the pane follows
+        // every event of its stack.
+        pane->onModelShown(false);
         pane->show();
         parent.show();
     }
