@@ -29,6 +29,7 @@
 #include <QCursor>
 #include <QLabel>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -451,9 +452,12 @@ bool QXImageWnd::recordViewedImage(ImageInfo* image)
     if (patient.empty())
         patient = "-";
     viewedRecord->setValue(patient, image->getAttr(ImageAttr::SopInstanceUid), "1");
-    if (!viewedRecord->save(path.c_str(), 1, 1000)) {
+    // One try: a record that cannot be written now keeps the user waiting
+    // for nothing.
+    if (!viewedRecord->save(path.c_str(), 0, 0)) {
         // Nothing is marked and nobody told: the view was not recorded.
         logError("The viewed-image record cannot be written: " + path.string());
+        viewedRecord->keepFileOnDelete();
         viewedRecord.reset();
         return false;
     }
@@ -461,6 +465,8 @@ bool QXImageWnd::recordViewedImage(ImageInfo* image)
     const std::string& position = image->getAttr(ImageAttr::PositionNo);
     std::vector<ImageModel*> stacks;
     document->getAllModels(stacks);
+    if (std::find(stacks.begin(), stacks.end(), model) == stacks.end())
+        stacks.push_back(model);
     for (ImageModel* stack : stacks)
         for (ImageInfo* other : stack ? stack->getImageList() : std::vector<ImageInfo*>{})
             if (other && other->getAttr(ImageAttr::SopInstanceUid) == uid &&

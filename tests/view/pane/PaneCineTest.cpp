@@ -32,14 +32,6 @@ std::vector<ImageInfo*> movieFrames(int count, double frameTime)
     return records;
 }
 
-struct FakeClock {
-    std::int64_t now = 1000;
-    QXImageWnd::Clock clock()
-    {
-        return [this] { return now; };
-    }
-};
-
 TEST(PaneCine, FrameTimeGivesTheRate)
 {
     PaneSettingsScope keep;
