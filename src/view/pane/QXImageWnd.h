@@ -228,6 +228,14 @@ public:
     // plus the spacings along the direction cosines; without that geometry
     // the pixel position itself with z 0 (false).
     static bool pixelToPatient(const ImageInfo& image, double column, double row, double out[3]);
+    // The other ready stacks of the focus image's study (the selected
+    // ones only, with selectedOnly) move to their image nearest the
+    // position; nothing unless the focus image's modality is in a
+    // non-empty comma-separated list. The count of stacks that moved.
+    int jumpToCursorPosition(const double position[3], bool selectedOnly, const std::string& modalities);
+    // Set by the main frame: the next pane that becomes the active one
+    // switches every mouse mode off.
+    static bool& leaveToolModesOnFocus();
     void setLastMenuPoint(POINT point) { lastMenuPoint = point; }
     // The fixed phrase (1 to 20) and the arrow at the menu point or the
     // cursor; false when nothing was added.

@@ -229,7 +229,23 @@ int QXImageWnd::updateFocusState()
     }
     focusState = state;
     setFrameKind(state);
+    // The main frame asked to leave the tool modes once a pane takes the
+    // focus.
+    QXImageConf* conf = ViewContext::conf();
+    if (state == 1 && conf && leaveToolModesOnFocus()) {
+        leaveToolModesOnFocus() = false;
+        if (conf->setMouseModeFlag(-1, false)) {
+            document->notify(113, 0);
+            updateCursor();
+        }
+    }
     return state;
+}
+
+bool& QXImageWnd::leaveToolModesOnFocus()
+{
+    static bool pending = false;
+    return pending;
 }
 
 bool QXImageWnd::syncDispMeasureMode()
@@ -295,6 +311,42 @@ void QXImageWnd::updateCrossCursorAt(POINT point)
     const bool spatial = pixelToPatient(*image, column, row, position);
     if (document)
         document->setReferencePoint(model, image, position[0], position[1], position[2], spatial);
+    if (spatial && (conf->getMouseModeFlag(30) || conf->tinyMeasureJumpAt))
+        jumpToCursorPosition(position, conf->tinyMeasureJumpAtSel,
+                             conf->tinyMeasureJumpAtMod ? conf->tinyMeasureJumpAtModality : std::string());
+}
+
+int QXImageWnd::jumpToCursorPosition(const double position[3], bool selectedOnly, const std::string& modalities)
+{
+    ImageInfo* focus = model ? model->getFocusImage() : nullptr;
+    if (!document || !focus)
+        return 0;
+    if (!modalities.empty()) {
+        const std::string modality = focus->getAttr(ImageAttr::Modality);
+        bool listed = false;
+        std::size_t from = 0;
+        while (from <= modalities.size() && !listed) {
+            const std::size_t comma = std::min(modalities.find(',', from), modalities.size());
+            listed = !modality.empty() && modalities.compare(from, comma - from, modality) == 0 &&
+                     comma - from == modality.size();
+            from = comma + 1;
+        }
+        if (!listed)
+            return 0;
+    }
+    const StudyInfo* study = focus->getStudy();
+    std::vector<ImageModel*> stacks;
+    document->getAllModels(stacks);
+    int moved = 0;
+    for (ImageModel* other : stacks) {
+        ImageInfo* image = other && other != model && other->isReady() ? other->getFocusImage() : nullptr;
+        if (!image || (selectedOnly && !other->isSelected()) || image->getStudy() != study)
+            continue;
+        const int index = other->findImageAtPosition(position[0], position[1], position[2], false);
+        if (index >= 0 && other->setFocusIndex(index, true))
+            ++moved;
+    }
+    return moved;
 }
 
 // Fixed texts and arrows -----------------------------------------------------------------

@@ -334,3 +334,102 @@ TEST(PaneCommands, AClientThatDrawsThePaneTakesTheGrips)
 }
 
 } // namespace
+
+namespace {
+
+// Two axial slices 10 mm apart.
+std::vector<ImageInfo*> axialSlices(const char* modality)
+{
+    std::vector<ImageInfo*> records;
+    for (const char* position : {"-128\\-128\\0", "-128\\-128\\10"}) {
+        ImageInfo* record = planeRecord(position, "1\\0\\0\\0\\1\\0");
+        record->setAttr(ImageAttr::Modality, modality);
+        records.push_back(record);
+    }
+    return records;
+}
+
+TEST(PaneCommands, TheOtherStacksJumpToTheCursorPosition)
+{
+    PaneSettingsScope keep;
+    ViewScope view;
+    PaneScene scene(axialSlices("CT"), 1, 1);
+    ImageModel* other = scene.doc.getModelAt(0, true);
+    ASSERT_NE(other, nullptr);
+    other->setImages(axialSlices("CT"), true);
+    other->setReady(true);
+    const double near10[3] = {0, 0, 9};
+    const struct Case {
+        bool selectedOnly;
+        bool selected;
+        const char* modalities;
+        int moved;
+    } cases[] = {
+        {false, false, "", 1},
+        {true, false, "", 0},
+        {true, true, "", 1},
+        {false, false, "MR,CT", 1},
+        {false, false, "MR,PT", 0},
+        {false, false, "C", 0},
+    };
+    for (const Case& c : cases) {
+        other->setFocusIndex(0);
+        other->setSelected(c.selected);
+        EXPECT_EQ(scene.pane->jumpToCursorPosition(near10, c.selectedOnly, c.modalities), c.moved) << c.modalities;
+        EXPECT_EQ(other->getFocusIndex(), c.moved ? 1 : 0) << c.modalities;
+    }
+    // The pane's own stack stays.
+    EXPECT_EQ(scene.model.getFocusIndex(), 0);
+}
+
+TEST(PaneCommands, TheActivePaneLeavesTheToolModesWhenAsked)
+{
+    PaneSettingsScope keep;
+    ViewScope view;
+    PaneScene scene(PaneScene::fourValues(), 1, 1);
+    EventSpy spy;
+    scene.doc.attach(&spy);
+    view.conf.setMouseModeFlag(14, true);
+    scene.doc.setActiveModel(&scene.model);
+    scene.pane->updateFocusState();
+    EXPECT_TRUE(view.conf.getMouseModeFlag(14));
+    QXImageWnd::leaveToolModesOnFocus() = true;
+    EXPECT_EQ(scene.pane->updateFocusState(), 1);
+    EXPECT_FALSE(view.conf.getMouseModeFlag(14));
+    EXPECT_FALSE(QXImageWnd::leaveToolModesOnFocus());
+    EXPECT_EQ(spy.count(113), 1);
+    // A selected stack that is not the active one is state 2.
+    scene.doc.setActiveModel(nullptr);
+    scene.model.setSelected(true);
+    EXPECT_EQ(scene.pane->updateFocusState(), 2);
+    EXPECT_EQ(scene.pane->getFrameKind(), 2);
+    scene.doc.detach(&spy);
+}
+
+TEST(PaneCommands, TheReportHoverPopUpFollowsItsItems)
+{
+    PaneSettingsScope keep;
+    PaneScene scene(PaneScene::fourValues(), 1, 1);
+    scene.pane->updateSrHover(POINT{100, 100});
+    EXPECT_FALSE(scene.pane->hasSrPopup());
+    bool inside = true;
+    QXImageWnd::hooks().srHoverItem = [&inside](ImageModel&, POINT, std::string& text, RECT& rect) {
+        if (!inside)
+            return false;
+        text = "Mass 12 mm";
+        rect = RECT{0, 0, 10, 10};
+        return true;
+    };
+    scene.pane->updateSrHover(POINT{100, 100});
+    ASSERT_TRUE(scene.pane->hasSrPopup());
+    // Away from the centre: below and right of a point in the top left.
+    auto* popup = scene.pane->findChild<QWidget*>(QStringLiteral("srHover"));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_GT(popup->x(), 100);
+    EXPECT_GT(popup->y(), 100);
+    inside = false;
+    scene.pane->updateSrHover(POINT{100, 100});
+    EXPECT_FALSE(scene.pane->hasSrPopup());
+}
+
+} // namespace
