@@ -225,8 +225,8 @@ void QXImageWnd::updateReadout()
         cursorValueText = text;
     }
     showCursorValue = !cursorValueText.empty();
+    // Observers call it too: the paint follows from the event loop.
     invalidate(true);
-    repaint();
 }
 
 void QXImageWnd::updateCursor()
