@@ -132,6 +132,8 @@ struct PaneBench {
         pane = new QXImageWnd(nullptr, false);
         pane->create(&parent, &doc, &model, 0);
         pane->setGeometry(0, 0, size, size);
+        // Shown as the view starts its panes: the pane follows the paging.
+        pane->onModelShown(false);
         pane->setFrameKind(1);
         pane->show();
         parent.show();

@@ -61,10 +61,17 @@ public:
     double getMovedX() const { return movedX_; }
     double getMovedY() const { return movedY_; }
 
+    // The measurement text drawn beside the object; cleared so that it is
+    // computed again when the image changed.
+    const std::string& getResultText() const { return resultText_; }
+    void setResultText(std::string text) { resultText_ = std::move(text); }
+    void clearResultText() { resultText_.clear(); }
+
 private:
     bool selected_ = false;
     double movedX_ = 0;
     double movedY_ = 0;
+    std::string resultText_;
     std::string typeName_;
     std::string author_;
     std::map<std::string, std::string> keys_;

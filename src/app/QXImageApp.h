@@ -96,6 +96,7 @@ public:
     std::string getMacroName(int index) override;
     bool getExternalProgramLabel(int index, std::string& label) override;
     bool getExternalProgramIcon(int index, int width, QIcon& icon) override;
+    const QIcon* getToolIcon(int iconId, int sizeKind) override { return getToolImageList(iconId, sizeKind); }
     // Subject: message 156 also re-lays out and repaints the image view.
     void notify(std::int32_t message, std::intptr_t param, Subject* sender = nullptr) override;
 

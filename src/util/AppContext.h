@@ -91,6 +91,9 @@ public:
     // is configured.
     virtual bool getExternalProgramLabel(int, std::string&) { return false; }
     virtual bool getExternalProgramIcon(int, int, QIcon&) { return false; }
+    // A tool icon (the pane's grip icons 249, 272, 255 and 275) at size kind
+    // 1 to 3 (16, 28, 40 pixels), kept by the application; null for none.
+    virtual const QIcon* getToolIcon(int, int) { return nullptr; }
 };
 
 namespace util {

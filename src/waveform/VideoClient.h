@@ -8,6 +8,8 @@
 #include <string>
 
 class ImageInfo;
+class QIcon;
+struct RECT;
 
 // The playback graph command: the movie is drawn into the rectangle of the
 // pane, read from the request address; the notification callback gets the
@@ -36,15 +38,26 @@ public:
     VideoClient() = default;
     VideoClient(const VideoClient&) = delete;
     VideoClient& operator=(const VideoClient&) = delete;
-    ~VideoClient() = default;
+    virtual ~VideoClient() = default;
 
     // The probe made before any video command: whether the movie is attached.
-    bool command1();
+    virtual bool command1();
     bool command5();
     bool command12();
     bool command14();
     bool isRendering();
-    int getFrame();
+    // The movie's current play position (frame).
+    virtual int getFrame();
+    // Whether the movie player draws the pane's contents itself (then it
+    // draws the pane's grips too); never in this edition.
+    virtual bool drawsRemotely() { return false; }
+    // The grip the player should show: kind 1 to 4 with its icon and pane
+    // rectangle, or kind 0 (no icon, no rectangle) for none. Nothing to tell
+    // in this edition.
+    virtual void setGripIconState(int kind, const QIcon* icon, const RECT* rect)
+    {
+        (void)kind, (void)icon, (void)rect;
+    }
     bool getWWWL(double& width, double& level);
     bool setWWWL(double width, double level);
     bool reverseColor(bool on);

@@ -113,6 +113,30 @@ public:
     // The windowing tool recalls the stored window values.
     bool getRecallStoredWindow() const { return recallStoredWindow_; }
     void setRecallStoredWindow(bool on) { recallStoredWindow_ = on; }
+    // What the panes keep on the stack: whether it should be auto paging
+    // (survives a tool stopping the pane's timers and a new pane showing
+    // it), whether a pane has shown it, whether only the selected tile is
+    // drawn again, the state value (2 keeps a pane from restarting movie
+    // paging) and the two-pane registration flag with its transform.
+    bool getAutoPagingFlag() const { return autoPagingFlag_; }
+    void setAutoPagingFlag(bool on) { autoPagingFlag_ = on; }
+    bool isShown() const { return shown_; }
+    void setShown(bool on) { shown_ = on; }
+    bool isSingleTileRedraw() const { return singleTileRedraw_; }
+    void setSingleTileRedraw(bool on) { singleTileRedraw_ = on; }
+    int getStateValue() const { return stateValue_; }
+    void setStateValue(int value) { stateValue_ = value; }
+    bool isRegistrationMode() const { return registrationMode_; }
+    void setRegistrationMode(bool on) { registrationMode_ = on; }
+    struct RegistrationTransform {
+        double x = 0, y = 0, angle = 0;
+    };
+    const RegistrationTransform& getRegistrationTransform() const { return registration_; }
+    void setRegistrationTransform(double x, double y, double angle) { registration_ = {x, y, angle}; }
+    // Subtraction with the mask taken from the focus image's own data (the
+    // two frame indices -1): the mode is 1 once switched on, 0 off.
+    void applyAutoDsa(int maskFirst, int maskLast) { subtractionMode_ = 1, (void)maskFirst, (void)maskLast; }
+    int getSubtractionMode() const { return subtractionMode_; }
 
     // Images ------------------------------------------------------------
     // Replaces the stack list, only while no background thread runs; the
@@ -644,6 +668,13 @@ private:
     bool recallStoredWindow_ = false;
     bool judgementMode_ = false;
     int judgementView_ = 0;
+    bool autoPagingFlag_ = false;
+    bool shown_ = false;
+    bool singleTileRedraw_ = false;
+    int stateValue_ = 0;
+    bool registrationMode_ = false;
+    RegistrationTransform registration_;
+    int subtractionMode_ = 0;
 
     void rebuildLoadStates();
     void finishListChange();

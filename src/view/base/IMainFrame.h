@@ -4,6 +4,8 @@
 // implements it; without a main window there is none and the callers skip
 // the service).
 
+class ImageInfo;
+
 class IMainFrame {
 public:
     virtual ~IMainFrame() = default;
@@ -12,4 +14,30 @@ public:
     virtual void postCommand(unsigned command) = 0;
     // True while the frame shows its magnifier window.
     virtual bool isMagnifierShown() const = 0;
+
+    // What the panes ask of the frame. The defaults do nothing, so that a
+    // frame offers only what it has.
+    // Stops the frame's own auto-paging and stack-paging timers.
+    virtual void stopPagingTimers() {}
+    // Shows, hides and updates the palettes for the current tool mode.
+    virtual void updatePalettes() {}
+    // Clears every stack's registration flag and closes the registration
+    // window.
+    virtual void endRegistration() {}
+    // Sets the default mouse-tool mode.
+    virtual void resetToolMode() {}
+    // Refreshes the study panel (the active stack changed its display).
+    virtual void refreshStudyPanel() {}
+    // Updates the frame for the pane that took the focus.
+    virtual void onPaneFocused() {}
+    // The keep-playback-speed-within-study option (its menu toggle).
+    virtual bool keepsStudyPlaybackRate() const { return false; }
+    // The frame rate kept for the study of the image; false when none is.
+    virtual bool findStudyPlaybackRate(const ImageInfo& image, int& framesPerSecond) const
+    {
+        (void)image, (void)framesPerSecond;
+        return false;
+    }
+    // True while the frame plays the studies one after the other.
+    virtual bool isStudyLoopPlayback() const { return false; }
 };

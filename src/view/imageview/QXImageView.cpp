@@ -369,8 +369,8 @@ void QXImageView::recalcLayout(bool rebuild)
                         imageWnds.push_back(pane);
                         placements.emplace_back();
                     }
-                    if (pane->isAutoPaging())
-                        pane->resumeAutoPaging();
+                    // Paging resumes where the stack's own flag asks for it.
+                    pane->resumeAutoPaging();
                     Placement& place = placements[static_cast<std::size_t>(k)];
                     // c.
                     if ((!zoom || zoom == pane) && model)
@@ -476,6 +476,9 @@ void QXImageView::recalcLayout(bool rebuild)
     // 15.
     layoutInProgress = false;
     updateLock.unlock();
+    // The panes whose stacks are shown for the first time start them (they
+    // follow their stacks' events from then on).
+    startNewPanes();
     if (!garbage.empty() && !idleDeletionQueued) {
         idleDeletionQueued = true;
         QTimer::singleShot(0, this, [this] {

@@ -101,6 +101,9 @@ public:
 
     // Layout (QXImageView.cpp) -------------------------------------------------
     void recalcLayout(bool rebuild);
+    // Runs QXImageWnd::onModelShown on each pane whose ready stack has not
+    // been shown yet (recalcLayout ends with it).
+    void startNewPanes();
     void updateStackScrollBar();
     // A scroll of the stack bar: code as QAbstractSlider::SliderAction,
     // position for the thumb actions.

@@ -187,6 +187,13 @@ void QXImageView::invalidateAll(bool erase)
         seriesListWnds->invalidatePanes(erase);
 }
 
+void QXImageView::startNewPanes()
+{
+    for (QXImageWnd* pane : imageWnds)
+        if (ImageModel* model = pane->getImageModel(); model && model->isReady() && !model->isShown())
+            pane->onModelShown(true);
+}
+
 void QXImageView::stopAutoPagingAll()
 {
     for (QXImageWnd* pane : imageWnds)

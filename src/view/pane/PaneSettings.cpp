@@ -90,6 +90,7 @@ void PaneSettings::load(const IniFile& ini)
     useFrameTime = ini.getBool(a, "USE_FRAMETIME", useFrameTime);
     pagingSpeed = ini.getDouble(a, "TBSPEED", pagingSpeed, 0, 1000);
     pagingAccel = ini.getInt(a, "TBACCEL", pagingAccel, 0, 1000);
+    replaceStackStop = ini.getBool(a, "REPLACESTACKSTOP", replaceStackStop);
 
     studyLoopSingleFrameTime = ini.getInt("PAGING", "STUDYLOOP_SINGLEFRAMETIME", studyLoopSingleFrameTime, 0, 0);
 
@@ -100,4 +101,7 @@ void PaneSettings::load(const IniFile& ini)
     updateReadStatusTiming = ini.getInt(m, "UPDATE_READSTATUS_TIMING", updateReadStatusTiming, 0, 0);
 
     enterFinish = ini.getBool("ANNOTATION", "ENTERFINISH", enterFinish);
+
+    viewedRecordFolder = ini.getString("READINGINFO", "FOLDER", viewedRecordFolder);
+    viewedRecordName = ini.getString("READINGINFO", "FILE", viewedRecordName);
 }

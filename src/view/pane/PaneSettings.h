@@ -79,6 +79,7 @@ struct PaneSettings {
     bool useFrameTime = true;       // USE_FRAMETIME
     double pagingSpeed = 10;        // TBSPEED (frames per second)
     int pagingAccel = 1;            // TBACCEL
+    bool replaceStackStop = false;  // REPLACESTACKSTOP
     // Whether cine playback drops frames to keep real time (the display
     // profile's frame-drop switch, which the profiles do not carry yet).
     bool frameDrop = false;
@@ -94,6 +95,15 @@ struct PaneSettings {
 
     // [ANNOTATION]
     bool enterFinish = false;  // ENTERFINISH
+
+    // [READINGINFO]: where the viewed-image record of the patients is kept;
+    // an empty or relative folder is taken in the work folder.
+    std::string viewedRecordFolder;                           // FOLDER
+    std::string viewedRecordName = "QXVindraS_ReadingInfo.lst";  // FILE
+
+    // The application's cardiology mode (movie stacks start playing when
+    // shown).
+    bool cardiologyMode = false;
 
     // The application's stereo switch (side-by-side stereo and its grip);
     // nothing in this program sets it.

@@ -194,23 +194,6 @@ void QXImageWnd::setFrameKind(int kind)
     QWidget::update();
 }
 
-void QXImageWnd::update(Subject* subject, std::int32_t message, std::intptr_t)
-{
-    if (message == Subject::kDestroyed) {
-        if (subject == static_cast<Subject*>(model))
-            model = nullptr;
-        if (subject == static_cast<Subject*>(document))
-            document = nullptr;
-        updateBackBuffer(-1, false);
-        return;
-    }
-    // The pane's own render tells these; they change no pixels.
-    if (message == kBackBufferRendered || message == event::ImageLoadedOnDemand)
-        return;
-    if (model && subject == static_cast<Subject*>(model))
-        updateBackBuffer(-1, false);
-}
-
 // Events --------------------------------------------------------------------------
 
 bool QXImageWnd::event(QEvent* e)

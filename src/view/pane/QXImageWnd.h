@@ -35,6 +35,12 @@
 class ImageDrawer;
 class ImageInfo;
 class ImageModel;
+class IniFileManager;
+class QIcon;
+class SeriesInfo;
+class ThumListBox;
+class VideoClient;
+class WWWLAreaWnd;
 class KeyConfigCtrl;
 class QFont;
 class MHGlass;
@@ -64,6 +70,9 @@ public:
     // Events the pane tells its stack.
     static constexpr std::int32_t kAutoPagingStopped = 145;
     static constexpr std::int32_t kBackBufferRendered = 120;
+    // The parameter of event 145 when a tool or a stop of the pane's own
+    // timers raised it: the address of one constant, compared by identity.
+    static std::intptr_t toolStopMarker();
 
     // What the pane asks of the main frame and the document that they do
     // not offer themselves yet; each may be empty (the pane then skips it).
@@ -86,12 +95,54 @@ public:
         std::function<void(QXImageDoc* document)> cursorLeft;
         // The command is disabled for this user.
         std::function<bool(unsigned command)> isCommandDisabled;
+        // The image a jump event (180 to 212) finds for the stack: by the
+        // ROI tag kind (tag true) or by the stored ROI position kind; -1
+        // when none. Empty: no ROI is found.
+        std::function<int(ImageModel& model, int kind, bool tag)> findRoiImage;
+        // The structured-report hover items of the focus image: the text
+        // and rectangle (image coordinates) of the first item containing
+        // the point; false for none. Empty: no items.
+        std::function<bool(ImageModel& model, POINT imagePoint, std::string& text, RECT& rect)> srHoverItem;
+        // The pane's volume frame (a later feature): opened for the pane's
+        // stack; null when it cannot be made. Empty: none is made.
+        std::function<QWidget*(QXImageWnd& pane)> createMprFrame;
+        // The pane under a global point (the image view's).
+        std::function<QXImageWnd*(POINT screenPoint)> paneAtPoint;
     };
     static Hooks& hooks();
     static PaneSettings& settings();
 
     // Milliseconds of a monotonic clock; tests install a fake one.
     using Clock = std::function<std::int64_t()>;
+
+    // Draws the pane's grip icons after the image, or hands them to the
+    // video client when the client draws the pane's contents itself.
+    class GripIconDrawer {
+    public:
+        GripIconDrawer(QXImageWnd& pane, VideoClient* client) : pane_(pane), client_(client) {}
+        virtual ~GripIconDrawer() = default;
+        GripIconDrawer(const GripIconDrawer&) = delete;
+        GripIconDrawer& operator=(const GripIconDrawer&) = delete;
+        // Kind 1 drag, 2 stereo, 3 move, 4 zoom.
+        void drawGrip(QPainter& dc, int kind, const QIcon* icon, const RECT& rect);
+        void drawDragGrip(QPainter& dc);
+        void drawStereoGrip(QPainter& dc);
+        void drawMoveGrip(QPainter& dc);
+        void drawZoomGrip(QPainter& dc);
+        // Tells the client that no grip is shown.
+        void clearRemote();
+        int drawn() const { return drawn_; }
+        // The icon resource of a grip kind and its size kind (1 to 3 for
+        // 16, 28 and 40 pixels, 0 none) from a size in pixels.
+        static int iconOf(int kind);
+        static int sizeKindOf(int pixels);
+
+    private:
+        void drawKind(QPainter& dc, int kind);
+        QXImageWnd& pane_;
+        VideoClient* client_;
+        int drawn_ = 0;
+    };
 
     QXImageWnd(KeyConfigCtrl* keyConfig, bool embedded);
     ~QXImageWnd() override;
@@ -115,10 +166,94 @@ public:
     int getFrameKind() const { return frameKind; }
     void setHoverLock(bool on) { hoverLock = on; }
 
-    // Observer: until the pane has its own event handling, every event of
-    // its stack redraws every tile; a destroyed subject is forgotten.
+    // Observer (QXImageWndEvents.cpp): the pane's reaction to the events of
+    // its stack, of other stacks and of the document; a destroyed subject
+    // is forgotten.
     using QWidget::update;
     void update(Subject* subject, std::int32_t message, std::intptr_t param) override;
+    // The other stack's focus image shows a reference line on this pane's
+    // focus image: marks the line and a repaint (nothing while one is
+    // pending).
+    void checkReferenceLine(ImageModel* other);
+    bool isReferenceLineShown() const { return referenceLineShown; }
+    bool isReferenceRepaintPending() const { return referenceRepaintPending; }
+    // Ends the annotation selection of the focus image (with endEditing
+    // also its editing) and lets the stack redraw its layer; true when
+    // something was selected.
+    bool clearAnnotationSelection(bool endEditing);
+    // How often the events asked for a render and cancelled the tools.
+    int renderRequestCount() const { return renderRequests; }
+    int toolCancelCount() const { return toolCancels; }
+
+    // Commands and state (QXImageWndCommands.cpp) ---------------------------------
+    void setModel(ImageModel* model);
+    // Fills the stack with the series and shows it; see the file.
+    void showSeries(SeriesInfo* series, int focusIndex, bool select, bool noAutoStart);
+    // The stack was bound and filled: layout, render, the shown mark, the
+    // automatic subtraction and the cardiology-mode playback.
+    void onModelShown(bool autoPlay);
+    void moveToRect(const RECT& rect);
+    // Refuses negative values, the unchanged cell and a cell whose span
+    // passes the grid's column or row count.
+    bool setMonitorCell(int column, int row);
+    void setMonitorSpan(int columns, int rows) { monitorSpan = SIZE{columns, rows}; }
+    POINT getMonitorCell() const { return monitorCell; }
+    void setRegistrationMode(bool on);
+    void setRegistrationTransform(double x, double y, double angle);
+    void setSeriesListOwner(QWidget* panel) { seriesListOwner = panel; }
+    void setOwner(void* owner) { ownerPointer = owner; }
+    QWidget* getSeriesListOwner() const { return seriesListOwner; }
+    void* getOwner() const { return ownerPointer; }
+    void setThumbnailList(ThumListBox* list);
+    void setWindowLevelArea(WWWLAreaWnd* area);
+    void openMprFrame();
+    void refreshMprFrame();
+    void closeMprFrame();
+    // 0 none, 1 the active stack, 2 a selected target, 3 fusion partners of
+    // the active stack.
+    int updateFocusState();
+    int getFocusState() const { return focusState; }
+    // Follows mouse mode 15; true when the mode changed.
+    bool syncDispMeasureMode();
+    bool isDispMeasureActive() const { return dispMeasureActive; }
+    void setDispMeasureText(std::string text) { dispMeasureText = std::move(text); }
+    const std::string& getDispMeasureText() const { return dispMeasureText; }
+    void setCursorInfoEnabled(bool on) { cursorInfoEnabled = on; }
+    bool isCursorInfoEnabled() const { return cursorInfoEnabled; }
+    // Moves the linked panes' cross-reference cursor to the point under the
+    // mouse (pane coordinates when given, else the cursor's position).
+    void updateCrossCursor();
+    void updateCrossCursorAt(POINT point);
+    // The patient position of an image pixel (column, row): Image Position
+    // plus the spacings along the direction cosines; without that geometry
+    // the pixel position itself with z 0 (false).
+    static bool pixelToPatient(const ImageInfo& image, double column, double row, double out[3]);
+    // The other ready stacks of the focus image's study (the selected
+    // ones only, with selectedOnly) move to their image nearest the
+    // position; nothing unless the focus image's modality is in a
+    // non-empty comma-separated list. The count of stacks that moved.
+    int jumpToCursorPosition(const double position[3], bool selectedOnly, const std::string& modalities);
+    // Set by the main frame: the next pane that becomes the active one
+    // switches every mouse mode off.
+    static bool& leaveToolModesOnFocus();
+    void setLastMenuPoint(POINT point) { lastMenuPoint = point; }
+    // The fixed phrase (1 to 20) and the arrow at the menu point or the
+    // cursor; false when nothing was added.
+    bool placeFixedText(int index, bool atMenuPoint);
+    bool placeFixedTextUnderCursor(int index);
+    bool placeArrow(int kind, bool vertical, bool atMenuPoint);
+    bool placeArrowUnderCursor(int kind, bool vertical);
+    // The arrow's second point: straight up when vertical, else away from
+    // the tile's centre in x and y, by length.
+    static POINT arrowTail(POINT point, const RECT& tile, int length, bool vertical);
+    void updateSrHover(POINT point);
+    bool hasSrPopup() const { return !srPopup.isNull(); }
+    // No external renderer exists: the pane draws every image itself.
+    bool placeExternalRenderer(ImageInfo* image);
+    // Marks the images of the patient like the given one "complete", writes
+    // the viewed-image record and tells 222 and 224; false when the record
+    // cannot be written (nothing marked or told).
+    bool recordViewedImage(ImageInfo* image);
 
     // MHandlerHolder ------------------------------------------------------------
     QWidget* getWnd() override { return this; }
@@ -162,6 +297,15 @@ public:
     bool hasMprFrame() const { return !mprFrame.isNull(); }
     void setMprFrame(QWidget* frame) { mprFrame = frame; }
     bool isGuideLineShown() const { return guideLineShown; }
+    POINT getGuideLineFrom() const { return guideLine[0]; }
+    POINT getGuideLineTo() const { return guideLine[1]; }
+    bool isDistanceShown() const { return distanceMode; }
+    // The cursor read-out: the distance while it is shown, else the pixel
+    // value under the cursor; repaints at once.
+    void updateReadout();
+    const std::string& getReadoutText() const { return cursorValueText; }
+    // The cursor for the area and mode under the mouse.
+    void updateCursor();
 
     // Cine (QXImageWndCine.cpp) ---------------------------------------------------
     // interval ms; negative plays backward; 0 stops and tells event 145.
@@ -170,6 +314,20 @@ public:
     void onTimer(int id);
     void autoPagingStep();
     void syncPlaybackStep();
+    // The video frame timer of a stack that plays through its movie-server
+    // client: interval ms, its sign the direction, 0 stops.
+    void startVideoTimer(int interval);
+    void stopVideoTimer();
+    void videoFrameStep();
+    bool isVideoTimerActive() const { return videoTimerActive; }
+    // The client that plays the focus image: the one set here, else the
+    // stack's.
+    VideoClient* getVideoClient() const;
+    void setVideoClient(VideoClient* client) { videoClientOverride = client; }
+    // With the main frame's keep-playback-speed option: the rate kept for
+    // the study of the first image.
+    void applyCineRate();
+    int getTargetFrameRate() const { return targetRate; }
     bool isAutoPaging() const { return autoPagingOn; }
     bool isTimerActive(int id) const;
     int timerInterval(int id) const;
@@ -178,6 +336,7 @@ public:
     // IPaneTimers
     void resumeAutoPaging() override;
     void restartMoviePaging() override;
+    void endAutoPaging() override;
     void startAutoPaging(double framesPerSecond, bool forward) override;
     bool autoPagingActive() const override { return autoPagingOn; }
     int pagingInterval() const override { return frameInterval; }
@@ -265,6 +424,8 @@ private:
     int clientWidth() const { return width(); }
     int clientHeight() const { return height(); }
     void stopCineTimers();
+    // Timers 1 and 2 stop and the stack hears event 145 with the marker.
+    void haltAutoPaging();
     void armTimer(int id, int milliseconds);
     void killTimer(int id);
     QTimer* timerOf(int id) const;
@@ -306,9 +467,36 @@ private:
     bool backBufferBusy = false;
     bool guideLineShown = false;
     POINT guideLine[2]{};
-    bool rubberBandShown = false;
-    POINT rubberBand[2]{};
     bool holdsLoaderLock = false;
+
+    // Events.
+    bool referenceLineShown = false;
+    bool referenceRepaintPending = false;
+    bool deferredReferenceRefresh = false;
+    int renderRequests = 0;
+    int toolCancels = 0;
+    void cancelTools();
+    void redraw(int tile, bool now);
+    int selectedPanelIndex() const;
+    void commonTail();
+    void onJumpEvent(std::int32_t message);
+
+    // Commands and state.
+    int focusState = 0;
+    bool dispMeasureActive = false;
+    std::string dispMeasureText;
+    bool cursorInfoEnabled = false;
+    POINT lastMenuPoint{};
+    QPointer<QWidget> srPopup;
+    std::unique_ptr<IniFileManager> viewedRecord;
+    POINT monitorCell{-1, -1};
+    SIZE monitorSpan{1, 1};
+    QWidget* seriesListOwner = nullptr;
+    void* ownerPointer = nullptr;
+    ThumListBox* thumbnailList = nullptr;
+    WWWLAreaWnd* windowLevelArea = nullptr;
+    POINT placementPoint(bool atMenuPoint) const;
+    bool placementTarget(POINT point, ImageInfo*& image, POINT& tilePoint, RECT& tile);
 
     // Cine state.
     QTimer* autoPagingTimer = nullptr;
@@ -332,6 +520,11 @@ private:
     std::int64_t syncStart = 0;
     int syncInterval = 0;
     bool syncForward = true;
+    bool videoTimerActive = false;
+    int videoTimerInterval = 0;
+    bool videoForward = true;
+    std::int64_t videoLastTick = 0;
+    VideoClient* videoClientOverride = nullptr;
 
     // Painting state.
     int pendingTile = kNoRender;

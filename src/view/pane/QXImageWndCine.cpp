@@ -12,6 +12,7 @@
 #include "view/base/IMainFrame.h"
 #include "view/base/ViewContext.h"
 #include "view/pane/PaneSettings.h"
+#include "waveform/VideoClient.h"
 
 #include <QTimer>
 
@@ -118,32 +119,69 @@ void QXImageWnd::onTimer(int id)
         break;
     case kSyncPlaybackTimer:
         killTimer(kSyncPlaybackTimer);
-        syncPlaybackStep();
+        // The same timer drives a movie-server client and a time source.
+        if (videoTimerActive)
+            videoFrameStep();
+        else
+            syncPlaybackStep();
         break;
     default:
         break;
     }
 }
 
+void QXImageWnd::haltAutoPaging()
+{
+    killTimer(kAutoPagingTimer);
+    killTimer(kFrameRateTimer);
+    if (singleFrameWait)
+        singleFrameWait->stop();
+    autoPagingOn = false;
+    if (model)
+        model->notify(kAutoPagingStopped, toolStopMarker());
+}
+
+std::intptr_t QXImageWnd::toolStopMarker()
+{
+    static const int marker = 0;
+    return reinterpret_cast<std::intptr_t>(&marker);
+}
+
 void QXImageWnd::startAutoPaging(int interval)
 {
     if (interval == 0) {
-        killTimer(kAutoPagingTimer);
-        killTimer(kFrameRateTimer);
-        if (singleFrameWait)
-            singleFrameWait->stop();
-        autoPagingOn = false;
-        if (model)
-            model->notify(kAutoPagingStopped, 0);
+        haltAutoPaging();
         return;
     }
+    if (!autoPagingOn) {
+        autoPagingOn = true;
+        periodActive = false;
+        returning = false;
+        if (model)
+            model->setAutoPagingFlag(true);
+    }
     frameInterval = std::abs(interval);
-    forward = interval > 0;
-    targetRate = static_cast<int>(std::lround(1000.0 / frameInterval));
-    autoPagingOn = true;
-    periodActive = false;
-    armTimer(kAutoPagingTimer, frameInterval);
-    armTimer(kFrameRateTimer, 1000);
+    targetRate = static_cast<int>(1000.0 / frameInterval);
+    const bool toward = interval >= 0;
+    if (periodActive) {
+        // Within a timing sequence: a turn, or a frame already due, steps
+        // at once; otherwise the armed timer keeps its time.
+        if (now() - periodStart > frameInterval || toward != forward) {
+            // A turn starts a new sequence from the frame shown.
+            if (toward != forward)
+                periodActive = false;
+            forward = toward;
+            killTimer(kAutoPagingTimer);
+            autoPagingStep();
+        }
+    } else {
+        forward = toward;
+        armTimer(kAutoPagingTimer, frameInterval);
+    }
+    if (!isTimerActive(kFrameRateTimer)) {
+        fpsCounter = 0;
+        armTimer(kFrameRateTimer, 1000);
+    }
 }
 
 void QXImageWnd::startAutoPaging(double framesPerSecond, bool toward)
@@ -156,18 +194,135 @@ void QXImageWnd::startAutoPaging(double framesPerSecond, bool toward)
     startAutoPaging(toward ? interval : -interval);
 }
 
+void QXImageWnd::applyCineRate()
+{
+    IMainFrame* frame = ViewContext::mainFrame();
+    if (!frame || !frame->keepsStudyPlaybackRate() || !model || model->getImageCount() < 2)
+        return;
+    int rate = 0;
+    if (!frame->findStudyPlaybackRate(*model->getImageAt(0), rate))
+        return;
+    frameInterval = rate > 0 ? 1000 / rate : 0;
+    targetRate = rate;
+}
+
 void QXImageWnd::resumeAutoPaging()
 {
-    if (!autoPagingOn || isTimerActive(kAutoPagingTimer))
+    if (!model || !model->getAutoPagingFlag() || isSingleFrameMovieStack() || autoPagingOn)
         return;
+    IMainFrame* frame = ViewContext::mainFrame();
+    if ((frame && frame->keepsStudyPlaybackRate()) || frameInterval == 0) {
+        applyCineRate();
+        startAutoPaging(forward ? frameInterval : -frameInterval);
+        if (model)
+            model->setAutoPagingFlag(true);
+        return;
+    }
+    autoPagingOn = true;
+    model->setAutoPagingFlag(true);
+    periodActive = false;
     armTimer(kAutoPagingTimer, frameInterval);
-    armTimer(kFrameRateTimer, 1000);
+    if (!isTimerActive(kFrameRateTimer)) {
+        fpsCounter = 0;
+        armTimer(kFrameRateTimer, 1000);
+    }
 }
 
 void QXImageWnd::restartMoviePaging()
 {
-    periodActive = false;
-    resumeAutoPaging();
+    if (!model || model->getStateValue() == 2)
+        return;
+    IMainFrame* frame = ViewContext::mainFrame();
+    const bool keepRate = frame && frame->keepsStudyPlaybackRate();
+    if (autoPagingOn) {
+        if (!(frame && frame->isStudyLoopPlayback()) && isSingleFrameMovieStack()) {
+            endAutoPaging();
+            return;
+        }
+        if (keepRate || frameInterval == 0) {
+            applyCineRate();
+        } else {
+            // The frame times are read only while paging is off.
+            autoPagingOn = false;
+            if (settings().useFrameTime)
+                frameRateFromImages();
+            else
+                frameRateFromSettings();
+            getAutoPagingAccel();
+            autoPagingOn = true;
+            targetRate = frameInterval != 0 ? 1000 / frameInterval : 0;
+        }
+        startAutoPaging(forward ? frameInterval : -frameInterval);
+        if (model)
+            model->setAutoPagingFlag(true);
+        return;
+    }
+    if (model->getImageCount() == 0 || isSingleFrameMovieStack())
+        return;
+    if (isMovie(model->getImageAt(0))) {
+        applyCineRate();
+        startAutoPaging(forward ? frameInterval : -frameInterval);
+    }
+}
+
+void QXImageWnd::endAutoPaging()
+{
+    stopTimers();
+    if (model)
+        model->setAutoPagingFlag(false);
+}
+
+void QXImageWnd::startVideoTimer(int interval)
+{
+    if (interval == 0) {
+        killTimer(kSyncPlaybackTimer);
+        videoTimerActive = false;
+        return;
+    }
+    if (!isTimerActive(kSyncPlaybackTimer)) {
+        videoTimerActive = true;
+        videoLastTick = 0;
+    }
+    videoTimerInterval = std::abs(interval);
+    const bool toward = interval >= 0;
+    if (videoLastTick != 0) {
+        if (now() - videoLastTick <= videoTimerInterval && toward == videoForward)
+            return;
+        videoForward = toward;
+        killTimer(kSyncPlaybackTimer);
+        videoFrameStep();
+        return;
+    }
+    videoForward = toward;
+    armTimer(kSyncPlaybackTimer, videoTimerInterval);
+}
+
+void QXImageWnd::stopVideoTimer()
+{
+    if (IMainFrame* frame = ViewContext::mainFrame())
+        frame->stopPagingTimers();
+    killTimer(kSyncPlaybackTimer);
+    videoTimerActive = false;
+}
+
+VideoClient* QXImageWnd::getVideoClient() const
+{
+    if (videoClientOverride)
+        return videoClientOverride;
+    return model ? model->findVideoClient(model->getFocusImage()) : nullptr;
+}
+
+void QXImageWnd::videoFrameStep()
+{
+    VideoClient* client = document && model ? getVideoClient() : nullptr;
+    if (!client)
+        return;
+    const std::int64_t start = now();
+    model->setFocusIndex(client->getFrame(), true);
+    const std::int64_t after = now();
+    const std::int64_t left = videoTimerInterval - (after - start);
+    armTimer(kSyncPlaybackTimer, left > 0 ? static_cast<int>(left) : 0);
+    videoLastTick = after;
 }
 
 void QXImageWnd::startSyncPlayback(int interval)

@@ -23,10 +23,13 @@
 #include "view/render/ImageDrawer.h"
 #include "view/render/ImageDrawerSettings.h"
 
+#include <QCursor>
 #include <QFont>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -182,14 +185,77 @@ void QXImageWnd::releaseDragBitmaps()
 
 void QXImageWnd::stopTimers()
 {
-    stopCineTimers();
+    // A tool's stop: the stack keeps its auto-paging flag, so that the
+    // tool's release can resume paging.
+    if (IMainFrame* frame = ViewContext::mainFrame())
+        frame->stopPagingTimers();
+    haltAutoPaging();
 }
 
 void QXImageWnd::setRubberBand(bool show, POINT from, POINT to)
 {
-    rubberBandShown = show;
-    rubberBand[0] = from, rubberBand[1] = to;
+    if (show != distanceMode) {
+        distanceMode = show;
+        updateCursor();
+    }
+    distanceStart = from, distanceEnd = to;
+    updateReadout();
+}
+
+void QXImageWnd::updateReadout()
+{
+    cursorValueText.clear();
+    ImageInfo* focus = model ? model->getFocusImage() : nullptr;
+    if (distanceMode && focus && focus->hasPixelImage()) {
+        POINT a = distanceStart, b = distanceEnd;
+        toTilePoint(a, -1);
+        toTilePoint(b, -1);
+        double ax = a.x, ay = a.y, bx = b.x, by = b.y;
+        focus->windowToImageD(ax, ay, true);
+        focus->windowToImageD(bx, by, true);
+        const double sx = focus->getPixelSpacingX(false), sy = focus->getPixelSpacingY(false);
+        constexpr double kTiny = 2.220446049250313e-16;
+        const bool physical = std::fabs(sx) >= kTiny && std::fabs(sy) >= kTiny;
+        const double dx = (bx - ax) * (physical ? sx : 1), dy = (by - ay) * (physical ? sy : 1);
+        const int decimals = std::clamp(ViewContext::conf() ? ViewContext::conf()->roundDigits : 2, 0, 10);
+        const double unit = std::pow(10.0, decimals);
+        const double length = std::floor(std::sqrt(dx * dx + dy * dy) * unit) / unit;
+        char text[64];
+        std::snprintf(text, sizeof text, physical ? "%g mm" : "%g pixel", length);
+        cursorValueText = text;
+    }
+    showCursorValue = !cursorValueText.empty();
+    // Observers call it too: the paint follows from the event loop.
     invalidate(true);
+}
+
+void QXImageWnd::updateCursor()
+{
+    if (distanceMode) {
+        setCursor(Qt::CrossCursor);
+        return;
+    }
+    const POINT p = [this] {
+        const QPoint local = mapFromGlobal(QCursor::pos());
+        return POINT{local.x(), local.y()};
+    }();
+    switch (hitTestArea(p)) {
+    case 1:
+    case 2:
+    case 3:
+        setCursor(Qt::SizeAllCursor);
+        break;
+    case 4:
+        setCursor(Qt::SizeFDiagCursor);
+        break;
+    case 5:
+    case 6:
+        setCursor(Qt::PointingHandCursor);
+        break;
+    default:
+        unsetCursor();
+        break;
+    }
 }
 
 void QXImageWnd::copyReadoutToClipboard()
@@ -201,8 +267,16 @@ void QXImageWnd::copyReadoutToClipboard()
 void QXImageWnd::setGuideLine(bool show, POINT from, POINT to)
 {
     guideLineShown = show;
-    guideLine[0] = from, guideLine[1] = to;
+    guideLine[0] = from;
+    // The calibration modes draw along the dominant axis only.
+    const QXImageConf* conf = ViewContext::conf();
+    const int mode = conf ? conf->currentDrag[QXImageConf::kLeft] : 0;
+    if (mode == 32 || mode == 33)
+        guideLine[1] = std::abs(from.x - to.x) >= std::abs(from.y - to.y) ? POINT{to.x, from.y} : POINT{from.x, to.y};
+    else
+        guideLine[1] = to;
     invalidate(true);
+    repaint();
 }
 
 bool QXImageWnd::getPatientPositionAt(POINT point, double& x, double& y, double& z)

@@ -382,11 +382,14 @@ FrameStyle frameStyleOf(int kind, const PaneSettings& s)
 void QXImageWnd::onPaint()
 {
     paintPending = false;
+    // The reference lines are drawn below, as they stand now.
+    referenceRepaintPending = false;
     ++paints;
     clientRect = RECT{0, 0, clientWidth(), clientHeight()};
     renderPending();
     const PaneSettings& s = settings();
     const FrameStyle frame = frameStyleOf(frameKind, s);
+    GripIconDrawer grips(*this, getVideoClient());
     QPainter dc(this);
     if (!backImage.isNull()) {
         QRegion clip(0, 0, clientWidth(), clientHeight());
@@ -408,21 +411,15 @@ void QXImageWnd::onPaint()
         }
         drawSelectionArea(dc);
         drawReferenceLines(dc);
-        if (rubberBandShown) {
-            dc.setPen(QPen(Qt::white, 1, Qt::DotLine));
-            dc.setBrush(Qt::NoBrush);
-            dc.drawRect(QRect(QPoint(rubberBand[0].x, rubberBand[0].y), QPoint(rubberBand[1].x, rubberBand[1].y)));
-        }
         const bool buttons = isLeftDown() || isRightDown() || isMiddleDown();
         const bool studyLoop = document && document->autoPaging;
         if (!studyLoop && !buttons) {
-            dc.setPen(QPen(colourOf(s.overlayColour), 1));
-            dc.setBrush(Qt::NoBrush);
-            for (const auto& [hover, rect] : {std::pair{stereoGripHover, stereoGripRect},
-                                              std::pair{moveGripHover, moveGripRect},
-                                              std::pair{zoomGripHover, zoomGripRect}})
-                if (hover && !panegeo::isEmpty(rect))
-                    dc.drawRect(QRect(rect.left, rect.top, rect.width() - 1, rect.height() - 1));
+            if (stereoGripHover)
+                grips.drawStereoGrip(dc);
+            if (moveGripHover)
+                grips.drawMoveGrip(dc);
+            if (zoomGripHover)
+                grips.drawZoomGrip(dc);
         }
         if (s.hideScrollBar && pagingBarHover && !panegeo::isEmpty(pagingBarRect) && drawer)
             drawer->drawPositionBar(&dc, pagingBarRect, scrollBarSide() == 2, model, -1);
@@ -438,11 +435,8 @@ void QXImageWnd::onPaint()
         drawFrame(dc, frameRect, frame.colour, frame.width);
     const bool buttons = isLeftDown() || isRightDown() || isMiddleDown();
     const bool studyLoop = document && document->autoPaging;
-    if (gripHover && !studyLoop && !buttons && !panegeo::isEmpty(gripRect)) {
-        dc.setPen(QPen(colourOf(s.overlayColour), 1));
-        dc.setBrush(Qt::NoBrush);
-        dc.drawRect(QRect(gripRect.left, gripRect.top, gripRect.width() - 1, gripRect.height() - 1));
-    }
+    if (gripHover && !studyLoop && !buttons)
+        grips.drawDragGrip(dc);
 }
 
 void QXImageWnd::drawLoadProgress(QPainter& dc)

@@ -32,14 +32,6 @@ std::vector<ImageInfo*> movieFrames(int count, double frameTime)
     return records;
 }
 
-struct FakeClock {
-    std::int64_t now = 1000;
-    QXImageWnd::Clock clock()
-    {
-        return [this] { return now; };
-    }
-};
-
 TEST(PaneCine, FrameTimeGivesTheRate)
 {
     PaneSettingsScope keep;
@@ -183,8 +175,11 @@ TEST(PaneCine, SpeedText)
     PaneSettingsScope keep;
     util::initMessageTable("ja");
     PaneScene scene(movieFrames(2, 1000.0 / 15), 1, 1);
-    scene.pane->startAutoPaging(67);
+    // The wanted rate is truncated: 66 ms is 15 frames/s, 67 ms 14.
+    scene.pane->startAutoPaging(66);
     EXPECT_EQ(scene.pane->getPlaybackSpeedText(), "");
+    scene.pane->startAutoPaging(67);
+    EXPECT_EQ(scene.pane->getPlaybackSpeedText(), "(0.9倍速)");
     scene.pane->startAutoPaging(33);
     EXPECT_EQ(scene.pane->getPlaybackSpeedText(), "(2倍速)");
 }

@@ -12,12 +12,128 @@
 #include "view/pane/PaneSettings.h"
 #include "view/pane/QXImageWnd.h"
 
+#include "settings/config/QXImageConf.h"
+#include "util/AppContext.h"
+#include "view/base/IMainFrame.h"
+#include "view/base/ViewContext.h"
+
+#include <QIcon>
+#include <QPixmap>
 #include <QWidget>
 
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace pane_test {
+
+// A main frame that records what the pane asks of it.
+struct FakeFrame : IMainFrame {
+    void postCommand(unsigned command) override { commands.push_back(command); }
+    bool isMagnifierShown() const override { return false; }
+    void stopPagingTimers() override { ++pagingStops; }
+    void updatePalettes() override { ++paletteUpdates; }
+    void endRegistration() override { ++registrationEnds; }
+    void resetToolMode() override { ++toolModeResets; }
+    void refreshStudyPanel() override { ++studyPanelRefreshes; }
+    bool keepsStudyPlaybackRate() const override { return keepRate; }
+    bool findStudyPlaybackRate(const ImageInfo&, int& framesPerSecond) const override
+    {
+        if (keptRate < 0)
+            return false;
+        framesPerSecond = keptRate;
+        return true;
+    }
+    std::vector<unsigned> commands;
+    int pagingStops = 0, paletteUpdates = 0, registrationEnds = 0, toolModeResets = 0, studyPanelRefreshes = 0;
+    bool keepRate = false;
+    int keptRate = -1;
+};
+
+// The application side: the message boxes shown, the grip icons (one
+// colour per icon) and the work folder.
+struct FakeContext : IAppContext {
+    int showMessage(int messageId, const std::string&) override
+    {
+        messages.push_back(messageId);
+        return kAnswerOk;
+    }
+    const QIcon* getToolIcon(int iconId, int sizeKind) override
+    {
+        const int size = sizeKind == 1 ? 16 : sizeKind == 2 ? 28 : sizeKind == 3 ? 40 : 0;
+        if (size == 0)
+            return nullptr;
+        QIcon& icon = icons[{iconId, sizeKind}];
+        if (icon.isNull()) {
+            QPixmap pixels(size, size);
+            pixels.fill(colourOf(iconId));
+            icon = QIcon(pixels);
+        }
+        return &icon;
+    }
+    std::string getWorkFolder(const std::string& subFolder) override { return workFolder + subFolder; }
+    static QColor colourOf(int iconId)
+    {
+        switch (iconId) {
+        case 249:
+            return QColor(255, 0, 0);
+        case 272:
+            return QColor(0, 255, 0);
+        case 255:
+            return QColor(255, 255, 0);
+        default:
+            return QColor(0, 0, 255);
+        }
+    }
+    std::vector<int> messages;
+    std::map<std::pair<int, int>, QIcon> icons;
+    std::string workFolder;
+};
+
+// The viewer settings, main frame and application context of a test,
+// taken away again at its end.
+struct ViewScope {
+    ViewScope()
+    {
+        ViewContext::setConf(&conf);
+        ViewContext::setMainFrame(&frame);
+        util::setAppContext(&context);
+    }
+    ~ViewScope()
+    {
+        ViewContext::setConf(nullptr);
+        ViewContext::setMainFrame(nullptr);
+        util::setAppContext(nullptr);
+    }
+    ViewScope(const ViewScope&) = delete;
+    ViewScope& operator=(const ViewScope&) = delete;
+    QXImageConf conf;
+    FakeFrame frame;
+    FakeContext context;
+};
+
+// A monotonic clock the test moves.
+struct FakeClock {
+    std::int64_t now = 1000;
+    QXImageWnd::Clock clock()
+    {
+        return [this] { return now; };
+    }
+};
+
+// Records what a subject tells.
+struct EventSpy : Observer {
+    void update(Subject*, std::int32_t message, std::intptr_t param) override { events.emplace_back(message, param); }
+    int count(std::int32_t message) const
+    {
+        int n = 0;
+        for (const auto& e : events)
+            n += e.first == message;
+        return n;
+    }
+    std::vector<std::pair<std::int32_t, std::intptr_t>> events;
+};
 
 // Keeps the pane settings and hooks of a test to itself.
 struct PaneSettingsScope {
@@ -49,6 +165,18 @@ inline ImageInfo* constantRecord(int value, int size = 64)
     return record;
 }
 
+// A 64 x 64 record of a plane (4 mm pixels) with pixels of one value.
+inline ImageInfo* planeRecord(const char* position, const char* orientation, int value = 1000)
+{
+    ImageInfo* record = constantRecord(value);
+    record->setAttrString(ImageAttr::PixelSpacingRow, "4");
+    record->setAttrString(ImageAttr::PixelSpacingColumn, "4");
+    record->setAttrString(ImageAttr::ImagePosition, position);
+    record->setAttrString(ImageAttr::ImageOrientation, orientation);
+    record->completeAttributes();
+    return record;
+}
+
 // A record without pixels (not loaded yet).
 inline ImageInfo* emptyRecord()
 {
@@ -75,6 +203,9 @@ struct PaneScene {
         pane = new QXImageWnd(nullptr, false);
         pane->create(&parent, &doc, &model, 0);
         pane->setGeometry(0, 0, width, height);
+        // As the view starts its new panes: from now on the pane follows
+        // every event of its stack.
+        pane->onModelShown(false);
         pane->show();
         parent.show();
     }

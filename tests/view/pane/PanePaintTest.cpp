@@ -139,18 +139,6 @@ TEST(PanePaint, EmptyStackPaintsTheBackgroundInsideTheFrame)
 
 namespace {
 
-// A 64 x 64 record of a plane (4 mm pixels) with pixels of one value.
-ImageInfo* planeRecord(const char* position, const char* orientation)
-{
-    ImageInfo* record = constantRecord(1000);
-    record->setAttrString(ImageAttr::PixelSpacingRow, "4");
-    record->setAttrString(ImageAttr::PixelSpacingColumn, "4");
-    record->setAttrString(ImageAttr::ImagePosition, position);
-    record->setAttrString(ImageAttr::ImageOrientation, orientation);
-    record->completeAttributes();
-    return record;
-}
-
 TEST(PanePaint, ActiveStacksReferenceLineIsDrawnAndHit)
 {
     PaneSettingsScope keep;
