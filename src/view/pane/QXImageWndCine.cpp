@@ -127,6 +127,7 @@ void QXImageWnd::onTimer(int id)
 
 void QXImageWnd::startAutoPaging(int interval)
 {
+    stoppedWhilePlaying = false;
     if (interval == 0) {
         killTimer(kAutoPagingTimer);
         killTimer(kFrameRateTimer);
@@ -158,6 +159,9 @@ void QXImageWnd::startAutoPaging(double framesPerSecond, bool toward)
 
 void QXImageWnd::resumeAutoPaging()
 {
+    if (!autoPagingOn && stoppedWhilePlaying)
+        autoPagingOn = true;
+    stoppedWhilePlaying = false;
     if (!autoPagingOn || isTimerActive(kAutoPagingTimer))
         return;
     armTimer(kAutoPagingTimer, frameInterval);
@@ -167,6 +171,7 @@ void QXImageWnd::resumeAutoPaging()
 void QXImageWnd::restartMoviePaging()
 {
     periodActive = false;
+    autoPagingOn = true;
     resumeAutoPaging();
 }
 

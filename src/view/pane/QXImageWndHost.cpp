@@ -182,6 +182,8 @@ void QXImageWnd::releaseDragBitmaps()
 
 void QXImageWnd::stopTimers()
 {
+    if (autoPagingOn)
+        stoppedWhilePlaying = true;
     stopCineTimers();
 }
 
