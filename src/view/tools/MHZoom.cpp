@@ -167,13 +167,10 @@ void MHZoom::spreadToTargets(ImageModel& stack, ImageInfo& focus, double startSc
     std::vector<ImageModel*> sameSize;
     ImageModel* reference = nullptr;
     for (ImageModel* target : targets) {
-        if (target != &stack) {
-            if (stack.isLinkedTo(target))
-                continue;
-            // A start scale of 0 spreads nothing.
-            if (startScaleValue != 0)
-                target->zoom(s1 / startScaleValue, aboutPoint, dx, dy);
-        }
+        // A start scale of 0 spreads nothing; a linked stack followed the
+        // drag already.
+        if (target != &stack && !stack.isLinkedTo(target) && startScaleValue != 0)
+            target->zoom(s1 / startScaleValue, aboutPoint, dx, dy);
         const ImageInfo* other = target->getFocusImage();
         if (!other || other->getWidth() != focus.getWidth() || other->getHeight() != focus.getHeight())
             continue;

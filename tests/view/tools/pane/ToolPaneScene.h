@@ -140,6 +140,15 @@ public:
     ToolScene(const ToolScene&) = delete;
     ToolScene& operator=(const ToolScene&) = delete;
 
+    // Every stack selected, multi-selection on, stack 0 active.
+    void selectAll()
+    {
+        for (ImageModel* model : models)
+            model->setSelected(true);
+        doc.multiSelect = true;
+        doc.setActiveModel(models[0]);
+    }
+
     // Every image of the stack gets the window.
     void setStackWindow(int stack, double width, double center)
     {
@@ -208,6 +217,20 @@ public:
         const int steps = std::max(1, std::max(std::abs(d.x()), std::abs(d.y())) / 10);
         for (int i = 1; i <= steps; ++i)
             move(pane, from + d * i / steps, m);
+    }
+    // Moves the pointer of the pane by a step n times from where it is,
+    // delivering each jump's echo after the step and going on from the
+    // point it jumped to.
+    void moveFollowingWarps(int pane, QPoint& pointer, QPoint step, int times)
+    {
+        for (int i = 0; i < times; ++i) {
+            pointer += step;
+            const std::size_t before = warps.size();
+            move(pane, pointer);
+            QCoreApplication::processEvents();
+            if (warps.size() != before)
+                pointer = panes[std::size_t(pane)]->mapFromGlobal(QPoint(warps.back().x, warps.back().y));
+        }
     }
     void wheel(int pane, int delta, QPoint at, Qt::KeyboardModifiers m = {})
     {

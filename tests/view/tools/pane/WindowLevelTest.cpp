@@ -8,12 +8,12 @@ using toolpane::ToolScene;
 
 namespace {
 
-const QPoint kStart{100, 100};
+const QPoint kWindowStart{100, 100};
 
 // A right-button drag (the window/level button of the default modes).
 void windowDrag(ToolScene& scene, QPoint by, Qt::KeyboardModifiers m = {})
 {
-    scene.drag(0, Qt::RightButton, kStart, kStart + by, m);
+    scene.drag(0, Qt::RightButton, kWindowStart, kWindowStart + by, m);
 }
 
 } // namespace
@@ -21,15 +21,15 @@ void windowDrag(ToolScene& scene, QPoint by, Qt::KeyboardModifiers m = {})
 TEST(WindowLevel, PlainDragMovesWidthAndLevelByOneAPixel)
 {
     ToolScene scene;
-    scene.press(0, Qt::RightButton, kStart);
-    scene.moveTo(0, kStart, kStart + QPoint(30, -20));
+    scene.press(0, Qt::RightButton, kWindowStart);
+    scene.moveTo(0, kWindowStart, kWindowStart + QPoint(30, -20));
     // Live: the focus image only.
     EXPECT_DOUBLE_EQ(scene.windowWidth(0), 4030);
     EXPECT_DOUBLE_EQ(scene.windowCenter(0), 2020);
     EXPECT_DOUBLE_EQ(scene.windowWidth(0, 3), 4000);
     EXPECT_TRUE(scene.tool<MHWWWL>(0)->isChanging());
     EXPECT_TRUE(scene.panes[0]->isLoaderLocked());
-    scene.release(0, Qt::RightButton, kStart + QPoint(30, -20));
+    scene.release(0, Qt::RightButton, kWindowStart + QPoint(30, -20));
     // The release spreads it over the stack and ends every hold.
     EXPECT_DOUBLE_EQ(scene.windowWidth(0, 3), 4030);
     EXPECT_DOUBLE_EQ(scene.windowCenter(0, 3), 2020);
@@ -158,9 +158,9 @@ TEST(WindowLevel, DragBelowTheThresholdChangesNothing)
 {
     ToolScene scene;
     scene.doc.setActiveModel(scene.models[1]);
-    scene.press(0, Qt::RightButton, kStart);
-    scene.move(0, kStart + QPoint(9, -9));
-    scene.release(0, Qt::RightButton, kStart + QPoint(9, -9));
+    scene.press(0, Qt::RightButton, kWindowStart);
+    scene.move(0, kWindowStart + QPoint(9, -9));
+    scene.release(0, Qt::RightButton, kWindowStart + QPoint(9, -9));
     for (int stack = 0; stack < ToolScene::kPanes; ++stack) {
         EXPECT_DOUBLE_EQ(scene.windowWidth(stack), 4000);
         EXPECT_DOUBLE_EQ(scene.windowCenter(stack), 2000);
@@ -172,8 +172,8 @@ TEST(WindowLevel, DragBelowTheThresholdChangesNothing)
 TEST(WindowLevel, FocusLossDuringADragCommitsLikeARelease)
 {
     ToolScene scene;
-    scene.press(0, Qt::RightButton, kStart);
-    scene.moveTo(0, kStart, kStart + QPoint(30, -20));
+    scene.press(0, Qt::RightButton, kWindowStart);
+    scene.moveTo(0, kWindowStart, kWindowStart + QPoint(30, -20));
     QFocusEvent out(QEvent::FocusOut);
     QApplication::sendEvent(scene.panes[0], &out);
     EXPECT_FALSE(scene.tool<MHWWWL>(0)->isDragging());
@@ -181,7 +181,7 @@ TEST(WindowLevel, FocusLossDuringADragCommitsLikeARelease)
     EXPECT_DOUBLE_EQ(scene.windowCenter(0, 5), 2020);
     EXPECT_FALSE(scene.panes[0]->isLoaderLocked());
     // The release that follows changes nothing more.
-    scene.release(0, Qt::RightButton, kStart + QPoint(80, -20));
+    scene.release(0, Qt::RightButton, kWindowStart + QPoint(80, -20));
     EXPECT_DOUBLE_EQ(scene.windowWidth(0, 5), 4030);
 }
 
@@ -189,17 +189,17 @@ TEST(WindowLevel, UpdateRangeLimitsTheLiveUpdateToItsSquare)
 {
     ToolScene scene;
     scene.conf.wwwlUpdateRange = 16;
-    scene.press(0, Qt::RightButton, kStart);
-    scene.moveTo(0, kStart, kStart + QPoint(30, 0));
+    scene.press(0, Qt::RightButton, kWindowStart);
+    scene.moveTo(0, kWindowStart, kWindowStart + QPoint(30, 0));
     EXPECT_TRUE(scene.focusImage(0)->isWindowingAreaOn());
-    scene.release(0, Qt::RightButton, kStart + QPoint(30, 0));
+    scene.release(0, Qt::RightButton, kWindowStart + QPoint(30, 0));
     EXPECT_FALSE(scene.focusImage(0)->isWindowingAreaOn());
     // A range as large as the image re-windows the whole image.
     scene.conf.wwwlUpdateRange = 64;
-    scene.press(0, Qt::RightButton, kStart);
-    scene.moveTo(0, kStart, kStart + QPoint(30, 0));
+    scene.press(0, Qt::RightButton, kWindowStart);
+    scene.moveTo(0, kWindowStart, kWindowStart + QPoint(30, 0));
     EXPECT_FALSE(scene.focusImage(0)->isWindowingAreaOn());
-    scene.release(0, Qt::RightButton, kStart + QPoint(30, 0));
+    scene.release(0, Qt::RightButton, kWindowStart + QPoint(30, 0));
 }
 
 TEST(WindowLevel, AStartWidthOfZeroCarriesTheOffsetOnly)
@@ -221,11 +221,11 @@ TEST(WindowLevel, MovieCinePausesForTheDragAndResumesWithTheOtherPanes)
     scene.makeMovie(0);
     scene.panes[0]->startAutoPaging(10.0, true);
     scene.panes[1]->startAutoPaging(10.0, true);
-    scene.press(0, Qt::RightButton, kStart);
+    scene.press(0, Qt::RightButton, kWindowStart);
     EXPECT_FALSE(scene.panes[0]->autoPagingActive());
     EXPECT_FALSE(scene.panes[1]->autoPagingActive());
-    scene.moveTo(0, kStart, kStart + QPoint(30, 0));
-    scene.release(0, Qt::RightButton, kStart + QPoint(30, 0));
+    scene.moveTo(0, kWindowStart, kWindowStart + QPoint(30, 0));
+    scene.release(0, Qt::RightButton, kWindowStart + QPoint(30, 0));
     EXPECT_TRUE(scene.panes[0]->autoPagingActive());
     EXPECT_TRUE(scene.panes[1]->autoPagingActive());
     EXPECT_FALSE(scene.panes[2]->autoPagingActive());
@@ -239,8 +239,8 @@ TEST(WindowLevel, MainFramePagingRestartsAfterAChangeWithRestart)
     windowDrag(scene, QPoint(30, 0));
     ASSERT_EQ(scene.frame.started.size(), 1u);
     EXPECT_EQ(scene.frame.started[0], std::make_pair(15, false));
-    scene.press(0, Qt::RightButton, kStart);
-    scene.release(0, Qt::RightButton, kStart);
+    scene.press(0, Qt::RightButton, kWindowStart);
+    scene.release(0, Qt::RightButton, kWindowStart);
     EXPECT_EQ(scene.frame.started.size(), 1u);
 }
 
