@@ -13,6 +13,7 @@
 #include "settings/IniFileManager.h"
 #include "settings/profile/OverlayTagPart.h"
 #include "settings/profile/ProfileData.h"
+#include "util/Messages.h"
 #include "view/base/OverlayFontList.h"
 #include "view/pane/QXImageWnd.h"
 #include "view/render/ImageDrawer.h"
@@ -28,6 +29,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,6 +91,23 @@ struct RendererSetup {
         });
     }
     OverlayFontList fonts;
+};
+
+// The start of a pane benchmark's main: the offscreen platform unless one
+// is chosen, the application, the message texts, Google Benchmark's
+// arguments and the renderer.
+struct BenchApplication {
+    BenchApplication(int& argc, char** argv)
+        : platform((std::getenv("QT_QPA_PLATFORM") ? 0 : ::setenv("QT_QPA_PLATFORM", "offscreen", 1))),
+          app(argc, argv)
+    {
+        util::initMessageTable("en");
+        benchmark::Initialize(&argc, argv);
+        renderer = std::make_unique<RendererSetup>();
+    }
+    int platform;
+    QApplication app;
+    std::unique_ptr<RendererSetup> renderer;
 };
 
 // A pane of the size showing the stack, on its own top-level parent.

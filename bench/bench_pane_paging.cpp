@@ -134,12 +134,7 @@ void printRow(const char* label, const std::string& pane, const std::string& pla
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    util::initMessageTable("en");
-    benchmark::Initialize(&argc, argv);
-    RendererSetup renderer;
+    BenchApplication application(argc, argv);
     const bool files = makeFiles();
     if (!files)
         std::fprintf(stderr, "the cold rows are left out: the fixture files could not be made\n");

@@ -129,12 +129,7 @@ void printRow(const char* label, const std::string& tool, const std::string& pla
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    util::initMessageTable("en");
-    benchmark::Initialize(&argc, argv);
-    RendererSetup renderer;
+    BenchApplication application(argc, argv);
     // The default mouse modes (window/level on the right button) and
     // paging that wraps at the end of the stack.
     QXImageConf conf;
