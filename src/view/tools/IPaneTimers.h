@@ -16,4 +16,7 @@ public:
     virtual int pagingInterval() const = 0;
     virtual bool pagingForward() const = 0;
     virtual bool hasSingleFrameMovieImage() const = 0;
+    // The full stop: the timers stop and the stack forgets that it should
+    // be auto paging, so that nothing resumes it.
+    virtual void endAutoPaging() { stopTimers(); }
 };

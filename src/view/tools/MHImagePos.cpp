@@ -314,7 +314,7 @@ void MHImagePos::onClickTimer()
         if (moved)
             timers->resumeAutoPaging();
         else
-            holder->stopTimers();
+            timers->endAutoPaging();
     } else if (!moved) {
         timers->restartMoviePaging();
     }

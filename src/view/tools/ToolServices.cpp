@@ -103,9 +103,9 @@ void ToolServices::selectModel(QXImageDoc* document, ImageModel* model, int pane
         panelIndex != model->getSelectedPanel())
         pageWithSync(document, ImageModel::kPageBy, panelIndex - model->getSelectedPanel(), model, false);
     if (activeChanged)
-        document->notify(QXImageDoc::kActiveModelCleared, 0);
+        document->notify(kActiveChanged, 0);
     else if (changed)
-        document->notify(109, 0);
+        document->notify(kSelectionChanged, 0);
 }
 
 void ToolServices::makeOperationTarget(QXImageDoc* document, ImageModel* model, int panelIndex)

@@ -28,6 +28,8 @@ public:
     static constexpr std::int32_t kStacksChanged = 165;
     static constexpr std::int32_t kWheelPaged = 170;
     static constexpr std::int32_t kPaged = 136;
+    static constexpr std::int32_t kSelectionChanged = 109;
+    static constexpr std::int32_t kActiveChanged = 110;
     // Stack events the tools tell.
     static constexpr std::int32_t kUpdateRegionChanged = 136;
     static constexpr std::int32_t kFrameSelected = 111;
