@@ -254,6 +254,8 @@ void MHImagePos::apply()
     }
     if (!maskShiftMode && !pairMode && (horizontal || vertical))
         ToolServices::panFromStart(*model, totalDx, totalDy, true, ctrlHeld);
+    else if (!maskShiftMode && !pairMode && model->isHoldingBackground())
+        model->holdBackgroundLoading(false);  // the hold of the pan start, after a rotation
     QXImageDoc* document = getDocument();
     if (document) {
         if (!maskShiftMode && !pairMode && !ctrlHeld && image) {

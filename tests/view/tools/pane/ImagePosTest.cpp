@@ -38,6 +38,8 @@ TEST(ImagePos, PanIsCarriedOverByPhysicalDistance)
     // Half the millimetres per pixel on the source: half the pixels here.
     EXPECT_EQ(pan1.x - start1.x, 20);
     EXPECT_EQ(pan1.y - start1.y, 10);
+    EXPECT_FALSE(scene.models[0]->isHoldingBackground());
+    EXPECT_FALSE(scene.panes[0]->isLoaderLocked());
 }
 
 TEST(ImagePos, VerticalAndHorizontalModesMoveOneAxis)
@@ -131,6 +133,8 @@ TEST(ImagePos, RotationIsInWholeDegreesAndReversedOnAMirroredImage)
         scene.release(0, Qt::LeftButton, to);
         EXPECT_EQ(ImageModel::getSignedRotation(scene.focusImage(0)), -30);
         EXPECT_EQ(ImageModel::getSignedRotation(scene.models[0]->getImageAt(4)), -30);
+        EXPECT_FALSE(scene.models[0]->isHoldingBackground());
+        EXPECT_FALSE(scene.panes[0]->isLoaderLocked());
     }
 }
 
