@@ -50,6 +50,9 @@ struct SceneFrame : IMainFrame {
     bool cardiology = false;
     bool fullScreen = false;
     int redraws = 0;
+    bool stereoShown = false;
+    RECT stereo{};
+    RECT mainWindow{};
     int relayouts = 0;
 
     void postCommand(unsigned command) override { commands.push_back(command); }
@@ -71,6 +74,12 @@ struct SceneFrame : IMainFrame {
         return nullptr;
     }
     void relayoutStacks() override { ++relayouts; }
+    bool getStereoWindowRect(RECT& out) const override
+    {
+        out = stereo;
+        return stereoShown;
+    }
+    RECT getMainWindowRect() const override { return mainWindow; }
     bool isCardiologyMode() const override { return cardiology; }
     bool isFullScreenMode() const override { return fullScreen; }
 };

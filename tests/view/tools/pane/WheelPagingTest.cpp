@@ -203,6 +203,24 @@ TEST(WheelPaging, WithoutOnMousePagingTheActiveStackPages)
     EXPECT_EQ(scene.focus(1), 1);
 }
 
+TEST(WheelPaging, AWheelOverTheStereoWindowActsOnTheStackItMirrors)
+{
+    ToolScene scene;
+    scene.conf.isorateMouseOff = false;
+    const QPoint origin = scene.parent.mapToGlobal(QPoint(0, 0));
+    scene.frame.mainWindow = RECT{origin.x(), origin.y(), origin.x() + 600, origin.y() + 200};
+    scene.frame.stereo = RECT{origin.x() + 1000, origin.y(), origin.x() + 1600, origin.y() + 200};
+    scene.frame.stereoShown = true;
+    // Over the stereo window's copy of pane 1.
+    scene.wheel(0, -120, QPoint(1000 + ToolScene::kPaneSide + 50, 50), Qt::ControlModifier);
+    EXPECT_EQ(scene.focus(1), 1);
+    EXPECT_EQ(scene.focus(0), 0);
+    // Hidden, the same point is over no pane.
+    scene.frame.stereoShown = false;
+    scene.wheel(0, -120, QPoint(1000 + ToolScene::kPaneSide + 50, 50), Qt::ControlModifier);
+    EXPECT_EQ(scene.focus(1), 1);
+}
+
 TEST(WheelPaging, NothingWhileAnotherToolHoldsTheLoader)
 {
     ToolScene scene;
