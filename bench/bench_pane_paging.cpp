@@ -10,31 +10,10 @@
 // second row pages the same stack cold (pixels not loaded yet, native and
 // JPEG-LS files made with dcmcjpls) and prints its figures without a target.
 
-#include "annotation/Annotation.h"
-#include "annotation/AntDrawContext.h"
-#include "annotation/AntObject.h"
-#include "image/VMkImage.h"
-#include "image/codec/PixelFormat.h"
-#include "model/ImageInfo.h"
-#include "model/document/ImageModel.h"
-#include "model/document/QXImageDoc.h"
-#include "settings/IniFileManager.h"
-#include "settings/profile/OverlayTagPart.h"
-#include "settings/profile/ProfileData.h"
-#include "util/Messages.h"
-#include "view/base/OverlayFontList.h"
-#include "view/pane/QXImageWnd.h"
-#include "view/render/ImageDrawer.h"
-#include "view/render/ImageDrawerSettings.h"
-
-#include "GradientImage.h"
+#include "PaneBenchScene.h"
 #include "SecondsReporter.h"
 
-#include <QApplication>
-#include <QFont>
-#include <QImage>
-#include <QPainter>
-#include <QWidget>
+#include "util/Messages.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,49 +29,12 @@
 
 namespace {
 
+using namespace panebench;
+
 constexpr int kImages = 500;
 constexpr int kSide = 512;
 std::map<std::string, double> seconds;
 std::filesystem::path folder;
-
-// A shape with its text, as an annotation draws it.
-class BenchShape : public AntObject {
-public:
-    explicit BenchShape(int k) : AntObject("line"), k_(k) {}
-    std::unique_ptr<AntObject> clone() const override { return std::make_unique<BenchShape>(*this); }
-    void draw(const AntDrawContext& context) const override
-    {
-        QPainter* dc = context.dc;
-        dc->setPen(QPen(QColor(255, 255, 0), 1));
-        dc->drawLine(10 + 20 * k_, 40, 30 + 20 * k_, 300);
-        dc->drawEllipse(QRect(20 * k_, 320, 30, 30));
-        dc->drawText(QPoint(20 * k_, 370), QStringLiteral("%1.%2 mm").arg(k_).arg(k_ * 3));
-    }
-
-private:
-    int k_;
-};
-
-ProfileData& profile()
-{
-    static ProfileData value(true);
-    return value;
-}
-
-void addShapes(ImageInfo& record)
-{
-    for (int k = 0; k < 20; ++k)
-        record.getAnnotation(true)->add(std::make_unique<BenchShape>(k));
-}
-
-ImageInfo* loadedRecord(int index)
-{
-    auto* record = new ImageInfo(nullptr, false, false);
-    record->setPixelImage(makeGradientImage(kSide, index).release());
-    record->setProfile(&profile());
-    addShapes(*record);
-    return record;
-}
 
 ImageInfo* fileRecord(const std::string& path)
 {
@@ -103,60 +45,12 @@ ImageInfo* fileRecord(const std::string& path)
     return record;
 }
 
-// The renderer's overlay fonts and item texts, as the application sets them.
-struct RendererSetup {
-    RendererSetup()
-    {
-        ImageDrawer::registerStackDrawerFactory();
-        IniFileManager ini;
-        fonts.load(ini);
-        ImageDrawer::settings().fontList = &fonts;
-        auto base = std::make_unique<QFont>(QStringLiteral("DejaVu Sans"));
-        base->setPixelSize(14);
-        ImageDrawer::settings().overlayFont = std::move(base);
-        ImageDrawer::setOverlayValueFunction([](const OverlayImageView*, ImageModel*, void*, const OverlayTagPart& part) {
-            return "Item " + std::to_string(part.kind) + " 12.5";
-        });
-    }
-    OverlayFontList fonts;
-};
-
-// A pane of the size showing the stack, on its own top-level parent.
-struct PaneBench {
-    PaneBench(std::vector<ImageInfo*> records, int size)
-    {
-        model.setImages(std::move(records), true);
-        model.setPanelDivide(1, 1, 0);
-        model.setReady(true);
-        parent.resize(size, size);
-        pane = new QXImageWnd(nullptr, false);
-        pane->create(&parent, &doc, &model, 0);
-        pane->setGeometry(0, 0, size, size);
-        // Shown as the view starts its panes: the pane follows the paging.
-        pane->onModelShown(false);
-        pane->setFrameKind(1);
-        pane->show();
-        parent.show();
-        QApplication::processEvents();
-    }
-    // One paging step and the pane's full repaint.
-    void step(int index)
-    {
-        model.setFocusIndex(index % model.getImageCount());
-        pane->repaint();
-    }
-    QXImageDoc doc;
-    ImageModel model{&doc, 0, 0};
-    QWidget parent;
-    QXImageWnd* pane = nullptr;
-};
-
 void BM_PanePagingLoaded(benchmark::State& state)
 {
     const int size = int(state.range(0));
     std::vector<ImageInfo*> records;
     for (int i = 0; i < kImages; ++i)
-        records.push_back(loadedRecord(i));
+        records.push_back(loadedRecord(i, kSide));
     PaneBench bench(std::move(records), size);
     // Every image rendered once, so that the run pages loaded pixels.
     for (int i = 0; i < kImages; ++i)
@@ -172,18 +66,7 @@ BENCHMARK(BM_PanePagingLoaded)->Name("pane")->Arg(1024)->Unit(benchmark::kMillis
 // The floor: the same number of pixels, pre-rendered, drawn by QPainter.
 void BM_PlainDrawImage(benchmark::State& state)
 {
-    const int size = int(state.range(0));
-    QImage source(size, size, QImage::Format_RGB32);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
-            source.setPixel(x, y, qRgb(x & 255, y & 255, (x + y) & 255));
-    QImage target(size, size, QImage::Format_RGB32);
-    for (auto _ : state) {
-        QPainter painter(&target);
-        painter.drawImage(0, 0, source);
-        painter.end();
-        benchmark::DoNotOptimize(target.constBits());
-    }
+    plainDrawImage(state);
 }
 BENCHMARK(BM_PlainDrawImage)->Name("plain")->Arg(512)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainDrawImage)->Name("plain")->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -251,12 +134,7 @@ void printRow(const char* label, const std::string& pane, const std::string& pla
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    util::initMessageTable("en");
-    benchmark::Initialize(&argc, argv);
-    RendererSetup renderer;
+    BenchApplication application(argc, argv);
     const bool files = makeFiles();
     if (!files)
         std::fprintf(stderr, "the cold rows are left out: the fixture files could not be made\n");

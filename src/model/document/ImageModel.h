@@ -216,6 +216,11 @@ public:
     void setPairedImages(bool on) { hasPairedImages_ = on; }
     void setBiplaneMode(int mode) { biplaneMode_ = mode; }
     bool isStereo() const { return hasPairedImages_; }
+    // How a stereo pair is shown: 1 side by side in one pane (the first
+    // image in the tile at the pane's origin), 2 the first image only, 3 the
+    // second image only.
+    int getStereoArrangement() const { return stereoArrangement_; }
+    void setStereoArrangement(int arrangement) { stereoArrangement_ = arrangement; }
 
     // The oblique plane (view mode 6), in voxel coordinates of the volume:
     // while the focus moves, the plane moves along the axis of its kind (2
@@ -703,6 +708,7 @@ private:
     int viewHeight_ = 0;
     RECT selectionRect_{};
     bool hasPairedImages_ = false;
+    int stereoArrangement_ = 1;
     int biplaneMode_ = 0;
     unsigned sortKey_ = 0;
     bool sortAscending_ = true;
@@ -1093,6 +1099,7 @@ public:
     void setMaskMode(int mode) { maskMode_ = mode; }
     int getMaskMode() const { return maskMode_; }
     void setMaskRecords(const MaskRecord& first, const MaskRecord& second) { maskRecords_ = {first, second}; }
+    const MaskRecord& getMaskRecord(bool second) const { return maskRecords_[second ? 1 : 0]; }
     // The averaged mask image of mode 1 (not owned).
     void setMaskImage(ImageInfo* image) { maskImage_ = image; }
     ImageInfo* getMaskImage(int index, bool second) const;

@@ -516,6 +516,8 @@ private:
     int fpsCounter = 0;
     int measuredFps = 0;
     bool autoPagingOn = false;
+    // The timers were stopped while the cine played: resumeAutoPaging
+    // starts it again.
     bool syncOn = false;
     std::int64_t syncStart = 0;
     int syncInterval = 0;

@@ -1,0 +1,335 @@
+#include "view/tools/ToolServices.h"
+
+#include "model/ImageInfo.h"
+#include "model/document/ImageModel.h"
+#include "model/document/QXImageDoc.h"
+#include "settings/config/QXImageConf.h"
+#include "ui/base/ModelEvents.h"
+#include "util/TextUtil.h"
+#include "view/base/IMainFrame.h"
+#include "view/base/KeyState.h"
+#include "view/base/ViewContext.h"
+#include "view/tools/MHandlerHolder.h"
+
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+void addOnce(std::vector<ImageModel*>& out, ImageModel* model)
+{
+    if (model && std::find(out.begin(), out.end(), model) == out.end())
+        out.push_back(model);
+}
+
+bool isSelectedTarget(const QXImageDoc& document, const ImageModel* model)
+{
+    return model && ((!document.selectionSuspended && model->isSelected()) || model == document.getActiveModel());
+}
+
+// Every image of both lists of the stack.
+template<typename Visit>
+void forEachImage(ImageModel& model, Visit&& visit)
+{
+    for (bool reconstructed : {false, true})
+        for (ImageInfo* image : model.getImageListOf(reconstructed))
+            if (image)
+                visit(*image);
+}
+
+} // namespace
+
+// Document ----------------------------------------------------------------------------
+
+void ToolServices::collectTargets(QXImageDoc* document, std::vector<ImageModel*>& out, ImageModel* model,
+                                  bool withLinked)
+{
+    if (!document) {
+        addOnce(out, model);
+        return;
+    }
+    std::vector<ImageModel*> all;
+    document->getAllModels(all);
+    if (model && std::find(all.begin(), all.end(), model) == all.end())
+        addOnce(out, model);
+    for (ImageModel* m : all) {
+        if (m == model || isSelectedTarget(*document, m) || (withLinked && model && model->isLinkedTo(m)))
+            addOnce(out, m);
+    }
+}
+
+bool ToolServices::isTarget(QXImageDoc* document, ImageModel* model, bool includeActive, bool honourCtrl)
+{
+    if (!document || !model)
+        return false;
+    if (!document->selectionSuspended && model->isSelected() && !(honourCtrl && KeyState::current().ctrl))
+        return true;
+    return includeActive && model == document->getActiveModel();
+}
+
+void ToolServices::setMultiSelect(QXImageDoc* document, bool on)
+{
+    if (!document)
+        return;
+    if (!on) {
+        std::vector<ImageModel*> all;
+        document->getAllModels(all);
+        for (ImageModel* m : all)
+            if (m != document->getActiveModel())
+                m->setSelected(false);
+    }
+    document->multiSelect = on;
+}
+
+void ToolServices::selectModel(QXImageDoc* document, ImageModel* model, int panelIndex)
+{
+    if (!document || !model)
+        return;
+    std::vector<ImageModel*> all;
+    document->getAllModels(all);
+    bool changed = false;
+    if (!document->multiSelect)
+        for (ImageModel* m : all)
+            if (m != model && !m->isLinkedTo(model))
+                changed |= m->setSelected(false);
+    changed |= model->setSelected(true);
+    if (ImageModel* child = model->getFusionChild())
+        changed |= child->setSelected(true);
+    const bool activeChanged = document->getActiveModel() != model;
+    document->setActiveModel(model);
+    // The tile becomes the selected panel: the focus moves onto its image.
+    if (panelIndex >= 0 && model->isTiled() && panelIndex < model->getTileCount() &&
+        panelIndex != model->getSelectedPanel())
+        pageWithSync(document, ImageModel::kPageBy, panelIndex - model->getSelectedPanel(), model, false);
+    if (activeChanged)
+        document->notify(kActiveChanged, 0);
+    else if (changed)
+        document->notify(kSelectionChanged, 0);
+}
+
+void ToolServices::makeOperationTarget(QXImageDoc* document, ImageModel* model, int panelIndex)
+{
+    if (!document || !model)
+        return;
+    if (!isTarget(document, model, true, true))
+        setMultiSelect(document, false);
+    selectModel(document, model, panelIndex);
+}
+
+bool ToolServices::pageWithSync(QXImageDoc* document, int kind, int count, ImageModel* model, bool loop)
+{
+    bool moved = false;
+    if (model) {
+        const int step = model->computePageStep(kind, count, loop, false);
+        if (step == 0)
+            return false;
+        model->pageBy(step);
+        moved = true;
+    } else if (document) {
+        std::vector<ImageModel*> targets;
+        collectTargets(document, targets, nullptr, false);
+        for (ImageModel* m : targets) {
+            const int step = m->computePageStep(kind, count, loop, true);
+            if (step != 0) {
+                m->pageBy(step);
+                moved = true;
+            }
+        }
+    }
+    if (!moved)
+        return false;
+    if (document) {
+        document->notify(kStacksMoved, 0);
+        document->notify(kPaged, 0);
+    }
+    return true;
+}
+
+void ToolServices::notifyMoved(QXImageDoc* document)
+{
+    if (!document)
+        return;
+    document->notify(kStacksMoved, 0);
+    document->notify(kStacksChanged, 0);
+}
+
+// Main frame ------------------------------------------------------------------------------
+
+const QXImageConf& ToolServices::conf()
+{
+    if (const QXImageConf* c = ViewContext::conf())
+        return *c;
+    static const QXImageConf defaults;
+    return defaults;
+}
+
+bool ToolServices::isHeldMouseMode(const MHandlerHolder* holder, int mode)
+{
+    return holder && conf().isButtonMouseMode(holder->isLeftDown(), holder->isRightDown(), holder->isMiddleDown(), mode);
+}
+
+IMainFrame* ToolServices::frame()
+{
+    return ViewContext::mainFrame();
+}
+
+void ToolServices::redrawImageWindows()
+{
+    if (IMainFrame* f = frame())
+        f->redrawImageWindows(false);
+}
+
+std::vector<MHandlerHolder*> ToolServices::visiblePanes()
+{
+    std::vector<MHandlerHolder*> out;
+    IMainFrame* f = frame();
+    if (!f)
+        return out;
+    std::vector<QWidget*> panes;
+    f->getVisibleStackWnds(panes);
+    for (QWidget* pane : panes)
+        if (auto* holder = dynamic_cast<MHandlerHolder*>(pane))
+            out.push_back(holder);
+    return out;
+}
+
+MHandlerHolder* ToolServices::paneAtScreenPoint(POINT screenPoint)
+{
+    IMainFrame* f = frame();
+    return f ? dynamic_cast<MHandlerHolder*>(f->getWndAtPoint(screenPoint)) : nullptr;
+}
+
+// Stacks ------------------------------------------------------------------------------------
+
+void ToolServices::beginPan(ImageModel& model, bool thisStackOnly)
+{
+    model.beginPanDrag(thisStackOnly);
+}
+
+void ToolServices::panFromStart(ImageModel& model, int dx, int dy, bool final, bool thisStackOnly)
+{
+    ImageInfo* focus = model.getFocusImage();
+    if (!focus)
+        return;
+    const ImageModel::PanReference& start = model.getPanReference();
+    const double scale = start.scale != 0 ? start.scale : focus->getDisplayScale(0);
+    const double x = start.x + dx, y = start.y + dy;
+    focus->resolveFitMode();
+    focus->setPanOffset(x, y, scale, false);
+    focus->markDisplayChanged();
+    if (final) {
+        forEachImage(model, [&](ImageInfo& image) {
+            if (&image != focus) {
+                image.resolveFitMode();
+                image.setPanOffset(x, y, scale, false);
+                image.markDisplayChanged();
+            }
+        });
+        if (!thisStackOnly) {
+            std::vector<ImageModel*> linked;
+            model.collectLinkedModels(linked);
+            const double spacing = focus->getPixelSpacingX(false) > 0 ? focus->getPixelSpacingX(false) : 1;
+            for (ImageModel* other : linked)
+                if (other != &model)
+                    panByPhysical(*other, scale != 0 ? dx / scale : 0, spacing, scale != 0 ? dy / scale : 0, spacing);
+        }
+        if (model.isHoldingBackground())
+            model.holdBackgroundLoading(false);
+    }
+    model.notify(event::RedrawVisible, 0);
+}
+
+void ToolServices::panByPhysical(ImageModel& model, double dx, double spacingX, double dy, double spacingY)
+{
+    ImageInfo* focus = model.getFocusImage();
+    if (!focus)
+        return;
+    double ownX = focus->getPixelSpacingX(false), ownY = focus->getPixelSpacingY(false);
+    if (ownX == 0 || ownY == 0)
+        ownX = ownY = 1;
+    const double s = focus->getDisplayScale(0);
+    double px = 0, py = 0;
+    focus->getPanOffset(s, px, py);
+    px += dx * spacingX / ownX * s;
+    py += dy * spacingY / ownY * s;
+    forEachImage(model, [&](ImageInfo& image) {
+        image.resolveFitMode();
+        image.setPanOffset(px, py, s, false);
+        image.markDisplayChanged();
+    });
+    model.notify(event::RedrawVisible, 0);
+}
+
+void ToolServices::rotateBy(ImageModel& model, int degrees, bool thisStackOnly)
+{
+    forEachImage(model, [&](ImageInfo& image) {
+        image.rotateBy(degrees);
+        image.markDisplayChanged();
+    });
+    model.notify(event::GeometryChanged, 0);
+    if (thisStackOnly)
+        return;
+    std::vector<ImageModel*> linked;
+    model.collectLinkedModels(linked);
+    for (ImageModel* other : linked)
+        if (other != &model)
+            rotateBy(*other, degrees, true);
+}
+
+POINT ToolServices::getDsaShift(const ImageModel& model, const ImageInfo* image)
+{
+    return POINT{model.getMaskShiftX(image), model.getMaskShiftY(image)};
+}
+
+void ToolServices::setDsaShift(ImageModel& model, const ImageInfo* image, POINT shift)
+{
+    if (!image)
+        return;
+    if (getDsaShift(model, image) == shift)
+        return;
+    ImageModel::MaskRecord first = model.getMaskRecord(false);
+    first.shiftX = shift.x;
+    first.shiftY = shift.y;
+    first.scale = image->getDisplayScale(0);
+    model.setMaskRecords(first, model.getMaskRecord(true));
+    model.invalidateImages(nullptr);
+    model.notify(event::WindowChanged, 0);
+}
+
+POINT ToolServices::getPairedOffset(const ImageModel& model, const ImageInfo* image)
+{
+    return model.getStereoOffset(image);
+}
+
+void ToolServices::setPairedOffset(ImageModel& model, const ImageInfo* image, POINT offset)
+{
+    if (!image)
+        return;
+    model.setStereoOffset(offset.x, offset.y, image->getDisplayScale(0));
+    model.notify(event::RedrawVisible, 0);
+}
+
+void ToolServices::matchScaleTo(ImageModel& model, const ImageInfo& other)
+{
+    ImageInfo* focus = model.getFocusImage();
+    if (!focus)
+        return;
+    const double s = focus->zoomToMatch(other);
+    forEachImage(model, [&](ImageInfo& image) {
+        if (&image != focus) {
+            image.resolveFitMode();
+            image.setZoom(0, s, false);
+        }
+        image.markDisplayChanged();
+    });
+    model.notify(event::RedrawVisible, 0);
+}
+
+void ToolServices::setZoomRate(ImageModel& model, int mode, double rate)
+{
+    ImageModel::ZoomModeRequest request;
+    request.mode = mode;
+    request.scale = rate;
+    model.setZoomMode(request);
+}
