@@ -7,6 +7,7 @@
 #include "MenuToMeasureTestSupport.h"
 #include "ViewerIniStretches.h"
 
+#include "model/StudyColorCondition.h"
 #include "model/StudyColorConditionList.h"
 #include "report/ReportConfig.h"
 #include "settings/config/SettingsIo.h"
@@ -395,6 +396,10 @@ TEST(QXImageConfHistoryToLayout, MidColourBrushAndColouringRules)
              "[HISTORYLIST]\nBGCOLOR=2,2,2\nBGCOLOR:ODD=3,3,3\nBGCOLOR:SEL=4,4,4\nTEXTCOLOR=5,5,5\n"
              "TEXTCOLOR:SEL=6,6,6\n[HISTORYCOLOR:3]\nBACK=10,20,30\n");
     ASSERT_NE(conf.studyColorConditions, nullptr);
+    // One list, the second file's rules.
+    ASSERT_EQ(conf.studyColorConditions->size(), 12u);
+    EXPECT_FALSE(conf.studyColorConditions->at(0)->hasBackColor);
+    EXPECT_TRUE(conf.studyColorConditions->at(2)->hasBackColor);
     EXPECT_TRUE(conf.historyBgBrush.made);
     EXPECT_EQ(colorText(conf.historyBgBrush.color), "2,2,2");
     const StudyColorConditionList& rules = *conf.studyColorConditions;
@@ -650,7 +655,13 @@ TEST(QXImageConfHistoryToLayout, TheSaveBeginsWithTheseSectionsInOrder)
 TEST(QXImageConfHistoryToLayout, AMissingOrMalformedValueGivesTheDefaultWithOneLogLine)
 {
     checkMissingAndMalformed({
+        {"OPTION", "DEFAULTDIVIDE", "x,3", [](C c) { return pointText(c.defaultDivide); }, "2,2"},
         {"HISTORYLIST", "HISTORY_HEIGHT", "12x", [](C c) { return std::to_string(c.historyHeight); }, "120"},
+        {"HISTORYLIST", "HISTORY_POSITION", nullptr, [](C c) { return std::string(c.historyBottom ? "b" : "t"); },
+         "t"},
+        {"OVERLAY", "USE_TODAYCOLOR", "on", [](C c) { return boolText(c.useOlderColor && c.useNewerColor); },
+         "false"},
+        {"OVERLAY", "SWITCH_OVERLAY", nullptr, hlSwitchText, "1,2,3,4,5,"},
         {"HISTORYLIST", "USE_HISTORYCOLOR", "yes", [](C c) { return boolText(c.useHistoryColor); }, "false"},
         {"OVERLAY", "COLOR", "grey", [](C c) { return colorText(c.overlayColor); }, "210,210,210"},
         {"PATIENTINFO", "VIEWMODE", "Large", [](C c) { return std::to_string(c.patientInfoViewMode); }, "0"},
@@ -721,6 +732,16 @@ TEST(QXImageConfHistoryToLayout, OnlyTheReadOnlyKeysAreNeverWritten)
 std::string historyToLayoutStretchFixture()
 {
     return hlFixture(hlAllCases());
+}
+
+std::vector<std::pair<std::string, std::string>> historyToLayoutSaveOrder()
+{
+    std::vector<std::pair<std::string, std::string>> order;
+    for (const HlCase& c : hlAllCases()) {
+        if (c.savedDefault)
+            order.emplace_back(c.section, c.key);
+    }
+    return order;
 }
 
 } // namespace mtm

@@ -111,12 +111,23 @@ TEST(QXImageConfWholeIni, OneSaveWritesEveryKeyOnceInOneSequence)
         for (const auto& [key, count] : ini->writes)
             EXPECT_EQ(count, 1) << "[" << key.first << "] " << key.second;
     }
-    // The sequence starts with the frames, DRAWMARGIN fifth, and the
-    // history list follows them.
-    ASSERT_GE(empty->sequence.size(), 24u);
-    EXPECT_EQ(empty->sequence.front(), (SequenceIni::Key{"ZURUROZUVOREV", "BGCOLOR"}));
-    EXPECT_EQ(empty->sequence[4], (SequenceIni::Key{"ZURUROZUVOREV", "DRAWMARGIN"}));
-    EXPECT_EQ(empty->sequence[23], (SequenceIni::Key{"PATIENTINFO", "FONT"}));
+    // The sequence starts with the frames, DRAWMARGIN fifth, then the
+    // history list to the layout sizes, then the viewer options.
+    std::vector<SequenceIni::Key> head;
+    for (const char* key : {"BGCOLOR", "INVCOLOR", "CHARTISTCOLOR", "CHARTISTWIDTH", "DRAWMARGIN", "FOCUS_FRAMECOLOR",
+                            "FOCUS_FRAMEWIDTH", "FOCUS_REFLINECOLOR", "FOCUS_REFLINEWIDTH", "LIMIT_REFLINECOLOR",
+                            "LIMIT_REFLINEWIDTH", "SELECT_FRAMECOLOR", "SELECT_FRAMEWIDTH", "SELECT_REFLINECOLOR",
+                            "SELECT_REFLINEWIDTH", "SELIMIT_REFLINECOLOR", "SELIMIT_REFLINEWIDTH",
+                            "FUSION_FRAMECOLOR", "FUSION_REFLINECOLOR", "FUSION_REFLINEWIDTH", "DRAW_FLAGRECT",
+                            "FLAGRECT_COLOR", "FLAGRECT_WIDTH"})
+        head.push_back({"ZURUROZUVOREV", key});
+    for (const auto& key : historyToLayoutSaveOrder())
+        head.push_back(key);
+    head.push_back({"OPTION", "MULTISELMODERELEASE"});
+    ASSERT_GE(empty->sequence.size(), head.size());
+    EXPECT_EQ(std::vector<SequenceIni::Key>(empty->sequence.begin(),
+                                            empty->sequence.begin() + static_cast<std::ptrdiff_t>(head.size())),
+              head);
     // The fixed places of the last stretch.
     const auto& seq = empty->sequence;
     const std::size_t anonymous = positionOf(seq, "STATE", "ANNONYMOUSE");

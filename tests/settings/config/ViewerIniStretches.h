@@ -5,10 +5,15 @@
 // them.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace mtm {
 
 std::string historyToLayoutStretchFixture();
+// The keys the save of the defaults writes from the history list to the
+// layout sizes, in their order.
+std::vector<std::pair<std::string, std::string>> historyToLayoutSaveOrder();
 std::string optionsStretchFixture();
 std::string menusStretchFixture();
 std::string imageOutputStretchFixture();
