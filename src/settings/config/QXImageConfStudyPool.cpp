@@ -65,6 +65,8 @@ void QXImageConf::loadStudyPool()
 
 void QXImageConf::loadStudyColorConditions(SettingsIo& io)
 {
+    // The old list goes before the new one is made.
+    studyColorConditions.reset();
     studyColorConditions = std::make_unique<StudyColorConditionList>();
     if (const IniFile* ini = io.ini(kViewerIni))
         studyColorConditions->load(true, *ini, kHistoryColorSection, kHistoryColorCount);
