@@ -67,6 +67,8 @@ std::string readOnlyKeys()
 {
     std::string t = "[KEYOBJECT]\nCONCEPTCODE_FONT=80,700,0,128,50,Sans\nPERSONSNAME_FONT=80,700,0,128,50,Sans\n"
                     "DESCRIPTION_FONT=100,700,0,128,50,Sans\n[GSPS]\nFONT=100,700,0,128,50,Sans\n"
+                    "[HISTORYLIST]\nHISTORY_POSITION=bottom\nHISTORY_HEIGHT=90\n[OVERLAY]\nUSE_TODAYCOLOR=true\n"
+                    "TODAYCOLOR=0,255,0\n[OVERLAY_PREFIX]\nPatientName=N:\n[OVERLAY_BEAM]\nPatientName=2\n"
                     "[STUDYMARKS]\nDEFAULT=false\n";
     for (int n = 1; n <= 20; ++n)
         t += "MARK:" + std::to_string(n) + "=mark" + std::to_string(n) + "\nCOLOR" + std::to_string(n) + "=1,2,3\n";

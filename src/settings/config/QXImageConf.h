@@ -14,6 +14,7 @@
 
 #include "settings/config/ConfTable.h"
 #include "settings/profile/KeywordGroup.h"
+#include "settings/profile/OverlayItemDef.h"
 #include "settings/profile/SeriesMatchingParam.h"
 #include "util/WinTypes.h"
 
@@ -298,6 +299,170 @@ public:
     SolidBrush invBrush;
     void loadFrameSettings(SettingsIo& io);
     void saveFrameSettings(SettingsIo& io);
+
+    // History list and patient information, overlay text, curves,
+    // thumbnails, history palette, patient list and layout sizes -------------
+    //
+    // One stretch of the viewer settings, right after [ZURUROZUVOREV]:
+    // [PATIENTINFO], [HISTORYLIST] with the colouring rules, [OVERLAY] with
+    // the overlay item sections, the key-object fonts, [CURVE], [THUMBNAIL]
+    // with its [OPTION] and [EXCLUSION_SOP_CLASS] keys, [HISTORYPALETTE],
+    // [PATIENTLIST] and [LAYOUT]. The save writes them in the same place.
+    void loadHistoryToLayoutSettings(SettingsIo& io);
+    void saveHistoryToLayoutSettings(SettingsIo& io);
+    // Its parts.
+    void loadHistoryListSettings(SettingsIo& io);
+    void saveHistoryListSettings(SettingsIo& io);
+    void loadOverlayTextSettings(SettingsIo& io);
+    void saveOverlayTextSettings(SettingsIo& io);
+    void loadThumbnailSettings(SettingsIo& io);
+    void saveThumbnailSettings(SettingsIo& io);
+    void loadPaletteAndLayoutSettings(SettingsIo& io);
+    void savePaletteAndLayoutSettings(SettingsIo& io);
+    // [HISTORYLIST] HISTORY_POSITION and HISTORY_HEIGHT, read right after
+    // [OPTION] DEFAULTDIVIDE and never written (the history settings page
+    // writes them).
+    void loadHistoryPlacement(SettingsIo& io);
+    // The thumbnail keys of [OPTION] read after the display defaults
+    // (THUMB_HIDE_TOOLTIP to HISTORY_POPUPTYPE); the thumbnail save writes
+    // them.
+    void loadThumbnailOptions(SettingsIo& io);
+    // A localized default text by message number, else the fallback.
+    std::string localizedText(int message, const char* fallback) const;
+
+    // [HISTORYLIST] placement and [PATIENTINFO]: view mode 0 "normal",
+    // 1 "name", 2 "large", 3 "flat", 4 "simple", 5 "age".
+    bool historyBottom = false;
+    std::int32_t historyHeight = 120;
+    std::string patientInfoFont;
+    std::int32_t patientInfoViewMode = 0;
+    // [HISTORYLIST] fonts and colours; the five list colours also go to the
+    // colouring rules. The mid colour (the channel-wise mean of the text and
+    // background colours, rounded down) and the background brush are made
+    // anew with every load.
+    std::string historyListFont;
+    COLORREF historyTextColor = makeColorRef(255, 255, 255);
+    COLORREF historyTextSelColor = makeColorRef(0, 0, 0);
+    COLORREF historyTextThisStudyColor = makeColorRef(255, 255, 255);
+    COLORREF historyBgColor = makeColorRef(0, 0, 0);
+    COLORREF historyBgSelColor = makeColorRef(255, 255, 255);
+    COLORREF historyBgThisStudyColor = makeColorRef(0, 0, 0);
+    COLORREF historyBgOddColor = makeColorRef(48, 48, 48);
+    COLORREF historyMidColor = makeColorRef(127, 127, 127);
+    bool historyUseColorThisStudy = false;
+    bool historyAllSelect = false;
+    bool useHistoryColor = false;
+    SolidBrush historyBgBrush;
+
+    // [OVERLAY]: text colours, the colours of older and newer studies (the
+    // earlier TODAY keys serve both when the newer keys are missing), the
+    // drawing style (0 "color", 1 "invert", 2 "shadow"), the overlay states
+    // 0 to 5 the overlay-switch command visits; the prefixes, suffixes and
+    // decimal places of the overlay items ([OVERLAY_PREFIX], [OVERLAY_SUFFIX],
+    // [OVERLAY_BEAM]).
+    static constexpr int kOverlayStateCount = 6;
+    COLORREF overlayColor = makeColorRef(210, 210, 210);
+    COLORREF overlayDentColor = makeColorRef(100, 255, 100);
+    COLORREF overlayAnonymizedColor = makeColorRef(100, 100, 100);
+    bool useOtherStudyBracket = false;
+    COLORREF otherStudyBracketColor = makeColorRef(200, 200, 200);
+    bool useOlderColor = false;
+    COLORREF olderColor = makeColorRef(255, 255, 255);
+    bool useNewerColor = false;
+    COLORREF newerColor = makeColorRef(255, 255, 255);
+    std::int32_t overlayDrawType = 0;
+    std::array<bool, kOverlayStateCount> overlaySwitchStates{false, true, true, true, true, true};
+    OverlayItemTexts overlayPrefixes;
+    OverlayItemTexts overlaySuffixes;
+    OverlayItemInts overlayBeams{};
+
+    // [CURVE]: the curve display's size, axis and current colours and the
+    // colours of curve lines 1 to 5.
+    static constexpr int kCurveLineCount = 5;
+    std::int32_t curveWidth = 60;
+    std::int32_t curveHeight = 15;
+    COLORREF curveAxisColor = makeColorRef(255, 255, 255);
+    COLORREF curveCurrentColor = makeColorRef(255, 0, 0);
+    std::array<COLORREF, kCurveLineCount> curveLineColors{makeColorRef(255, 255, 255), makeColorRef(0, 0, 255),
+                                                          makeColorRef(0, 255, 0), makeColorRef(0, 255, 255),
+                                                          makeColorRef(255, 255, 0)};
+
+    // [THUMBNAIL] (the font text is thumbnailFontText): drawing style as the
+    // overlay's, the items of the thumbnail text, movie icons, rows, the
+    // disposition on the monitor (the ratio as a fraction), the double-click
+    // action (0 "add" to 11 "allReplace"); the annotation-user filter ("ALL"
+    // or "MINE"), the wheel functions over thumbnails, the tooltip switch
+    // (on when THUMB_HIDE_TOOLTIP is false), the protocol filter and the
+    // hidden protocol names, the history pop-up type (0 "normal", 1 "2click").
+    struct ThumbnailOverlay {
+        bool number = true;
+        bool count = true;
+        bool modality = true;
+        bool bodyPart = true;
+        bool protocol = true;
+        bool thickness = true;
+        bool seriesDescription = false;
+        bool readed = false;
+        bool seriesTime = false;
+        bool multiFrame = false;
+        bool annotationMark = false;
+    };
+    COLORREF thumbnailColor = makeColorRef(210, 210, 210);
+    COLORREF thumbnailAttachColor = makeColorRef(210, 210, 210);
+    std::int32_t thumbnailDrawType = 0;
+    ThumbnailOverlay thumbnailOverlay;
+    bool thumbMovieIcon = true;
+    bool thumbSeriesMovieIcon = false;
+    bool thumbPopupMovieMenu = true;
+    bool thumbDrawActiveSeries = false;
+    bool everShowActiveThumbnail = false;
+    std::int32_t thumbnailRows = 1;
+    bool thumbUseDisposition = false;
+    double thumbDispositionMoniRatio = 0.5;
+    bool thumbDispositionUseStackLimit = false;
+    std::int32_t thumbDispositionStackCol = 10;
+    std::int32_t thumbDispositionStackRow = 10;
+    std::int32_t thumbDblClick = 0;
+    std::string thumbnailAntUser = "ALL";
+    std::int32_t thumbMouseWheelFunction = 0;
+    std::int32_t thumbShiftMouseWheelFunction = 1;
+    bool exclusionSopClass = false;
+    bool thumbTooltip = true;
+    bool thumbProtocolFilter = false;
+    std::vector<std::string> hiddenProtocols;
+    bool thumbUseStudyThumbnail = true;
+    std::int32_t historyPopupType = 0;
+
+    // [HISTORYPALETTE] (the ratio as a fraction) and [PATIENTLIST].
+    std::int32_t historyPaletteListHeight = 120;
+    std::int32_t calenderThumbSize = 60;
+    bool showCalenderThumb = true;
+    bool paletteUseDisposition = false;
+    double paletteDispositionMoniRatio = 0.5;
+    bool paletteDispositionUseStackLimit = false;
+    std::int32_t paletteDispositionStackCol = 10;
+    std::int32_t paletteDispositionStackRow = 10;
+    COLORREF patientListTextColor = makeColorRef(0, 0, 0);
+    COLORREF patientListTextSelColor = makeColorRef(255, 255, 255);
+    COLORREF patientListBgColor = makeColorRef(255, 255, 255);
+    COLORREF patientListBgSelColor = makeColorRef(10, 36, 106);
+    COLORREF patientListBgOddColor = makeColorRef(230, 230, 230);
+
+    // [LAYOUT]: bar and area sizes, the largest stack and tile divisions,
+    // the division panel (no value is brought into a range).
+    std::int32_t pagingBarWidth = 150;
+    std::int32_t fusionBarWidth = 110;
+    std::int32_t thumbHeight = 120;
+    std::int32_t wwwlAreaWidth = 50;
+    std::int32_t maxStackCol = 10;
+    std::int32_t maxStackRow = 10;
+    std::int32_t maxTileCol = 10;
+    std::int32_t maxTileRow = 10;
+    std::int32_t divPanelSize = 200;
+    std::int32_t divPanelMarginTop = 2;
+    std::int32_t divPanelMarginLeft = 2;
+    std::int32_t divPanelMarginBottom = 3;
+    std::int32_t divPanelMarginRight = 3;
 
     // Layout grid.
     std::int32_t monitorSplit = 1;
@@ -684,6 +849,12 @@ public:
     bool appStereoDisplay = false;
     bool appCatheterExam = false;
     bool appStandalone = true;
+    // The application's per-user annotation switch and the server's
+    // USERLOGIN option: both off in this program (tests set them); the
+    // thumbnails' annotation-user filter is read only with both on, their
+    // annotation mark only with the first.
+    bool appAntUserManagement = false;
+    bool serverUserLogin = false;
 
     // [STATE] tool shapes: histogram 0 rect, 1 circle, 2 free, 3 polygon;
     // selection areas in selAreaMode (0 single, 1 doubleV, 2 fource);

@@ -70,10 +70,13 @@ const FrameSection& frameSettings()
             .add(frameWidth("FLAGRECT_WIDTH", &FrameConf::flagRectWidth, 1))
             .add(frameWidth("DRAWMARGIN", &FrameConf::drawMargin, 2).defaultFrom(&FrameConf::selectFrameWidth));
 
-        t.loadRow("OPTION", "DEFAULTDIVIDE").loadHook("default division", [](FrameConf& c, SettingsIo&) {
-            c.defaultDivide.x = c.defaultDivide.x < 1 ? 1 : c.defaultDivide.x;
-            c.defaultDivide.y = c.defaultDivide.y < 1 ? 1 : c.defaultDivide.y;
-        });
+        t.loadRow("OPTION", "DEFAULTDIVIDE")
+            .loadHook("default division",
+                      [](FrameConf& c, SettingsIo&) {
+                          c.defaultDivide.x = c.defaultDivide.x < 1 ? 1 : c.defaultDivide.x;
+                          c.defaultDivide.y = c.defaultDivide.y < 1 ? 1 : c.defaultDivide.y;
+                      })
+            .loadHook("history list placement", [](FrameConf& c, SettingsIo& io) { c.loadHistoryPlacement(io); });
         for (const char* key : {"BGCOLOR", "INVCOLOR"}) {
             t.loadRow(kFrames, key);
             if (key[0] == 'B')

@@ -38,6 +38,8 @@ const SettingWord kDblClickActions[] = {{32766, "2page"},  {32779, "add"},   {32
 
 const SettingWord kDragFunctions[] = {{33363, "paging"}, {33368, "scroll"}, {33373, "wwwl"}, {33374, "zoom"}};
 
+const SettingWord kTextDrawTypes[] = {{0, "color"}, {1, "invert"}, {2, "shadow"}};
+
 } // namespace
 
 namespace ConfNames {
@@ -70,6 +72,11 @@ SettingWords dblClickActions()
 SettingWords dragFunctions()
 {
     return kDragFunctions;
+}
+
+SettingWords textDrawTypes()
+{
+    return kTextDrawTypes;
 }
 
 } // namespace ConfNames

@@ -18,5 +18,7 @@ SettingWords positions();
 // Sub-window double-click commands and drag commands, by command id.
 SettingWords dblClickActions();
 SettingWords dragFunctions();
+// How overlay and thumbnail texts are drawn: 0 "color", 1 "invert", 2 "shadow".
+SettingWords textDrawTypes();
 
 } // namespace ConfNames

@@ -25,6 +25,7 @@ const OwnedSection& ownedObjects()
         OwnedSection t("owned settings objects");
         t.loadHook("report settings",
                    [](Owner& c, SettingsIo& io) {
+                       c.reportConfig.reset();
                        c.reportConfig = std::make_unique<ReportConfig>();
                        c.reportConfig->load(io.ini(Owner::kViewerIni));
                    })

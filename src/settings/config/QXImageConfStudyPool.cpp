@@ -36,12 +36,6 @@ const KeyObjectFontRow kKeyObjectFonts[] = {
     {"GSPS", "FONT", msg::M100700012850MS_1831, kBoldFont, &QXImageConf::gspsFont},
 };
 
-std::string localizedText(const QXImageConf& c, int message, const char* fallback)
-{
-    auto it = c.localizedDefaults.find(message);
-    return it != c.localizedDefaults.end() && !it->second.empty() ? it->second : std::string(fallback);
-}
-
 // A font from its description: height and face at scale 1, bold from weight
 // 700, the italic flag; the character set of the text is not used.
 std::unique_ptr<QFont> fontFromDesc(const MFCUtil::FontDesc& desc)
@@ -53,6 +47,12 @@ std::unique_ptr<QFont> fontFromDesc(const MFCUtil::FontDesc& desc)
 
 } // namespace
 
+std::string QXImageConf::localizedText(int message, const char* fallback) const
+{
+    auto it = localizedDefaults.find(message);
+    return it != localizedDefaults.end() && !it->second.empty() ? it->second : std::string(fallback);
+}
+
 void QXImageConf::loadStudyPool()
 {
     if (!studyPool)
@@ -60,14 +60,22 @@ void QXImageConf::loadStudyPool()
     const IniFile* ini = getIniFile();
     if (!ini)
         return;
-    studyPool->load(*ini, localizedText(*this, msg::O_1826, "@/O/%/+/-/_/!/&/*/=/~"));
+    studyPool->load(*ini, localizedText(msg::O_1826, "@/O/%/+/-/_/!/&/*/=/~"));
 }
 
 void QXImageConf::loadStudyColorConditions(SettingsIo& io)
 {
+    // The old list goes before the new one is made.
+    studyColorConditions.reset();
     studyColorConditions = std::make_unique<StudyColorConditionList>();
     if (const IniFile* ini = io.ini(kViewerIni))
         studyColorConditions->load(true, *ini, kHistoryColorSection, kHistoryColorCount);
+    // The list colours are the history list's.
+    studyColorConditions->backColor = historyBgColor;
+    studyColorConditions->backOddColor = historyBgOddColor;
+    studyColorConditions->backSelColor = historyBgSelColor;
+    studyColorConditions->textColor = historyTextColor;
+    studyColorConditions->textSelColor = historyTextSelColor;
 }
 
 void QXImageConf::saveStudyColorConditions(SettingsIo& io)
@@ -80,7 +88,7 @@ void QXImageConf::saveStudyColorConditions(SettingsIo& io)
 void QXImageConf::loadKeyObjectFonts(SettingsIo& io)
 {
     for (const KeyObjectFontRow& row : kKeyObjectFonts) {
-        const std::string defaultText = localizedText(*this, row.message, row.fallback);
+        const std::string defaultText = localizedText(row.message, row.fallback);
         const std::string text = io.readText(kViewerIni, row.section, row.key, defaultText);
         MFCUtil::FontDesc desc;
         if (!MFCUtil::parseFontText(desc, text)) {

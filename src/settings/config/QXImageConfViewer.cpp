@@ -20,8 +20,7 @@ using Section = SettingsSection<QXImageConf>;
 // The localized default font text (message 1828).
 std::string viewerFontDefault(const Conf& c)
 {
-    auto it = c.localizedDefaults.find(1828);
-    return it != c.localizedDefaults.end() ? it->second : std::string("100,400,0,128,50,MS UI Gothic");
+    return c.localizedText(1828, "100,400,0,128,50,MS UI Gothic");
 }
 
 // A font made from its text; a text that does not parse gives the font of
@@ -67,8 +66,7 @@ void QXImageConf::loadViewerSettings()
 {
     SettingsIo io = makeIo(viewerIni.get());
     loadFrameSettings(io);
-    loadKeyObjectFonts(io);
-    loadStudyColorConditions(io);
+    loadHistoryToLayoutSettings(io);
     loadOwnedObjects(io);
     loadMenuToMeasureSettings(io);
     loadMeasureDisplaySettings(io);
@@ -90,7 +88,7 @@ void QXImageConf::saveViewerSettings()
     SettingsIo io = makeIo(viewerIni.get());
     saveFrameSettings(io);
     overlayFonts().save(*this, io);
-    saveStudyColorConditions(io);
+    saveHistoryToLayoutSettings(io);
     saveOwnedObjects(io);
     saveMenuToMeasureSettings(io);
     saveMeasureDisplaySettings(io);

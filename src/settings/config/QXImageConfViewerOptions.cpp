@@ -5,15 +5,16 @@
 // same order at the same place.
 //
 // The five thumbnail keys of [OPTION] (THUMB_HIDE_TOOLTIP to
-// HISTORY_POPUPTYPE) belong to the thumbnail settings; their reading has
-// its place between the selection defaults and the pane controls, and the
-// save writes them earlier, with the thumbnails.
+// HISTORY_POPUPTYPE) belong to the thumbnail settings; they are read
+// between the selection defaults and the pane controls, and the save writes
+// them earlier, with the thumbnails.
 
 #include "settings/config/QXImageConf.h"
 
 void QXImageConf::loadViewerOptions(SettingsIo& io)
 {
     loadSelectionSettings(io);
+    loadThumbnailOptions(io);
     loadPaneSettings(io);
     loadHistoryMenuSettings(io);
     loadStudyOpenSettings(io);

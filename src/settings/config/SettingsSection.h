@@ -17,8 +17,10 @@
 
 #include "settings/config/SettingsIo.h"
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -149,6 +151,25 @@ public:
         r.get = [member](const Owner& o) { return SettingValue(!(o.*member)); };
         r.set = [member](Owner& o, SettingValue&& v) { o.*member = !std::get<bool>(v); };
         return r;
+    }
+
+    // A fraction stored as a percentage: read as the whole number times
+    // 0.01, written as the fraction times 100 plus 0.5, rounded down (so a
+    // value read is written back unchanged, negative ones too) and brought
+    // into 32 bits.
+    static Row percentFraction(std::string section, std::string key, double Owner::*member,
+                               std::int32_t defaultPercent)
+    {
+        return custom<std::int32_t>(
+            std::move(section), std::move(key),
+            [member](const Owner& o) {
+                const double v = std::floor(o.*member * 100.0 + 0.5);
+                if (!(v > std::numeric_limits<std::int32_t>::min()))
+                    return std::numeric_limits<std::int32_t>::min();
+                return v < std::numeric_limits<std::int32_t>::max() ? static_cast<std::int32_t>(v)
+                                                                    : std::numeric_limits<std::int32_t>::max();
+            },
+            [member](Owner& o, std::int32_t v) { o.*member = v * 0.01; }, defaultPercent);
     }
 
     // A number stored as a word of the table; missing keys take defaultText

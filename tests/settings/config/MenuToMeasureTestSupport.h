@@ -36,6 +36,21 @@ struct KeyCase {
     std::string defaultText;
 };
 
+// One key of a Part's table with the texts the save writes: a legal
+// non-default value, the default, the saved texts of both (no default text:
+// the key is never written) and, when it is not the value, what the member
+// shows after loading the value alone.
+struct SavedCase {
+    const char* section;
+    const char* key;
+    const char* value;
+    Get get;
+    const char* defaultValue;
+    const char* savedDefault;
+    const char* savedValue;
+    const char* loadedAlone = nullptr;
+};
+
 inline std::string colorText(COLORREF c)
 {
     return std::to_string(colorRed(c)) + "," + std::to_string(colorGreen(c)) + "," + std::to_string(colorBlue(c));
@@ -262,29 +277,46 @@ inline void checkFixedPoint(const std::string& fixture, const std::function<void
 // Over the sections: the keys the load reads and the save never writes are
 // exactly the expected ones, and the save writes no key the load does not
 // read.
+// The keys the loads of the texts read (joined over all loads, in order)
+// and the keys the save after the last load writes.
+struct KeyRecord {
+    std::set<RecordingIni::Key> read;
+    std::set<RecordingIni::Key> written;
+};
+
+inline KeyRecord recordKeys(QXImageConf& conf, const std::vector<std::string>& texts)
+{
+    KeyRecord record;
+    for (const std::string& text : texts) {
+        auto in = std::make_unique<RecordingIni>();
+        in->parseText(text.data(), static_cast<int>(text.size()));
+        RecordingIni* reads = in.get();
+        conf.adoptIniFile(std::move(in));
+        conf.loadViewerSettings();
+        record.read.insert(reads->read.begin(), reads->read.end());  // the ini goes with the next one
+    }
+    auto out = std::make_unique<RecordingIni>();
+    RecordingIni* writes = out.get();
+    conf.adoptIniFile(std::move(out));
+    conf.saveViewerSettings();
+    record.written = writes->written;
+    return record;
+}
+
 inline void checkKeyAudit(const std::string& fixture, const std::set<std::string>& sections,
                           const std::set<RecordingIni::Key>& readOnly, ConfHost* host = nullptr)
 {
     QXImageConf conf;
     conf.setHost(host);
-    auto in = std::make_unique<RecordingIni>();
-    in->parseText(fixture.data(), static_cast<int>(fixture.size()));
-    RecordingIni* reads = in.get();
-    conf.adoptIniFile(std::move(in));
-    conf.loadViewerSettings();
-    const std::set<RecordingIni::Key> read = reads->read;  // the ini goes with the next one
-    auto out = std::make_unique<RecordingIni>();
-    RecordingIni* writes = out.get();
-    conf.adoptIniFile(std::move(out));
-    conf.saveViewerSettings();
+    const KeyRecord keys = recordKeys(conf, {fixture});
     std::set<RecordingIni::Key> notWritten;
     std::set<RecordingIni::Key> notRead;
-    for (const auto& key : read) {
-        if (sections.count(key.first) && !writes->written.count(key))
+    for (const auto& key : keys.read) {
+        if (sections.count(key.first) && !keys.written.count(key))
             notWritten.insert(key);
     }
-    for (const auto& key : writes->written) {
-        if (sections.count(key.first) && !read.count(key))
+    for (const auto& key : keys.written) {
+        if (sections.count(key.first) && !keys.read.count(key))
             notRead.insert(key);
     }
     EXPECT_EQ(notWritten, readOnly);

@@ -1,6 +1,7 @@
 // The annotation settings and the measurement settings read inside them.
 
 #include "MenuToMeasureTestSupport.h"
+#include "ViewerIniStretches.h"
 
 #include "annotation/AntCRatio.h"
 #include "annotation/AntCircle.h"
@@ -417,4 +418,10 @@ TEST(QXImageConfAnnotationFile, ReadButNeverWrittenAreThePerfusionPaletteAndTheF
 }
 
 } // namespace
+
+std::string annotationStretchFixture()
+{
+    return annotationFixture();
+}
+
 } // namespace mtm

@@ -2,6 +2,7 @@
 // the sub-window mouse settings.
 
 #include "MenuToMeasureTestSupport.h"
+#include "ViewerIniStretches.h"
 
 #include "annotation/MeasureROI.h"
 #include "util/Logger.h"
@@ -292,4 +293,13 @@ TEST(QXImageConfImageOutputFile, AMissingOrMalformedValueTakesTheDefaultWithOneL
 }
 
 } // namespace
+
+std::string imageOutputStretchFixture()
+{
+    std::vector<KeyCase> cases = outputCases();
+    const std::vector<KeyCase> windows = windowCases();
+    cases.insert(cases.end(), windows.begin(), windows.end());
+    return fixtureOf(cases);
+}
+
 } // namespace mtm

@@ -2,6 +2,7 @@
 // of the viewer settings.
 
 #include "MenuToMeasureTestSupport.h"
+#include "ViewerIniStretches.h"
 
 #include "settings/config/ConfTable.h"
 #include "ui/base/CommandTable.h"
@@ -352,4 +353,10 @@ TEST(QXImageConfMenusFile, EveryKeyReadIsWritten)
 }
 
 } // namespace
+
+std::string menusStretchFixture()
+{
+    return menusFixture();
+}
+
 } // namespace mtm

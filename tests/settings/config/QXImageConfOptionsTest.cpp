@@ -5,6 +5,7 @@
 // and a legal value other than the default with what it loads and saves.
 
 #include "MenuToMeasureTestSupport.h"
+#include "ViewerIniStretches.h"
 #include "QXImageConfTestHost.h"
 
 #include "settings/config/SettingsIo.h"
@@ -786,3 +787,12 @@ TEST_F(ViewerOptions, TheSaveWritesOnlyTheWorkFoldersIniThroughARename)
 #undef OPT_S
 
 } // namespace
+
+namespace mtm {
+
+std::string optionsStretchFixture()
+{
+    return optFixture(optAllCases());
+}
+
+} // namespace mtm

@@ -3,6 +3,7 @@
 // the spine-label presets of the viewer settings.
 
 #include "MenuToMeasureTestSupport.h"
+#include "ViewerIniStretches.h"
 
 #include "analysis/OptionFatGraphData.h"
 #include "model/studylist/ClipInfoState.h"
@@ -540,4 +541,10 @@ TEST(QXImageConfScreening, SpineLabelEdgeCases)
 }
 
 } // namespace
+
+std::string screeningStretchFixture()
+{
+    return fixtureOf(allCases()) + "[ANNOTATION]\nPALETTE=right\nOUTRANGE=true\n";
+}
+
 } // namespace mtm

@@ -4,6 +4,7 @@
 // default, and the texts the save writes (none for a key never written).
 
 #include "MenuToMeasureTestSupport.h"
+#include "ViewerIniStretches.h"
 
 #include "settings/config/SettingsIo.h"
 #include "settings/profile/ProfileList.h"
@@ -16,15 +17,7 @@
 namespace mtm {
 namespace {
 
-struct StrCase {
-    const char* section;
-    const char* key;
-    const char* value;         // a legal non-default value
-    Get get;
-    const char* defaultValue;  // the member after a load without the key
-    const char* savedDefault;  // the save's text then; null: never written
-    const char* savedValue;    // the save's text after loading value
-};
+using StrCase = SavedCase;
 
 #define STR_B(m) [](C c) { return boolText(c.m); }
 #define STR_I(m) [](C c) { return std::to_string(c.m); }
@@ -691,4 +684,10 @@ TEST(QXImageConfStateToReport, OnlyTheReadOnlyKeysAreNeverWritten)
 }
 
 } // namespace
+
+std::string stateToReportStretchFixture()
+{
+    return strFixture(stateToReportCases());
+}
+
 } // namespace mtm

@@ -4,6 +4,7 @@
 // then writes, a legal non-default value with what it loads and saves.
 
 #include "MenuToMeasureTestSupport.h"
+#include "ViewerIniStretches.h"
 
 #include "settings/config/SettingsIo.h"
 #include "util/Logger.h"
@@ -577,3 +578,12 @@ TEST(QXImageConfToolState, AMissingOrMalformedValueTakesTheDefaultWithOneLogLine
         EXPECT_EQ(host.count(c.section, c.key, "malformed"), 1) << c.key;
     }
 }
+
+namespace mtm {
+
+std::string toolStateStretchFixture()
+{
+    return tsFixture(tsAllCases(), kTsTargets);
+}
+
+} // namespace mtm

@@ -10,6 +10,7 @@
 
 #include <QFont>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -74,6 +75,50 @@ std::string stateToReportMembers(const QXImageConf& c)
     return out.str();
 }
 
+// The history list to the layout sizes; the ratios as the percentages the
+// save writes, the lists as their saved texts.
+std::string historyToLayoutMembers(const QXImageConf& c)
+{
+    const auto percent = [](double fraction) { return static_cast<long long>(std::floor(fraction * 100.0 + 0.5)); };
+    std::ostringstream out;
+    out << c.historyBottom << c.historyHeight << '|' << c.patientInfoFont << '|' << c.patientInfoViewMode << '|'
+        << c.historyListFont << '|' << c.historyTextColor << ',' << c.historyTextSelColor << ','
+        << c.historyTextThisStudyColor << ',' << c.historyBgColor << ',' << c.historyBgSelColor << ','
+        << c.historyBgThisStudyColor << ',' << c.historyBgOddColor << ',' << c.historyMidColor << '|'
+        << c.historyUseColorThisStudy << c.historyAllSelect << c.useHistoryColor << '|' << c.overlayColor << ','
+        << c.overlayDentColor << ',' << c.overlayAnonymizedColor << ',' << c.useOtherStudyBracket
+        << c.otherStudyBracketColor << '|' << c.useOlderColor << c.olderColor << ',' << c.useNewerColor
+        << c.newerColor << '|' << c.overlayDrawType << '|';
+    for (bool state : c.overlaySwitchStates)
+        out << state;
+    for (std::size_t i = 0; i < c.overlayPrefixes.size(); ++i)
+        out << '|' << c.overlayPrefixes[i] << '\t' << c.overlaySuffixes[i] << '\t' << c.overlayBeams[i];
+    out << '|' << c.curveWidth << ',' << c.curveHeight << ',' << c.curveAxisColor << ',' << c.curveCurrentColor;
+    for (COLORREF line : c.curveLineColors)
+        out << ',' << line;
+    const QXImageConf::ThumbnailOverlay& o = c.thumbnailOverlay;
+    out << '|' << c.thumbnailFontText << '|' << c.thumbnailColor << ',' << c.thumbnailAttachColor << ','
+        << c.thumbnailDrawType << '|' << o.number << o.count << o.modality << o.bodyPart << o.protocol << o.thickness
+        << o.seriesDescription << o.readed << o.seriesTime << o.multiFrame << o.annotationMark << '|'
+        << c.thumbMovieIcon << c.thumbSeriesMovieIcon << c.thumbPopupMovieMenu << c.thumbDrawActiveSeries
+        << c.everShowActiveThumbnail << '|' << c.thumbnailRows << '|' << c.thumbUseDisposition
+        << percent(c.thumbDispositionMoniRatio) << ',' << c.thumbDispositionUseStackLimit << ','
+        << c.thumbDispositionStackCol << ',' << c.thumbDispositionStackRow << '|' << c.thumbDblClick << '|'
+        << c.thumbnailAntUser << '|' << c.thumbMouseWheelFunction << ',' << c.thumbShiftMouseWheelFunction << ','
+        << c.exclusionSopClass << c.thumbTooltip << c.thumbProtocolFilter << '|' << util::join(c.hiddenProtocols, ",")
+        << '|' << c.thumbUseStudyThumbnail << c.historyPopupType << '|' << c.historyPaletteListHeight << ','
+        << c.calenderThumbSize << ',' << c.showCalenderThumb << c.paletteUseDisposition << ','
+        << percent(c.paletteDispositionMoniRatio) << ',' << c.paletteDispositionUseStackLimit << ','
+        << c.paletteDispositionStackCol << ',' << c.paletteDispositionStackRow << '|' << c.patientListTextColor
+        << ',' << c.patientListTextSelColor << ',' << c.patientListBgColor << ',' << c.patientListBgSelColor << ','
+        << c.patientListBgOddColor;
+    for (std::int32_t size : {c.pagingBarWidth, c.fusionBarWidth, c.thumbHeight, c.wwwlAreaWidth, c.maxStackCol,
+                              c.maxStackRow, c.maxTileCol, c.maxTileRow, c.divPanelSize, c.divPanelMarginTop,
+                              c.divPanelMarginLeft, c.divPanelMarginBottom, c.divPanelMarginRight})
+        out << ',' << size;
+    return out.str();
+}
+
 std::string members(const QXImageConf& c)
 {
     std::ostringstream out;
@@ -125,6 +170,7 @@ std::string members(const QXImageConf& c)
     for (std::size_t i = 0; i < 3; ++i)
         out << '|' << c.antStyleWidths[i] << ',' << c.antStyleFontSizes[i];
     out << stateToReportMembers(c);
+    out << '|' << historyToLayoutMembers(c);
     return out.str();
 }
 
