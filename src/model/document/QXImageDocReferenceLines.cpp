@@ -14,6 +14,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -105,6 +106,16 @@ public:
         POINT start{}, end{};
         if (!image || !drawn_.getReferenceLine(pane_, image, start, end))
             return false;
+        if (fillsRun(start, end, width)) {
+            // A one-pixel line along a pixel row or column covers exactly
+            // the pixels from end to end in its colour (the anti-aliased
+            // pen's centre runs through the pixel centres): filled as a run,
+            // which costs a fraction of the stroke.
+            const QRect run(QPoint(std::min(start.x, end.x), std::min(start.y, end.y)),
+                            QPoint(std::max(start.x, end.x), std::max(start.y, end.y)));
+            dc_->fillRect(run, QColor(int(colorRed(colour)), int(colorGreen(colour)), int(colorBlue(colour))));
+            return true;
+        }
         DrawUtil::Stroke stroke;
         stroke.colour = colour;
         stroke.width = width;
@@ -134,6 +145,13 @@ public:
     }
 
 private:
+    bool fillsRun(POINT start, POINT end, int width) const
+    {
+        return width <= 1 && (start.x == end.x || start.y == end.y) && !(start.x == end.x && start.y == end.y) &&
+               DrawUtil::isGdiplusStarted() && dc_->worldTransform().isIdentity() && dc_->opacity() == 1.0 &&
+               dc_->compositionMode() == QPainter::CompositionMode_SourceOver;
+    }
+
     QPainter* dc_;
     const ImageInfo& drawn_;
     RECT pane_;

@@ -224,3 +224,31 @@ TEST_F(ReferenceLines, OutlineTurnsWithTheDrawnImage)
     EXPECT_EQ(out.pixel(64, 64), kBlack);
     EXPECT_EQ(out.pixel(32, 32), kBlack);
 }
+
+TEST_F(ReferenceLines, LinesArePixelForPixelTheDrawingHelpersAntiAliasedLines)
+{
+    // Only the active stack's focus line, on the sagittal image as it is and
+    // turned by 30 degrees (a slanted line).
+    settings.referenceLineLimit = false;
+    settings.referenceLineSelect = false;
+    s.model(S::kFusedParent)->setFusionChild(nullptr);
+    for (int rotation : {0, 30}) {
+        SCOPED_TRACE(rotation);
+        drawn->setRotation(rotation, false);
+        const QImage out = paint(*drawn);
+        POINT start{}, end{};
+        ASSERT_TRUE(drawn->getReferenceLine(RECT{0, 0, 128, 128}, s.model(S::kFusedParent)->getFocusImage(), start,
+                                            end));
+        QImage expected(128, 128, QImage::Format_RGB32);
+        expected.fill(kBlack);
+        QPainter painter(&expected);
+        DrawUtil::Stroke stroke;
+        stroke.colour = kFocus;
+        DrawUtil::drawLine(DrawUtil::Canvas{&painter, true}, LineSegment(start.x, start.y, end.x, end.y), false,
+                           stroke);
+        painter.end();
+        EXPECT_EQ(out, expected);
+        EXPECT_FALSE(blank(out));
+    }
+    s.model(S::kFusedParent)->setFusionChild(s.model(S::kFusedChild));
+}
