@@ -5,9 +5,12 @@
 #include "DocumentStacks.h"
 
 #include "../state/RecordingHost.h"
+#include "model/SeriesInfo.h"
+#include "model/document/DocumentSettings.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -325,4 +328,96 @@ TEST(DocumentSelection, PanelDivideOfTargetsTakesRowsFirst)
     }
     const SIZE untouched = s.model(S::kSagittal)->getPanelDivide(true);
     EXPECT_EQ(untouched.cx * untouched.cy, 1);
+}
+
+TEST(DocumentSelection, SelectModelsShowingStudyTakesTheGroupAlong)
+{
+    auto study = std::make_unique<StudyInfo>(3);
+    study->setValue(12, "1.2.826.0.1.300");
+    const auto addSeries = [&](int number) {
+        auto* series = new SeriesInfo(study.get(), false);
+        series->setValueString(0, "1.2.826.0.1.300." + std::to_string(number));
+        series->setValueString(1, std::to_string(number));
+        for (auto& image : axialSeries(4, 0, 5, std::to_string(number), study.get())) {
+            image->setAttr(ImageAttr::SopClassUid, "1.2.840.10008.5.1.4.1.1.2");
+            series->addImage(image.release());
+        }
+        study->addChild(series);
+        return series;
+    };
+    SeriesInfo* first = addSeries(7);
+    SeriesInfo* second = addSeries(8);
+    RecordingHost host;
+    QXImageDoc doc;
+    doc.setHost(&host);
+    ImageModel* a = doc.getModelAt(0, true);
+    ImageModel* b = doc.getModelAt(1, true);
+    ImageModel* grouped = doc.getModelAt(2, true);
+    ImageModel* other = doc.getModelAt(3, true);
+    ASSERT_TRUE(a->setSeries(first, true));
+    ASSERT_TRUE(b->setSeries(second, true));
+    fill(*grouped, axialSeries(3, 0, 5, "9", study.get()));
+    fill(*other, axialSeries(3, 0, 5, "10", study.get()));
+    other->setSelected(true);
+    a->setSyncGroup(2);
+    grouped->setSyncGroup(2);
+    doc.selectModelsShowingStudy("1.2.826.0.1.300", "1.2.826.0.1.300.7", "", "1.2.826.0.1.7.3", 0);
+    EXPECT_TRUE(a->isSelected());
+    EXPECT_TRUE(grouped->isSelected());
+    EXPECT_FALSE(b->isSelected());
+    EXPECT_FALSE(other->isSelected());
+    EXPECT_EQ(doc.getActiveModel(), a);
+    EXPECT_EQ(a->getFocusIndex(), 2);  // the SOP instance's image
+    EXPECT_EQ(host.paletteRefreshes, 1);
+    // The whole study: both of its stacks, multi-selection on.
+    doc.selectModelsShowingStudy("1.2.826.0.1.300", "", "", "", 0);
+    EXPECT_TRUE(a->isSelected() && b->isSelected());
+    EXPECT_TRUE(doc.multiSelect);
+    // No study UID: nothing.
+    doc.selectModelsShowingStudy("", "", "", "", 0);
+    EXPECT_TRUE(a->isSelected());
+    doc.setHost(nullptr);
+}
+
+TEST(DocumentSelection, SameSliceFollowUpsRunThroughTheHost)
+{
+    struct Case {
+        const char* name;
+        int mode;
+        bool sync, topPos;
+        int landmarkRuns;
+        std::vector<int> scanRuns;
+        int imagesMoved;  // 119 sent
+    };
+    const Case cases[] = {
+        {"SYNC in mode 5 runs the landmark synchronisation", 5, true, false, 1, {}, 1},
+        {"SYNC in mode 1 resynchronises only", 1, true, false, 0, {}, 1},
+        {"TOPPOS in mode 3 runs the first scan-position variant", 3, false, true, 0, {0}, 1},
+        {"TOPPOS in mode 4 runs the second", 4, false, true, 0, {1}, 1},
+        {"TOPPOS in mode 1 runs nothing", 1, false, true, 0, {}, 0},
+        {"neither", 2, false, false, 0, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentStacks s;
+        RecordingHost host;
+        s.doc.setHost(&host);
+        DocumentSettings settings;
+        settings.anySyncOrient = true;
+        settings.sameSliceSync = c.sync;
+        settings.sameSliceSyncTopPos = c.topPos;
+        s.doc.setDocumentSettings(settings);
+        QXImageDoc::setSyncMode(c.mode);
+        EventProbe probe;
+        s.doc.attach(&probe);
+        // A click that makes the CT active runs the follow-ups of the
+        // same-orientation selection.
+        s.doc.selectModel(s.model(DocumentStacks::kCt), -1, true, false);
+        EXPECT_EQ(host.landmarkRuns, c.landmarkRuns);
+        EXPECT_EQ(host.scanPositionRuns, c.scanRuns);
+        const std::vector<std::int32_t> codes = probe.codesFrom(&s.doc);
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), QXImageDoc::kImagesMoved), c.imagesMoved);
+        s.doc.detach(&probe);
+        s.doc.setHost(nullptr);
+    }
 }
