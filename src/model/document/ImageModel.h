@@ -568,8 +568,9 @@ public:
     // past its end by the tiles before the selected panel).
     int computePageStep(int kind, int count, bool withinLoop, bool stopAtEnd) const;
     // Moves the focus (outside oblique mode) or the movie by the step, with
-    // the fusion synchronisation; a target outside the list is refused
-    // (false), as is a step that leaves the focus where it is.
+    // the fusion synchronisation; a target outside the list (beyond the
+    // reach of a page of tiles past its end) is refused (false), as is a
+    // step that leaves the focus where it is.
     bool pageBy(int step);
     // computePageStep (not stopping at the end), then pageBy; false for a
     // step of 0.

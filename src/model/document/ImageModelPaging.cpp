@@ -168,8 +168,10 @@ bool ImageModel::pageBy(int step)
             }
     if (viewMode_.load() == kObliqueViewMode)
         return false;  // the oblique plane is moved by the reconstruction
+    // Past the list only by the reach of a page of tiles (the tiles before
+    // the selected panel), as computePageStep allows.
     const std::int64_t target = static_cast<std::int64_t>(focus_.load()) + step;
-    if (target < 0 || target >= getImageCount())
+    if (target < 0 || target > static_cast<std::int64_t>(getImageCount()) - 1 + getSelectedPanel())
         return false;
     return setFocusIndex(toStep(target), true);
 }

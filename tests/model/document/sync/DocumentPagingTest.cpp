@@ -294,3 +294,24 @@ TEST(DocumentPaging, LinkPanelsToActive)
     EXPECT_EQ(s.model(S::kAxial10)->getSelectedPanel(), 1);
     EXPECT_FALSE(s.model(S::kAxial10)->syncPanelTo(s.model(S::kCt)));
 }
+
+TEST(DocumentPaging, PageByRefusesTargetsBeyondTheListOrThePageReach)
+{
+    StudyInfo study(1);
+    ImageModel model;
+    fill(model, axialSeries(10, 0, 5, "1", &study));
+    model.setFocusIndex(8);
+    EXPECT_FALSE(model.pageBy(3));  // one tile: 11 lies outside
+    EXPECT_FALSE(model.pageBy(-9));
+    EXPECT_FALSE(model.pageBy(0));
+    EXPECT_TRUE(model.pageBy(1));
+    EXPECT_EQ(model.getFocusIndex(), 9);
+    // Tiles before the selected panel let a page reach past the end.
+    model.setPanelDivide(2, 2, 3);
+    EXPECT_TRUE(model.pageBy(3));
+    EXPECT_EQ(model.getFocusIndex(), 12);
+    EXPECT_FALSE(model.pageBy(1));
+    EXPECT_TRUE(model.pageByKind(ImageModel::kPageToStart, 0, false));
+    EXPECT_EQ(model.getFocusIndex(), 0);
+    EXPECT_FALSE(model.pageByKind(ImageModel::kPageToStart, 0, false));
+}
