@@ -38,8 +38,11 @@ public:
     // Whether the tag viewer shows a page other than its first.
     virtual bool isTagViewerOnLaterPage() = 0;
 
+    // The landmark synchronisation of the displayed series (synchronised
+    // paging by recognition) and the scan-position run (variant 0 or 1 of
+    // the two scan-position modes).
     virtual void runLandmarkSync() = 0;
-    virtual void runScanPositionSync() = 0;
+    virtual void runScanPositionSync(int variant) = 0;
 
     // Loads every image of the model's pane under a progress dialog; false
     // when cancelled or when no pane shows the model.

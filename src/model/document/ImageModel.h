@@ -197,6 +197,11 @@ public:
     bool isTiled() const;
     int getSelectedPanel() const { return singleImageMode_ ? 0 : selectedPanel_; }
     bool isSingleImageMode() const { return singleImageMode_; }
+    // False when unchanged, negative, in single-image mode or past the
+    // tiles; the visible range follows.
+    bool setSelectedPanel(int panel);
+    // The offset of a tile from the selected panel (0 in single-image mode).
+    int getSelectedPanelOffset(int tile) const { return singleImageMode_ ? 0 : tile - selectedPanel_; }
     // Columns and rows are taken as 1..32 and the selected panel is kept
     // inside the tiles; tells event::DivideChanged when anything changed or
     // the single-image mode is left. Returns the selected panel.
@@ -311,6 +316,65 @@ public:
     int findImageAtScanPosition(double x, double y, double z, double x2, double y2, double z2, bool usePlane) const;
     int findImageAtRecognizedPosition(double x, double y, double z, double x2, double y2, double z2,
                                       bool usePlane) const;
+
+    // The synchronisation reference as synchronised paging keeps it
+    // (ImageModelSyncReference.cpp). The stored offset is what the save
+    // offset command kept (zero until then); the reference starts from it.
+    void setStoredSyncOffset(const SyncReference& offset) { storedSyncOffset_ = offset; }
+    const SyncReference& getStoredSyncOffset() const { return storedSyncOffset_; }
+    // reference := the stored offset, along the fusion-child chain.
+    void resetSyncReference();
+    // reference := the focus image's index, slice location, position and
+    // synchronisation aids in this stack's terms (getStackLocation,
+    // getStackPosition) plus the stored offset, along the fusion-child
+    // chain; a value the focus image lacks keeps the stored offset.
+    void captureSyncReference();
+    // Moves the reference by the difference between the image at target
+    // and the focus image, so that a jump keeps the synchronised offset;
+    // nothing for an index or focus outside the displayed list.
+    void shiftSyncReference(int target);
+    // The index that corresponds to the leader's focus image (or to image)
+    // under the synchronisation key; -1 for none.
+    int findSyncIndex(const ImageModel* leader, const ImageInfo* image = nullptr) const
+    {
+        return findCorrespondingIndex(leader, image);
+    }
+    // The nearest image in the plane of image (of its study with
+    // sameStudy), forward from the focus first; -1 for none.
+    int findSameOrientationIndex(const ImageInfo* image, bool sameStudy) const
+    {
+        return findNearestSameOrientation(image, sameStudy);
+    }
+    // The selected panel becomes the other stack's, scaled to this stack's
+    // tile count; whether it changed.
+    bool syncPanelTo(const ImageModel* other);
+    // Every image takes a zoom under which the focus image shows at the
+    // scale of image (pixel spacings considered).
+    void matchScaleTo(const ImageInfo* image);
+    // The focus moves to the image nearest to image: by image position with
+    // byImagePosition, else by slice location; false when none is found or
+    // the focus stays.
+    bool syncPositionTo(const ImageInfo* image, bool byImagePosition);
+    // The fusion child and the linked models, each once, appended.
+    void appendSyncPartners(std::vector<ImageModel*>& list) const;
+
+    // One of the two stacks of an image registration.
+    bool isRegistration() const { return registration_; }
+    void setRegistration(bool on) { registration_ = on; }
+
+    // The oblique anchor (a0 .. a4): the screen position the oblique
+    // centre keeps, as the oblique-view operations store it.
+    void setObliqueAnchor(const std::array<double, 5>& anchor) { obliqueAnchor_ = anchor, hasObliqueAnchor_ = true; }
+    void clearObliqueAnchor() { hasObliqueAnchor_ = false; }
+    bool hasObliqueAnchor() const { return hasObliqueAnchor_; }
+    // The oblique centre in volume coordinates.
+    void setObliqueCentre(const dPoint& centre) { obliqueCentre_ = centre; }
+    const dPoint& getObliqueCentre() const { return obliqueCentre_; }
+    // Pans the images so that the oblique centre lies at the anchor's
+    // screen position; tells RedrawVisible and the linked stacks
+    // ImagesChanged. False without an anchor (or with a4 zero), a volume or
+    // a focus image.
+    bool anchorObliqueView();
 
     // Volume-of-interest spheres drawn across slices, by the caller's key.
     struct SphereRecord {
@@ -466,6 +530,7 @@ public:
     bool hasFusionChild() const { return fusionChild_ != nullptr; }
     void addLinkedModel(ImageModel* model);
     bool hasLinkedModels() const { return !linked_.empty(); }
+    const std::vector<ImageModel*>& getLinkedModels() const { return linked_; }
     // The model is the fusion child or one of the linked models.
     bool isLinkedTo(const ImageModel* model) const;
     // Forgets every link to the model.
@@ -531,8 +596,14 @@ public:
     // focus plus the step stays inside the list (a page of tiles may reach
     // past its end by the tiles before the selected panel).
     int computePageStep(int kind, int count, bool withinLoop, bool stopAtEnd) const;
-    // Moves the focus (outside oblique mode) or the movie by the step.
-    void pageBy(int step);
+    // Moves the focus (outside oblique mode) or the movie by the step, with
+    // the fusion synchronisation; a target outside the list (beyond the
+    // reach of a page of tiles past its end) is refused (false), as is a
+    // step that leaves the focus where it is.
+    bool pageBy(int step);
+    // computePageStep (not stopping at the end), then pageBy; false for a
+    // step of 0.
+    bool pageByKind(int kind, int count, bool withinLoop);
     // The first image of the count-th next (previous) group from from
     // (-1 the focus), or with land the image of that group nearest in
     // position to from's; -1 for none or in a view mode.
@@ -718,6 +789,11 @@ private:
     SyncOffsets baseOffsets_;
     SyncOffsets profileOffsets_;
     SyncReference syncReference_;
+    SyncReference storedSyncOffset_;
+    bool registration_ = false;
+    std::array<double, 5> obliqueAnchor_{};
+    bool hasObliqueAnchor_ = false;
+    dPoint obliqueCentre_;
     bool hasRemovedImages_ = false;
     bool flaggedOnly_ = false;
     std::atomic<int> availability_{1};
@@ -1113,6 +1189,15 @@ public:
     ImageInfo* findSopInstanceRange(const ImageInfo* image, int& first, int& last) const;
     bool containsImage(const ImageInfo* image) const;
     bool hasSeries(const std::string& studyUid, const std::string& seriesUid, const std::string& seriesNumber) const;
+    // A study of the stack has the UID and, when given, one of its series
+    // the key (Series Instance UID) and the number.
+    bool showsStudy(const std::string& studyUid, const std::string& seriesKey, const std::string& seriesNumber) const
+    {
+        return hasSeries(studyUid, seriesKey, seriesNumber);
+    }
+    // The focus moves to the image with the SOP Instance UID and frame
+    // (position number); false when there is none or the focus stays.
+    bool focusImageBySop(const std::string& sopUid, int frame);
     void collectLinkedModels(std::vector<ImageModel*>& out);
     void invalidateImages(const ImageInfo* image);
     bool exchangeBusyFlag(bool busy) { return busy_.exchange(busy); }

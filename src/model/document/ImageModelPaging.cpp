@@ -157,19 +157,29 @@ int ImageModel::computePageStep(int kind, int count, bool withinLoop, bool stopA
     }
 }
 
-void ImageModel::pageBy(int step)
+bool ImageModel::pageBy(int step)
 {
     if (VideoClient::isEnabled())
         if (VideoClient* client = findVideoClient(getFocusImage()))
             if (client->command1() && client->isRendering()) {
                 // The movie server steps its own frames; the focus stays.
                 notify(event::MovieStepped, step);
-                return;
+                return step != 0;
             }
     if (viewMode_.load() == kObliqueViewMode)
-        return;  // the oblique plane is moved by the reconstruction
+        return false;  // the oblique plane is moved by the reconstruction
+    // Past the list only by the reach of a page of tiles (the tiles before
+    // the selected panel), as computePageStep allows.
     const std::int64_t target = static_cast<std::int64_t>(focus_.load()) + step;
-    setFocusIndex(toStep(target), true);
+    if (target < 0 || target > static_cast<std::int64_t>(getImageCount()) - 1 + getSelectedPanel())
+        return false;
+    return setFocusIndex(toStep(target), true);
+}
+
+bool ImageModel::pageByKind(int kind, int count, bool withinLoop)
+{
+    const int step = computePageStep(kind, count, withinLoop, false);
+    return step != 0 && pageBy(step);
 }
 
 namespace {

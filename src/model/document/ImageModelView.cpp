@@ -68,6 +68,8 @@ bool ImageModel::setFocusIndex(int index, bool notifyDocument)
         followFocusWithObliquePlane(notifyDocument);
     const bool active = document_ && document_->getActiveModel() == this;
     notify(fusionChild_ && active ? event::FusionFocusChanged : event::FocusChanged, index);
+    if (notifyDocument && fusionChild_ && document_)
+        document_->syncFollowersOfActive(false, false);
     return true;
 }
 

@@ -28,6 +28,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -41,6 +42,8 @@ class CheckImageTargetList;
 class CompartmentModelResultManager;
 class CompartmentModelResultManagerList;
 class IDocumentHost;
+class IStackDrawer;
+class QPainter;
 class IniFile;
 class ImageInfo;
 class ImageModel;
@@ -70,7 +73,13 @@ class QXImageDoc : public Subject, public Observer {
 public:
     // Event codes told to the observers.
     static constexpr std::int32_t kSyncGroupCleared = 103;
+    static constexpr std::int32_t kSelectionChanged = 109;
     static constexpr std::int32_t kActiveModelCleared = 110;
+    static constexpr std::int32_t kActiveModelChanged = 110;
+    static constexpr std::int32_t kImagesMoved = 119;
+    static constexpr std::int32_t kPagingDone = 136;
+    static constexpr std::int32_t kWindowUnified = 165;
+    static constexpr std::int32_t kTagViewerReread = 232;
     static constexpr std::int32_t kReferencePointCleared = 114;
     static constexpr std::int32_t kVorlaJudgeChanged = 127;
     static constexpr std::int32_t kCheckTargetChanged = 150;
@@ -176,18 +185,97 @@ public:
     void addWindowModel(ImageModel* model);
     void removeWindowModel(ImageModel* model);
     ImageModel* getWindowModelAt(int index) const;
+    // -1 when the model is not a floating window's.
+    int indexOfWindowModel(const ImageModel* model) const;
     void addListModel(ImageModel* model);
     void removeListModel(ImageModel* model);
     ImageModel* getListModelAt(int index) const;
     void findModelsShowingStudy(std::vector<ImageModel*>& out, const std::string& studyUid) const;
     ImageModel* findSelectedNonActiveModel() const;
     ImageModel* getActiveModel() const { return activeModel.load(); }
-    void setActiveModel(ImageModel* model) { activeModel.store(model); }
+    // When it differs: makes the model active, tells kActiveModelChanged
+    // and refreshes the palettes; whether it changed (QXImageDocSelection.cpp).
+    bool setActiveModel(ImageModel* model);
     void clearActiveModel();
     void resetModels();
     void clearSyncGroupOfActiveModel();
     const std::vector<ImageModel*>& getComparisonModels() const { return comparisonModels; }
     ImageModel* findComparisonModel(const ImageModel* model) const;
+
+    // Selection and operation targets (QXImageDocSelection.cpp) ---------------
+    // Appends, in the order of all models, each model that is model, or is
+    // selected (selection not suspended) or active, or, with withLinked, a
+    // partner model is linked to; each once.
+    void collectTargets(std::vector<ImageModel*>& list, ImageModel* model, bool withLinked) const;
+    // Selected with the selection not suspended (and, with honourCtrl, Ctrl
+    // not held now), or active with includeActive.
+    bool isTarget(const ImageModel* model, bool includeActive, bool honourCtrl) const;
+    // Whether Ctrl is held at the moment of the call. By default the
+    // application's keyboard state (no key without a GUI application);
+    // tests give their own.
+    void setCtrlHeldSource(std::function<bool()> source) { ctrlHeld_ = std::move(source); }
+    bool isCtrlHeld() const;
+    // The central selection rule of clicks and keys: panelIndex is the
+    // clicked tile (-1 none), extend adds the same-slice and group rules.
+    void selectModel(ImageModel* model, int panelIndex, bool select, bool extend);
+    bool setMultiSelect(bool on);
+    void clearSelection();
+    void selectAllModels();
+    void toggleSelectionSuspended();
+    // The active model and the listed ones become the selection.
+    void selectModels(const std::vector<ImageModel*>& list);
+    void selectSameOrientation(bool sameStudyOnly);
+    // Numbers the orientation groups from 0 in the order of their first
+    // stacks and selects the active model's group.
+    void groupByOrientation();
+    void assignOrientationGroup();
+    void selectLinkedModels();
+    void selectModelsShowingStudy(const std::string& studyUid, const std::string& seriesKey,
+                                  const std::string& seriesNumber, const std::string& sopUid, int frame);
+    // The first stack that shows the image; with select it becomes selected
+    // and active and its focus moves there.
+    ImageModel* selectModelShowingImage(const std::string& studyUid, const std::string& seriesUid,
+                                        const std::string& sopUid, int frame, bool select);
+    // Rows first: every target gets the divide with the first tile selected.
+    void setPanelDivideOfTargets(int rows, int columns);
+    void unifyWindowOfTargets(double width, double level, bool honourCtrl, bool all);
+
+    // Synchronised paging (QXImageDocSync.cpp) ---------------------------------
+    // A paging request: a kind of ImageModel::computePageStep, its count, an
+    // explicit model (null: the targets follow the active model) and
+    // whether the loop range bounds it.
+    struct PageRequest {
+        int kind = 0;
+        int count = 0;
+        ImageModel* model = nullptr;
+        bool loop = false;
+    };
+    // False (nothing sent) when nothing could be paged.
+    bool pageWithSync(const PageRequest& request);
+    void syncFollowers(ImageModel* leader, bool leaderAlignsFirst, bool moved);
+    void syncFollowersOfActive(bool leaderAlignsFirst, bool moved);
+    void syncPartnersOf(ImageModel* model);
+    void resyncAll(bool leaderAlignsFirst, bool recapture);
+    void resyncTargets(ImageModel* model, bool leaderAlignsFirst, bool recapture);
+    void recaptureSyncReferences(ImageModel* model, const std::vector<ImageModel*>& list);
+    void recaptureAllFromActive();
+    void recaptureTargetsFromActive();
+    bool alignToOrientation(ImageModel* leader, ImageModel* follower);
+    bool selectSameSlice(ImageModel* model, const std::vector<ImageModel*>& list, bool keepSelection);
+    bool selectSameSliceFromList(ImageModel* model, const std::vector<ImageModel*>& list, bool keepSelection);
+    void linkPanelsToActive();
+    // The process-wide synchronised-paging mode (0 none, 1 location, 2
+    // image position, 3 and 4 scan position, 5 recognition).
+    static int getSyncMode();
+    static void setSyncMode(int mode);
+    // The image's display profile keeps it out of same-slice alignment.
+    static bool isExcludedFromSameSlice(const ImageInfo* image);
+
+    // Reference lines (QXImageDocReferenceLines.cpp) ---------------------------
+    // The lines of the other stacks' images on image, drawn on the painter's
+    // device (its whole area is the pane) with the given pen width. The
+    // drawer is the caller's and is not used here.
+    void drawReferenceLines(QPainter* dc, const ImageInfo* image, IStackDrawer* drawer, int width);
 
     // Reference point ----------------------------------------------------------
     // A pixel position (is3D false) or a patient-space point on an image of
@@ -363,6 +451,27 @@ private:
     ImageModel* firstWithImageLeft(int from, int to, bool wantSelected, const ImageModel* active, int& index);
     void wakeThreads();
 
+    // Selection helpers (QXImageDocSelection.cpp).
+    bool isSelectedTarget(const ImageModel* model) const;
+    void selectGroupOf(const ImageModel* model, const std::vector<ImageModel*>& all);
+    void selectSameOrientationAsActive(const std::vector<ImageModel*>& all);
+    // With PAGEPAGING_SELECTSAMESLICE_SYNC: the landmark run in mode 5, the
+    // targets synchronised to the leader, 119.
+    void resyncSameSliceTargets(ImageModel* leader, bool leaderAlignsFirst);
+    void runSameSliceFollowUps(ImageModel* active);
+    // Moves the follower's focus into the plane of image, its reference
+    // shifted along while a mode is set: 1 moved, 0 already there,
+    // kNotInPlane when no image of it lies there, kNotEligible for a stack
+    // that is not ready or whose focus image is missing or excluded.
+    static constexpr int kNotInPlane = -1;
+    static constexpr int kNotEligible = -2;
+    int moveIntoPlane(ImageModel* follower, const ImageInfo* image, bool sameStudy);
+    // Selects the aligned follower (unless keepSelection) and matches its
+    // scale and position to image as the same-slice settings ask.
+    void takeSameSlice(ImageModel* follower, const ImageInfo* image, bool keepSelection);
+    void afterSelectionChange(bool changed);
+
+    std::function<bool()> ctrlHeld_;
     IDocumentHost* host_ = nullptr;
     ThreadSettings threadSettings_;
     DocumentSettings documentSettings_;

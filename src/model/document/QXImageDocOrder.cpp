@@ -10,6 +10,13 @@ int QXImageDoc::indexOfModel(const ImageModel* model) const
     return it == models.end() || !model ? -1 : static_cast<int>(it - models.begin());
 }
 
+int QXImageDoc::indexOfWindowModel(const ImageModel* model) const
+{
+    std::lock_guard lock(sync);
+    const auto it = std::find(windowModels.begin(), windowModels.end(), model);
+    return it == windowModels.end() || !model ? -1 : static_cast<int>(it - windowModels.begin());
+}
+
 bool QXImageDoc::swapModels(ImageModel* a, ImageModel* b)
 {
     std::lock_guard lock(sync);

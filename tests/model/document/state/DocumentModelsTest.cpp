@@ -126,7 +126,9 @@ TEST(DocumentModelsTest, RemovedModelLeavesNoReferenceBehind)
     EXPECT_EQ(doc.refImage, nullptr);
     EXPECT_FALSE(keep->hasFusionChild());
     EXPECT_FALSE(keep->hasLinkedModels());
-    EXPECT_EQ(recorder.codes, std::vector<std::int32_t>{QXImageDoc::kReferencePointCleared});
+    // Making the stack active told 110 first.
+    EXPECT_EQ(recorder.codes,
+              (std::vector<std::int32_t>{QXImageDoc::kActiveModelChanged, QXImageDoc::kReferencePointCleared}));
     double out[2];
     EXPECT_FALSE(doc.projectReferencePoint(out, keep, &image));  // and no freed model is read (ASan)
     doc.detach(&recorder);
@@ -215,8 +217,11 @@ TEST(DocumentModelsTest, SelectionHelpers)
     EXPECT_FALSE(doc.selectionSuspended);
     EXPECT_FALSE(doc.multiSelect);
     EXPECT_FALSE(m0->isSelected() || m1->isSelected() || list.isSelected());
-    EXPECT_EQ(host.paletteRefreshes, 1);
-    EXPECT_EQ(recorder.codes, (std::vector<std::int32_t>{QXImageDoc::kSyncGroupCleared,
+    // One refresh and one 110 when the stack became active, one each when
+    // the active stack was cleared.
+    EXPECT_EQ(host.paletteRefreshes, 2);
+    EXPECT_EQ(recorder.codes, (std::vector<std::int32_t>{QXImageDoc::kActiveModelChanged,
+                                                         QXImageDoc::kSyncGroupCleared,
                                                          QXImageDoc::kActiveModelCleared}));
     doc.removeListModel(&list);
     doc.detach(&recorder);

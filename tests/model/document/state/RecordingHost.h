@@ -27,9 +27,9 @@ public:
     }
     bool runRetrieveDialog() override { return true; }
     bool runChangerDialog() override { return true; }
-    bool isTagViewerOnLaterPage() override { return false; }
-    void runLandmarkSync() override {}
-    void runScanPositionSync() override {}
+    bool isTagViewerOnLaterPage() override { return tagViewerOnLaterPage; }
+    void runLandmarkSync() override { ++landmarkRuns; }
+    void runScanPositionSync(int variant) override { scanPositionRuns.push_back(variant); }
     bool loadAllImagesOfPane(ImageModel*) override { return true; }
 
     RECT view{};
@@ -38,6 +38,9 @@ public:
     int paneCount = 0;
     int redraws = 0;
     int paletteRefreshes = 0;
+    int landmarkRuns = 0;
+    std::vector<int> scanPositionRuns;
+    bool tagViewerOnLaterPage = false;
     std::vector<std::tuple<std::uint32_t, std::intptr_t, std::intptr_t>> clientPosts;
     std::vector<std::tuple<std::uint32_t, std::intptr_t, std::intptr_t>> mainPosts;
 };
