@@ -359,8 +359,8 @@ public:
     void appendSyncPartners(std::vector<ImageModel*>& list) const;
 
     // One of the two stacks of an image registration.
-    bool isRegistration() const { return registration_; }
-    void setRegistration(bool on) { registration_ = on; }
+    bool isRegistration() const { return registrationMode_; }
+    void setRegistration(bool on) { registrationMode_ = on; }
 
     // The oblique anchor (a0 .. a4): the screen position the oblique
     // centre keeps, as the oblique-view operations store it.
@@ -790,7 +790,6 @@ private:
     SyncOffsets profileOffsets_;
     SyncReference syncReference_;
     SyncReference storedSyncOffset_;
-    bool registration_ = false;
     std::array<double, 5> obliqueAnchor_{};
     bool hasObliqueAnchor_ = false;
     dPoint obliqueCentre_;

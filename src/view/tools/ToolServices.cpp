@@ -23,11 +23,6 @@ void addOnce(std::vector<ImageModel*>& out, ImageModel* model)
         out.push_back(model);
 }
 
-bool isSelectedTarget(const QXImageDoc& document, const ImageModel* model)
-{
-    return model && ((!document.selectionSuspended && model->isSelected()) || model == document.getActiveModel());
-}
-
 // Every image of both lists of the stack.
 template<typename Visit>
 void forEachImage(ImageModel& model, Visit&& visit)
@@ -49,63 +44,24 @@ void ToolServices::collectTargets(QXImageDoc* document, std::vector<ImageModel*>
         addOnce(out, model);
         return;
     }
-    std::vector<ImageModel*> all;
-    document->getAllModels(all);
-    if (model && std::find(all.begin(), all.end(), model) == all.end())
-        addOnce(out, model);
-    for (ImageModel* m : all) {
-        if (m == model || isSelectedTarget(*document, m) || (withLinked && model && model->isLinkedTo(m)))
-            addOnce(out, m);
-    }
+    document->collectTargets(out, model, withLinked);
 }
 
 bool ToolServices::isTarget(QXImageDoc* document, ImageModel* model, bool includeActive, bool honourCtrl)
 {
-    if (!document || !model)
-        return false;
-    if (!document->selectionSuspended && model->isSelected() && !(honourCtrl && KeyState::current().ctrl))
-        return true;
-    return includeActive && model == document->getActiveModel();
+    return document && model && document->isTarget(model, includeActive, honourCtrl);
 }
 
 void ToolServices::setMultiSelect(QXImageDoc* document, bool on)
 {
-    if (!document)
-        return;
-    if (!on) {
-        std::vector<ImageModel*> all;
-        document->getAllModels(all);
-        for (ImageModel* m : all)
-            if (m != document->getActiveModel())
-                m->setSelected(false);
-    }
-    document->multiSelect = on;
+    if (document)
+        document->setMultiSelect(on);
 }
 
 void ToolServices::selectModel(QXImageDoc* document, ImageModel* model, int panelIndex)
 {
-    if (!document || !model)
-        return;
-    std::vector<ImageModel*> all;
-    document->getAllModels(all);
-    bool changed = false;
-    if (!document->multiSelect)
-        for (ImageModel* m : all)
-            if (m != model && !m->isLinkedTo(model))
-                changed |= m->setSelected(false);
-    changed |= model->setSelected(true);
-    if (ImageModel* child = model->getFusionChild())
-        changed |= child->setSelected(true);
-    const bool activeChanged = document->getActiveModel() != model;
-    document->setActiveModel(model);
-    // The tile becomes the selected panel: the focus moves onto its image.
-    if (panelIndex >= 0 && model->isTiled() && panelIndex < model->getTileCount() &&
-        panelIndex != model->getSelectedPanel())
-        pageWithSync(document, ImageModel::kPageBy, panelIndex - model->getSelectedPanel(), model, false);
-    if (activeChanged)
-        document->notify(kActiveChanged, 0);
-    else if (changed)
-        document->notify(kSelectionChanged, 0);
+    if (document && model)
+        document->selectModel(model, panelIndex, true, false);
 }
 
 void ToolServices::makeOperationTarget(QXImageDoc* document, ImageModel* model, int panelIndex)
@@ -119,31 +75,12 @@ void ToolServices::makeOperationTarget(QXImageDoc* document, ImageModel* model, 
 
 bool ToolServices::pageWithSync(QXImageDoc* document, int kind, int count, ImageModel* model, bool loop)
 {
-    bool moved = false;
-    if (model) {
-        const int step = model->computePageStep(kind, count, loop, false);
-        if (step == 0)
-            return false;
-        model->pageBy(step);
-        moved = true;
-    } else if (document) {
-        std::vector<ImageModel*> targets;
-        collectTargets(document, targets, nullptr, false);
-        for (ImageModel* m : targets) {
-            const int step = m->computePageStep(kind, count, loop, true);
-            if (step != 0) {
-                m->pageBy(step);
-                moved = true;
-            }
-        }
+    if (!document) {
+        // A stack without a document pages alone.
+        const int step = model ? model->computePageStep(kind, count, loop, false) : 0;
+        return step != 0 && model->pageBy(step);
     }
-    if (!moved)
-        return false;
-    if (document) {
-        document->notify(kStacksMoved, 0);
-        document->notify(kPaged, 0);
-    }
-    return true;
+    return document->pageWithSync(QXImageDoc::PageRequest{kind, count, model, loop});
 }
 
 void ToolServices::notifyMoved(QXImageDoc* document)
