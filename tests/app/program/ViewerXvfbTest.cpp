@@ -158,4 +158,102 @@ TEST(ViewerXvfb, StartsMaximisedAndShowsItsWindow)
     EXPECT_GT(covered, samples / 100) << "the screen is blank";
 }
 
+// The frame's strip of study panels over the image view, as a column of
+// the screen shows it: the panels' white lists, then the view's black.
+struct StripProbe {
+    int listTop = -1;
+    int listBottom = -1;
+    int viewTop = -1;
+};
+
+StripProbe probeColumn(const QImage& image, int x)
+{
+    StripProbe p;
+    const auto at = [&](int y) { return image.pixel(x, y) & 0xFFFFFF; };
+    int y = 0;
+    while (y < image.height() && at(y) != 0xFFFFFF)
+        ++y;
+    p.listTop = y;
+    while (y < image.height() && at(y) == 0xFFFFFF)
+        ++y;
+    p.listBottom = y;
+    while (y < image.height() && at(y) != 0)
+        ++y;
+    p.viewTop = y < image.height() ? y : -1;
+    return p;
+}
+
+TEST(ViewerXvfb, LauncherShowsTheMaximisedFrameWithItsPanelStripOnTop)
+{
+    TempDir tmp;
+    VirtualDisplay x;
+    if (x.display.empty())
+        GTEST_SKIP() << "no Xvfb";
+    fs::create_directories(tmp / "rt");
+    fs::permissions(tmp / "rt", fs::perms::owner_all);
+    ::setenv("XDG_RUNTIME_DIR", (tmp / "rt").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (tmp / "data").c_str(), 1);
+    ::setenv("DISPLAY", x.display.c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    fs::create_directories(tmp / "prog");
+    fs::copy_file(util::getModuleFolder("QXImage"), tmp / "prog/QXImage");
+    fs::copy_file(util::getModuleFolder("QXClient"), tmp / "prog/QXClient");
+    tmp.write("prog/QXLocal.ini", "[LOG]\nEXIST=true\nLOG_OUTPUT_LEVEL=0\n[MODE]\nMERIDAL_BETA=false\n");
+    const fs::path dump = tmp.write("dump.txt", "(0008,0016) UI =SecondaryCaptureImageStorage\n"
+                                                "(0008,0018) UI [1.2.3.8.1]\n(0010,0010) PN [Strip^Test]\n"
+                                                "(0020,000d) UI [1.2.3.8]\n(0020,000e) UI [1.2.3.8.2]\n");
+    fs::create_directories(tmp / "folder");
+    const PeerResult made = runPeerProcess("dump2dcm", {"+te", dump.string(), (tmp / "folder/a.dcm").string()});
+    ASSERT_EQ(made.exitCode, 0) << made.error;
+    const fs::path log = tmp / "data" / util::workFlavourFolder(1, 1) / "log";
+
+    PeerResult launcher;
+    std::thread run([&] {
+        launcher = runPeerProcess((tmp / "prog/QXClient").string(), {(tmp / "folder").string()}, {}, 60s);
+    });
+    auto logText = [&] {
+        std::string text;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(log, ec))
+            text += TempDir::read(e.path());
+        return text;
+    };
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (logText().find("main window shown") == std::string::npos && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(50ms);
+    std::this_thread::sleep_for(1000ms);  // its first paint
+    EXPECT_NE(logText().find("main window shown: maximized=true"), std::string::npos) << logText();
+
+    const fs::path shot = tmp / "screen.png";
+    ::setenv(kGrabVariable, shot.c_str(), 1);
+    const PeerResult grab =
+        runPeerProcess(util::getModulePath(), {"--gtest_filter=ViewerXvfbChild.GrabScreen"}, {}, 30s);
+    ::unsetenv(kGrabVariable);
+    MFCUtil::sendToWindow("L_QXIMAGE_LWND", 0x408, 0, 0, false, 0, nullptr);
+    run.join();
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    EXPECT_EQ(grab.exitCode, 0) << grab.output << grab.error;
+    EXPECT_EQ(launcher.exitCode, 0) << launcher.error;
+
+    const QImage image(QString::fromStdString(shot.string()));
+    ASSERT_FALSE(image.isNull());
+    if (const char* keep = std::getenv("QX_TEST_KEEP_SCREENSHOT"))
+        image.save(QString::fromUtf8(keep));
+    // The frame covers the screen (its placement is the screen's available
+    // area even without a window manager): the view's black reaches the
+    // bottom, the panels' strip lies above it near the top, 120 pixels high
+    // with the splitter's bar and borders around the lists.
+    for (const int column : {40, image.width() / 3, image.width() - 40}) {
+        SCOPED_TRACE(column);
+        const StripProbe p = probeColumn(image, column);
+        EXPECT_LT(p.listTop, 80);
+        EXPECT_GE(p.listBottom - p.listTop, 100);
+        EXPECT_LE(p.listBottom - p.listTop, 120);
+        ASSERT_GT(p.viewTop, 0);
+        EXPECT_GE(p.viewTop - p.listTop, 110);
+        EXPECT_LE(p.viewTop - p.listTop, 135);
+        EXPECT_EQ(image.pixel(column, image.height() - 20) & 0xFFFFFF, 0u);
+    }
+}
+
 } // namespace
