@@ -17,12 +17,14 @@
 #include "ui/CommandActions.h"
 #include "ui/CommandEvent.h"
 #include "ui/Splitter2Wnd.h"
+#include "ui/base/CommandTable.h"
 #include "util/AppContext.h"
 #include "util/FileUtil.h"
 #include "util/Logger.h"
 #include "util/MessageIds.h"
 #include "util/Messages.h"
 #include "view/imageview/QXImageView.h"
+#include "view/pane/QXImageWnd.h"
 #include "view/panels/HistoryListWnd.h"
 #include "view/panels/PatientInfoView.h"
 #include "view/panels/PersonalHistoryView.h"
@@ -117,6 +119,12 @@ MainFrame::MainFrame(QWidget* parent)
 
 MainFrame::~MainFrame()
 {
+    if (paneHooksSet_) {
+        QXImageWnd::Hooks& panes = QXImageWnd::hooks();
+        panes.findPlaybackRate = nullptr;
+        panes.seriesLoopMode = nullptr;
+        panes.isCommandDisabled = nullptr;
+    }
     keyHook_.reset();
     // Other programs' requests end before anything they touch goes.
     endpoint_.reset();
@@ -148,6 +156,14 @@ bool MainFrame::createFrame()
         return false;
     if (OnCreate(cs) != 0)
         return false;
+    // What the panes ask of the frame.
+    QXImageWnd::Hooks& panes = QXImageWnd::hooks();
+    panes.findPlaybackRate = [this](const ImageInfo& first, int& rate) { return findPagingDelay(first, rate); };
+    panes.seriesLoopMode = [this] { return m_studyLoop; };
+    panes.isCommandDisabled = [](unsigned command) {
+        return CommandTable::isCommandDisabled(static_cast<int>(command));
+    };
+    paneHooksSet_ = true;
     // The framework's initial update of the view.
     if (m_view) {
         m_view->onInitialUpdate();

@@ -51,6 +51,7 @@ class KeyHook;
 class Logger;
 class MessageEndpoint;
 class NamedMutex;
+class PatientInfo;
 class PatientInfoView;
 class PersonalHistoryView;
 class QAction;
@@ -425,7 +426,7 @@ private:
     QPointer<QWidget> m_perfusionGraphDlg, m_perfusionAnalysisWnd, m_perfusionResultDlg;
     bool m_addedStorageTimeSet = false;
     // The patient opened from another program's request.
-    StudyInfo* m_openPatient = nullptr;
+    PatientInfo* m_openPatient = nullptr;
 
     // The machinery around them.
     std::map<int, QTimer*> timers_;
@@ -436,6 +437,7 @@ private:
     std::unique_ptr<KeyHook> keyHook_;
     int failPane_ = -1;
     bool paneSizesShown_ = false;
+    bool paneHooksSet_ = false;
 
     // The storage watch.
     AddStorageSettings settings_;

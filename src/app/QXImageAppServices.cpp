@@ -11,6 +11,7 @@
 #include "settings/IniFile.h"
 
 #include <QCursor>
+#include <QFont>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
@@ -91,6 +92,16 @@ void QXImageApp::installMessageBox()
         const POINT p = getPopupPosition(box, false);
         return QPoint(p.x, p.y);
     };
+    // The language's dialog font: the other languages' templates name
+    // their Latin face (the box's own default is the Japanese template's).
+    if (util::getLanguageIndex() != 0) {
+        services.dialogFont = [] {
+            QFont::insertSubstitution("MS Shell Dlg", "DejaVu Sans");
+            QFont font("MS Shell Dlg");
+            font.setPointSize(8);
+            return font;
+        };
+    }
     services.loadString = [this](int id) {
         const std::string text = getCommandText(id);
         return text.substr(0, text.find('\n'));
