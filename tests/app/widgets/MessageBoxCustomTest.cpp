@@ -255,4 +255,26 @@ TEST_F(MessageBoxTest, ButtonsEndTheBoxWithTheirIds)
     }
 }
 
+#ifdef QX_TEST_HOOKS
+// Each test runs in a process of its own, which reads the answers file at
+// its first box.
+TEST_F(MessageBoxTest, ScriptedAnswersComeFromTheFileInTheirOrderAndAreLogged)
+{
+    const fs::path answers = tmp.write("answers.txt", "6\n7\n");
+    ::setenv("QX_TEST_MESSAGEBOX_ANSWERS", answers.c_str(), 1);
+    bool fullScreen = true;
+    MB::services().endFullScreen = [&] { fullScreen = false; };
+    EXPECT_EQ(MB::show(&owner, "first question", MB::MB_YESNO, ""), MB::IDYES);
+    EXPECT_FALSE(fullScreen);
+    EXPECT_EQ(MB::showPlain(&owner, "second question", MB::MB_YESNO, ""), MB::IDNO);
+    // Past the script every box reads as cancelled.
+    EXPECT_EQ(MB::show(&owner, "third question", MB::MB_YESNO, ""), MB::IDCANCEL);
+    ::unsetenv("QX_TEST_MESSAGEBOX_ANSWERS");
+    const std::string log = logText();
+    EXPECT_NE(log.find("scripted message box answer 6 to: first question"), std::string::npos) << log;
+    EXPECT_NE(log.find("scripted message box answer 7 to: second question"), std::string::npos);
+    EXPECT_NE(log.find("scripted message box answer 2 to: third question"), std::string::npos);
+}
+#endif
+
 } // namespace
