@@ -310,7 +310,6 @@ void MainFrame::readTimerSettings()
 std::string MainFrame::removableWorkPath(const std::string& workFolder, const std::string& path, std::string& reason)
 {
     reason.clear();
-    std::error_code ec;
     const fs::path work = fs::path(FileUtil::removeBackslashes(workFolder)).lexically_normal();
     std::string given = path;
     for (char& c : given)
@@ -365,7 +364,6 @@ std::string MainFrame::removableWorkPath(const std::string& workFolder, const st
             return {};
         }
     }
-    (void)ec;
     return target.string();
 }
 
