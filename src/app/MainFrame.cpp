@@ -26,6 +26,7 @@
 #include "view/imageview/QXImageView.h"
 #include "view/pane/QXImageWnd.h"
 #include "view/panels/HistoryListWnd.h"
+#include "view/windows/PreLoadThread.h"
 #include "view/panels/PatientInfoView.h"
 #include "view/panels/PersonalHistoryView.h"
 #include "view/panels/SeriesView.h"
@@ -126,6 +127,7 @@ MainFrame::~MainFrame()
         panes.isCommandDisabled = nullptr;
     }
     keyHook_.reset();
+    stopPreLoadThread();
     // Other programs' requests end before anything they touch goes.
     endpoint_.reset();
     stopWatch();
@@ -556,14 +558,20 @@ bool MainFrame::postToSelf(std::uint32_t message, std::intptr_t wParam, std::int
     return WindowRegistry::post(windowId_, message, wParam, lParam);
 }
 
+void MainFrame::stopPreLoadThread()
+{
+    if (!m_preLoadThread)
+        return;
+    // Bounded: a thread held up on a slow medium is left to end by itself.
+    m_preLoadThread->stop(kPreLoadStopWaitMs, logger_ ? logger_ : util::appLogger());
+    m_preLoadThread = nullptr;
+}
+
 void MainFrame::startPreLoadThread()
 {
-    // The preload thread comes with the local stream cache's preloading;
-    // nothing runs before it.
-    if (m_preLoadThread) {
-        log(Logger::kWarning, "MainFrame::startPreLoadThread: a preload thread is still registered");
-        m_preLoadThread = nullptr;
-    }
+    stopPreLoadThread();
+    if (preloadCache_)
+        m_preLoadThread = PreLoadThread::start(preloadCache_);
 }
 
 bool MainFrame::isShownModalDialog() const

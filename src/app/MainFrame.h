@@ -52,6 +52,7 @@ class Logger;
 class MessageEndpoint;
 class NamedMutex;
 class PatientInfo;
+class PreLoadThread;
 class PatientInfoView;
 class PersonalHistoryView;
 class QAction;
@@ -68,6 +69,7 @@ class Splitter2Wnd;
 class StudyInfo;
 class StudyInfoList;
 class ThumListView;
+class VMkLocalStreamCache;
 class VMkRequester;
 namespace util {
 struct WindowMessage;
@@ -139,7 +141,13 @@ public:
     bool isReady() const { return m_ready.load(); }
     bool postToSelf(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam);
     void loadUserMenu();
+    // The preload thread over the application's stream cache (none
+    // without one), after the one held is stopped.
     void startPreLoadThread();
+    void stopPreLoadThread();
+    // Not owned; null when the start-up settings leave preloading off.
+    void setPreloadCache(VMkLocalStreamCache* cache) { preloadCache_ = cache; }
+    PreLoadThread* getPreLoadThread() const { return m_preLoadThread; }
     bool isShownModalDialog() const;
     void closeModalDialog();
     // The folder of the work folder that the start-up removal may remove:
@@ -408,7 +416,8 @@ private:
     int m_autoPagingTimer = 0, m_zoomTimer = 0, m_frameRateTimer = 0, m_autoClearTimer = 0, m_autoSaveTimer = 0,
         m_addedStorageTimer = 0;
     std::string m_autoSavePath;
-    QPointer<QObject> m_preLoadThread;
+    PreLoadThread* m_preLoadThread = nullptr;
+    VMkLocalStreamCache* preloadCache_ = nullptr;
     bool m_autoResearch = false;
     int m_autoResearchMinutes = 5;
     int m_autoResearchTimer = 0;

@@ -257,6 +257,7 @@ bool MainFrame::openPaths(const std::vector<std::string>& folders, const std::ve
                                              + " series, " + std::to_string(images) + " images");
     if (!ok)
         return false;
+    startPreLoadThread();
     if (!openedStudies_)
         openedStudies_ = std::move(list);
     else

@@ -537,6 +537,7 @@ bool QXImageApp::createMainWindow()
     mainFrame->setDocument(document.get());
     mainFrame->setLogger(logger.get());
     mainFrame->setConf(conf.get());
+    mainFrame->setPreloadCache(preloadCache.get());
     ViewContext::setMainFrame(mainFrame.get());
     installMessageBox();
     // 40: the command line never opens or prints a document through the
