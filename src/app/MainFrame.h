@@ -1,52 +1,259 @@
 #pragma once
 
-// The main window. So far the least of it that the storage watch and the
-// start-up need: it is the registry's main window, starts and re-times the
-// watch thread for the shown patient's main study as the [ADDSTORAGE_INFO]
-// settings say, and takes the added series the thread posts into the
-// document. At start-up it listens as the viewer's window for other
-// programs, holds the ready mutex, runs the start-up request and, once
-// ready, opens what a second start hands over; a close request that comes
-// before it is ready is remembered for the application to repeat.
+// The viewer's single main window. It owns the pane tree (the image view
+// against the history strip of the study panels), the menu bar, the frame
+// timers, the ready lock that tells other processes a ready viewer exists,
+// and the window other programs reach the viewer through; it routes every
+// command of the program and offers the redraw, focus and pop-up services
+// the rest of the program calls. It is the document's host and the main
+// window of the window registry.
+//
+// Creation runs as three plain steps: PreCreateWindow (class name and
+// first placement), OnCreate (the framework's creation, which builds the
+// pane tree through OnCreateClient, then the settings-driven parts), and
+// the application's after-create and setReady. Until setReady the frame
+// refuses closes and the handlers of other programs' messages (the ready
+// rule): a close that comes then is remembered and repeated by start-up.
+//
+// One operation group per file: MainFrame.cpp (construction, creation,
+// pane tree, timers, events), MainFrameStartup.cpp (the window for other
+// programs, the start-up request, the close request), MainFrameServices.cpp
+// (redraw, focus, registration end, pop-up lists, full screen, document
+// host), MainFrameCommands.cpp (command routing, menu, key hook, layout and
+// patient-list updates), MainFrameStorage.cpp (the added-storage watch).
 
+#include "model/document/IDocumentHost.h"
 #include "server/AddStorageWatchThread.h"
 #include "settings/AddStorageSettings.h"
+#include "view/base/IMainFrame.h"
+#include "view/panels/HistoryListWnd.h"
 
 #include <QMainWindow>
+#include <QPointer>
+#include <QRect>
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+class AddStorageWatchThread;
+class CommandActions;
+class CommandEventSink;
+class CommandHandlers;
+class ImageInfo;
+class ImageModel;
+class KeyHook;
 class Logger;
 class MessageEndpoint;
 class NamedMutex;
+class PatientInfo;
+class PreLoadThread;
+class PatientInfoView;
+class PersonalHistoryView;
+class QAction;
+class QDialog;
+class QMenu;
+class QScreen;
+class QTimer;
+class QXImageConf;
 class QXImageDoc;
 class QXImageView;
+class ReportDlgList;
+class SeriesView;
+class Splitter2Wnd;
 class StudyInfo;
 class StudyInfoList;
+class ThumListView;
+class VMkLocalStreamCache;
 class VMkRequester;
 namespace util {
 struct WindowMessage;
 }
 
-class MainFrame : public QMainWindow {
+class MainFrame : public QMainWindow, public IDocumentHost, public IMainFrame {
     Q_OBJECT
 public:
+    // Timer ids; each has its own QTimer.
+    static constexpr int kAutoPagingTimerId = 1;
+    static constexpr int kFrameRateTimerId = 2;
+    static constexpr int kZoomTimerId = 5;
+    static constexpr int kAutoClearTimerId = 7;
+    static constexpr int kAutoSaveTimerId = 8;
+    static constexpr int kAutoResearchTimerId = 10;
+    static constexpr int kAddedStorageTimerId = 15;
+    // The command availability refresh, ms.
+    static constexpr int kCommandUpdateMs = 250;
+    // The key hook's message: wParam the virtual key, lParam Windows-style
+    // key flags (bit 30 repeat, bit 31 release).
+    static constexpr std::uint32_t kKeyHookMessage = 0x43C;
+    static constexpr std::intptr_t kKeyRepeatFlag = 0x40000000;
+    static constexpr std::intptr_t kKeyReleaseFlag = static_cast<std::intptr_t>(0x80000000u);
+    // Permission bits of the logged-in user.
+    static constexpr std::uint32_t kMenuPermission = 0x10000;
+    static constexpr std::uint32_t kToolBarPermission = 0x20000;
+    // The splitter bar's width; the history strip's default height.
+    static constexpr int kSplitterBar = 7;
+    static constexpr int kDefaultHistoryHeight = 120;
+    // How long the preload thread's end is awaited on the UI thread, ms.
+    static constexpr int kPreLoadStopWaitMs = 5000;
+
+    // The creation parameters PreCreateWindow fills.
+    struct CreateStruct {
+        std::string windowName = "QX tova";
+        QRect rect;
+        bool maximizedArea = false;  // rect covers a screen's available geometry
+    };
+
     explicit MainFrame(QWidget* parent = nullptr);
     ~MainFrame() override;
 
+    // Collaborators ------------------------------------------------------------
     // Not owned. Without a server connection nothing is watched.
-    void setDocument(QXImageDoc* document) { document_ = document; }
+    void setDocument(QXImageDoc* document);
     QXImageDoc* getDocument() const { return document_; }
+    void setConf(QXImageConf* conf) { conf_ = conf; }
     void setServerConnection(VMkRequester* server, AddStorageWatchThread::IServerQueries* queries);
     void setLogger(Logger* logger) { logger_ = logger; }
     void setUserName(std::string name) { userName_ = std::move(name); }
     void setAddStorageSettings(const AddStorageSettings& settings) { settings_ = settings; }
 
+    // Creation (MainFrame.cpp) -------------------------------------------------
+    // The class name and the first placement; false fails creation.
+    bool PreCreateWindow(CreateStruct& cs);
+    // 0 on success, -1 when the framework's creation (the pane tree, the
+    // window for other programs) fails.
+    int OnCreate(const CreateStruct& cs);
+    // The pane tree; false (no splitter left) when a pane cannot be made.
+    bool OnCreateClient();
+    // The three steps in their order; false when creation failed.
+    bool createFrame();
+    // A pane factory fails on purpose (tests of a failing pane tree): the
+    // pane of the index (0 view, 1 thumbnails, 2 series, 3 patient
+    // information, 4 history) is not made.
+    void failPaneForTest(int index) { failPane_ = index; }
+
+    void setReady(bool ready);
+    bool isReady() const { return m_ready.load(); }
+    bool postToSelf(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam);
+    void loadUserMenu();
+    // The preload thread over the application's stream cache (none
+    // without one), after the one held is stopped.
+    void startPreLoadThread();
+    void stopPreLoadThread();
+    // Not owned; null when the start-up settings leave preloading off.
+    void setPreloadCache(VMkLocalStreamCache* cache) { preloadCache_ = cache; }
+    PreLoadThread* getPreLoadThread() const { return m_preLoadThread; }
+    bool isShownModalDialog() const;
+    void closeModalDialog();
+    // The folder of the work folder that the start-up removal may remove:
+    // strictly inside it, reached through no symbolic link; the work
+    // folder itself, the home folder and "/" never. Empty (reason set)
+    // when the path may not be removed.
+    static std::string removableWorkPath(const std::string& workFolder, const std::string& path, std::string& reason);
+
+    // Timers: the id armed (0 when not), its QTimer's period.
+    bool isTimerArmed(int timerId) const;
+    int timerInterval(int timerId) const;
+    QTimer* timer(int timerId) const;
+
+    // Members read by the other parts -----------------------------------------
+    const std::string& getClassName() const { return m_className; }
+    const QRect& getMonitorRect() const { return m_monitorInfo; }
+    QScreen* getMonitor() const { return m_monitorScreen; }
+    unsigned getAutoClearIdleMs() const { return m_autoClearIdleMs; }
+    unsigned getAutoSaveIntervalMs() const { return m_autoSaveIntervalMs; }
+    const std::string& getAutoSavePath() const { return m_autoSavePath; }
+    bool getAutoResearch() const { return m_autoResearch; }
+    int getAutoResearchMinutes() const { return m_autoResearchMinutes; }
+    int getMinTrackWidth() const { return m_minTrackWidth; }
+    int getMinTrackHeight() const { return m_minTrackHeight; }
+    Splitter2Wnd* getMainSplitter() const { return m_mainSplitter; }
+    Splitter2Wnd* getThumbSplitter() const { return m_thumbSplitter; }
+    Splitter2Wnd* getHistorySplitter() const { return m_historySplitter; }
+    Splitter2Wnd* getSeriesSplitter() const { return m_seriesSplitter; }
+    QXImageView* getImageView() const { return m_view; }
+    ThumListView* getThumView() const { return m_thumbView; }
+    PatientInfoView* getPatientInfoView() const { return m_patientInfoView; }
+    PersonalHistoryView* getHistoryView() const { return m_historyView; }
+    SeriesView* getSeriesView() const { return m_seriesView; }
+    HistoryListWnd* getHistoryPopup() const { return m_historyPopup; }
+    ReportDlgList* getReportDlgs() const { return m_reportDlgs.get(); }
+    // A tool bar of the frame, in creation order.
+    void registerToolBar(QWidget* bar) { m_toolBars.push_back(bar); }
+    bool isMenuShownByAlt() const { return m_menuShownByAlt; }
+    void setMenuShownByAlt(bool shown) { m_menuShownByAlt = shown; }
+    CommandActions* getCommandActions() const { return commandActions_.get(); }
+    CommandHandlers& getCommandHandlers() { return *commandHandlers_; }
+
+    // Services (MainFrameServices.cpp) -------------------------------------------
+    int redrawImageWindows(bool erase);
+    int focusActiveWnd();
+    void endRegistration();
+    int runCtLandmarkSync(bool variant);
+    void runMrLandmarkSync();
+    void openReportWindow(StudyInfo* study);
+    void openStudyWindow(StudyInfo* study);
+    void showHistoryPopup();
+    void showPatientInfoPopup();
+    void showSeriesPopup();
+    void endFullScreen();
+
+    // IDocumentHost
+    RECT getViewRect() override;
+    RECT getMainWindowRect() override;
+    int getCurrentPaneIndex() override;
+    int getPaneCount() override;
+    void redrawImageWindows() override { redrawImageWindows(false); }
+    void refreshPalettes() override;
+    void postToClient(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam) override;
+    void postToMainWindow(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam) override;
+    bool runRetrieveDialog() override;
+    bool runChangerDialog() override;
+    bool isTagViewerOnLaterPage() override;
+    void runLandmarkSync() override;
+    void runScanPositionSync() override;
+    bool loadAllImagesOfPane(ImageModel* model) override;
+
+    // The panes' host: the rate stored for the series of a stack's first
+    // image (false: none stored).
+    bool findPagingDelay(const ImageInfo& first, int& rate) const;
+
+    // Commands (MainFrameCommands.cpp) -------------------------------------------
+    // IMainFrame
+    void postCommand(unsigned command) override;
+    bool isMagnifierShown() const override { return false; }
+    // Runs the command's handler; an id without one is logged and ignored.
+    // Either way the commands' states are refreshed after it.
+    void executeCommand(int commandId);
+    // The state of a command: not available to this user, or as its update
+    // handler says; false when the command has no handler.
+    bool updateCommand(int commandId, bool& enabled, bool& checked);
+    // Applies updateCommand to every action of the menu (and its sub-menus).
+    void updateMenuCommands(QMenu* menu);
+    // Applies it to every command action of the menu bar.
+    void updateCommands();
+    // The 0x43C handler: a first press of a bound global key posts its
+    // command when the command is available; 111 before the frame is ready.
+    std::int64_t onKeyHook(std::intptr_t key, std::intptr_t flags, bool shift, bool ctrl, bool alt);
+    // The layout of the panels around the view after a change of the
+    // settings (strip shown, its place and height, pane widths).
+    void updateLayout();
+    // The panes' widths from the previous-value ini.
+    void applyPaneSizes();
+    // The patient list's refresh: with refreshCurrent and a loaded patient,
+    // the first patient becomes current and its main study is shown; with
+    // refreshSeries the series panels are refreshed. Nothing in the sub
+    // modes (subMode).
+    void updatePatientListDlg(bool refreshCurrent, bool subMode, bool refreshSeries);
+    // Shows a study in the panes (the series placement fills it in).
+    std::function<bool(StudyInfo* study)> showStudyHook;
+
+    // Storage watch (MainFrameStorage.cpp) -----------------------------------------
     // Starts the watch for the main study of the shown patient (null: no
     // patient), stopping a running watch first; only for a study from the
     // application server and once the document knows a last acquisition time.
@@ -57,13 +264,11 @@ public:
     // The watch's message (0x44A): with USE on, the posted snapshot becomes
     // the document's added series and the document's observers are told.
     void onStorageAdded(const void* foundSeries);
-
     AddStorageWatchThread* getWatchThread() const { return watch_.get(); }
     int windowId() const { return windowId_; }
     int storageNoticeCount() const { return storageNotices_; }
 
-    // Start-up side ----------------------------------------------------------
-
+    // Start-up side (MainFrameStartup.cpp) -------------------------------------------
     // Copy-data answers while the frame cannot take a request.
     static constexpr std::int64_t kNotReady = 111;
     static constexpr std::int64_t kBusy = 114;
@@ -75,23 +280,14 @@ public:
     // The longest file list a request may name.
     static constexpr std::size_t kMaxListBytes = 16u << 20;
 
-    // The view the frame shows (owned by the frame as its central widget).
-    void setView(QXImageView* view);
-    QXImageView* getImageView() const { return view_; }
-    // Listens as the window of the class and holds the ready mutex; false
-    // (logged) when either fails.
-    bool create(const std::string& className, const std::string& readyMutexName);
     // Runs the start-up request: "/File <path> /PathKey <key>" opens the
     // folder or file when the key is the path's; anything else opens
     // nothing.
     void afterCreate(const std::string& commandLine);
-    // From now on requests of other programs are taken.
-    void setReady(bool ready);
-    bool isReady() const { return ready_.load(); }
     // A close asked for before the frame was ready: whether, and whether it
     // came as the close request (0x408, with its wParam).
-    bool reclose() const { return reclose_.load(); }
-    bool closeRequested() const { return closeRequested_.load(); }
+    bool reclose() const { return m_reclose.load(); }
+    bool closeRequested() const { return m_closeRequested.load(); }
     std::int64_t closeRequestWParam() const { return closeWParam_.load(); }
     void postClose();
     // The close request: bit 0 of wParam resets the stored placements at
@@ -122,29 +318,146 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // MainFrame.cpp
+    void armTimer(int timerId, int intervalMs, int& member);
+    void OnTimer(int timerId);
+    void removeStartupFolders(const std::string& workFolder);
+    void removeWorkSubfolder(const std::string& workFolder, const std::string& path, int doneMessage,
+                             int failedMessage, int failedLevel);
+    void readTimerSettings();
+    void destroySplitters();
+    bool historyAtBottom() const;
+    int historyHeight() const;
+    void log(int level, const std::string& text) const;
+    // MainFrameStartup.cpp
+    bool openEndpoint();
+    void takeReadyMutex();
     void stopWatch();
     std::int64_t onOtherProgram(const util::WindowMessage& message);
     bool openPaths(const std::vector<std::string>& folders, const std::vector<std::string>& files);
     void runRequest(const std::string& commandLine);
+    // MainFrameCommands.cpp
+    void setUpCommands();
+    void showPopup(QPointer<HistoryListWnd>& popup, QWidget* pane, int kind, bool extend);
 
+    // Collaborators (not owned).
     QXImageDoc* document_ = nullptr;
+    QXImageConf* conf_ = nullptr;
     VMkRequester* server_ = nullptr;
     AddStorageWatchThread::IServerQueries* queries_ = nullptr;
     Logger* logger_ = nullptr;
     std::string userName_;
+
+    // The frame's members.
+    std::string m_prevPatientId;
+    std::string m_curPatientId;
+    std::string m_openAs;
+    std::string m_openStudyUid;
+    bool m_allClearPending = false;
+    std::atomic<bool> m_ready{false};
+    std::string m_className;
+    std::unique_ptr<NamedMutex> m_readyMutex;
+    int m_minTrackWidth = 0;
+    int m_minTrackHeight = 0;
+    int m_deleteTrash = 0;
+    int m_makeSubFolder = 0;
+    std::vector<QPointer<QWidget>> m_toolPalettes;
+    std::vector<QPointer<QWidget>> m_toolBars;
+    QPointer<QWidget> m_wwwlBar;
+    QPointer<QWidget> m_panelDivideWnd, m_wndDivideWnd, m_listDivideWnd;
+    QPointer<HistoryListWnd> m_historyPopup, m_seriesPopup, m_patientInfoPopup;
+    std::int64_t m_lastInputTick = 0;
+    unsigned m_autoClearIdleMs = 0;
+    unsigned m_autoSaveIntervalMs = 0;
+    bool m_menuShownByAlt = false;
+    bool m_closing = false;
+    std::atomic<bool> m_closeRequested{false};
+    std::atomic<bool> m_reclose{false};
+    bool m_zaDevizoStarted = false;
+    bool m_altKeyDown = false, m_altKeyUsed = false;
+    Splitter2Wnd* m_mainSplitter = nullptr;
+    Splitter2Wnd* m_thumbSplitter = nullptr;
+    Splitter2Wnd* m_historySplitter = nullptr;
+    Splitter2Wnd* m_seriesSplitter = nullptr;
+    PatientInfoView* m_patientInfoView = nullptr;
+    PersonalHistoryView* m_historyView = nullptr;
+    ThumListView* m_thumbView = nullptr;
+    QXImageView* m_view = nullptr;
+    SeriesView* m_seriesView = nullptr;
+    // Windows of later parts: null until they come.
+    QPointer<QWidget> m_subWindows, m_otherPatientWindows;
+    QPointer<QWidget> m_thumbPalette, m_seriesJumpDlg, m_checkImageList;
+    QPointer<QWidget> m_patientPalette, m_patientListDlg;
+    QPointer<QWidget> m_vorlaReportDlg, m_memoDlg, m_observeMemo;
+    QPointer<QWidget> m_glassDlg;
+    QPointer<QWidget> m_colorMapPalette, m_toneCurvePalette, m_voiLutPalette;
+    QPointer<QWidget> m_asiaroWnd, m_fusionWnd, m_calculateWnd, m_subtractWnd, m_increaseWnd, m_interlaceWnd;
+    QPointer<QWidget> m_mirrorWnd, m_passageWnd, m_tagViewDlg, m_infoWindow;
+    std::unique_ptr<ReportDlgList> m_reportDlgs;
+    QPointer<QWidget> m_zvmReportDlg, m_zvmStageDlg;
+    QPointer<QWidget> m_addedStorageLabel;
+    QPointer<QWidget> m_shareListDlg;
+    QPointer<QWidget> m_studyWindows;
+    QPointer<QWidget> m_waveForm;
+    QPointer<QObject> m_registration;
+    QPointer<QWidget> m_miniBrowser;
+    QPointer<QWidget> m_stereoWnd;
+    QPointer<QWidget> m_pixelMapDlg, m_profileCurveDlg, m_histogramDlg, m_templatePalette, m_stampPalette;
+    QPointer<QWidget> m_voiResultDlg, m_mtvThresholdDlg;
+    unsigned m_pagingStartTick = 0, m_pagingElapsedMs = 0, m_framesShown = 0, m_frameIntervalMs = 0;
+    int m_frameTimeDivisor = 1;
+    int m_pagingIndex = 1;
+    bool m_pagingForward = false, m_pagingTurned = false, m_pagingTimersLocked = false, m_pagingNewRun = false;
+    int m_zoomIntervalMs = 0;
+    bool m_zoomIn = false;
+    ImageModel* m_zoomModel = nullptr;
+    ImageInfo* m_zoomImage = nullptr;
+    double m_zoomStartValue = 0;
+    int m_autoPagingTimer = 0, m_zoomTimer = 0, m_frameRateTimer = 0, m_autoClearTimer = 0, m_autoSaveTimer = 0,
+        m_addedStorageTimer = 0;
+    std::string m_autoSavePath;
+    PreLoadThread* m_preLoadThread = nullptr;
+    VMkLocalStreamCache* preloadCache_ = nullptr;
+    bool m_autoResearch = false;
+    int m_autoResearchMinutes = 5;
+    int m_autoResearchTimer = 0;
+    bool m_studyLoop = false;
+    // The five document dialogs (structured reports, key images, clinical
+    // data, PDF, ECG), made with their features.
+    QPointer<QDialog> m_openSRDlg, m_openKINDlg, m_openCPIDlg, m_openPDFDlg, m_openECGDlg;
+    bool m_hasWaveform = false;
+    QPointer<QWidget> m_coronaryDlg, m_rvgDlg;
+    bool m_keepDelay = false;
+    QRect m_monitorInfo;
+    QScreen* m_monitorScreen = nullptr;
+    QPointer<QWidget> m_similarSeriesResultWnd;
+    int m_antMenuTopIndex = -1, m_antMenuSubIndex = -1;
+    QPointer<QWidget> m_perfusionGraphDlg, m_perfusionAnalysisWnd, m_perfusionResultDlg;
+    bool m_addedStorageTimeSet = false;
+    // The patient opened from another program's request.
+    PatientInfo* m_openPatient = nullptr;
+
+    // The machinery around them.
+    std::map<int, QTimer*> timers_;
+    QTimer* commandUpdateTimer_ = nullptr;
+    std::unique_ptr<CommandActions> commandActions_;
+    std::unique_ptr<CommandEventSink> commandSink_;
+    std::unique_ptr<CommandHandlers> commandHandlers_;
+    std::unique_ptr<KeyHook> keyHook_;
+    int failPane_ = -1;
+    bool paneSizesShown_ = false;
+    bool paneHooksSet_ = false;
+
+    // The storage watch.
     AddStorageSettings settings_;
     StudyInfo* currentStudy_ = nullptr;
     std::unique_ptr<AddStorageWatchThread> watch_;
     int windowId_ = 0;
     int storageNotices_ = 0;
 
-    QXImageView* view_ = nullptr;
+    // The start-up side.
     std::unique_ptr<MessageEndpoint> endpoint_;
-    std::unique_ptr<NamedMutex> readyMutex_;
-    std::atomic<bool> ready_{false};
     std::atomic<bool> busy_{false};
-    std::atomic<bool> reclose_{false};
-    std::atomic<bool> closeRequested_{false};
     std::atomic<std::int64_t> closeWParam_{0};
     mutable std::mutex receivedLock_;
     std::vector<ReceivedMessage> received_;

@@ -1,5 +1,5 @@
 // The start-up side of the main frame: its window for other programs, the
-// ready mutex, the start-up request and what a second start hands over.
+// start-up request, the close request and what a second start hands over.
 
 #include "app/MainFrame.h"
 
@@ -65,36 +65,21 @@ bool readListFile(const std::string& path, std::size_t limit, std::string& text)
 
 } // namespace
 
-void MainFrame::setView(QXImageView* view)
+bool MainFrame::openEndpoint()
 {
-    view_ = view;
-    setCentralWidget(view);
-}
-
-bool MainFrame::create(const std::string& className, const std::string& readyMutexName)
-{
-    setWindowTitle(QStringLiteral("QXImage"));
-    readyMutex_ = std::make_unique<NamedMutex>();
-    if (readyMutex_->create(readyMutexName) != NamedMutex::Result::Acquired) {
-        if (logger_)
-            logger_->write(Logger::kError, "Failed to CreateMutex.\n" + readyMutex_->errorText());
-        readyMutex_.reset();
-        return false;
-    }
+    // Other programs find the running viewer by the frame's class name. The
+    // single-instance lock is held by now, so a socket left there is no
+    // live viewer's.
+    if (m_className.empty())
+        return true;
     endpoint_ = std::make_unique<MessageEndpoint>(
         [this](const util::WindowMessage& m) { return onOtherProgram(m); }, logger_);
-    if (!endpoint_->listen(className)) {
-        if (logger_)
-            logger_->write(Logger::kError, "cannot listen as " + className + ": " + endpoint_->errorText());
+    if (!endpoint_->listen(m_className)) {
+        log(Logger::kError, "cannot listen as " + m_className + ": " + endpoint_->errorText());
         endpoint_.reset();
         return false;
     }
     return true;
-}
-
-void MainFrame::setReady(bool ready)
-{
-    ready_.store(ready);
 }
 
 void MainFrame::postClose()
@@ -106,11 +91,11 @@ void MainFrame::onCloseReq(std::int64_t wParam)
 {
     if (!isReady()) {
         // Start-up repeats it when the frame is ready.
-        closeRequested_.store(true);
+        m_closeRequested.store(true);
         closeWParam_.store(wParam);
-        reclose_.store(true);
-        if (logger_)
-            logger_->write(Logger::kDebug, "close request during start-up: remembered");
+        m_reclose.store(true);
+        log(Logger::kDebug, "MainFrame::onCloseReq(" + std::to_string(__LINE__)
+                                + ") ... includeing initinstance rightnow... return.");
         return;
     }
     if (QXApp* app = QXApp::instance()) {
@@ -119,6 +104,7 @@ void MainFrame::onCloseReq(std::int64_t wParam)
         if (wParam & 2)
             app->deletePreviousValueIniAtExit = true;
     }
+    m_closeRequested.store(true);
     close();
 }
 
@@ -126,12 +112,12 @@ void MainFrame::closeEvent(QCloseEvent* event)
 {
     if (!isReady()) {
         // Start-up is still running: the close comes again at its end.
-        reclose_.store(true);
-        if (logger_)
-            logger_->write(Logger::kDebug, "close during start-up: remembered");
+        m_reclose.store(true);
+        log(Logger::kDebug, "\t... includeing initinstance rightnow... return.");
         event->ignore();
         return;
     }
+    m_closing = true;
     QMainWindow::closeEvent(event);
 }
 
@@ -150,8 +136,7 @@ std::int64_t MainFrame::onOtherProgram(const util::WindowMessage& m)
         std::lock_guard<std::mutex> guard(receivedLock_);
         received_.push_back(r);
     }
-    if (logger_)
-        logger_->write(Logger::kDebug, "message kind " + std::to_string(m.kind) + " code " + std::to_string(m.code)
+    log(Logger::kDebug, "message kind " + std::to_string(m.kind) + " code " + std::to_string(m.code)
                                            + " wParam " + std::to_string(m.wParam) + " text [" + r.text + "]");
     if (m.kind == util::WindowMessage::kCopyData) {
         if (!isReady())
@@ -272,6 +257,7 @@ bool MainFrame::openPaths(const std::vector<std::string>& folders, const std::ve
                                              + " series, " + std::to_string(images) + " images");
     if (!ok)
         return false;
+    startPreLoadThread();
     if (!openedStudies_)
         openedStudies_ = std::move(list);
     else

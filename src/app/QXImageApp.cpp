@@ -7,6 +7,7 @@
 #include "app/CLocalPrintHelper.h"
 #include "app/LocalPrintConf.h"
 #include "app/MainFrame.h"
+#include "view/base/ViewContext.h"
 #include "app/QXImageAppResources.h"
 #include "view/imageview/QXImageView.h"
 #include "app/base/LoginInfo.h"
@@ -121,6 +122,7 @@ QXImageApp::~QXImageApp()
     ImageModel::profileSettings().seriesProfile = nullptr;  // it reaches this object
     if (!exited_)
         ExitInstance();
+    ViewContext::setMainFrame(nullptr);
     mainFrame.reset();
     document.reset();
     antClip.reset();
@@ -517,26 +519,9 @@ void QXImageApp::readStartupOptions()
 void QXImageApp::openAutoSaveState()
 {
     IniFile* startup = getIniFile(1);
-    std::string path = startup->getString("MODE", "AUTOSAVE:PATH", ".\\autosave.prs");
-    log(Logger::kDebug, std::string("QXImageApp::openAutoSaveState(") + std::to_string(__LINE__) + ") path=" + path);
-    std::string appData;
-    const bool found = util::getSpecialFolder(util::kFolderAppData, appData);
-    log(Logger::kDebug, std::string("QXImageApp::openAutoSaveState(") + std::to_string(__LINE__)
-                            + ") getSpecialFolder()=" + (found ? "true" : "false") + ", path=" + appData);
-    if (found)
-        util::replaceAll(path, "%APPDATA%", FileUtil::removeBackslashes(appData));
-    for (char& c : path)
-        if (c == '\\')
-            c = '/';
-    // Writes never go beside the program: a relative path lies in the work
-    // folder.
-    if (!path.empty() && path[0] != '/') {
-        const std::string work = getWorkFolder("");
-        path = work.empty() ? std::string() : fs::path(work + path).lexically_normal().string();
-    }
+    const std::string path = resolveAutoSavePath(startup->getString("MODE", "AUTOSAVE:PATH", ".\\autosave.prs"),
+                                                 "QXImageApp::openAutoSaveState");
     autoSavePath_ = path;
-    log(Logger::kDebug,
-        std::string("QXImageApp::openAutoSaveState(") + std::to_string(__LINE__) + ") the lasted path=" + path);
     if (path.empty() || !util::fileExists(path))
         return;
     auto state = std::make_unique<IniFileManager>();
@@ -546,20 +531,25 @@ void QXImageApp::openAutoSaveState()
 
 bool QXImageApp::createMainWindow()
 {
-    // 39: the document, the frame and its view.
+    // 39: the document and the frame, which makes its panes and the view.
     document = std::make_unique<QXImageDoc>();
     mainFrame = std::make_unique<MainFrame>();
     mainFrame->setDocument(document.get());
     mainFrame->setLogger(logger.get());
-    auto* view = new QXImageView(mainFrame.get());
-    view->setDocument(document.get());
-    view->setConf(conf.get());
-    mainFrame->setView(view);
+    mainFrame->setConf(conf.get());
+    mainFrame->setPreloadCache(preloadCache.get());
+    ViewContext::setMainFrame(mainFrame.get());
+    installMessageBox();
     // 40: the command line never opens or prints a document through the
-    // frame; the frame is made hidden and opens its endpoint.
+    // frame; the frame is made hidden and opens its window for other
+    // programs.
     step_ = 40;
     mainFrame->hide();
-    return mainFrame->create(getMainFrameClassName(), getMutexName("QXIMAGE_Ready"));
+    if (!mainFrame->createFrame()) {
+        log(Logger::kError, "the main window cannot be made");
+        return false;
+    }
+    return true;
 }
 
 void QXImageApp::placeMainWindow()

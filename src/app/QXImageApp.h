@@ -100,6 +100,9 @@ public:
     // Subject: message 156 also re-lays out and repaints the image view.
     void notify(std::int32_t message, std::intptr_t param, Subject* sender = nullptr) override;
 
+    // Every message goes through the program's message box.
+    int showMessage(int messageId, const std::string& arg) override;
+    int showText(const std::string& text, int style) override;
     // Progress jobs show the progress dialog over the main frame.
     bool runProgress(const std::shared_ptr<ProgressWorker>& job) override;
     // The icon slot of the owned menu: a command's icon from the command
@@ -314,6 +317,10 @@ private:
     void openAutoSaveState();
     bool createMainWindow();
     void placeMainWindow();
+    // Points the message box and the settings files' messages at the main
+    // frame, and takes them away again.
+    void installMessageBox();
+    void removeMessageBox();
     void loadResources();
     void log(int level, const std::string& text) const;
     void debugOutput(const std::string& text) const;

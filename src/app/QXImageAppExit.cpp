@@ -6,6 +6,7 @@
 #include "app/CAboutDlg.h"
 #include "app/LocalPrintConf.h"
 #include "app/MainFrame.h"
+#include "view/base/ViewContext.h"
 #include "app/ProgressDlg.h"
 #include "app/QXImageAppResources.h"
 #include "view/imageview/QXImageView.h"
@@ -109,6 +110,8 @@ int QXImageApp::ExitInstance()
     idleHook.reset();
     // The frame has gone before exit runs: other programs' requests end
     // with its window.
+    removeMessageBox();
+    ViewContext::setMainFrame(nullptr);
     mainFrame.reset();
     document.reset();
     // Only what this process's start-up set up is undone: a second start

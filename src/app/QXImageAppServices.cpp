@@ -3,11 +3,15 @@
 
 #include "app/QXImageApp.h"
 
+#include "app/MainFrame.h"
 #include "app/WindowPlacement.h"
+#include "app/widgets/MessageBoxCustom.h"
+#include "util/Messages.h"
 #include "dicom/CTagDic.h"
 #include "settings/IniFile.h"
 
 #include <QCursor>
+#include <QFont>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
@@ -64,6 +68,54 @@ void QXImageApp::savePopupCenter(QWidget* dialog)
     const QRect frame = dialog->frameGeometry();
     previous->setPoint(kPlacementSection, "POPUPCenter",
                        POINT{(2 * frame.x() + frame.width()) / 2, (2 * frame.y() + frame.height()) / 2});
+}
+
+int QXImageApp::showMessage(int messageId, const std::string& arg)
+{
+    return MessageBoxCustom::show(nullptr, util::getMessage(static_cast<std::uint32_t>(messageId), arg),
+                                  MessageBoxCustom::MB_OK, MessageBoxCustom::Text());
+}
+
+int QXImageApp::showText(const std::string& text, int style)
+{
+    return MessageBoxCustom::show(nullptr, text, static_cast<std::uint32_t>(style), MessageBoxCustom::Text());
+}
+
+void QXImageApp::installMessageBox()
+{
+    MessageBoxCustom::Services& services = MessageBoxCustom::services();
+    services.endFullScreen = [this] {
+        if (mainFrame)
+            mainFrame->endFullScreen();
+    };
+    services.popupPosition = [this](QWidget* box) {
+        const POINT p = getPopupPosition(box, false);
+        return QPoint(p.x, p.y);
+    };
+    // The language's dialog font: the other languages' templates name
+    // their Latin face (the box's own default is the Japanese template's).
+    if (util::getLanguageIndex() != 0) {
+        services.dialogFont = [] {
+            QFont::insertSubstitution("MS Shell Dlg", "DejaVu Sans");
+            QFont font("MS Shell Dlg");
+            font.setPointSize(8);
+            return font;
+        };
+    }
+    services.loadString = [this](int id) {
+        const std::string text = getCommandText(id);
+        return text.substr(0, text.find('\n'));
+    };
+    IniFile::setMessageBoxHandler([](const std::string& text) {
+        MessageBoxCustom::show(nullptr, text, MessageBoxCustom::MB_OK | MessageBoxCustom::MB_ICONEXCLAMATION,
+                               MessageBoxCustom::Text());
+    });
+}
+
+void QXImageApp::removeMessageBox()
+{
+    MessageBoxCustom::services() = MessageBoxCustom::Services();
+    IniFile::setMessageBoxHandler({});
 }
 
 bool QXImageApp::isImageSopClass(const std::string& sopClassUid)

@@ -6,10 +6,12 @@
 #include "app/base/LoginInfo.h"
 #include "app/base/QXApp.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 
-inline std::unique_ptr<QXApp> writeHandOverRecord(const std::filesystem::path& programFolder)
+inline std::unique_ptr<QXApp> writeHandOverRecord(const std::filesystem::path& programFolder,
+                                                   std::uint32_t permissions = 0x30801)
 {
     auto owner = std::make_unique<QXApp>(1, 1);
     owner->setProgramFolder(programFolder.string());
@@ -17,7 +19,7 @@ inline std::unique_ptr<QXApp> writeHandOverRecord(const std::filesystem::path& p
         return nullptr;
     LoginInfo* login = owner->getLoginInfo();
     login->level = LoginInfo::kHandOver;
-    login->permissions = 0x30801;
+    login->permissions = permissions;
     login->computerName = "test";
     if (!login->writeSharedMem(nullptr, LoginInfo::kTovaRecordName))
         return nullptr;

@@ -16,7 +16,7 @@
 
 #include "PeerProcess.h"
 #include "TempDir.h"
-#include "HandOverRecord.h"
+#include "AppStartupFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -37,46 +37,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class AppStartupTest : public TempDirTest {
-protected:
-    void SetUp() override
-    {
-        fs::create_directories(tmp / "rt");
-        fs::permissions(tmp / "rt", fs::perms::owner_all);
-        ::setenv("XDG_RUNTIME_DIR", (tmp / "rt").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (tmp / "data").c_str(), 1);
-        ASSERT_FALSE(util::runtimeFolder().empty());
-        fs::create_directories(tmp / "prog");
-        writeIni("");
-        work = tmp / "data" / util::workFlavourFolder(1, 1);
-    }
-    void writeIni(const std::string& extra)
-    {
-        tmp.write("prog/QXLocal.ini", "[LOG]\nEXIST=true\nLOG_OUTPUT_LEVEL=0\n" + extra);
-    }
-    void writeRecord()
-    {
-        recordOwner = writeHandOverRecord(tmp / "prog");
-        ASSERT_NE(recordOwner, nullptr);
-    }
-    std::unique_ptr<QXImageApp> makeApp()
-    {
-        auto app = std::make_unique<QXImageApp>();
-        app->setProgramFolder((tmp / "prog").string());
-        return app;
-    }
-    std::string logText() const
-    {
-        std::string text;
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(work / "log", ec))
-            text += TempDir::read(e.path());
-        return text;
-    }
-
-    fs::path work;
-    std::unique_ptr<QXApp> recordOwner;
-};
 
 TEST_F(AppStartupTest, ObjectStartsWithTheGivenSwitchesBeforeStartUp)
 {
@@ -256,11 +216,11 @@ TEST_F(AppStartupTest, SavedMainRectangleIsTheRestorePlaceOfTheMaximisedWindow)
 {
     writeRecord();
     fs::create_directories(work);
-    std::ofstream(work / "QXImage_local.ini") << "[QXImage]\nRECT:MAIN=10,20,510,420\n";
+    std::ofstream(work / "QXImage_local.ini") << "[QXImage]\nRECT:MAIN=10,20,810,620\n";
     auto app = makeApp();
     ASSERT_TRUE(app->InitInstance(""));
     EXPECT_TRUE(app->getMainFrame()->isMaximized());
-    EXPECT_EQ(app->getMainFrame()->normalGeometry(), QRect(10, 20, 500, 400));
+    EXPECT_EQ(app->getMainFrame()->normalGeometry(), QRect(10, 20, 800, 600));
     app->ExitInstance();
 }
 

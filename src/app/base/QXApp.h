@@ -87,6 +87,11 @@ public:
     // Where dragged-out images go: [DND_OUTPUT] DIR (relative to the work
     // folder) or the work folder, then "DnDImage"; no trailing "/".
     std::string getDragImageFolder();
+    // The auto-save file of [MODE] AUTOSAVE:PATH: "%APPDATA%" stands for the
+    // application-data folder, a relative path lies in the work folder
+    // (never beside the program); empty when it cannot be resolved. Each
+    // step is logged under the caller's name.
+    std::string resolveAutoSavePath(const std::string& configured, const std::string& caller);
     std::string getMainFrameClassName() const;
     std::string getClientFrameClassName() const;
     std::string getMutexName(const std::string& base) const;

@@ -4,14 +4,17 @@
 #include "app/base/QXApp.h"
 
 #include "app/base/AppNames.h"
+#include "platform/ModuleInfo.h"
 #include "platform/ProcMonUtil.h"
 #include "platform/RuntimeFolder.h"
 #include "settings/IniFile.h"
+#include "util/CReplacement.h"
 #include "util/FileUtil.h"
 #include "util/Logger.h"
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <system_error>
 
 #include <sys/stat.h>
@@ -148,4 +151,28 @@ bool QXApp::isAlreadyRunning(const std::string& mutexName, int messageId)
         return false;
     }
     return true;
+}
+
+std::string QXApp::resolveAutoSavePath(const std::string& configured, const std::string& caller)
+{
+    const auto trace = [this, &caller](int line, const std::string& text) {
+        if (logger)
+            logger->write(Logger::kDebug, caller + "(" + std::to_string(line) + ") " + text);
+    };
+    std::string path = configured;
+    trace(__LINE__, "path=" + path);
+    std::string appData;
+    const bool found = util::getSpecialFolder(util::kFolderAppData, appData);
+    trace(__LINE__, std::string("getSpecialFolder()=") + (found ? "true" : "false") + ", path=" + appData);
+    if (found)
+        util::replaceAll(path, "%APPDATA%", FileUtil::removeBackslashes(appData));
+    for (char& c : path)
+        if (c == '\\')
+            c = '/';
+    if (!path.empty() && path[0] != '/') {
+        const std::string work = getWorkFolder("");
+        path = work.empty() ? std::string() : std::filesystem::path(work + path).lexically_normal().string();
+    }
+    trace(__LINE__, "the lasted path=" + path);
+    return path;
 }

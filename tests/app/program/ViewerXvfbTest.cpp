@@ -23,7 +23,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <spawn.h>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -98,28 +100,34 @@ TEST(ViewerXvfbChild, GrabScreen)
     ASSERT_TRUE(screen->grabWindow(0).save(QString::fromUtf8(path)));
 }
 
-TEST(ViewerXvfb, StartsMaximisedAndShowsItsWindow)
+// The viewer (or the launcher that starts it) on a private X server: the
+// program runs until its window is shown, the screen is grabbed, and the
+// viewer is asked to close.
+struct XvfbRun {
+    PeerResult program;
+    PeerResult grab;
+    std::string log;
+    QImage screen;
+};
+
+XvfbRun runAndGrab(TempDir& tmp, const std::string& display, const std::string& ini, const std::string& program,
+                   const std::vector<std::string>& arguments)
 {
-    TempDir tmp;
-    VirtualDisplay x;
-    if (x.display.empty())
-        GTEST_SKIP() << "no Xvfb";
+    XvfbRun r;
     fs::create_directories(tmp / "rt");
     fs::permissions(tmp / "rt", fs::perms::owner_all);
     ::setenv("XDG_RUNTIME_DIR", (tmp / "rt").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (tmp / "data").c_str(), 1);
-    ::setenv("DISPLAY", x.display.c_str(), 1);
+    ::setenv("DISPLAY", display.c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     fs::create_directories(tmp / "prog");
-    fs::copy_file(util::getModuleFolder("QXImage"), tmp / "prog/QXImage");
-    tmp.write("prog/QXLocal.ini", "[LOG]\nEXIST=true\nLOG_OUTPUT_LEVEL=0\n");
+    for (const char* name : {"QXImage", "QXClient"})
+        fs::copy_file(util::getModuleFolder(name), tmp / "prog" / name);
+    tmp.write("prog/QXLocal.ini", "[LOG]\nEXIST=true\nLOG_OUTPUT_LEVEL=0\n" + ini);
     const fs::path log = tmp / "data" / util::workFlavourFolder(1, 1) / "log";
+    const auto recordOwner = program == "QXImage" ? writeHandOverRecord(tmp / "prog") : nullptr;
 
-    const auto recordOwner = writeHandOverRecord(tmp / "prog");
-    ASSERT_NE(recordOwner, nullptr);
-
-    PeerResult viewer;
-    std::thread run([&] { viewer = runPeerProcess((tmp / "prog/QXImage").string(), {}, {}, 60s); });
+    std::thread run([&] { r.program = runPeerProcess((tmp / "prog" / program).string(), arguments, {}, 60s); });
     auto logText = [&] {
         std::string text;
         std::error_code ec;
@@ -130,25 +138,34 @@ TEST(ViewerXvfb, StartsMaximisedAndShowsItsWindow)
     const auto end = std::chrono::steady_clock::now() + 30s;
     while (logText().find("main window shown") == std::string::npos && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(50ms);
-    std::this_thread::sleep_for(500ms);  // its first paint
-    EXPECT_NE(logText().find("main window shown: maximized=true"), std::string::npos) << logText();
+    std::this_thread::sleep_for(1000ms);  // its first paint
+    r.log = logText();
 
     const fs::path shot = tmp / "screen.png";
     ::setenv(kGrabVariable, shot.c_str(), 1);
-    const PeerResult grab =
-        runPeerProcess(util::getModulePath(), {"--gtest_filter=ViewerXvfbChild.GrabScreen"}, {}, 30s);
+    r.grab = runPeerProcess(util::getModulePath(), {"--gtest_filter=ViewerXvfbChild.GrabScreen"}, {}, 30s);
     ::unsetenv(kGrabVariable);
     MFCUtil::sendToWindow("L_QXIMAGE_LWND", 0x408, 0, 0, false, 0, nullptr);
     run.join();
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    EXPECT_EQ(grab.exitCode, 0) << grab.output << grab.error;
-    EXPECT_EQ(viewer.exitCode, 0) << viewer.error;
+    r.screen = QImage(QString::fromStdString(shot.string()));
+    return r;
+}
 
-    const QImage image(QString::fromStdString(shot.string()));
+TEST(ViewerXvfb, StartsMaximisedAndShowsItsWindow)
+{
+    TempDir tmp;
+    VirtualDisplay x;
+    if (x.display.empty())
+        GTEST_SKIP() << "no Xvfb";
+    const XvfbRun r = runAndGrab(tmp, x.display, "", "QXImage", {});
+    EXPECT_NE(r.log.find("main window shown: maximized=true"), std::string::npos) << r.log;
+    EXPECT_EQ(r.grab.exitCode, 0) << r.grab.output << r.grab.error;
+    EXPECT_EQ(r.program.exitCode, 0) << r.program.error;
+
+    const QImage& image = r.screen;
     ASSERT_FALSE(image.isNull());
-    // The root is white; the viewer's window covers part of it (without a
-    // window manager nobody enlarges a maximised window: the state is asked
-    // for, as the log line says, and a desktop applies it).
+    // The root is white; the viewer's window covers part of it.
     int covered = 0;
     int samples = 0;
     for (int y = 0; y < image.height(); y += 8)
@@ -156,6 +173,71 @@ TEST(ViewerXvfb, StartsMaximisedAndShowsItsWindow)
             if (image.pixel(x, y) != qRgb(255, 255, 255))
                 ++covered;
     EXPECT_GT(covered, samples / 100) << "the screen is blank";
+}
+
+// The frame's strip of study panels over the image view, as a column of
+// the screen shows it: the panels' white lists, then the view's black.
+struct StripProbe {
+    int listTop = -1;
+    int listBottom = -1;
+    int viewTop = -1;
+};
+
+StripProbe probeColumn(const QImage& image, int x)
+{
+    StripProbe p;
+    const auto at = [&](int y) { return image.pixel(x, y) & 0xFFFFFF; };
+    int y = 0;
+    while (y < image.height() && at(y) != 0xFFFFFF)
+        ++y;
+    p.listTop = y;
+    while (y < image.height() && at(y) == 0xFFFFFF)
+        ++y;
+    p.listBottom = y;
+    while (y < image.height() && at(y) != 0)
+        ++y;
+    p.viewTop = y < image.height() ? y : -1;
+    return p;
+}
+
+TEST(ViewerXvfb, LauncherShowsTheMaximisedFrameWithItsPanelStripOnTop)
+{
+    TempDir tmp;
+    VirtualDisplay x;
+    if (x.display.empty())
+        GTEST_SKIP() << "no Xvfb";
+    const fs::path dump = tmp.write("dump.txt", "(0008,0016) UI =SecondaryCaptureImageStorage\n"
+                                                "(0008,0018) UI [1.2.3.8.1]\n(0010,0010) PN [Strip^Test]\n"
+                                                "(0020,000d) UI [1.2.3.8]\n(0020,000e) UI [1.2.3.8.2]\n");
+    fs::create_directories(tmp / "folder");
+    const PeerResult made = runPeerProcess("dump2dcm", {"+te", dump.string(), (tmp / "folder/a.dcm").string()});
+    ASSERT_EQ(made.exitCode, 0) << made.error;
+    // Out of the trial mode, as the shipped start-up settings are.
+    const XvfbRun r =
+        runAndGrab(tmp, x.display, "[MODE]\nMERIDAL_BETA=false\n", "QXClient", {(tmp / "folder").string()});
+    EXPECT_NE(r.log.find("main window shown: maximized=true"), std::string::npos) << r.log;
+    EXPECT_EQ(r.grab.exitCode, 0) << r.grab.output << r.grab.error;
+    EXPECT_EQ(r.program.exitCode, 0) << r.program.error;
+
+    const QImage& image = r.screen;
+    ASSERT_FALSE(image.isNull());
+    if (const char* keep = std::getenv("QX_TEST_KEEP_SCREENSHOT"))
+        image.save(QString::fromUtf8(keep));
+    // The frame covers the screen (its placement is the screen's available
+    // area even without a window manager): the view's black reaches the
+    // bottom, the panels' strip lies above it near the top, 120 pixels high
+    // with the lists' borders inside it and the splitter's bar below.
+    for (const int column : {40, image.width() / 3, image.width() - 40}) {
+        SCOPED_TRACE(column);
+        const StripProbe p = probeColumn(image, column);
+        EXPECT_LT(p.listTop, 80);
+        EXPECT_GE(p.listBottom - p.listTop, 100);
+        EXPECT_LE(p.listBottom - p.listTop, 120);
+        ASSERT_GT(p.viewTop, 0);
+        EXPECT_GE(p.viewTop - p.listTop, 110);
+        EXPECT_LE(p.viewTop - p.listTop, 135);
+        EXPECT_EQ(image.pixel(column, image.height() - 20) & 0xFFFFFF, 0u);
+    }
 }
 
 } // namespace
