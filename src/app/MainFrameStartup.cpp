@@ -272,6 +272,8 @@ bool MainFrame::openPaths(const std::vector<std::string>& folders, const std::ve
                                              + " series, " + std::to_string(images) + " images");
     if (!ok)
         return false;
+    // The document takes copies: the frame keeps what it opened.
+    showOpenedStudies(*list);
     if (!openedStudies_)
         openedStudies_ = std::move(list);
     else

@@ -551,6 +551,7 @@ bool QXImageApp::createMainWindow()
     mainFrame = std::make_unique<MainFrame>();
     mainFrame->setDocument(document.get());
     mainFrame->setLogger(logger.get());
+    mainFrame->setConf(conf.get());
     auto* view = new QXImageView(mainFrame.get());
     view->setDocument(document.get());
     view->setConf(conf.get());
