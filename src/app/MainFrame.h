@@ -178,9 +178,15 @@ public:
     void setConf(QXImageConf* conf) { conf_ = conf; }
     QXImageConf* getConf() const { return conf_; }
 
+    // Binds the document, the viewer settings and the view (the frame's
+    // central widget from now on) to the frame and to each other.
+    void attachViewer(QXImageDoc* document, QXImageConf* conf, QXImageView* view);
     // The opened studies of the first patient become the document's
     // current patient, and its first study is shown.
     bool showOpenedStudies(const StudyInfoList& studies);
+    // The same without the showing: the display cleared, the patient
+    // installed; the study to show, or null.
+    StudyInfo* installOpenedStudies(const StudyInfoList& studies);
     void showStudy(PatientInfo* patient, StudyInfo* study, bool showSeries, const std::string& seriesKey,
                    const std::string& seriesNumber, const std::string& imageKey);
     void showSeriesInStacks(const std::vector<TreeItem*>& items, bool itemsAreStudies, bool expandStudies,
@@ -267,6 +273,9 @@ private:
     int askMessage(int messageId, int style);
     void selectShownModel(ImageModel* model);
     bool fillPane(QXImageWnd* pane, TreeItem* item, int focusIndex);
+    // Whether the first image of a series is of a B plane (its data set
+    // read when the record holds none), with the image it references.
+    bool readPlaneB(ImageInfo* first, std::string& referenced) const;
     // The profile's panel division for new stacks by the layout mode, and
     // AllStack's models.
     void applyPanelDivision(const ProfileLayout& profile, int newStacks, int layoutMode);

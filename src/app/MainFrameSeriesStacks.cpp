@@ -140,6 +140,20 @@ void MainFrame::selectShownModel(ImageModel* model)
     document_->setActiveModel(model);
 }
 
+bool MainFrame::readPlaneB(ImageInfo* first, std::string& referenced) const
+{
+    referenced.clear();
+    if (!first)
+        return false;
+    if (!first->getDicomFile() && !first->loadDicomFile(ImageModel::dictionary()))
+        return false;
+    std::string plane;
+    if (!BiplaneUtil::getImageBiplaneType(plane, first, nullptr, logger_) || plane != BiplaneUtil::kPlaneB)
+        return false;
+    BiplaneUtil::getReferencedImageUID(referenced, first->getDicomFile(), logger_);
+    return true;
+}
+
 void MainFrame::expandToSeries(std::vector<TreeItem*>& out, int skip, const std::vector<TreeItem*>& items)
 {
     int counter = 0;
@@ -161,19 +175,12 @@ void MainFrame::expandToSeries(std::vector<TreeItem*>& out, int skip, const std:
             SeriesInfo* series = study->getSeries(i);
             if (!series || counter++ < skip)
                 continue;
-            ImageInfo* first = series->getFirstImage();
-            if (useBiplane && first) {
-                std::string plane;
-                if (BiplaneUtil::getImageBiplaneType(plane, first, nullptr, logger_) && plane == BiplaneUtil::kPlaneB) {
-                    std::string referenced;
-                    if (first->getDicomFile())
-                        BiplaneUtil::getReferencedImageUID(referenced, first->getDicomFile(), logger_);
-                    // A B plane shows with its A plane: left out when that
-                    // is here, or when it names none.
-                    if (referenced.empty() || BiplaneUtil::findSeriesOfImage(referenced, study, logger_))
-                        continue;
-                }
-            }
+            std::string referenced;
+            // A B plane shows with its A plane: left out when that is here,
+            // or when it names none.
+            if (useBiplane && readPlaneB(series->getFirstImage(), referenced)
+                && (referenced.empty() || BiplaneUtil::findSeriesOfImage(referenced, study, logger_)))
+                continue;
             out.push_back(series);
         }
     }

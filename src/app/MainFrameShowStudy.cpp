@@ -108,13 +108,41 @@ int MainFrame::askMessage(int messageId, int style)
     return IAppContext::kAnswerCancel;
 }
 
+void MainFrame::attachViewer(QXImageDoc* document, QXImageConf* conf, QXImageView* view)
+{
+    setDocument(document);
+    setConf(conf);
+    if (view) {
+        view->setDocument(document);
+        view->setConf(conf);
+        setView(view);
+    }
+}
+
 bool MainFrame::showOpenedStudies(const StudyInfoList& studies)
 {
-    if (!document_ || studies.size() == 0)
+    StudyInfo* shown = installOpenedStudies(studies);
+    if (!shown)
         return false;
+    if (!isVisible()) {
+        // At start-up the request comes before the frame has its place and
+        // size: the stacks are made for the panes it will have.
+        pendingShowUid_ = shown->getValue(kShowStudyUid, 0);
+        showPendingStudy(0);
+        return true;
+    }
+    pendingShowUid_.clear();
+    showStudy(document_->getCurrentPatient(), shown, true, "", "", "");
+    return true;
+}
+
+StudyInfo* MainFrame::installOpenedStudies(const StudyInfoList& studies)
+{
+    if (!document_ || studies.size() == 0)
+        return nullptr;
     StudyInfo* first = studies.at(0);
     if (!clearDisplayedStudy(false, false))
-        return false;
+        return nullptr;
     // The studies of the first study's patient, as the patient's copies.
     StudyInfoList same(false);
     const std::string patientId = first->getValue(kShowStudyPatientId, 0);
@@ -148,18 +176,7 @@ bool MainFrame::showOpenedStudies(const StudyInfoList& studies)
     StudyInfo* shown = patient->findStudyByUID(first->getValue(kShowStudyUid, 0));
     if (!shown && patient->getStudies().size() > 0)
         shown = patient->getStudies().at(0);
-    if (!shown)
-        return false;
-    if (!isVisible()) {
-        // At start-up the request comes before the frame has its place and
-        // size: the stacks are made for the panes it will have.
-        pendingShowUid_ = shown->getValue(kShowStudyUid, 0);
-        showPendingStudy(0);
-        return true;
-    }
-    pendingShowUid_.clear();
-    showStudy(patient, shown, true, "", "", "");
-    return true;
+    return shown;
 }
 
 void MainFrame::showPendingStudy(int attempt)
@@ -247,18 +264,10 @@ void MainFrame::showStudy(PatientInfo* patient, StudyInfo* study, bool showSerie
             || (!seriesKey.empty() && seriesKey != series->getValue(kShowSeriesKey, 0)))
             continue;
         matched = true;
-        if (!m_zaDevizoStarted && useBiplane && util::isMovieModality(series) && series->getFirstImage()) {
-            std::string plane;
-            ImageInfo* first = series->getFirstImage();
-            if (BiplaneUtil::getImageBiplaneType(plane, first, nullptr, logger_) && plane == BiplaneUtil::kPlaneB
-                && first->getDicomFile()) {
-                std::string referenced;
-                BiplaneUtil::getReferencedImageUID(referenced, first->getDicomFile(), logger_);
-                if (!referenced.empty())
-                    if (SeriesInfo* a = BiplaneUtil::findSeriesOfImage(referenced, study, logger_))
-                        series = a;
-            }
-        }
+        if (std::string referenced; !m_zaDevizoStarted && useBiplane && util::isMovieModality(series)
+                                    && readPlaneB(series->getFirstImage(), referenced) && !referenced.empty())
+            if (SeriesInfo* a = BiplaneUtil::findSeriesOfImage(referenced, study, logger_))
+                series = a;
         const int index = imageKey.empty() ? -1 : series->indexOfImage(imageKey, 0);
         if (index < 0 || !series->setThumbnailIndex(index))
             series->resetThumbnailIndex();

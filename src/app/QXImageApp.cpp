@@ -549,13 +549,8 @@ bool QXImageApp::createMainWindow()
     // 39: the document, the frame and its view.
     document = std::make_unique<QXImageDoc>();
     mainFrame = std::make_unique<MainFrame>();
-    mainFrame->setDocument(document.get());
     mainFrame->setLogger(logger.get());
-    mainFrame->setConf(conf.get());
-    auto* view = new QXImageView(mainFrame.get());
-    view->setDocument(document.get());
-    view->setConf(conf.get());
-    mainFrame->setView(view);
+    mainFrame->attachViewer(document.get(), conf.get(), new QXImageView(mainFrame.get()));
     // 40: the command line never opens or prints a document through the
     // frame; the frame is made hidden and opens its endpoint.
     step_ = 40;

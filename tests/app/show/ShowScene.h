@@ -41,11 +41,7 @@ struct ShowScene {
             return conf.getSeriesProfile(&s, keepOrder);
         };
         view = new QXImageView(&frame);
-        view->setDocument(&doc);
-        view->setConf(&conf);
-        frame.setView(view);
-        frame.setDocument(&doc);
-        frame.setConf(&conf);
+        frame.attachViewer(&doc, &conf, view);
         MainFrame::ShowOptions options;
         options.lockWindowUpdate = false;
         frame.setShowOptions(options);
@@ -55,8 +51,7 @@ struct ShowScene {
         };
         frame.resize(900, 700);
         frame.show();
-        view->onInitialUpdate();
-        view->recalcLayout(true);
+        frame.updateLayout();
         QCoreApplication::processEvents();
     }
     ~ShowScene() { ImageModel::profileSettings() = savedProfiles; }

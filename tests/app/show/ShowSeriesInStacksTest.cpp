@@ -254,4 +254,23 @@ TEST(ShowSeriesInStacksTest, ExpandToSeriesCountsAndSkips)
     EXPECT_EQ(out[1], s.study(1)->getSeries(0));
 }
 
+TEST(ShowSeriesInStacksTest, ExpandToSeriesLeavesOutABPlaneWhoseAPlaneIsThere)
+{
+    ShowScene s;
+    s.conf.useBiplane = true;
+    ASSERT_TRUE(s.open({"a:xaa", "a:xab", "a:xao"}));
+    std::vector<TreeItem*> out;
+    s.frame.expandToSeries(out, 0, {s.study(0)});
+    std::vector<std::string> numbers;
+    for (TreeItem* item : out)
+        numbers.push_back(item->getValue(1, 0));
+    // The A plane and the B plane without its A plane stay.
+    EXPECT_EQ(numbers, (std::vector<std::string>{"1", "3"}));
+    // Without biplane handling every series stays.
+    s.conf.useBiplane = false;
+    out.clear();
+    s.frame.expandToSeries(out, 0, {s.study(0)});
+    EXPECT_EQ(out.size(), 3u);
+}
+
 } // namespace

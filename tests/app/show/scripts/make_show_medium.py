@@ -23,11 +23,14 @@ CLASSES = {
     "pr": "1.2.840.10008.5.1.4.1.1.11.1",
     "ecg": "1.2.840.10008.5.1.4.1.1.9.1.1",
     "sd": "1.2.840.10008.5.1.4.1.1.131",
+    "xaa": "1.2.840.10008.5.1.4.1.1.12.1",
+    "xab": "1.2.840.10008.5.1.4.1.1.12.1",
+    "xao": "1.2.840.10008.5.1.4.1.1.12.1",
 }
 # Side of the CT images: with a window of 0..2048 the gradient of series 1
 # spans the whole grey scale.
 SIZE = 256
-MODALITIES = {"ct": "CT", "sr": "SR", "ko": "KO", "pr": "PR", "ecg": "ECG", "sd": "OT"}
+MODALITIES = {"ct": "CT", "sr": "SR", "ko": "KO", "pr": "PR", "ecg": "ECG", "sd": "OT", "xaa": "XA", "xab": "XA", "xao": "XA"}
 
 
 def write(path, kind, study_no, series_no, instance):
@@ -71,6 +74,25 @@ def write(path, kind, study_no, series_no, instance):
         ds.WindowWidth = 2048
         rows = np.arange(SIZE, dtype=np.uint16).reshape(SIZE, 1) * (8 * series_no)
         ds.PixelData = np.repeat(rows, SIZE, axis=1).astype("<u2").tobytes()
+    elif kind.startswith("xa"):
+        plane = "BIPLANE A" if kind == "xaa" else "BIPLANE B"
+        ds.ImageType = ["ORIGINAL", "PRIMARY", plane]
+        ds.Rows = 16
+        ds.Columns = 16
+        ds.NumberOfFrames = 2
+        ds.SamplesPerPixel = 1
+        ds.PhotometricInterpretation = "MONOCHROME2"
+        ds.BitsAllocated = 8
+        ds.BitsStored = 8
+        ds.HighBit = 7
+        ds.PixelRepresentation = 0
+        ds.PixelData = bytes(16 * 16 * 2)
+        if kind != "xaa":
+            ref = Dataset()
+            ref.ReferencedSOPClassUID = CLASSES[kind]
+            # The A plane is written as the series before this one.
+            ref.ReferencedSOPInstanceUID = "%s.%d.%d.%d" % (ROOT_UID, study_no, series_no - 1 if kind == "xab" else 999, 1)
+            ds.ReferencedImageSequence = [ref]
     elif kind == "ecg":
         ds.ContentDate = ds.StudyDate
     else:
