@@ -1,15 +1,18 @@
 // The viewer on a real X server (Xvfb): it starts maximised and its window
-// shows on the screen. A child run of this test program grabs the screen.
+// shows on the screen; started on a medium, its panes show the medium's
+// images. A child run of this test program grabs the screen.
 
 #include "app/base/AppNames.h"
 #include "app/base/LoginInfo.h"
 #include "app/base/QXApp.h"
+#include "platform/PathKey.h"
 #include "platform/RuntimeFolder.h"
 #include "platform/WindowMessage.h"
 #include "util/SystemUtil.h"
 
 #include "PeerProcess.h"
 #include "TempDir.h"
+#include "TestSource.h"
 #include "../HandOverRecord.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +25,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
+#include <vector>
 #include <spawn.h>
 #include <thread>
 
@@ -98,53 +103,103 @@ TEST(ViewerXvfbChild, GrabScreen)
     ASSERT_TRUE(screen->grabWindow(0).save(QString::fromUtf8(path)));
 }
 
-TEST(ViewerXvfb, StartsMaximisedAndShowsItsWindow)
-{
-    TempDir tmp;
-    VirtualDisplay x;
-    if (x.display.empty())
-        GTEST_SKIP() << "no Xvfb";
-    fs::create_directories(tmp / "rt");
-    fs::permissions(tmp / "rt", fs::perms::owner_all);
-    ::setenv("XDG_RUNTIME_DIR", (tmp / "rt").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (tmp / "data").c_str(), 1);
-    ::setenv("DISPLAY", x.display.c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    fs::create_directories(tmp / "prog");
-    fs::copy_file(util::getModuleFolder("QXImage"), tmp / "prog/QXImage");
-    tmp.write("prog/QXLocal.ini", "[LOG]\nEXIST=true\nLOG_OUTPUT_LEVEL=0\n");
-    const fs::path log = tmp / "data" / util::workFlavourFolder(1, 1) / "log";
-
-    const auto recordOwner = writeHandOverRecord(tmp / "prog");
-    ASSERT_NE(recordOwner, nullptr);
-
-    PeerResult viewer;
-    std::thread run([&] { viewer = runPeerProcess((tmp / "prog/QXImage").string(), {}, {}, 60s); });
-    auto logText = [&] {
+// Xvfb with the viewer started on it (the arguments given), and a grab of
+// the screen once the viewer has shown its window.
+struct XvfbRun {
+    // False when the test must be skipped (no Xvfb).
+    bool start(const std::vector<std::string>& args, std::chrono::milliseconds afterShown)
+    {
+        if (x.display.empty())
+            return false;
+        fs::create_directories(tmp / "rt");
+        fs::permissions(tmp / "rt", fs::perms::owner_all);
+        ::setenv("XDG_RUNTIME_DIR", (tmp / "rt").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (tmp / "data").c_str(), 1);
+        ::setenv("DISPLAY", x.display.c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        fs::create_directories(tmp / "prog");
+        fs::copy_file(util::getModuleFolder("QXImage"), tmp / "prog/QXImage");
+        tmp.write("prog/QXLocal.ini", "[LOG]\nEXIST=true\nLOG_OUTPUT_LEVEL=0\n");
+        log = tmp / "data" / util::workFlavourFolder(1, 1) / "log";
+        recordOwner = writeHandOverRecord(tmp / "prog");
+        if (!recordOwner)
+            return true;
+        run = std::thread([this, args] { viewer = runPeerProcess((tmp / "prog/QXImage").string(), args, {}, 60s); });
+        const auto end = std::chrono::steady_clock::now() + 30s;
+        while (logText().find("main window shown") == std::string::npos && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(50ms);
+        std::this_thread::sleep_for(afterShown);
+        const fs::path shot = tmp / "screen.png";
+        ::setenv(kGrabVariable, shot.c_str(), 1);
+        grab = runPeerProcess(util::getModulePath(), {"--gtest_filter=ViewerXvfbChild.GrabScreen"}, {}, 30s);
+        ::unsetenv(kGrabVariable);
+        MFCUtil::sendToWindow("L_QXIMAGE_LWND", 0x408, 0, 0, false, 0, nullptr);
+        run.join();
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        image = QImage(QString::fromStdString(shot.string()));
+        return true;
+    }
+    std::string logText() const
+    {
         std::string text;
         std::error_code ec;
         for (const auto& e : fs::directory_iterator(log, ec))
             text += TempDir::read(e.path());
         return text;
-    };
-    const auto end = std::chrono::steady_clock::now() + 30s;
-    while (logText().find("main window shown") == std::string::npos && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(50ms);
-    std::this_thread::sleep_for(500ms);  // its first paint
-    EXPECT_NE(logText().find("main window shown: maximized=true"), std::string::npos) << logText();
+    }
 
-    const fs::path shot = tmp / "screen.png";
-    ::setenv(kGrabVariable, shot.c_str(), 1);
-    const PeerResult grab =
-        runPeerProcess(util::getModulePath(), {"--gtest_filter=ViewerXvfbChild.GrabScreen"}, {}, 30s);
-    ::unsetenv(kGrabVariable);
-    MFCUtil::sendToWindow("L_QXIMAGE_LWND", 0x408, 0, 0, false, 0, nullptr);
-    run.join();
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    EXPECT_EQ(grab.exitCode, 0) << grab.output << grab.error;
-    EXPECT_EQ(viewer.exitCode, 0) << viewer.error;
+    TempDir tmp;
+    VirtualDisplay x;
+    fs::path log;
+    decltype(writeHandOverRecord(fs::path())) recordOwner;
+    std::thread run;
+    PeerResult viewer;
+    PeerResult grab;
+    QImage image;
+};
 
-    const QImage image(QString::fromStdString(shot.string()));
+TEST(ViewerXvfb, OpensAMediumAndShowsItsImagesInThePanes)
+{
+    XvfbRun r;
+    const fs::path medium = r.tmp / "medium";
+    const std::string make = std::string("/usr/bin/python3 ") + testSourceDir() +
+                             "/tests/app/show/scripts/make_show_medium.py '" + medium.string() + "' a:ct a:ct";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    const std::string dicomDir = "dcmmkdir +r +id '" + medium.string() + "' +D '" + (medium / "DICOMDIR").string() +
+                                 "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(dicomDir.c_str()), 0);
+    const std::string folder = medium.string();
+    if (!r.start({"/File", folder, "/PathKey", util::makePathKey(folder)}, 1500ms))
+        GTEST_SKIP() << "no Xvfb";
+    ASSERT_NE(r.recordOwner, nullptr);
+    EXPECT_EQ(r.grab.exitCode, 0) << r.grab.output << r.grab.error;
+    EXPECT_EQ(r.viewer.exitCode, 0) << r.viewer.error;
+    EXPECT_NE(r.logText().find("opened: 1 studies, 2 series"), std::string::npos) << r.logText();
+    ASSERT_FALSE(r.image.isNull());
+    // The gradients of the stacks: grey levels that neither the white root
+    // nor the black view background has, in more than one shade.
+    std::set<int> shades;
+    for (int y = 0; y < r.image.height(); ++y)
+        for (int x = 0; x < r.image.width(); ++x) {
+            const QRgb p = r.image.pixel(x, y);
+            const int v = qRed(p);
+            if (v == qGreen(p) && v == qBlue(p) && v > 16 && v < 240)
+                shades.insert(v);
+        }
+    EXPECT_GT(shades.size(), 8u) << "no image on the screen";
+}
+
+TEST(ViewerXvfb, StartsMaximisedAndShowsItsWindow)
+{
+    XvfbRun r;
+    if (!r.start({}, 500ms))  // (its first paint)
+        GTEST_SKIP() << "no Xvfb";
+    ASSERT_NE(r.recordOwner, nullptr);
+    EXPECT_NE(r.logText().find("main window shown: maximized=true"), std::string::npos) << r.logText();
+    EXPECT_EQ(r.grab.exitCode, 0) << r.grab.output << r.grab.error;
+    EXPECT_EQ(r.viewer.exitCode, 0) << r.viewer.error;
+
+    const QImage& image = r.image;
     ASSERT_FALSE(image.isNull());
     // The root is white; the viewer's window covers part of it (without a
     // window manager nobody enlarges a maximised window: the state is asked
