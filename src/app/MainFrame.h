@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+class DocumentObject;
 class ImageInfo;
 class ImageInfoList;
 class ImageModel;
@@ -36,6 +37,7 @@ class OpenKINDlg;
 class OpenPDFDlg;
 class OpenSRDlg;
 class PatientInfo;
+class PresentationObject;
 class ProfileLayout;
 class QXImageConf;
 class QXImageWnd;
@@ -201,6 +203,13 @@ public:
     void updateLayout();
     bool openWaveform(ImageInfo* image);
     bool applyPresentationStates(const ImageInfoList& states);
+    // The document takes the object (letting the one before go); its
+    // referenced images become one stack in a free visible pane, else in
+    // the active pane.
+    bool showReferencedImages(std::shared_ptr<DocumentObject> object);
+    // A presentation's display items fill the panes in order after the
+    // display is cleared and the grid fitted to them.
+    bool showPresentation(PresentationObject* object);
     // Opens a local document of a known type in the mini browser (or the
     // desktop's handler), or an http(s) address; anything else is refused.
     bool openDocument(const std::string& pathOrUrl);
@@ -273,6 +282,9 @@ private:
     int askMessage(int messageId, int style);
     void selectShownModel(ImageModel* model);
     bool fillPane(QXImageWnd* pane, TreeItem* item, int focusIndex);
+    // One stack of the images, a series per run of equal Series Instance
+    // UID, in the pane.
+    bool showImagesInPane(QXImageWnd* pane, const std::vector<ImageInfo*>& images);
     // Whether the first image of a series is of a B plane (its data set
     // read when the record holds none), with the image it references.
     bool readPlaneB(ImageInfo* first, std::string& referenced) const;

@@ -5,12 +5,18 @@
 #include "app/MainFrame.h"
 
 #include "app/widgets/MiniBrwDlg.h"
+#include "dicom/document/DocumentObject.h"
+#include "dicom/document/PresentationObject.h"
 #include "dicom/document/widgets/OpenDocDlg.h"
 #include "model/ImageInfo.h"
+#include "model/ImageAttr.h"
 #include "model/ImageInfoList.h"
+#include "model/SeriesInfo.h"
 #include "model/StudyInfo.h"
 #include "model/document/ImageModel.h"
 #include "model/document/QXImageDoc.h"
+#include "settings/config/QXImageConf.h"
+#include "settings/profile/ProfileList.h"
 #include "util/Logger.h"
 #include "view/imageview/QXImageView.h"
 #include "view/pane/QXImageWnd.h"
@@ -99,6 +105,95 @@ bool MainFrame::applyPresentationStates(const ImageInfoList& states)
         pane->updateBackBuffer(-1, false);
         selectShownModel(pane->getImageModel());
     }
+    if (QXImageWnd* active = view_->getActiveWnd(false))
+        active->setFocus();
+    return true;
+}
+
+bool MainFrame::showImagesInPane(QXImageWnd* pane, const std::vector<ImageInfo*>& images)
+{
+    ImageModel* model = pane ? pane->getImageModel() : nullptr;
+    if (!model || images.empty() || !images.front())
+        return false;
+    const StudyInfo* source = images.front()->getStudy();
+    std::unique_ptr<StudyInfo> study(source ? source->clone(false) : new StudyInfo(1));
+    std::size_t i = 0;
+    while (i < images.size()) {
+        ImageInfoList run;
+        const std::string uid = images[i] ? images[i]->getAttr(ImageAttr::SeriesInstanceUid) : std::string();
+        for (; i < images.size() && images[i] && images[i]->getAttr(ImageAttr::SeriesInstanceUid) == uid; ++i)
+            run.push_back(images[i]);
+        if (run.empty()) {
+            ++i;  // a missing record ends a run
+            continue;
+        }
+        auto* series = new SeriesInfo(study.get(), false);
+        series->setFromImage(run.front());
+        series->appendImageCopies(run);
+        study->addChild(series);
+    }
+    if (study->getChildCount() == 0 || !model->setSeries(study.get(), true, true))
+        return false;
+    pane->updateLayoutMetrics(true);
+    return true;
+}
+
+bool MainFrame::showReferencedImages(std::shared_ptr<DocumentObject> object)
+{
+    if (!document_)
+        return false;
+    document_->setDocumentObject(object);
+    if (!object || !view_)
+        return false;
+    QXImageWnd* pane = view_->findImageWnd(false, true);
+    if (!pane)
+        pane = view_->getActiveWnd(false);
+    if (!pane) {
+        fillStackBeep();
+        return false;
+    }
+    if (!showImagesInPane(pane, object->referencedImages))
+        return false;
+    selectShownModel(pane->getImageModel());
+    pane->updateBackBuffer(-1, false);
+    return true;
+}
+
+bool MainFrame::showPresentation(PresentationObject* object)
+{
+    if (!object || !document_ || !view_)
+        return false;
+    // Presentations with a layout of their own come with the reading
+    // states.
+    if (object->hasOwnLayout)
+        return false;
+    ProfileList* profiles = conf_ ? conf_->profiles.get() : nullptr;
+    const ProfileLayout* profile = profiles && object->study ? profiles->findForImage(object->study) : nullptr;
+    if (!profile || object->items.empty())
+        return false;
+    clearDisplayedStudy(false, false);
+    fitLayoutToStacks(profile, static_cast<int>(object->items.size()));
+    if (object->presentationPart)
+        document_->setPresentationObject(object->presentationPart);
+    std::vector<QXImageWnd*> shown;
+    ImageModel* first = nullptr;
+    for (const PresentationObject::DisplayItem& item : object->items) {
+        QXImageWnd* pane = view_->findImageWnd(false, false);
+        if (!pane && object->items.size() == 1)
+            pane = view_->getActiveWnd(false);
+        if (!pane) {
+            fillStackBeep();
+            break;
+        }
+        if (showImagesInPane(pane, item.images)) {
+            shown.push_back(pane);
+            if (!first)
+                first = pane->getImageModel();
+        }
+    }
+    for (QXImageWnd* pane : shown)
+        pane->updateBackBuffer(-1, false);
+    selectShownModel(first);
     if (QXImageWnd* active = view_->getActiveWnd(false))
         active->setFocus();
     return true;

@@ -373,6 +373,13 @@ public:
     // The current study date (yyyymmdd); the observers hear event 101.
     void setCurrentStudyDate(int date);
     static constexpr std::int32_t kCurrentStudyChanged = 101;
+    // The document object (key object selection or structured report) and
+    // the presentation part being shown; taking one lets the one held
+    // before go.
+    void setDocumentObject(std::shared_ptr<void> object) { documentObject_ = std::move(object); }
+    const std::shared_ptr<void>& getDocumentObject() const { return documentObject_; }
+    void setPresentationObject(std::shared_ptr<void> object) { presentationObject_ = std::move(object); }
+    const std::shared_ptr<void>& getPresentationObject() const { return presentationObject_; }
 
 private:
     ImageModel* newModel(int position);
@@ -382,6 +389,8 @@ private:
     ImageModel* firstWithImageLeft(int from, int to, bool wantSelected, const ImageModel* active, int& index);
     void wakeThreads();
 
+    std::shared_ptr<void> documentObject_;
+    std::shared_ptr<void> presentationObject_;
     IDocumentHost* host_ = nullptr;
     ThreadSettings threadSettings_;
     DocumentSettings documentSettings_;
