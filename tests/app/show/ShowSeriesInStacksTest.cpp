@@ -191,9 +191,9 @@ TEST(ShowSeriesInStacksTest, AStructuredDisplayForcesThePresentationDialog)
     s.frame.clearDisplayedStudy(false, false);
     s.frame.clearShowPosts();
     s.frame.showSeriesInStacks(seriesOf(s.study(0), {0, 1}), false, false, 2, false);
-    // The structured display is a presentation: nothing after it is stacked.
-    if (s.frame.showPosts().empty())
-        GTEST_SKIP() << "the dictionary does not class the structured display as a presentation";
+    // The structured display is a presentation: nothing after it is
+    // stacked, and its dialog is used although presentation states would
+    // be stacked.
     EXPECT_TRUE(s.posted(0x446));
     EXPECT_EQ(s.filledModels(), 0);
 }
