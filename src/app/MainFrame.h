@@ -42,25 +42,39 @@
 #include <vector>
 
 class AddStorageWatchThread;
+class CWaveForm;
 class CommandActions;
 class CommandEventSink;
 class CommandHandlers;
+class DocumentObject;
 class ImageInfo;
+class ImageInfoList;
 class ImageModel;
 class KeyHook;
+class LayoutProtocol;
+class LayoutRuleList;
 class Logger;
 class MessageEndpoint;
+class MiniBrwDlg;
 class NamedMutex;
+class OpenCPIDlg;
+class OpenECGDlg;
+class OpenKINDlg;
+class OpenPDFDlg;
+class OpenSRDlg;
 class PatientInfo;
-class PreLoadThread;
 class PatientInfoView;
 class PersonalHistoryView;
+class PreLoadThread;
+class PresentationObject;
+class ProfileLayout;
 class QAction;
 class QDialog;
 class QMenu;
 class QScreen;
 class QTimer;
 class QXImageConf;
+class QXImageWnd;
 class QXImageDoc;
 class QXImageView;
 class ReportDlgList;
@@ -69,6 +83,7 @@ class Splitter2Wnd;
 class StudyInfo;
 class StudyInfoList;
 class ThumListView;
+class TreeItem;
 class VMkLocalStreamCache;
 class VMkRequester;
 namespace util {
@@ -191,7 +206,7 @@ public:
     CommandHandlers& getCommandHandlers() { return *commandHandlers_; }
 
     // Services (MainFrameServices.cpp) -------------------------------------------
-    int redrawImageWindows(bool erase);
+    int redrawImageWindows(bool erase) override;
     int focusActiveWnd();
     void endRegistration();
     int runCtLandmarkSync(bool variant);
@@ -216,7 +231,7 @@ public:
     bool runChangerDialog() override;
     bool isTagViewerOnLaterPage() override;
     void runLandmarkSync() override;
-    void runScanPositionSync() override;
+    void runScanPositionSync(int variant) override;
     bool loadAllImagesOfPane(ImageModel* model) override;
 
     // The panes' host: the rate stored for the series of a stack's first
@@ -462,4 +477,139 @@ private:
     mutable std::mutex receivedLock_;
     std::vector<ReceivedMessage> received_;
     std::unique_ptr<StudyInfoList> openedStudies_;
+
+    // ==== Showing studies: series into stacks, layout fitting, layout
+    // protocols and document objects (MainFrameShowStudy.cpp,
+    // MainFrameSeriesStacks.cpp, MainFrameLayoutFit.cpp,
+    // MainFrameDocumentObjects.cpp, MainFrameOpenDocument.cpp,
+    // MainFrameClearDisplay.cpp). ============================================
+public:
+    // The viewer settings the layout reads and writes (not owned).
+    QXImageConf* getConf() const { return conf_; }
+
+    // Binds the document, the viewer settings and the view (the frame's
+    // central widget from now on) to the frame and to each other.
+    void attachViewer(QXImageDoc* document, QXImageConf* conf, QXImageView* view);
+    // The opened studies of the first patient become the document's
+    // current patient, and its first study is shown.
+    bool showOpenedStudies(const StudyInfoList& studies);
+    // The same without the showing: the display cleared, the patient
+    // installed; the study to show, or null.
+    StudyInfo* installOpenedStudies(const StudyInfoList& studies);
+    void showStudy(PatientInfo* patient, StudyInfo* study, bool showSeries, const std::string& seriesKey,
+                   const std::string& seriesNumber, const std::string& imageKey);
+    void showSeriesInStacks(const std::vector<TreeItem*>& items, bool itemsAreStudies, bool expandStudies,
+                            int layoutMode, bool alertNonImage);
+    void showAsOneStack(const std::vector<TreeItem*>& items, int layoutMode);
+    void expandToSeries(std::vector<TreeItem*>& out, int skip, const std::vector<TreeItem*>& items);
+    bool fitLayoutToStacks(const ProfileLayout* profile, int newStacks);
+    void applyLayoutProtocol(const LayoutProtocol* protocol, StudyInfo* reference);
+    void linkRuleWindows(std::vector<QXImageWnd*>& panes, const LayoutRuleList& rules, int source,
+                         ImageModel* sourceModel, int depth);
+    // The view takes the grid of the viewer settings.
+    bool openWaveform(ImageInfo* image);
+    bool applyPresentationStates(const ImageInfoList& states);
+    // The document takes the object (letting the one before go); its
+    // referenced images become one stack in a free visible pane, else in
+    // the active pane.
+    bool showReferencedImages(std::shared_ptr<DocumentObject> object);
+    // A presentation's display items fill the panes in order after the
+    // display is cleared and the grid fitted to them.
+    bool showPresentation(PresentationObject* object);
+    // Opens a local document of a known type in the mini browser (or the
+    // desktop's handler), or an http(s) address; anything else is refused.
+    bool openDocument(const std::string& pathOrUrl);
+    // Clearing the display and the questions before it, as far as the
+    // showing needs them.
+    bool clearDisplayedStudy(bool keepPatient, bool partial);
+    bool confirmSaveAnnotations(bool all, QXImageWnd* pane, int mode);
+    bool confirmSaveShutters(bool all, QXImageWnd* pane, int mode);
+
+    // The switches the showing reads on every call from the start-up and
+    // common settings; tests fix them.
+    struct ShowOptions {
+        bool qrAcquisitionConfirm = false;  // [SERVER] QR_ACQUISITION_CONFIRM
+        bool firstStackIsSopImage = true;   // [OPTION] FIRSTSTACK_IS_SOPIMAGE
+        bool gspsStackConventional = true;  // [OPTION] GSPSSTACK_CONVENTIONAL
+        bool viewNonImageAlert = true;      // [OPTION] VIEW_NON_IMAGE_ALERT
+        bool lockWindowUpdate = true;       // [MODE] LOCK_WINDOWUPDATE
+        bool historyAllSelect = false;      // [HISTORYLIST] ALLSELECT
+        bool thumbnailStripMode = true;     // [MODE] VELDAROS_BETA
+        bool useMiniBrowser = true;         // USE_MINIBRW
+        bool annotationSaving = false;      // the application's annotation saving
+        bool shutterSaving = false;
+    };
+    void setShowOptions(const ShowOptions& options) { fixedShowOptions_ = std::make_unique<ShowOptions>(options); }
+    ShowOptions readShowOptions() const;
+
+    // What the showing asks of windows not built yet; each may be empty.
+    struct ShowHooks {
+        // A numbered message with its style; the answer (IDYES ...).
+        std::function<int(int messageId, int style)> messageBox;
+        // A document or address for the desktop's handler.
+        std::function<bool(const std::string& url)> openUrl;
+        // A pane applies presentation states.
+        std::function<bool(QXImageWnd* pane, const ImageInfoList& states)> applyStates;
+    };
+    ShowHooks& showHooks() { return showHooks_; }
+
+    // The messages and commands the showing posted to the frame, newest
+    // last (at most kMaxShowPosts).
+    struct ShowPost {
+        std::uint32_t message = 0;
+        std::intptr_t wParam = 0;
+    };
+    static constexpr std::uint32_t kWmCommand = 0x0111;
+    static constexpr std::size_t kMaxShowPosts = 64;
+    const std::vector<ShowPost>& showPosts() const { return showPosts_; }
+    void clearShowPosts() { showPosts_.clear(); }
+    int beepCount() const { return beeps_; }
+    bool hasWaveform() const { return m_hasWaveform; }
+    // The screening-viewer run of the shown study (set by its launch).
+    void setZaDevizoStarted(bool started) { m_zaDevizoStarted = started; }
+
+    // The document dialogs, the waveform window and the mini browser, made
+    // on first use and owned by the frame.
+    struct ShowWindows;
+    ShowWindows& showWindows();
+    OpenSRDlg* srDlg();
+    OpenKINDlg* kinDlg();
+    OpenCPIDlg* cpiDlg();
+    OpenPDFDlg* pdfDlg();
+    OpenECGDlg* ecgDlg();
+    CWaveForm* waveForm() const;
+    MiniBrwDlg* miniBrowser() const;
+
+private:
+    void postToSelf(std::uint32_t message, std::intptr_t wParam);
+    void postMacro(int number);
+    void fillStackBeep();
+    int askMessage(int messageId, int style);
+    void selectShownModel(ImageModel* model);
+    bool fillPane(QXImageWnd* pane, TreeItem* item, int focusIndex);
+    // One stack of the images, a series per run of equal Series Instance
+    // UID, in the pane.
+    bool showImagesInPane(QXImageWnd* pane, const std::vector<ImageInfo*>& images);
+    // Whether the first image of a series is of a B plane (its data set
+    // read when the record holds none), with the image it references.
+    bool readPlaneB(ImageInfo* first, std::string& referenced) const;
+    // The profile's panel division for new stacks by the layout mode, and
+    // AllStack's models.
+    void applyPanelDivision(const ProfileLayout& profile, int newStacks, int layoutMode);
+    // Shows the study held back until the frame is on screen (tries every
+    // kPendingShowRetryMs, at most kPendingShowTries times, then shows).
+    void showPendingStudy(int attempt);
+    static constexpr int kPendingShowRetryMs = 50;
+    static constexpr int kPendingShowTries = 200;
+    std::string pendingShowUid_;
+
+    struct ShowWindowsDeleter {
+        void operator()(ShowWindows* windows) const;
+    };
+    std::unique_ptr<ShowWindows, ShowWindowsDeleter> showWindows_;
+    std::unique_ptr<ShowOptions> fixedShowOptions_;
+    ShowHooks showHooks_;
+    std::vector<ShowPost> showPosts_;
+    int beeps_ = 0;
+    // ==== end of showing studies =============================================
 };

@@ -5,6 +5,8 @@
 
 #include "app/MainFrame.h"
 
+#include "view/layouts/LayoutFitter.h"
+
 #include "app/commands/CommandHandlers.h"
 #include "model/PatientInfo.h"
 #include "model/StudyInfoList.h"
@@ -28,6 +30,8 @@
 
 #include <QAction>
 #include <QApplication>
+
+#include <algorithm>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -164,6 +168,13 @@ void MainFrame::updateLayout()
 {
     if (!m_view)
         return;
+    // Grids and splits from settings and layout protocols stay bounded.
+    if (conf_) {
+        LayoutFitter::bound(conf_->panelColumns, conf_->panelRows);
+        conf_->monitorSplit = std::clamp(conf_->monitorSplit, 1, LayoutFitter::kMaxSide);
+    }
+    if (!m_view->isInitialUpdateDone())
+        m_view->onInitialUpdate();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     {
         BGImageThreadLocker pause(document_);

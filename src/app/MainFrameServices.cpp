@@ -233,8 +233,11 @@ void MainFrame::runLandmarkSync()
     runCtLandmarkSync(true);
 }
 
-void MainFrame::runScanPositionSync()
+void MainFrame::runScanPositionSync(int variant)
 {
+    // Both scan-position modes run the MR landmark match until the
+    // analysis library tells them apart.
+    (void)variant;
     runMrLandmarkSync();
 }
 

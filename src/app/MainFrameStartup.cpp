@@ -258,6 +258,8 @@ bool MainFrame::openPaths(const std::vector<std::string>& folders, const std::ve
     if (!ok)
         return false;
     startPreLoadThread();
+    // The document takes copies: the frame keeps what it opened.
+    showOpenedStudies(*list);
     if (!openedStudies_)
         openedStudies_ = std::move(list);
     else

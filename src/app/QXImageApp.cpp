@@ -534,8 +534,8 @@ bool QXImageApp::createMainWindow()
     // 39: the document and the frame, which makes its panes and the view.
     document = std::make_unique<QXImageDoc>();
     mainFrame = std::make_unique<MainFrame>();
-    mainFrame->setDocument(document.get());
     mainFrame->setLogger(logger.get());
+    mainFrame->setDocument(document.get());
     mainFrame->setConf(conf.get());
     mainFrame->setPreloadCache(preloadCache.get());
     ViewContext::setMainFrame(mainFrame.get());

@@ -443,6 +443,32 @@ public:
     std::map<std::string, int> patientLoadNumber;
     int loadCounter = 0;
 
+    // Showing studies (QXImageDocShowing.cpp) ------------------------------------
+    // Takes the patient over into the loaded patients (replacing one of the
+    // same ID) and makes it the current patient; null does nothing.
+    PatientInfo* installPatient(PatientInfo* patient);
+    // Lists the study's series and images into its records. Studies read
+    // from local files come with their series; a study without series
+    // stays empty (false). Pauses background loading meanwhile.
+    bool loadSeries(PatientInfo* patient, StudyInfo* study, const std::string& text);
+    // Models of the main list that hold a series.
+    int countReadyModels() const;
+    // The first model of the main list that holds the image (empty keys
+    // match anything but the SOP Instance UID); with select it becomes the
+    // active model, its focus on the image.
+    ImageModel* findModelShowing(const std::string& studyUid, const std::string& seriesUid,
+                                 const std::string& sopUid, bool flag, bool select);
+    // The current study date (yyyymmdd); the observers hear event 101.
+    void setCurrentStudyDate(int date);
+    static constexpr std::int32_t kCurrentStudyChanged = 101;
+    // The document object (key object selection or structured report) and
+    // the presentation part being shown; taking one lets the one held
+    // before go.
+    void setDocumentObject(std::shared_ptr<void> object) { documentObject_ = std::move(object); }
+    const std::shared_ptr<void>& getDocumentObject() const { return documentObject_; }
+    void setPresentationObject(std::shared_ptr<void> object) { presentationObject_ = std::move(object); }
+    const std::shared_ptr<void>& getPresentationObject() const { return presentationObject_; }
+
 private:
     ImageModel* newModel(int position);
     void deleteModel(ImageModel* model);
@@ -472,6 +498,8 @@ private:
     void afterSelectionChange(bool changed);
 
     std::function<bool()> ctrlHeld_;
+    std::shared_ptr<void> documentObject_;
+    std::shared_ptr<void> presentationObject_;
     IDocumentHost* host_ = nullptr;
     ThreadSettings threadSettings_;
     DocumentSettings documentSettings_;

@@ -60,7 +60,7 @@ public:
     virtual void startAutoPaging(int framesPerSecond, bool forward) { (void)framesPerSecond, (void)forward; }
     // Redraws the image panes of the view, the sub-windows and the tool
     // palette: at once, or at the next paint.
-    virtual void redrawImageWindows(bool now) { (void)now; }
+    virtual int redrawImageWindows(bool now) { (void)now; return 0; }
     // The view's visible image panes that show a stack, and the pane under
     // a screen point (null for none).
     virtual void getVisibleStackWnds(std::vector<QWidget*>& out) { (void)out; }

@@ -4,12 +4,14 @@
 #include "app/base/AppNames.h"
 #include "app/base/LoginInfo.h"
 #include "app/base/QXApp.h"
+#include "platform/PathKey.h"
 #include "platform/RuntimeFolder.h"
 #include "platform/WindowMessage.h"
 #include "util/SystemUtil.h"
 
 #include "PeerProcess.h"
 #include "TempDir.h"
+#include "TestSource.h"
 #include "../HandOverRecord.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <spawn.h>
 #include <string>
 #include <thread>
@@ -227,7 +230,8 @@ TEST(ViewerXvfb, LauncherShowsTheMaximisedFrameWithItsPanelStripOnTop)
     // area even without a window manager): the view's black reaches the
     // bottom, the panels' strip lies above it near the top, 120 pixels high
     // with the lists' borders inside it and the splitter's bar below.
-    for (const int column : {40, image.width() / 3, image.width() - 40}) {
+    // (columns off the lines between the panes of the grid)
+    for (const int column : {40, image.width() / 4, image.width() - 40}) {
         SCOPED_TRACE(column);
         const StripProbe p = probeColumn(image, column);
         EXPECT_LT(p.listTop, 80);
@@ -238,6 +242,38 @@ TEST(ViewerXvfb, LauncherShowsTheMaximisedFrameWithItsPanelStripOnTop)
         EXPECT_LE(p.viewTop - p.listTop, 135);
         EXPECT_EQ(image.pixel(column, image.height() - 20) & 0xFFFFFF, 0u);
     }
+}
+
+TEST(ViewerXvfb, OpensAMediumAndShowsItsImagesInThePanes)
+{
+    TempDir tmp;
+    VirtualDisplay x;
+    if (x.display.empty())
+        GTEST_SKIP() << "no Xvfb";
+    const fs::path medium = tmp / "medium";
+    const std::string make = std::string("/usr/bin/python3 ") + testSourceDir() +
+                             "/tests/app/show/scripts/make_show_medium.py '" + medium.string() + "' a:ct a:ct";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    const std::string dicomDir = "dcmmkdir +r +id '" + medium.string() + "' +D '" + (medium / "DICOMDIR").string() +
+                                 "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(dicomDir.c_str()), 0);
+    const std::string folder = medium.string();
+    const XvfbRun r = runAndGrab(tmp, x.display, "", "QXImage", {"/File", folder, "/PathKey", util::makePathKey(folder)});
+    EXPECT_EQ(r.grab.exitCode, 0) << r.grab.output << r.grab.error;
+    EXPECT_EQ(r.program.exitCode, 0) << r.program.error;
+    EXPECT_NE(r.log.find("opened: 1 studies, 2 series"), std::string::npos) << r.log;
+    ASSERT_FALSE(r.screen.isNull());
+    // The gradients of the stacks: grey levels that neither the white root
+    // nor the black view background has, in more than one shade.
+    std::set<int> shades;
+    for (int y = 0; y < r.screen.height(); ++y)
+        for (int x = 0; x < r.screen.width(); ++x) {
+            const QRgb p = r.screen.pixel(x, y);
+            const int v = qRed(p);
+            if (v == qGreen(p) && v == qBlue(p) && v > 16 && v < 240)
+                shades.insert(v);
+        }
+    EXPECT_GT(shades.size(), 8u) << "no image on the screen";
 }
 
 } // namespace

@@ -59,7 +59,7 @@ struct SceneFrame : IMainFrame {
     bool isMagnifierShown() const override { return false; }
     AutoPagingState autoPagingState() const override { return paging; }
     void startAutoPaging(int rate, bool forward) override { started.emplace_back(rate, forward); }
-    void redrawImageWindows(bool) override { ++redraws; }
+    int redrawImageWindows(bool) override { return ++redraws; }
     void getVisibleStackWnds(std::vector<QWidget*>& out) override
     {
         for (QXImageWnd* pane : panes)

@@ -1,0 +1,3 @@
+#include "dicom/document/DocumentObject.h"
+
+DocumentObject::~DocumentObject() = default;

@@ -1,0 +1,3 @@
+#include "dicom/document/PresentationObject.h"
+
+PresentationObject::~PresentationObject() = default;
