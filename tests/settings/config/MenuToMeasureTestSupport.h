@@ -5,6 +5,7 @@
 // text forms of the values, and an ini that records its reads and writes.
 
 #include "QXImageConfTestHost.h"
+#include "ViewerIniStretches.h"
 
 #include "settings/IniFileManager.h"
 #include "settings/config/QXImageConf.h"
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
@@ -81,14 +83,48 @@ inline void loadText(QXImageConf& conf, const std::string& text)
     conf.loadViewerSettings();
 }
 
+// An ini that records its keys in the order they are first written, and
+// how often each is written.
+class SequenceIni : public IniFileManager {
+public:
+    using Key = std::pair<std::string, std::string>;
+    bool setValue(const std::string& section, const std::string& key, const std::string& value) override
+    {
+        if (++writes[{section, key}] == 1)
+            sequence.push_back({section, key});
+        return IniFileManager::setValue(section, key, value);
+    }
+    KeyOrder sequence;
+    std::map<Key, int> writes;
+};
+
 // Saves the settings into a fresh ini and answers it.
-inline IniFileManager* saveFresh(QXImageConf& conf)
+inline SequenceIni* saveFresh(QXImageConf& conf)
 {
-    auto fresh = std::make_unique<IniFileManager>();
-    IniFileManager* ini = fresh.get();
+    auto fresh = std::make_unique<SequenceIni>();
+    SequenceIni* ini = fresh.get();
     conf.adoptIniFile(std::move(fresh));
     conf.saveViewerSettings();
     return ini;
+}
+
+// The keys of the order as the save wrote them, in the order it first
+// wrote them (the keys it wrote besides them left out).
+inline KeyOrder writtenOf(const SequenceIni& ini, const KeyOrder& order)
+{
+    const std::set<SequenceIni::Key> wanted(order.begin(), order.end());
+    KeyOrder out;
+    for (const auto& key : ini.sequence) {
+        if (wanted.count(key))
+            out.push_back(key);
+    }
+    return out;
+}
+
+// The save wrote exactly the keys of the order, in that order.
+inline void checkWrittenInOrder(const SequenceIni& ini, const KeyOrder& order, const std::string& what = "")
+{
+    EXPECT_EQ(writtenOf(ini, order), order) << what;
 }
 
 inline std::vector<std::string> keysOf(const IniFile& ini, const std::string& section)
@@ -118,28 +154,6 @@ std::string sectionFixture(const std::vector<Case>& cases, Value value, const st
     return text;
 }
 
-// The cases' keys as the save wrote them ("SECTION KEY"), section by section
-// in the order the cases name the sections.
-template <class Case>
-std::vector<std::string> savedKeyOrder(const IniFile& ini, const std::vector<Case>& cases)
-{
-    std::set<std::string> wanted;
-    std::vector<std::string> sections;
-    for (const Case& c : cases) {
-        wanted.insert(std::string(c.section) + " " + c.key);
-        if (std::find(sections.begin(), sections.end(), c.section) == sections.end())
-            sections.push_back(c.section);
-    }
-    std::vector<std::string> out;
-    for (const std::string& section : sections) {
-        for (const std::string& key : keysOf(ini, section)) {
-            if (wanted.count(section + " " + key))
-                out.push_back(section + " " + key);
-        }
-    }
-    return out;
-}
-
 inline std::string valueOf(const IniFile& ini, const std::string& section, const std::string& key)
 {
     return ini.getValue(section, key, "<missing>");
@@ -164,23 +178,64 @@ inline void checkCases(const std::vector<KeyCase>& cases, ConfHost* host = nullp
     }
 }
 
-// The keys of the section in the order the save wrote them.
-inline void checkSaveOrder(QXImageConf& conf, const std::string& section, const std::vector<std::string>& order)
+// The keys of the cases in their order, those the test keeps.
+template <class Case, class Keep>
+KeyOrder caseOrder(const std::vector<Case>& cases, Keep keep)
 {
-    IniFileManager* ini = saveFresh(conf);
-    EXPECT_EQ(keysOf(*ini, section), order) << "[" << section << "]";
+    KeyOrder order;
+    for (const Case& c : cases) {
+        if (keep(c))
+            order.emplace_back(c.section, c.key);
+    }
+    return order;
+}
+
+template <class Case>
+KeyOrder caseOrder(const std::vector<Case>& cases)
+{
+    return caseOrder(cases, [](const Case&) { return true; });
+}
+
+// The keys of the cases that the save of the defaults writes.
+inline KeyOrder savedCaseOrder(const std::vector<SavedCase>& cases)
+{
+    return caseOrder(cases, [](const SavedCase& c) { return c.savedDefault != nullptr; });
+}
+
+// For each number from first to last, the key of each prefix followed by
+// the number.
+inline KeyOrder numberedKeys(const std::string& section, std::initializer_list<const char*> prefixes, int first,
+                             int last)
+{
+    KeyOrder order;
+    for (int n = first; n <= last; ++n) {
+        for (const char* prefix : prefixes)
+            order.emplace_back(section, prefix + std::to_string(n));
+    }
+    return order;
+}
+
+// The orders one after the other.
+inline KeyOrder joinOrders(std::initializer_list<KeyOrder> parts)
+{
+    KeyOrder order;
+    for (const KeyOrder& part : parts)
+        order.insert(order.end(), part.begin(), part.end());
+    return order;
 }
 
 // Saves into a fresh ini and checks that each section of the cases holds
-// exactly their keys in their order; answers the ini.
-inline IniFileManager* checkCaseOrder(QXImageConf& conf, const std::vector<KeyCase>& cases)
+// exactly their keys and that the save wrote them in the cases' order;
+// answers the ini.
+inline SequenceIni* checkCaseOrder(QXImageConf& conf, const std::vector<KeyCase>& cases)
 {
-    IniFileManager* ini = saveFresh(conf);
+    SequenceIni* ini = saveFresh(conf);
     std::map<std::string, std::vector<std::string>> expected;
     for (const KeyCase& c : cases)
         expected[c.section].push_back(c.key);
     for (const auto& [section, keys] : expected)
         EXPECT_EQ(keysOf(*ini, section), keys) << section;
+    checkWrittenInOrder(*ini, caseOrder(cases));
     return ini;
 }
 

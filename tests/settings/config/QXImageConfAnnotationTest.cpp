@@ -131,46 +131,78 @@ TEST(QXImageConfAnnotation, DefaultsAndNonDefaultValues)
     }
 }
 
+// The save order of the annotation settings: the entry switches, the
+// cardio-thoracic ratio and result keys, the colours and widths, the
+// measurement keys up to the peak settings, the cursor and tracker keys,
+// [AUTOAREA] and [ECHOCALIBRATION], the fixed texts, the palettes and the
+// quantitative colour. A result format adds its keys after the ratio's.
+KeyOrder annotationOrder()
+{
+    const auto keys = [](const char* section, std::initializer_list<const char*> names) {
+        KeyOrder order;
+        for (const char* name : names)
+            order.emplace_back(section, name);
+        return order;
+    };
+    const char* a = "ANNOTATION";
+    return joinOrders({
+        keys(a, {"PREVSTATELOAD", "IMECONTROL", "ANTONFLAG", "AUTO_NUMBER", "NUMBER_OF_STACK", "ARROWTEXT",
+                 "ENTERFINISH", "QUICKARROWLENGTH", "INITIAL_NO_SELECT", "ANT_NO_ZOOM_WIDTH", "WARN_UNSAVED_DATA",
+                 "CRATIO", "CRATIO:DRAW_BICOLOR", "CRATIO:BREAST_COLOR", "CRATIO:HART_COLOR", "EVERYCOPY_RESULT"}),
+        numberedKeys(a, {"COLOR"}, 1, 13),
+        keys(a, {"COLOR_CYCLE"}),
+        numberedKeys(a, {"WIDTH"}, 1, 6),
+        keys("PRECISECIRRCLE_ROI_PRESET", {"PRECISECIRCLE_ROI_DISP_TYPE"}),
+        numberedKeys("PRECISECIRRCLE_ROI_PRESET", {"PRECISECIRCLE_ROI_PRESET_VALUE:"}, 0, 4),
+        keys(a, {"SUVTYPE", "PEAKTYPE", "PEAKSIZE", "PEAKTYPEVOI", "PEAKVOLUMEVOI", "NO_ANTCURSOR", "PLUS_ANTCURSOR",
+                 "DRAW_CIRCLE_CENTER", "TRACKER_TYPE", "TRACKER_SIZE", "ANT_POINT_DOMAIN"}),
+        keys("AUTOAREA", {"CRUSTER_SIZE", "HISTGRAM_BIAS", "EXPANSION", "CONTRACTION", "CROP"}),
+        keys("ECHOCALIBRATION", {"SERIES_CALIBRATION"}),
+        numberedKeys(a, {"FIXEDTEXT:", "FIXEDCOLOR:", "FIXEDFILL:"}, 1, 20),
+        keys(a, {"PALETTE:ANT", "PALETTE:MARKING", "PALETTE:MEASURE", "PALETTE:OPERATION", "QLV_COLOR"}),
+    });
+}
+
+// Each MTV preset's threshold, then its type.
+KeyOrder mtvOrder()
+{
+    return numberedKeys("MTV_PRESET", {"MTV_PRESET_VAL:", "MTV_PRESET_TYPE:"}, 1, 15);
+}
+
+// The keys of the order in one section.
+std::vector<std::string> keysIn(const KeyOrder& order, const std::string& section)
+{
+    std::vector<std::string> keys;
+    for (const auto& [s, key] : order) {
+        if (s == section)
+            keys.push_back(key);
+    }
+    return keys;
+}
+
 TEST(QXImageConfAnnotation, TheSaveWritesTheKeysInTheirOrder)
 {
+    for (const char* text : {"", "[ANNOTATION]\nRESULTTYPE=single\nPALETTE:PERFUSIONANALYSIS=\nLBM_FORMULA=3\n"}) {
+        QXImageConf conf;
+        loadText(conf, text);
+        SequenceIni* ini = saveFresh(conf);
+        checkWrittenInOrder(*ini, annotationOrder(), text);
+        checkWrittenInOrder(*ini, mtvOrder(), text);
+        // Each section holds exactly these keys; the kept result format key
+        // follows the ratio's colours.
+        std::vector<std::string> annotation = keysIn(annotationOrder(), "ANNOTATION");
+        if (*text) {
+            auto at = std::find(annotation.begin(), annotation.end(), "EVERYCOPY_RESULT");
+            annotation.insert(at, "RESULTTYPE");
+        }
+        EXPECT_EQ(keysOf(*ini, "ANNOTATION"), annotation) << text;
+        for (const char* section : {"PRECISECIRRCLE_ROI_PRESET", "AUTOAREA", "ECHOCALIBRATION"})
+            EXPECT_EQ(keysOf(*ini, section), keysIn(annotationOrder(), section)) << section;
+        EXPECT_EQ(keysOf(*ini, "MTV_PRESET"), keysIn(mtvOrder(), "MTV_PRESET"));
+    }
     QXImageConf conf;
-    loadText(conf, "[ANNOTATION]\nRESULTTYPE=single\nPALETTE:PERFUSIONANALYSIS=\nLBM_FORMULA=3\n");
+    loadText(conf, "");
     IniFileManager* ini = saveFresh(conf);
-    std::vector<std::string> order = {"PREVSTATELOAD",     "IMECONTROL",       "ANTONFLAG",          "AUTO_NUMBER",
-                                      "NUMBER_OF_STACK",   "ARROWTEXT",        "ENTERFINISH",        "QUICKARROWLENGTH",
-                                      "INITIAL_NO_SELECT", "ANT_NO_ZOOM_WIDTH", "WARN_UNSAVED_DATA", "CRATIO",
-                                      "CRATIO:DRAW_BICOLOR", "CRATIO:BREAST_COLOR", "CRATIO:HART_COLOR",
-                                      "RESULTTYPE",        "EVERYCOPY_RESULT"};
-    for (int n = 1; n <= 13; ++n)
-        order.push_back("COLOR" + std::to_string(n));
-    order.push_back("COLOR_CYCLE");
-    for (int n = 1; n <= 6; ++n)
-        order.push_back("WIDTH" + std::to_string(n));
-    for (const char* key : {"SUVTYPE", "PEAKTYPE", "PEAKSIZE", "PEAKTYPEVOI", "PEAKVOLUMEVOI", "NO_ANTCURSOR",
-                            "PLUS_ANTCURSOR", "DRAW_CIRCLE_CENTER", "TRACKER_TYPE", "TRACKER_SIZE",
-                            "ANT_POINT_DOMAIN"})
-        order.push_back(key);
-    for (int n = 1; n <= 20; ++n) {
-        order.push_back("FIXEDTEXT:" + std::to_string(n));
-        order.push_back("FIXEDCOLOR:" + std::to_string(n));
-        order.push_back("FIXEDFILL:" + std::to_string(n));
-    }
-    for (const char* key : {"PALETTE:ANT", "PALETTE:MARKING", "PALETTE:MEASURE", "PALETTE:OPERATION", "QLV_COLOR"})
-        order.push_back(key);
-    EXPECT_EQ(keysOf(*ini, "ANNOTATION"), order);
-    std::vector<std::string> precise = {"PRECISECIRCLE_ROI_DISP_TYPE"};
-    for (int i = 0; i <= 4; ++i)
-        precise.push_back("PRECISECIRCLE_ROI_PRESET_VALUE:" + std::to_string(i));
-    EXPECT_EQ(keysOf(*ini, "PRECISECIRRCLE_ROI_PRESET"), precise);
-    EXPECT_EQ(keysOf(*ini, "AUTOAREA"),
-              (std::vector<std::string>{"CRUSTER_SIZE", "HISTGRAM_BIAS", "EXPANSION", "CONTRACTION", "CROP"}));
-    EXPECT_EQ(keysOf(*ini, "ECHOCALIBRATION"), std::vector<std::string>{"SERIES_CALIBRATION"});
-    std::vector<std::string> mtv;
-    for (int n = 1; n <= 15; ++n) {
-        mtv.push_back("MTV_PRESET_VAL:" + std::to_string(n));
-        mtv.push_back("MTV_PRESET_TYPE:" + std::to_string(n));
-    }
-    EXPECT_EQ(keysOf(*ini, "MTV_PRESET"), mtv);
     EXPECT_EQ(valueOf(*ini, "MTV_PRESET", "MTV_PRESET_VAL:4"), "2.5");
     EXPECT_EQ(valueOf(*ini, "MTV_PRESET", "MTV_PRESET_TYPE:4"), "1");
     EXPECT_EQ(valueOf(*ini, "MTV_PRESET", "MTV_PRESET_VAL:15"), "0");
@@ -422,6 +454,16 @@ TEST(QXImageConfAnnotationFile, ReadButNeverWrittenAreThePerfusionPaletteAndTheF
 std::string annotationStretchFixture()
 {
     return annotationFixture();
+}
+
+KeyOrder annotationSaveOrder()
+{
+    return annotationOrder();
+}
+
+KeyOrder mtvPresetSaveOrder()
+{
+    return mtvOrder();
 }
 
 } // namespace mtm

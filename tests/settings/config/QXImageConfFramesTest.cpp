@@ -1,4 +1,5 @@
 #include "QXImageConfTestHost.h"
+#include "ViewerIniStretches.h"
 
 #include <gtest/gtest.h>
 
@@ -21,18 +22,21 @@ void loadText(QXImageConf& conf, const std::string& text)
     conf.loadViewerSettings();
 }
 
-TEST(QXImageConfFrames, DefaultsAndNonDefaultValuesFromTheTable)
+using FC = const QXImageConf&;
+
+struct FrameCase {
+    const char* key;
+    const char* value;
+    std::string (*get)(FC);
+    const char* defaultText;
+};
+
+// [ZURUROZUVOREV] in the order of reading.
+const std::vector<FrameCase>& frameCases()
 {
-    using C = const QXImageConf&;
-    struct Case {
-        const char* key;
-        const char* value;
-        std::string (*get)(C);
-        const char* defaultText;
-    };
-#define FRAME_COLOR(member) [](C c) { return colorText(c.member); }
-#define FRAME_INT(member) [](C c) { return std::to_string(c.member); }
-    const Case cases[] = {
+#define FRAME_COLOR(member) [](FC c) { return colorText(c.member); }
+#define FRAME_INT(member) [](FC c) { return std::to_string(c.member); }
+    static const std::vector<FrameCase> cases = {
         {"BGCOLOR", "1,2,3", FRAME_COLOR(bgColor), "0,0,0"},
         {"INVCOLOR", "4,5,6", FRAME_COLOR(invColor), "0,0,0"},
         {"CHARTISTCOLOR", "7,8,9", FRAME_COLOR(chartistColor), "180,180,180"},
@@ -52,22 +56,40 @@ TEST(QXImageConfFrames, DefaultsAndNonDefaultValuesFromTheTable)
         {"FUSION_FRAMECOLOR", "28,29,30", FRAME_COLOR(fusionFrameColor), "200,200,200"},
         {"FUSION_REFLINECOLOR", "31,32,33", FRAME_COLOR(fusionRefLineColor), "200,200,200"},
         {"FUSION_REFLINEWIDTH", "4", FRAME_INT(fusionRefLineWidth), "1"},
-        {"DRAW_FLAGRECT", "true", [](C c) { return std::string(c.drawFlagRect ? "true" : "false"); }, "false"},
+        {"DRAW_FLAGRECT", "true", [](FC c) { return std::string(c.drawFlagRect ? "true" : "false"); }, "false"},
         {"FLAGRECT_COLOR", "34,35,36", FRAME_COLOR(flagRectColor), "255,255,0"},
         {"FLAGRECT_WIDTH", "11", FRAME_INT(flagRectWidth), "1"},
         {"DRAWMARGIN", "12", FRAME_INT(drawMargin), "2"},
     };
 #undef FRAME_COLOR
 #undef FRAME_INT
+    return cases;
+}
+
+// The save writes DRAWMARGIN right after the chart line width.
+const std::vector<std::string>& frameSaveOrder()
+{
+    static const std::vector<std::string> order = {
+        "BGCOLOR", "INVCOLOR", "CHARTISTCOLOR", "CHARTISTWIDTH", "DRAWMARGIN", "FOCUS_FRAMECOLOR",
+        "FOCUS_FRAMEWIDTH", "FOCUS_REFLINECOLOR", "FOCUS_REFLINEWIDTH", "LIMIT_REFLINECOLOR", "LIMIT_REFLINEWIDTH",
+        "SELECT_FRAMECOLOR", "SELECT_FRAMEWIDTH", "SELECT_REFLINECOLOR", "SELECT_REFLINEWIDTH",
+        "SELIMIT_REFLINECOLOR", "SELIMIT_REFLINEWIDTH", "FUSION_FRAMECOLOR", "FUSION_REFLINECOLOR",
+        "FUSION_REFLINEWIDTH", "DRAW_FLAGRECT", "FLAGRECT_COLOR", "FLAGRECT_WIDTH"};
+    return order;
+}
+
+TEST(QXImageConfFrames, DefaultsAndNonDefaultValuesFromTheTable)
+{
+    const std::vector<FrameCase>& cases = frameCases();
     {
         QXImageConf conf;
         loadText(conf, "");
-        for (const Case& c : cases)
+        for (const FrameCase& c : cases)
             EXPECT_EQ(c.get(conf), c.defaultText) << c.key;
         EXPECT_EQ(conf.defaultDivide.x, 2);
         EXPECT_EQ(conf.defaultDivide.y, 2);
     }
-    for (const Case& c : cases) {
+    for (const FrameCase& c : cases) {
         QXImageConf conf;
         loadText(conf, std::string("[ZURUROZUVOREV]\n") + c.key + "=" + c.value + "\n");
         EXPECT_EQ(c.get(conf), c.value) << c.key;
@@ -134,13 +156,7 @@ TEST(QXImageConfFrames, TheSaveWritesTheSectionInItsOrderAndNoDivision)
     conf.saveViewerSettings();
     std::vector<std::string> keys;
     ini->getKeyNames(keys, "ZURUROZUVOREV", "");
-    const std::vector<std::string> order = {
-        "BGCOLOR", "INVCOLOR", "CHARTISTCOLOR", "CHARTISTWIDTH", "DRAWMARGIN", "FOCUS_FRAMECOLOR",
-        "FOCUS_FRAMEWIDTH", "FOCUS_REFLINECOLOR", "FOCUS_REFLINEWIDTH", "LIMIT_REFLINECOLOR", "LIMIT_REFLINEWIDTH",
-        "SELECT_FRAMECOLOR", "SELECT_FRAMEWIDTH", "SELECT_REFLINECOLOR", "SELECT_REFLINEWIDTH",
-        "SELIMIT_REFLINECOLOR", "SELIMIT_REFLINEWIDTH", "FUSION_FRAMECOLOR", "FUSION_REFLINECOLOR",
-        "FUSION_REFLINEWIDTH", "DRAW_FLAGRECT", "FLAGRECT_COLOR", "FLAGRECT_WIDTH"};
-    EXPECT_EQ(keys, order);
+    EXPECT_EQ(keys, frameSaveOrder());
     EXPECT_FALSE(ini->hasKey("OPTION", "DEFAULTDIVIDE"));
     EXPECT_EQ(ini->getValue("ZURUROZUVOREV", "FOCUS_FRAMECOLOR", ""), "200,200,200");
     EXPECT_EQ(ini->getValue("ZURUROZUVOREV", "DRAW_FLAGRECT", ""), "false");
@@ -152,3 +168,23 @@ TEST(QXImageConfFrames, TheSaveWritesTheSectionInItsOrderAndNoDivision)
 }
 
 } // namespace
+
+namespace mtm {
+
+std::string framesStretchFixture()
+{
+    std::string text = "[OPTION]\nDEFAULTDIVIDE=3,4\n[ZURUROZUVOREV]\n";
+    for (const FrameCase& c : frameCases())
+        text += std::string(c.key) + "=" + c.value + "\n";
+    return text;
+}
+
+KeyOrder framesSaveOrder()
+{
+    KeyOrder order;
+    for (const std::string& key : frameSaveOrder())
+        order.emplace_back("ZURUROZUVOREV", key);
+    return order;
+}
+
+} // namespace mtm

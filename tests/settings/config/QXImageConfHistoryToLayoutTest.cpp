@@ -652,6 +652,17 @@ TEST(QXImageConfHistoryToLayout, TheSaveBeginsWithTheseSectionsInOrder)
                                         "FUNCTION_MOUSEWHEEL_ON_THUMBNAIL", "FUNCTION_SHIFTMOUSEWHEEL_ON_THUMBNAIL"}));
 }
 
+// Across its sections the stretch writes its saved keys in one sequence,
+// from the defaults and from a file of values.
+TEST(QXImageConfHistoryToLayout, TheSaveWritesTheStretchInOneSequence)
+{
+    for (const std::string& text : {std::string(), hlFixture(hlAllCases())}) {
+        QXImageConf conf;
+        loadText(conf, text);
+        checkWrittenInOrder(*saveFresh(conf), historyToLayoutSaveOrder(), text.empty() ? "defaults" : "values");
+    }
+}
+
 TEST(QXImageConfHistoryToLayout, AMissingOrMalformedValueGivesTheDefaultWithOneLogLine)
 {
     checkMissingAndMalformed({
@@ -734,14 +745,9 @@ std::string historyToLayoutStretchFixture()
     return hlFixture(hlAllCases());
 }
 
-std::vector<std::pair<std::string, std::string>> historyToLayoutSaveOrder()
+KeyOrder historyToLayoutSaveOrder()
 {
-    std::vector<std::pair<std::string, std::string>> order;
-    for (const HlCase& c : hlAllCases()) {
-        if (c.savedDefault)
-            order.emplace_back(c.section, c.key);
-    }
-    return order;
+    return savedCaseOrder(hlAllCases());
 }
 
 } // namespace mtm

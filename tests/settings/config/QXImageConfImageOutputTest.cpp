@@ -302,4 +302,9 @@ std::string imageOutputStretchFixture()
     return fixtureOf(cases);
 }
 
+KeyOrder imageOutputSaveOrder()
+{
+    return joinOrders({caseOrder(outputCases()), caseOrder(windowCases())});
+}
+
 } // namespace mtm

@@ -129,16 +129,31 @@ TEST(QXImageConfPopups, GripStaysEmptyOnlyWithBothListMenuSwitches)
     }
 }
 
+// The main menu, then the pop-up menus in the order of their kinds and
+// the pop-up switches.
+KeyOrder popupSaveOrder()
+{
+    KeyOrder order = {{"MAINMENU", "TYPE"}};
+    for (const char* key : kPopupKeys)
+        order.emplace_back("POPUP", key);
+    for (const char* key : {"SHORTCUTKEY", "USE_ANTTOOL", "USE_ANT_USERSELECT", "USE_ANT_SAVE"})
+        order.emplace_back("POPUP", key);
+    return order;
+}
+
+// The label and the commands of each of the 99 macros.
+KeyOrder macroSaveOrder()
+{
+    return numberedKeys("MACRO", {"LABEL:", "COMMAND:"}, 1, 99);
+}
+
 TEST(QXImageConfPopups, TheSaveWritesTheMenusInTheirOrder)
 {
     QXImageConf conf;
     loadText(conf, "[POPUP]\nTONEBAR=ZOOM_IN\nITEM=CLIP_IMAGE\n[MAINMENU]\nTYPE=x\n");
-    IniFileManager* ini = saveFresh(conf);
-    EXPECT_EQ(keysOf(*ini, "MAINMENU"), std::vector<std::string>{"TYPE"});
-    EXPECT_EQ(keysOf(*ini, "POPUP"),
-              (std::vector<std::string>{"ITEM", "GRIP", "STEREO", "MOVE", "SCROLL", "FUSION", "ANTTOOL", "HISTORY",
-                                        "THUMB", "TONEBAR", "SHORTCUTKEY", "USE_ANTTOOL", "USE_ANT_USERSELECT",
-                                        "USE_ANT_SAVE"}));
+    SequenceIni* ini = saveFresh(conf);
+    checkWrittenInOrder(*ini, popupSaveOrder());
+    EXPECT_EQ(keysOf(*ini, "MAINMENU").size() + keysOf(*ini, "POPUP").size(), popupSaveOrder().size());
     EXPECT_EQ(valueOf(*ini, "POPUP", "TONEBAR"), "ZOOM_IN");
     EXPECT_EQ(valueOf(*ini, "POPUP", "USE_ANT_USERSELECT"), "true");
 }
@@ -161,15 +176,13 @@ TEST(QXImageConfMacros, LabelsAndCommandsOfAllNinetyNine)
     // No [MACRO]: 99 empty macros, all written.
     QXImageConf empty;
     loadText(empty, "");
-    std::vector<std::string> order;
     for (int n = 1; n <= 99; ++n) {
         EXPECT_TRUE(empty.macros[static_cast<std::size_t>(n - 1)].label.empty());
         EXPECT_TRUE(empty.macros[static_cast<std::size_t>(n - 1)].commands.empty());
-        order.push_back("LABEL:" + std::to_string(n));
-        order.push_back("COMMAND:" + std::to_string(n));
     }
-    IniFileManager* saved = saveFresh(empty);
-    EXPECT_EQ(keysOf(*saved, "MACRO"), order);
+    SequenceIni* saved = saveFresh(empty);
+    checkWrittenInOrder(*saved, macroSaveOrder());
+    EXPECT_EQ(keysOf(*saved, "MACRO").size(), macroSaveOrder().size());
     EXPECT_EQ(valueOf(*saved, "MACRO", "LABEL:99"), "");
     EXPECT_EQ(valueOf(*saved, "MACRO", "COMMAND:99"), "");
 }
@@ -271,6 +284,14 @@ std::vector<KeyCase> presetCases()
     return cases;
 }
 
+// The preset keys in the order of their cases, those of the user zoom
+// table or those of the others.
+KeyOrder presetSaveOrder(bool userZoom)
+{
+    return caseOrder(presetCases(),
+                     [userZoom](const KeyCase& c) { return (std::string(c.section) == "USERZOOM") == userZoom; });
+}
+
 TEST(QXImageConfPresets, DefaultsAndNonDefaultValues)
 {
     util::initMessageTable("en");
@@ -357,6 +378,16 @@ TEST(QXImageConfMenusFile, EveryKeyReadIsWritten)
 std::string menusStretchFixture()
 {
     return menusFixture();
+}
+
+KeyOrder menusSaveOrder()
+{
+    return joinOrders({popupSaveOrder(), macroSaveOrder(), presetSaveOrder(true)});
+}
+
+KeyOrder mprPresetSaveOrder()
+{
+    return presetSaveOrder(false);
 }
 
 } // namespace mtm

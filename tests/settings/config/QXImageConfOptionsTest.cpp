@@ -85,71 +85,42 @@ IniFileManager* optLoad(QXImageConf& conf, const std::string& text)
     return raw;
 }
 
-// The save into a fresh viewer ini, which the settings then hold.
-IniFileManager* optSaveFresh(QXImageConf& conf)
-{
-    auto fresh = std::make_unique<IniFileManager>();
-    IniFileManager* ini = fresh.get();
-    conf.adoptIniFile(std::move(fresh));
-    conf.saveViewerSettings();
-    return ini;
-}
-
 std::string optFixture(const std::vector<OptionCase>& cases)
 {
     return mtm::sectionFixture(cases, [](const OptionCase& c) { return std::string(c.text); });
 }
 
-// The keys of the cases as the save wrote them, section by section, in the
-// file's order.
-std::vector<std::string> optSavedOrder(const IniFileManager& ini, const std::vector<OptionCase>& cases)
+// The saved keys of the cases in the order of the table (the save order
+// where the settings keep the table's).
+mtm::KeyOrder optTableOrder(const std::vector<OptionCase>& cases)
 {
-    return mtm::savedKeyOrder(ini, cases);
+    return mtm::caseOrder(cases, [](const OptionCase& c) { return c.defaultSaved != nullptr; });
 }
 
-// The table order of the saved keys (the save order where the settings
-// keep the table's).
-std::vector<std::string> optTableOrder(const std::vector<OptionCase>& cases)
+mtm::KeyOrder optPrefixed(const char* section, const std::vector<std::string>& keys)
 {
-    std::vector<std::string> sections;
-    for (const OptionCase& c : cases) {
-        if (std::find(sections.begin(), sections.end(), c.section) == sections.end())
-            sections.push_back(c.section);
-    }
-    std::vector<std::string> out;
-    for (const std::string& section : sections) {
-        for (const OptionCase& c : cases) {
-            if (c.section == section && c.defaultSaved)
-                out.push_back(section + " " + c.key);
-        }
-    }
-    return out;
-}
-
-std::vector<std::string> optPrefixed(const char* section, const std::vector<std::string>& keys)
-{
-    std::vector<std::string> out;
+    mtm::KeyOrder out;
     for (const std::string& k : keys)
-        out.push_back(std::string(section) + " " + k);
+        out.emplace_back(section, k);
     return out;
 }
 
 // Defaults, non-default values and the save order of one table.
-void optCheckPart(const std::vector<OptionCase>& cases, const std::vector<std::string>& saveOrder)
+void optCheckPart(const std::vector<OptionCase>& cases, const mtm::KeyOrder& saveOrder)
 {
     {
         QXImageConf conf;
         optLoad(conf, "");
         for (const OptionCase& c : cases)
             EXPECT_EQ(c.get(conf), c.defaultValue) << c.key << " missing";
-        IniFileManager* ini = optSaveFresh(conf);
+        mtm::SequenceIni* ini = mtm::saveFresh(conf);
         for (const OptionCase& c : cases) {
             if (c.defaultSaved)
                 EXPECT_EQ(ini->getValue(c.section, c.key, "<none>"), c.defaultSaved) << c.key << " default saved";
             else
                 EXPECT_FALSE(ini->hasKey(c.section, c.key)) << c.key << " is never written";
         }
-        EXPECT_EQ(optSavedOrder(*ini, cases), saveOrder);
+        mtm::checkWrittenInOrder(*ini, saveOrder, "defaults");
     }
     // One key at a time, then all at once.
     for (const OptionCase& c : cases) {
@@ -165,14 +136,14 @@ void optCheckPart(const std::vector<OptionCase>& cases, const std::vector<std::s
     optLoad(conf, optFixture(cases));
     for (const OptionCase& c : cases)
         EXPECT_EQ(c.get(conf), c.loaded) << c.key << " in the fixture";
-    IniFileManager* ini = optSaveFresh(conf);
+    mtm::SequenceIni* ini = mtm::saveFresh(conf);
     for (const OptionCase& c : cases) {
         if (c.defaultSaved)
             EXPECT_EQ(ini->getValue(c.section, c.key, "<none>"), c.saved) << c.key << " saved";
         else
             EXPECT_FALSE(ini->hasKey(c.section, c.key)) << c.key << " is never written";
     }
-    EXPECT_EQ(optSavedOrder(*ini, cases), saveOrder);
+    mtm::checkWrittenInOrder(*ini, saveOrder, "values");
 }
 
 const std::vector<OptionCase>& selectionCases()
@@ -395,6 +366,30 @@ const std::vector<OptionCase>& zoomCases()
     return cases;
 }
 
+// The study opening keys in the order of their save.
+mtm::KeyOrder studyOpenOrder()
+{
+    return optPrefixed(
+        "OPTION", {"EVERLOAD_THINSLICE", "OPEN_STUDYWINDOW", "OPEN_REPORT", "RESET_MONITOR_SPLIT",
+                   "DEFAULT_MONITOR_SPLIT", "PR1OPENTYPE", "QXPALETTE_IMAGESIZE", "PRSIMAGE", "STEREO_OFFSET_SYNC",
+                   "RECONT_FUSION_SCALESYNC", "GAMMA_PARAMETER_INVERSE", "USE_MINIBRW", "DIFFSERIES_RECON",
+                   "LAYOUTCHANGEMPRCLOSE", "SAVEPATIENTNAMETITLE", "CHECKPRESENTATIONPASSWD", "SLIDINGSTARTCENTER",
+                   "SLIDINGCENTERDISP"});
+}
+
+// The paging keys in the order of their save: the top position after the
+// position, the frame time never.
+mtm::KeyOrder pagingOrder()
+{
+    return optPrefixed(
+        "PAGING", {"PAGINGLOOP", "FASTPAGING", "PAGINGACCEL", "CTRLPAGINGSLAB", "CTRLPAGINGFUSIONSYNC", "ACCEL_TIMER",
+                   "PAGING_LIMIT", "RANGEOUTCONTROL", "PAGEPAGING", "PAGEPAGING_LIMIT",
+                   "PAGEPAGING_SELECTSAMESLICE_SYNC", "PAGEPAGING_SELECTSAMESLICE_SYNC_SIZE",
+                   "PAGEPAGING_SELECTSAMESLICE_SYNC_POS", "PAGEPAGING_SELECTSAMESLICE_SYNC_TOPPOS",
+                   "PAGEPAGING_SELECTSAMESLICE_SYNC2STACKSERIES", "STACKPAGING", "HIDEFRAMEMOVE", "HtoF", "LtoR",
+                   "PtoA", "SERIESJUMP_CUR", "SERIESJUMP_ONLYACTIVESTACK", "SERIESJUMP_SEAMLESS"});
+}
+
 // The message tables and the Japanese language for the tables' defaults.
 class ViewerOptions : public ::testing::Test {
 protected:
@@ -418,13 +413,7 @@ TEST_F(ViewerOptions, HistoryReplacementAndSeriesMenus)
 
 TEST_F(ViewerOptions, StudyOpeningSavesInItsOwnOrder)
 {
-    const std::vector<std::string> order = optPrefixed(
-        "OPTION", {"EVERLOAD_THINSLICE", "OPEN_STUDYWINDOW", "OPEN_REPORT", "RESET_MONITOR_SPLIT",
-                   "DEFAULT_MONITOR_SPLIT", "PR1OPENTYPE", "QXPALETTE_IMAGESIZE", "PRSIMAGE", "STEREO_OFFSET_SYNC",
-                   "RECONT_FUSION_SCALESYNC", "GAMMA_PARAMETER_INVERSE", "USE_MINIBRW", "DIFFSERIES_RECON",
-                   "LAYOUTCHANGEMPRCLOSE", "SAVEPATIENTNAMETITLE", "CHECKPRESENTATIONPASSWD", "SLIDINGSTARTCENTER",
-                   "SLIDINGCENTERDISP"});
-    optCheckPart(studyOpenCases(), order);
+    optCheckPart(studyOpenCases(), studyOpenOrder());
 }
 
 TEST_F(ViewerOptions, ToolBarButtonsAndSeriesList)
@@ -434,14 +423,7 @@ TEST_F(ViewerOptions, ToolBarButtonsAndSeriesList)
 
 TEST_F(ViewerOptions, PagingSavesTheTopPositionAfterThePosition)
 {
-    const std::vector<std::string> order = optPrefixed(
-        "PAGING", {"PAGINGLOOP", "FASTPAGING", "PAGINGACCEL", "CTRLPAGINGSLAB", "CTRLPAGINGFUSIONSYNC", "ACCEL_TIMER",
-                   "PAGING_LIMIT", "RANGEOUTCONTROL", "PAGEPAGING", "PAGEPAGING_LIMIT",
-                   "PAGEPAGING_SELECTSAMESLICE_SYNC", "PAGEPAGING_SELECTSAMESLICE_SYNC_SIZE",
-                   "PAGEPAGING_SELECTSAMESLICE_SYNC_POS", "PAGEPAGING_SELECTSAMESLICE_SYNC_TOPPOS",
-                   "PAGEPAGING_SELECTSAMESLICE_SYNC2STACKSERIES", "STACKPAGING", "HIDEFRAMEMOVE", "HtoF", "LtoR",
-                   "PtoA", "SERIESJUMP_CUR", "SERIESJUMP_ONLYACTIVESTACK", "SERIESJUMP_SEAMLESS"});
-    optCheckPart(pagingCases(), order);
+    optCheckPart(pagingCases(), pagingOrder());
 }
 
 TEST_F(ViewerOptions, MouseWindowingAndZoom)
@@ -464,7 +446,7 @@ TEST_F(ViewerOptions, TheOptionKeysAreOneRunInTheGroupOrder)
 {
     QXImageConf conf;
     optLoad(conf, "");
-    IniFileManager* ini = optSaveFresh(conf);
+    mtm::SequenceIni* ini = mtm::saveFresh(conf);
     std::vector<std::string> expected;
     for (const auto* part : {&selectionCases(), &paneCases(), &historyCases(), &studyOpenCases(), &toolBarCases()}) {
         for (const OptionCase& c : *part) {
@@ -495,9 +477,9 @@ TEST_F(ViewerOptions, LoadAndSaveReachAFixedPoint)
     for (const std::string& text : {std::string(), optFixture(optAllCases())}) {
         QXImageConf conf;
         optLoad(conf, text);
-        const std::string first = optSaveFresh(conf)->toText();
+        const std::string first = mtm::saveFresh(conf)->toText();
         optLoad(conf, first);
-        const std::string second = optSaveFresh(conf)->toText();
+        const std::string second = mtm::saveFresh(conf)->toText();
         EXPECT_EQ(first, second);
         EXPECT_FALSE(first.empty());
     }
@@ -614,7 +596,7 @@ void optCheckEdges(const OptEdgeCase* begin, const OptEdgeCase* end)
         optLoad(conf, c->text);
         EXPECT_EQ(c->get(conf), c->loaded) << c->text;
         if (c->saved) {
-            IniFileManager* ini = optSaveFresh(conf);
+            mtm::SequenceIni* ini = mtm::saveFresh(conf);
             EXPECT_EQ(ini->getValue(c->section, c->key, "<none>"), c->saved) << c->text;
         }
     }
@@ -730,7 +712,7 @@ TEST(ViewerOptionsLanguage, TheFixedPitchFontAndTheNameTitleFollowTheLanguage)
         optLoad(conf, "[OPTION]\nSAVEPATIENTNAMETITLE=true\n");
         EXPECT_EQ(conf.seriesMenuFixPitchFont, c.font) << c.code;
         EXPECT_EQ(optFlag(conf.savePatientNameTitle), c.title) << c.code;
-        IniFileManager* ini = optSaveFresh(conf);
+        mtm::SequenceIni* ini = mtm::saveFresh(conf);
         EXPECT_EQ(ini->getValue("OPTION", "SAVEPATIENTNAMETITLE", ""), c.title) << c.code;
         EXPECT_EQ(ini->getValue("STUDY_SERIES_LISTMENU", "SERIESDRAW_MN_FXPITCH_SIZE", ""), c.font) << c.code;
     }
@@ -747,7 +729,7 @@ TEST_F(ViewerOptions, OneLayoutPresetListAcrossReloads)
     EXPECT_EQ(conf.layoutPresets.get(), list);
     ASSERT_EQ(list->entries().size(), 1u);
     EXPECT_EQ(list->entries()[0].second, "MR");
-    IniFileManager* ini = optSaveFresh(conf);
+    mtm::SequenceIni* ini = mtm::saveFresh(conf);
     EXPECT_EQ(ini->getValue("LAYOUTPRESET", "LABEL:1", ""), "MR");
     EXPECT_FALSE(ini->hasKey("LAYOUTPRESET", "DIVIDE:1"));
 }
@@ -793,6 +775,12 @@ namespace mtm {
 std::string optionsStretchFixture()
 {
     return optFixture(optAllCases());
+}
+
+KeyOrder optionsSaveOrder()
+{
+    return joinOrders({optTableOrder(selectionCases()), optTableOrder(paneCases()), optTableOrder(historyCases()),
+                       studyOpenOrder(), optTableOrder(toolBarCases()), pagingOrder(), optTableOrder(zoomCases())});
 }
 
 } // namespace mtm

@@ -232,58 +232,64 @@ TEST(QXImageConfScreening, DefaultsAndNonDefaultValues)
         checkCases(part());
 }
 
+// The [PALETTE] keys in the order of their save: area, shutter,
+// annotation, marking, measurement, MPR/volume, fat, operation, perfusion
+// analysis; then the selection frame.
+KeyOrder paletteSaveOrder()
+{
+    KeyOrder order;
+    for (const char* name : {"AREA", "SHUTTER", "ANNOTATION", "MARKING", "MEASURE", "MPVR", "FAT", "OPRATION",
+                             "PERFUSIONANALYSIS"}) {
+        order.emplace_back("PALETTE", std::string("POS:") + name);
+        order.emplace_back("PALETTE", std::string("POS:") + name + "_OUT");
+        order.emplace_back("PALETTE", std::string("SIZE:") + name);
+    }
+    for (const char* key : {"SELFRAME", "SELFRAME:COLOR", "SELFRAME:THICK"})
+        order.emplace_back("PALETTE", key);
+    return order;
+}
+
+// The keys the two fat-history graph settings write of their defaults, as
+// their own save writes them.
+KeyOrder fatGraphSaveOrder()
+{
+    IniFileManager none;
+    SequenceIni out;
+    OptionFatGraphData screen;
+    screen.load(&none);
+    screen.save(&out);
+    OptionFatGraphDataPrint print;
+    print.load(&none);
+    print.save(&out);
+    return out.sequence;
+}
+
+// The stretch in the order of its save, each table in its own order
+// except the palettes and [ClipInfo]; the fat graphs follow the [FAT] keys.
+KeyOrder screeningOrder()
+{
+    return joinOrders({caseOrder(screeningCases()), paletteSaveOrder(),
+                       {{"ClipInfo", "DATA"}, {"ClipInfo", "SEPARATOR"}, {"ClipInfo", "CRLF"}},
+                       caseOrder(autoPagingCases()), caseOrder(fatCases()), fatGraphSaveOrder(),
+                       caseOrder(reconCases()), caseOrder(spineCases())});
+}
+
 TEST(QXImageConfScreening, TheSaveWritesTheKeysInTheirOrder)
 {
     QXImageConf conf;
     loadText(conf, "");
-    IniFileManager* ini = saveFresh(conf);
-    std::vector<std::string> zvm;
-    for (const KeyCase& c : screeningCases())
-        zvm.push_back(c.key);
-    EXPECT_EQ(keysOf(*ini, "ZVM"), zvm);
-
-    // Area, shutter, annotation, marking, measurement, MPR/volume, fat,
-    // operation, perfusion analysis; then the selection frame.
-    std::vector<std::string> palette;
-    for (const char* name : {"AREA", "SHUTTER", "ANNOTATION", "MARKING", "MEASURE", "MPVR", "FAT", "OPRATION",
-                             "PERFUSIONANALYSIS"}) {
-        palette.push_back(std::string("POS:") + name);
-        palette.push_back(std::string("POS:") + name + "_OUT");
-        palette.push_back(std::string("SIZE:") + name);
-    }
-    for (const char* key : {"SELFRAME", "SELFRAME:COLOR", "SELFRAME:THICK"})
-        palette.push_back(key);
-    EXPECT_EQ(keysOf(*ini, "PALETTE"), palette);
+    SequenceIni* ini = saveFresh(conf);
+    checkWrittenInOrder(*ini, screeningOrder());
     EXPECT_FALSE(ini->hasKey("ANNOTATION", "PALETTE"));
     EXPECT_FALSE(ini->hasKey("ANNOTATION", "OUTRANGE"));
-
-    EXPECT_EQ(keysOf(*ini, "ClipInfo"), (std::vector<std::string>{"DATA", "SEPARATOR", "CRLF"}));
-
-    std::vector<std::string> paging;
-    for (const KeyCase& c : autoPagingCases())
-        paging.push_back(c.key);
-    for (const KeyCase& c : lateAutoPagingCases())
-        paging.push_back(c.key);
-    EXPECT_EQ(keysOf(*ini, "AUTOPAGING"), paging);
+    // The two late keys close [AUTOPAGING].
+    const std::vector<std::string> paging = keysOf(*ini, "AUTOPAGING");
+    ASSERT_EQ(paging.size(), autoPagingCases().size() + 2);
+    EXPECT_EQ(paging[paging.size() - 2], "MULTIPLAYSCALE100");
+    EXPECT_EQ(paging.back(), "CARDIOMODESTARTAUTOPAGING");
     EXPECT_FALSE(ini->hasKey("AUTOPAGING", "KBSPEED:0"));
     EXPECT_FALSE(ini->hasKey("AUTOPAGING", "KBSPEED:10"));
-
-    // [FAT] opens with its twelve keys; the graphs' keys follow.
-    std::vector<std::string> fat = keysOf(*ini, "FAT");
-    ASSERT_GT(fat.size(), 12u);
-    std::vector<std::string> fatExpected;
-    for (const KeyCase& c : fatCases())
-        fatExpected.push_back(c.key);
-    EXPECT_EQ(std::vector<std::string>(fat.begin(), fat.begin() + 12), fatExpected);
-
-    std::vector<std::string> recon;
-    for (const KeyCase& c : reconCases())
-        recon.push_back(c.key);
-    EXPECT_EQ(keysOf(*ini, "RECON"), recon);
-
-    for (int n = 0; n < 6; ++n)
-        EXPECT_EQ(keysOf(*ini, "SPINE_LABEL:" + std::to_string(n)),
-                  (std::vector<std::string>{"NAME", "START_LABEL", "DIRECTION", "ARROW_TYPE", "DIAMETER"}));
+    EXPECT_EQ(keysOf(*ini, "FAT").size(), fatCases().size() + fatGraphSaveOrder().size());
     EXPECT_TRUE(keysOf(*ini, "SPINE_LABEL:6").empty());
 
     // The values written are the defaults as their texts.
@@ -545,6 +551,16 @@ TEST(QXImageConfScreening, SpineLabelEdgeCases)
 std::string screeningStretchFixture()
 {
     return fixtureOf(allCases()) + "[ANNOTATION]\nPALETTE=right\nOUTRANGE=true\n";
+}
+
+KeyOrder screeningSaveOrder()
+{
+    return screeningOrder();
+}
+
+KeyOrder lateAutoPagingSaveOrder()
+{
+    return caseOrder(lateAutoPagingCases());
 }
 
 } // namespace mtm

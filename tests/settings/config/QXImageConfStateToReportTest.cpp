@@ -248,42 +248,25 @@ std::string strFixture(const std::vector<StrCase>& cases, const std::set<std::st
     return sectionFixture(cases, [](const StrCase& c) { return std::string(c.value); }, leftOut);
 }
 
-// The saved keys of the cases in the order the save wrote them, section by
-// section in the order the cases name the sections.
-std::vector<std::string> strSavedOrder(const IniFile& ini, const std::vector<StrCase>& cases)
-{
-    return savedKeyOrder(ini, cases);
-}
-
-std::vector<std::string> strCaseOrder(const std::vector<StrCase>& cases)
-{
-    std::vector<std::string> out;
-    for (const StrCase& c : cases) {
-        if (c.savedDefault)
-            out.push_back(std::string(c.section) + " " + c.key);
-    }
-    return out;
-}
-
 // Defaults, each key alone, the whole fixture and the saves of both.
 void strCheck(const std::vector<StrCase>& cases, ConfHost* host = nullptr, const std::string& fixtureExtra = "",
               const std::set<std::string>& leftOutOfFixture = {})
 {
-    const std::vector<std::string> order = strCaseOrder(cases);
+    const KeyOrder order = savedCaseOrder(cases);
     {
         QXImageConf conf;
         conf.setHost(host);
         loadText(conf, "");
         for (const StrCase& c : cases)
             EXPECT_EQ(c.get(conf), c.defaultValue) << c.key << " default";
-        IniFileManager* ini = saveFresh(conf);
+        SequenceIni* ini = saveFresh(conf);
         for (const StrCase& c : cases) {
             if (c.savedDefault)
                 EXPECT_EQ(valueOf(*ini, c.section, c.key), c.savedDefault) << c.key << " default saved";
             else
                 EXPECT_FALSE(ini->hasKey(c.section, c.key)) << c.key << " is never written";
         }
-        EXPECT_EQ(strSavedOrder(*ini, cases), order);
+        checkWrittenInOrder(*ini, order, "defaults");
     }
     for (const StrCase& c : cases) {
         QXImageConf conf;
@@ -294,7 +277,7 @@ void strCheck(const std::vector<StrCase>& cases, ConfHost* host = nullptr, const
     QXImageConf conf;
     conf.setHost(host);
     loadText(conf, strFixture(cases, leftOutOfFixture) + fixtureExtra);
-    IniFileManager* ini = saveFresh(conf);
+    SequenceIni* ini = saveFresh(conf);
     for (const StrCase& c : cases) {
         if (leftOutOfFixture.count(c.key))
             continue;
@@ -303,7 +286,7 @@ void strCheck(const std::vector<StrCase>& cases, ConfHost* host = nullptr, const
         else
             EXPECT_FALSE(ini->hasKey(c.section, c.key)) << c.key << " is never written";
     }
-    EXPECT_EQ(strSavedOrder(*ini, cases), order);
+    checkWrittenInOrder(*ini, order, "values");
 }
 
 // A host with the beta mode off in its start-up ini, and with the common
@@ -582,27 +565,31 @@ TEST(QXImageConfStateToReport, PresentationStateReportAndEcg)
     EXPECT_LT(at("ECG"), at("SR"));
 }
 
-TEST(QXImageConfStateToReport, TheSaveWritesTheSectionsInTheirOrder)
+// The stretch in the order of its save: the [STATE] keys, [BIPLANE] right
+// after them, the scene labels and the similar-series factor, the two late
+// auto-paging keys, the added storage, the focus-stack and file-name keys,
+// then [GSPS], [ECG], [SR].
+KeyOrder strSaveOrder()
+{
+    return joinOrders({savedCaseOrder(shapeCases()), savedCaseOrder(paneCases()), savedCaseOrder(biplaneCases()),
+                       savedCaseOrder(sceneCases()), lateAutoPagingSaveOrder(), savedCaseOrder(storageCases()),
+                       savedCaseOrder(readingCases()), savedCaseOrder(gspsCases()), savedCaseOrder(reportCases())});
+}
+
+TEST(QXImageConfStateToReport, TheSaveWritesTheStretchInOneSequence)
 {
     StrHost h(false, true);
-    QXImageConf conf;
-    conf.setHost(&h.host);
-    loadText(conf, "");
-    IniFileManager* ini = saveFresh(conf);
-    std::vector<std::string> sections;
-    ini->getSectionNames(sections, "");
-    std::vector<std::string> mine;
-    for (const std::string& s : sections) {
-        for (const char* name : {"BIPLANE", "SCENE", "STACK_SIMILAR_SERIES", "ADDSTORAGE_INFO", "BSDS", "GSPS", "ECG",
-                                 "SR", "REGISTRATION", "CARDIO_ANALYSIS"}) {
-            if (s == name)
-                mine.push_back(s);
-        }
+    for (const std::string& text : {std::string(), stateToReportStretchFixture()}) {
+        QXImageConf conf;
+        conf.setHost(&h.host);
+        loadText(conf, text);
+        SequenceIni* ini = saveFresh(conf);
+        checkWrittenInOrder(*ini, strSaveOrder(), text.empty() ? "defaults" : "values");
+        EXPECT_FALSE(ini->hasSection("REGISTRATION"));
+        EXPECT_FALSE(ini->hasSection("CARDIO_ANALYSIS"));
+        // The [STATE] keys close with ANNONYMOUSE.
+        EXPECT_EQ(keysOf(*ini, "STATE").back(), "ANNONYMOUSE");
     }
-    EXPECT_EQ(mine, (std::vector<std::string>{"BIPLANE", "SCENE", "STACK_SIMILAR_SERIES", "ADDSTORAGE_INFO", "BSDS",
-                                              "GSPS", "ECG", "SR"}));
-    // The [STATE] keys close with ANNONYMOUSE.
-    EXPECT_EQ(keysOf(*ini, "STATE").back(), "ANNONYMOUSE");
 }
 
 TEST(QXImageConfStateToReport, AMissingOrMalformedValueGivesTheDefaultWithOneLogLine)
@@ -688,6 +675,11 @@ TEST(QXImageConfStateToReport, OnlyTheReadOnlyKeysAreNeverWritten)
 std::string stateToReportStretchFixture()
 {
     return strFixture(stateToReportCases());
+}
+
+KeyOrder stateToReportSaveOrder()
+{
+    return strSaveOrder();
 }
 
 } // namespace mtm

@@ -45,54 +45,9 @@ TsCase tsSame(std::string section, std::string key, std::string def, std::string
     return {std::move(section), std::move(key), def, def, text, text, text, std::move(get)};
 }
 
-// An ini that keeps its writes in order.
-class TsOrderIni : public IniFileManager {
-public:
-    bool setValue(const std::string& section, const std::string& key, const std::string& value) override
-    {
-        writes.push_back(section + " " + key);
-        return IniFileManager::setValue(section, key, value);
-    }
-    std::vector<std::string> writes;
-};
-
-TsOrderIni* tsSaveOrdered(QXImageConf& conf)
+mtm::KeyOrder tsKeys(const std::vector<TsCase>& cases)
 {
-    auto fresh = std::make_unique<TsOrderIni>();
-    TsOrderIni* ini = fresh.get();
-    conf.adoptIniFile(std::move(fresh));
-    conf.saveViewerSettings();
-    return ini;
-}
-
-// The writes of the cases' keys in order, with each run of writes into one
-// of the marker sections shown once as "<section> *".
-std::vector<std::string> tsWriteOrder(const std::vector<std::string>& writes, const std::vector<TsCase>& cases,
-                                      const std::set<std::string>& markers)
-{
-    std::set<std::string> wanted;
-    for (const TsCase& c : cases)
-        wanted.insert(c.section + " " + c.key);
-    std::vector<std::string> out;
-    for (const std::string& w : writes) {
-        const std::string section = w.substr(0, w.find(' '));
-        if (markers.count(section)) {
-            const std::string token = section + " *";
-            if (out.empty() || out.back() != token)
-                out.push_back(token);
-        } else if (wanted.count(w) || markers.count(w)) {
-            out.push_back(w);
-        }
-    }
-    return out;
-}
-
-std::vector<std::string> tsKeys(const std::vector<TsCase>& cases)
-{
-    std::vector<std::string> out;
-    for (const TsCase& c : cases)
-        out.push_back(c.section + " " + c.key);
-    return out;
+    return mtm::caseOrder(cases);
 }
 
 std::string tsFixture(const std::vector<TsCase>& cases, const std::string& extra = "")
@@ -111,19 +66,19 @@ std::string tsFixture(const std::vector<TsCase>& cases, const std::string& extra
 }
 
 // Defaults and their save, each key alone, all keys at once and their save;
-// the save writes the cases' keys in the order given.
-void tsCheck(const std::vector<TsCase>& cases, const std::vector<std::string>& saveOrder,
-             const std::set<std::string>& markers = {}, const std::string& setup = "")
+// the save writes the keys of the order (the cases' keys among them) in
+// that order.
+void tsCheck(const std::vector<TsCase>& cases, const mtm::KeyOrder& saveOrder, const std::string& setup = "")
 {
     {
         QXImageConf conf;
         mtm::loadText(conf, setup);
         for (const TsCase& c : cases)
             EXPECT_EQ(c.get(conf), c.defaultValue) << "[" << c.section << "] " << c.key << " missing";
-        TsOrderIni* ini = tsSaveOrdered(conf);
+        mtm::SequenceIni* ini = mtm::saveFresh(conf);
         for (const TsCase& c : cases)
             EXPECT_EQ(mtm::valueOf(*ini, c.section, c.key), c.defaultSaved) << "[" << c.section << "] " << c.key;
-        EXPECT_EQ(tsWriteOrder(ini->writes, cases, markers), saveOrder);
+        mtm::checkWrittenInOrder(*ini, saveOrder, "defaults");
     }
     for (const TsCase& c : cases) {
         QXImageConf conf;
@@ -134,10 +89,10 @@ void tsCheck(const std::vector<TsCase>& cases, const std::vector<std::string>& s
     mtm::loadText(conf, setup + tsFixture(cases));
     for (const TsCase& c : cases)
         EXPECT_EQ(c.get(conf), c.loaded) << "[" << c.section << "] " << c.key << " in the fixture";
-    TsOrderIni* ini = tsSaveOrdered(conf);
+    mtm::SequenceIni* ini = mtm::saveFresh(conf);
     for (const TsCase& c : cases)
         EXPECT_EQ(mtm::valueOf(*ini, c.section, c.key), c.saved) << "[" << c.section << "] " << c.key << " saved";
-    EXPECT_EQ(tsWriteOrder(ini->writes, cases, markers), saveOrder);
+    mtm::checkWrittenInOrder(*ini, saveOrder, "values");
 }
 
 std::string tsFontOf(const std::unique_ptr<QFont>& font, int size)
@@ -392,12 +347,60 @@ std::vector<TsCase> toolStateCases()
 
 } // namespace
 
+namespace {
+
+// Inserts the piece into the order before the key.
+void tsInsertBefore(mtm::KeyOrder& order, const mtm::KeyOrder::value_type& key, const mtm::KeyOrder& piece)
+{
+    order.insert(std::find(order.begin(), order.end(), key), piece.begin(), piece.end());
+}
+
+// The per-modality targets are written right after ANYSTACK.
+mtm::KeyOrder tinyMeasureOrder()
+{
+    mtm::KeyOrder order = tsKeys(tinyMeasureCases());
+    tsInsertBefore(order, {"TINYMEASURE", "TARGET:DENSITY"}, {{"TINYMEASURE", "MODALITY"}});
+    return order;
+}
+
+// The MPR, computed-DWI and display-place presets come between
+// DBCLICK_ONLY and SAVEIMAGEFIX.
+mtm::KeyOrder mprDisplayOrder()
+{
+    mtm::KeyOrder order = tsKeys(mprDisplayCases());
+    tsInsertBefore(order, {"MPR", "SAVEIMAGEFIX"}, mtm::mprPresetSaveOrder());
+    return order;
+}
+
+// The MTV presets come between the orientation cube and the passage curves.
+mtm::KeyOrder curveOrder()
+{
+    mtm::KeyOrder order = tsKeys(curveCases());
+    tsInsertBefore(order, {"PASSAGE", "SMOOTH"}, mtm::mtvPresetSaveOrder());
+    return order;
+}
+
+// NONE_TYPEOLD before SYNCKEY.
+mtm::KeyOrder stackStateOrder()
+{
+    mtm::KeyOrder order = tsKeys(stackStateCases());
+    std::swap(order[4], order[5]);
+    return order;
+}
+
+// The perfusion-analysis tool follows the tool colour.
+mtm::KeyOrder toolStateOrder()
+{
+    mtm::KeyOrder order = tsKeys(toolStateCases());
+    tsInsertBefore(order, {"STATE", "ANT_WIDTH"}, {{"STATE", "PERFUSIONANALYSISMODE"}});
+    return order;
+}
+
+} // namespace
+
 TEST(QXImageConfToolState, TinyMeasureTable)
 {
-    std::vector<std::string> order = tsKeys(tinyMeasureCases());
-    // The per-modality targets are written right after ANYSTACK.
-    order.insert(order.begin() + 8, "TINYMEASURE MODALITY");
-    tsCheck(tinyMeasureCases(), order, {"TINYMEASURE MODALITY"});
+    tsCheck(tinyMeasureCases(), tinyMeasureOrder());
 }
 
 TEST(QXImageConfToolState, DisplayMeasureInformationWindowAndDsaTables)
@@ -407,12 +410,7 @@ TEST(QXImageConfToolState, DisplayMeasureInformationWindowAndDsaTables)
 
 TEST(QXImageConfToolState, MprDisplayTable)
 {
-    std::vector<std::string> order = tsKeys(mprDisplayCases());
-    // The MPR, computed-DWI and display-place presets come between
-    // DBCLICK_ONLY and SAVEIMAGEFIX.
-    auto at = std::find(order.begin(), order.end(), "MPR SAVEIMAGEFIX");
-    at = order.insert(at, {"MPR_PRESET *", "CDWI_PRESET *", "DISPLAY_PLACE_PREST *"});
-    tsCheck(mprDisplayCases(), order, {"MPR_PRESET", "CDWI_PRESET", "DISPLAY_PLACE_PREST"});
+    tsCheck(mprDisplayCases(), mprDisplayOrder());
 }
 
 TEST(QXImageConfToolState, MprStatisticsTable)
@@ -422,23 +420,17 @@ TEST(QXImageConfToolState, MprStatisticsTable)
 
 TEST(QXImageConfToolState, CubePassageAndThresholdTables)
 {
-    std::vector<std::string> order = tsKeys(curveCases());
-    order.insert(order.begin() + 3, "MTV_PRESET *");
-    tsCheck(curveCases(), order, {"MTV_PRESET"});
+    tsCheck(curveCases(), curveOrder());
 }
 
 TEST(QXImageConfToolState, StackStateTable)
 {
-    std::vector<std::string> order = tsKeys(stackStateCases());
-    std::swap(order[4], order[5]);  // NONE_TYPEOLD before SYNCKEY
-    tsCheck(stackStateCases(), order);
+    tsCheck(stackStateCases(), stackStateOrder());
 }
 
 TEST(QXImageConfToolState, ToolStateTableWithThePreviousState)
 {
-    std::vector<std::string> order = tsKeys(toolStateCases());
-    order.insert(order.begin() + 4, "STATE PERFUSIONANALYSISMODE");
-    tsCheck(toolStateCases(), order, {"STATE PERFUSIONANALYSISMODE"}, "[ANNOTATION]\nPREVSTATELOAD=true\n");
+    tsCheck(toolStateCases(), toolStateOrder(), "[ANNOTATION]\nPREVSTATELOAD=true\n");
 }
 
 namespace {
@@ -584,6 +576,17 @@ namespace mtm {
 std::string toolStateStretchFixture()
 {
     return tsFixture(tsAllCases(), kTsTargets);
+}
+
+KeyOrder measureDisplaySaveOrder()
+{
+    return joinOrders({tinyMeasureOrder(), tsKeys(dispMeasureCases())});
+}
+
+KeyOrder mprToToolStateSaveOrder()
+{
+    return joinOrders(
+        {mprDisplayOrder(), tsKeys(mprStatisticsCases()), curveOrder(), stackStateOrder(), toolStateOrder()});
 }
 
 } // namespace mtm

@@ -19,36 +19,13 @@
 namespace mtm {
 namespace {
 
-// An ini that records its keys in the order they are first written, and
-// how often each is written.
-class SequenceIni : public IniFileManager {
-public:
-    using Key = std::pair<std::string, std::string>;
-    bool setValue(const std::string& section, const std::string& key, const std::string& value) override
-    {
-        if (++writes[{section, key}] == 1)
-            sequence.push_back({section, key});
-        return IniFileManager::setValue(section, key, value);
-    }
-    std::vector<Key> sequence;
-    std::map<Key, int> writes;
-};
-
-const char* const kFramesFixture =
-    "[OPTION]\nDEFAULTDIVIDE=3,4\n[ZURUROZUVOREV]\nBGCOLOR=1,2,3\nINVCOLOR=4,5,6\nCHARTISTCOLOR=7,8,9\n"
-    "CHARTISTWIDTH=3\nFOCUS_FRAMECOLOR=10,11,12\nFOCUS_FRAMEWIDTH=6\nFOCUS_REFLINECOLOR=13,14,15\n"
-    "FOCUS_REFLINEWIDTH=2\nLIMIT_REFLINECOLOR=16,17,18\nLIMIT_REFLINEWIDTH=5\nSELECT_FRAMECOLOR=19,20,21\n"
-    "SELECT_FRAMEWIDTH=7\nSELECT_REFLINECOLOR=22,23,24\nSELECT_REFLINEWIDTH=8\nSELIMIT_REFLINECOLOR=25,26,27\n"
-    "SELIMIT_REFLINEWIDTH=9\nFUSION_FRAMECOLOR=28,29,30\nFUSION_REFLINECOLOR=31,32,33\nFUSION_REFLINEWIDTH=4\n"
-    "DRAW_FLAGRECT=true\nFLAGRECT_COLOR=34,35,36\nFLAGRECT_WIDTH=11\nDRAWMARGIN=12\n";
-
 // Every stretch's fixture in one file (a key that two fixtures set keeps
 // the later value).
 std::string wholeFixture()
 {
     IniFileManager all;
     for (const std::string& text :
-         {std::string(kFramesFixture), historyToLayoutStretchFixture(), optionsStretchFixture(), menusStretchFixture(),
+         {framesStretchFixture(), historyToLayoutStretchFixture(), optionsStretchFixture(), menusStretchFixture(),
           imageOutputStretchFixture(), annotationStretchFixture(), screeningStretchFixture(),
           toolStateStretchFixture(), stateToReportStretchFixture()}) {
         IniFileManager part;
@@ -111,41 +88,31 @@ TEST(QXImageConfWholeIni, OneSaveWritesEveryKeyOnceInOneSequence)
         for (const auto& [key, count] : ini->writes)
             EXPECT_EQ(count, 1) << "[" << key.first << "] " << key.second;
     }
-    // The sequence starts with the frames, DRAWMARGIN fifth, then the
-    // history list to the layout sizes, then the viewer options.
-    std::vector<SequenceIni::Key> head;
-    for (const char* key : {"BGCOLOR", "INVCOLOR", "CHARTISTCOLOR", "CHARTISTWIDTH", "DRAWMARGIN", "FOCUS_FRAMECOLOR",
-                            "FOCUS_FRAMEWIDTH", "FOCUS_REFLINECOLOR", "FOCUS_REFLINEWIDTH", "LIMIT_REFLINECOLOR",
-                            "LIMIT_REFLINEWIDTH", "SELECT_FRAMECOLOR", "SELECT_FRAMEWIDTH", "SELECT_REFLINECOLOR",
-                            "SELECT_REFLINEWIDTH", "SELIMIT_REFLINECOLOR", "SELIMIT_REFLINEWIDTH",
-                            "FUSION_FRAMECOLOR", "FUSION_REFLINECOLOR", "FUSION_REFLINEWIDTH", "DRAW_FLAGRECT",
-                            "FLAGRECT_COLOR", "FLAGRECT_WIDTH"})
-        head.push_back({"ZURUROZUVOREV", key});
-    for (const auto& key : historyToLayoutSaveOrder())
-        head.push_back(key);
-    head.push_back({"OPTION", "MULTISELMODERELEASE"});
-    ASSERT_GE(empty->sequence.size(), head.size());
-    EXPECT_EQ(std::vector<SequenceIni::Key>(empty->sequence.begin(),
-                                            empty->sequence.begin() + static_cast<std::ptrdiff_t>(head.size())),
-              head);
-    // The fixed places of the last stretch.
-    const auto& seq = empty->sequence;
+    // The defaults write the saved keys of every stretch in one sequence,
+    // the stretches in their order.
+    const KeyOrder joined =
+        joinOrders({framesSaveOrder(), historyToLayoutSaveOrder(), optionsSaveOrder(), menusSaveOrder(),
+                    imageOutputSaveOrder(), annotationSaveOrder(), measureDisplaySaveOrder(), screeningSaveOrder(),
+                    mprToToolStateSaveOrder(), stateToReportSaveOrder()});
+    const KeyOrder& seq = empty->sequence;
+    EXPECT_EQ(seq.size(), joined.size());
+    const auto [at, expected] = std::mismatch(seq.begin(), seq.end(), joined.begin(), joined.end());
+    if (at != seq.end() || expected != joined.end()) {
+        ADD_FAILURE() << "the save's key " << (at - seq.begin()) << " is "
+                      << (at != seq.end() ? "[" + at->first + "] " + at->second : std::string("missing"))
+                      << ", the stretches' is "
+                      << (expected != joined.end() ? "[" + expected->first + "] " + expected->second
+                                                   : std::string("missing"));
+    }
+    // The places the last stretch gives keys of others.
     const std::size_t anonymous = positionOf(seq, "STATE", "ANNONYMOUSE");
     ASSERT_LT(anonymous + 1, seq.size());
-    EXPECT_EQ(seq[anonymous + 1].first, "BIPLANE");
-    const std::size_t label = positionOf(seq, "SCENE", "LABELMASTER");
-    ASSERT_LT(label, seq.size());
-    EXPECT_EQ(seq[label - 1].first, "BIPLANE");
+    EXPECT_EQ(seq[anonymous + 1], (SequenceIni::Key{"BIPLANE", "KEEP_BIPLANE_STATE"}));
     const std::size_t factor = positionOf(seq, "STACK_SIMILAR_SERIES", "SHOW_RESULT_FACTOR");
     ASSERT_LT(factor + 2, seq.size());
+    EXPECT_EQ(seq[factor - 1], (SequenceIni::Key{"SCENE", "LABELMASTER"}));
     EXPECT_EQ(seq[factor + 1], (SequenceIni::Key{"AUTOPAGING", "MULTIPLAYSCALE100"}));
     EXPECT_EQ(seq[factor + 2], (SequenceIni::Key{"AUTOPAGING", "CARDIOMODESTARTAUTOPAGING"}));
-    // [GSPS], [ECG], [SR] close the save.
-    const std::size_t gsps = positionOf(seq, "GSPS", "USE_GSPS_AUTO");
-    const std::size_t ecg = positionOf(seq, "ECG", "GRID");
-    ASSERT_LT(gsps, seq.size());
-    ASSERT_LT(ecg, seq.size());
-    EXPECT_LT(gsps, ecg);
     EXPECT_EQ(seq.back().first, "SR");
     // A file of values writes the keys of the defaults in the same order;
     // keys written only from values (list entries, per-modality targets)
