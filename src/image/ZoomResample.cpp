@@ -81,6 +81,10 @@ struct Scratch {
     std::vector<float> sums;
     std::vector<float> coefficients;
     std::vector<float> rowValues;
+    // The pair tables of the area average at zoom 1 and above.
+    std::vector<int> pairRight;
+    std::vector<float> pairLeftWeights;
+    std::vector<float> pairRightWeights;
 };
 
 Scratch& scratch()
@@ -128,6 +132,132 @@ inline int spanWeights(float start, float end, float limit, float* weights, int&
     return last - first;
 }
 
+// The columns of an area average: per destination column the first source
+// index, the count and the weights.
+struct AreaColumns {
+    const int* first;
+    const int* count;
+    const int* weightStart;
+    const float* weights;
+};
+
+// One destination row of the area average over rows [firstRow, firstRow +
+// rows) with their weights.
+template<typename T>
+void areaAverageRow(const Block<T>& b, const AreaColumns& table, int i, int firstRow, int rows,
+                    const float* rowWeights, float* sums, int lowest, int highest)
+{
+    for (int j = 0; j < b.columnEnd - b.columnBegin; ++j) {
+        const int columnCount = table.count[j];
+        if (columnCount == 0)
+            continue;
+        const float* columnWeights = &table.weights[table.weightStart[j]];
+        std::fill(sums, sums + b.channels, 0.0f);
+        float total = 0.0f;
+        for (int r = 0; r < rows; ++r) {
+            const T* p = b.sourcePixel(firstRow + r, table.first[j]);
+            for (int c = 0; c < columnCount; ++c, p += b.channels) {
+                const float w = columnWeights[c] * rowWeights[r];
+                for (int k = 0; k < b.channels; ++k)
+                    sums[k] += w * static_cast<float>(p[k]);
+                total += w;
+            }
+        }
+        if (total == 0.0f)
+            continue;
+        T* out = b.destinationPixel(i, b.columnBegin + j);
+        for (int k = 0; k < b.channels; ++k) {
+            const int v = static_cast<int>(sums[k] / total);
+            out[k] = static_cast<T>(std::clamp(v, lowest, highest));
+        }
+    }
+}
+
+// The columns of a one-sample area average whose spans touch at most two
+// source indices (zoom 1 and above): both indices and both weights of every
+// column of [begin, end), the second weight 0 where the span touches one
+// index. The columns outside [begin, end) touch none.
+struct PairColumns {
+    const int* left;
+    const int* right;
+    const float* leftWeights;
+    const float* rightWeights;
+    int begin;
+    int end;
+};
+
+constexpr float kLeastPairWeight = 1e-10f;
+
+// The source row as floats at the two indices of every column; values holds
+// room for the row's samples.
+template<typename T>
+void gatherPairs(const T* __restrict row, int width, const PairColumns& pairs, float* __restrict values,
+                 float* __restrict left, float* __restrict right)
+{
+    for (int x = 0; x < width; ++x)
+        values[x] = static_cast<float>(row[x]);
+    const int* __restrict leftIndex = pairs.left;
+    const int* __restrict rightIndex = pairs.right;
+    for (int j = pairs.begin, end = pairs.end; j < end; ++j) {
+        left[j] = values[leftIndex[j]];
+        right[j] = values[rightIndex[j]];
+    }
+}
+
+// One destination row from two gathered source rows, with the arithmetic
+// and order of areaAverageRow (a padded zero weight adds nothing), so that
+// it vectorises and gives the same values. The first weights of the row and
+// of every column are at least kLeastPairWeight, so no pixel has a total
+// weight of 0 (which areaAverageRow would leave unwritten).
+template<typename T>
+void areaPairRow(const float* __restrict p00, const float* __restrict p01, const float* __restrict p10,
+                 const float* __restrict p11, const float* __restrict w0, const float* __restrict w1, float rw0,
+                 float rw1, T* __restrict out, int begin, int end, int lowest, int highest)
+{
+    for (int j = begin; j < end; ++j) {
+        const float a0 = w0[j] * rw0, a1 = w1[j] * rw0, b0 = w0[j] * rw1, b1 = w1[j] * rw1;
+        float sum = 0.0f;
+        sum += a0 * p00[j];
+        sum += a1 * p01[j];
+        sum += b0 * p10[j];
+        sum += b1 * p11[j];
+        float total = 0.0f;
+        total += a0;
+        total += a1;
+        total += b0;
+        total += b1;
+        // total >= a0 > 0 (pairColumns and the caller see to that).
+        const int v = static_cast<int>(sum / total);
+        out[j] = static_cast<T>(std::clamp(v, lowest, highest));
+    }
+}
+
+// Fills the pair tables from the column table; false when a span touches
+// more than two indices or the columns that touch some are not one run.
+bool pairColumns(const AreaColumns& table, int columns, Scratch& s, PairColumns& pairs)
+{
+    int begin = 0;
+    while (begin < columns && table.count[begin] == 0)
+        ++begin;
+    int end = columns;
+    while (end > begin && table.count[end - 1] == 0)
+        --end;
+    s.pairRight.resize(static_cast<std::size_t>(columns));
+    s.pairLeftWeights.resize(static_cast<std::size_t>(columns));
+    s.pairRightWeights.resize(static_cast<std::size_t>(columns));
+    for (int j = begin; j < end; ++j) {
+        const int n = table.count[j];
+        const float* w = &table.weights[table.weightStart[j]];
+        if (n < 1 || n > 2 || !(w[0] >= kLeastPairWeight))
+            return false;
+        s.pairRight[j] = n == 2 ? table.first[j] + 1 : table.first[j];
+        s.pairLeftWeights[j] = w[0];
+        s.pairRightWeights[j] = n == 2 ? w[1] : 0.0f;
+    }
+    pairs = {table.first, s.pairRight.data(), s.pairLeftWeights.data(), s.pairRightWeights.data(), begin, end};
+    return true;
+}
+
 template<typename T>
 void areaAverage(const Block<T>& b, float z, int lowest, int highest)
 {
@@ -153,27 +283,53 @@ void areaAverage(const Block<T>& b, float z, int lowest, int highest)
         s.weightStart[j] = j * spanMax;
         s.count[j] = spanWeights(start, end, sourceWidth, &s.weights[s.weightStart[j]], s.first[j]);
     }
+    const AreaColumns table{s.first.data(), s.count.data(), s.weightStart.data(), s.weights.data()};
+    PairColumns pairs{};
+    const bool paired = b.channels == 1 && z >= 1.0f && pairColumns(table, columns, s, pairs);
 
     struct Context {
         const Block<T>& b;
-        const Scratch& columnsTable;
+        AreaColumns table;
+        PairColumns pairs;
+        bool paired;
         float z;
         int sy0;
         float sourceHeight;
         int rowSpanMax;
         int lowest;
         int highest;
-    } context{b, s, z, sy0, sourceHeight, rowSpanMax, lowest, highest};
+    } context{b, table, pairs, paired, z, sy0, sourceHeight, rowSpanMax, lowest, highest};
 
     util::parallelRows(b.rowEnd - b.rowBegin, b.work() * static_cast<std::size_t>(spanMax), [&context](int begin,
                                                                                                        int end) {
         const Block<T>& b = context.b;
-        const Scratch& table = context.columnsTable;
         Scratch& own = scratch();
         own.sums.resize(static_cast<std::size_t>(b.channels));
         own.rowWeights.resize(static_cast<std::size_t>(context.rowSpanMax));
         float* sums = own.sums.data();
         float* rowWeights = own.rowWeights.data();
+        // Two source rows gathered at the pair columns, with their indices.
+        const int columns = b.columnEnd - b.columnBegin;
+        float* gathered[2] = {nullptr, nullptr};
+        int gatheredRow[2] = {-1, -1};
+        float* sourceValues = nullptr;
+        if (context.paired) {
+            own.rowValues.resize(static_cast<std::size_t>(columns) * 4 + static_cast<std::size_t>(b.sourceWidth));
+            gathered[0] = own.rowValues.data();
+            gathered[1] = own.rowValues.data() + 2 * static_cast<std::ptrdiff_t>(columns);
+            sourceValues = own.rowValues.data() + 4 * static_cast<std::ptrdiff_t>(columns);
+        }
+        // The gathered pair of a source row; keep is the slot not to reuse.
+        const auto rowPair = [&](int row, int keep) {
+            for (int k = 0; k < 2; ++k)
+                if (gatheredRow[k] == row)
+                    return k;
+            const int k = keep == 0 ? 1 : 0;
+            gatherPairs(b.sourcePixel(row, 0), b.sourceWidth, context.pairs, sourceValues, gathered[k],
+                        gathered[k] + columns);
+            gatheredRow[k] = row;
+            return k;
+        };
         for (int i = b.rowBegin + begin; i < b.rowBegin + end; ++i) {
             const float start = static_cast<float>(context.sy0) + static_cast<float>(i) / context.z;
             const float stop = static_cast<float>(context.sy0) + static_cast<float>(i + 1) / context.z;
@@ -181,30 +337,22 @@ void areaAverage(const Block<T>& b, float z, int lowest, int highest)
             const int rows = spanWeights(start, stop, context.sourceHeight, rowWeights, firstRow);
             if (rows == 0)
                 continue;
-            for (int j = 0; j < b.columnEnd - b.columnBegin; ++j) {
-                const int columnCount = table.count[j];
-                if (columnCount == 0)
-                    continue;
-                const float* columnWeights = &table.weights[table.weightStart[j]];
-                std::fill(sums, sums + b.channels, 0.0f);
-                float total = 0.0f;
-                for (int r = 0; r < rows; ++r) {
-                    const T* p = b.sourcePixel(firstRow + r, table.first[j]);
-                    for (int c = 0; c < columnCount; ++c, p += b.channels) {
-                        const float w = columnWeights[c] * rowWeights[r];
-                        for (int k = 0; k < b.channels; ++k)
-                            sums[k] += w * static_cast<float>(p[k]);
-                        total += w;
-                    }
-                }
-                if (total == 0.0f)
-                    continue;
-                T* out = b.destinationPixel(i, b.columnBegin + j);
-                for (int k = 0; k < b.channels; ++k) {
-                    const int v = static_cast<int>(sums[k] / total);
-                    out[k] = static_cast<T>(std::clamp(v, context.lowest, context.highest));
-                }
+            if (!context.paired || rows > 2 || !(rowWeights[0] >= kLeastPairWeight)) {
+                areaAverageRow(b, context.table, i, firstRow, rows, rowWeights, sums, context.lowest, context.highest);
+                continue;
             }
+            int keep = -1;
+            for (int k = 0; k < 2 && rows == 2; ++k)
+                if (gatheredRow[k] == firstRow + 1)
+                    keep = k;
+            const int upper = rowPair(firstRow, keep);
+            const int lower = rows == 2 ? rowPair(firstRow + 1, upper) : upper;
+            const float* top = gathered[upper];
+            const float* bottom = gathered[lower];
+            areaPairRow(top, top + columns, bottom, bottom + columns, context.pairs.leftWeights,
+                        context.pairs.rightWeights, rowWeights[0], rows == 2 ? rowWeights[1] : 0.0f,
+                        b.destinationPixel(i, b.columnBegin), context.pairs.begin, context.pairs.end,
+                        context.lowest, context.highest);
         }
     });
 }
