@@ -85,6 +85,8 @@ struct Scratch {
     std::vector<int> pairRight;
     std::vector<float> pairLeftWeights;
     std::vector<float> pairRightWeights;
+    // Four source rows of the bicubic zoom, with their border.
+    std::vector<float> paddedRows;
 };
 
 Scratch& scratch()
@@ -553,8 +555,11 @@ void bicubicOneChannel(const Block<T>& b, double zoom, bool borderHigh, int lowe
         Scratch& own = scratch();
         own.coefficients.resize(static_cast<std::size_t>(cells) * 16);
         own.rowValues.resize(static_cast<std::size_t>(columns) * 4);
+        const int span = cells + 3;
+        own.paddedRows.resize(static_cast<std::size_t>(span) * 4);
         float* coefficients = own.coefficients.data();
         float* rowValues = own.rowValues.data();
+        float* padded = own.paddedRows.data();
         bool filled = false;
         int cachedCellY = 0;
         for (int i = b.rowBegin + begin; i < b.rowBegin + end; ++i) {
@@ -562,21 +567,28 @@ void bicubicOneChannel(const Block<T>& b, double zoom, bool borderHigh, int lowe
             const int cellY = static_cast<int>(sy);
             const float fy = static_cast<float>(sy - cellY);
             if (!filled || cellY != cachedCellY) {
-                for (int c = 0; c < cells; ++c) {
-                    const int ix = firstCell + c;
+                // The four source rows at columns firstCell - 1 ..
+                // firstCell + cells + 1, the border outside the source.
+                for (int r = 0; r < 4; ++r) {
+                    const int row = cellY - 1 + r;
+                    float* line = padded + static_cast<std::ptrdiff_t>(r) * span;
+                    const int inBegin = std::clamp(1 - firstCell, 0, span);
+                    const int inEnd = row >= 0 && row < b.sourceHeight
+                                          ? std::clamp(b.sourceWidth - firstCell + 1, inBegin, span)
+                                          : inBegin;
+                    std::fill(line, line + inBegin, border);
+                    if (inEnd > inBegin) {
+                        const T* from = b.sourcePixel(row, firstCell - 1 + inBegin);
+                        for (int k = inBegin; k < inEnd; ++k)
+                            line[k] = static_cast<float>(from[k - inBegin]);
+                    }
+                    std::fill(line + inEnd, line + span, border);
+                }
+                for (int c = 0; c < cells; ++c)
                     for (int r = 0; r < 4; ++r) {
-                        const int row = cellY - 1 + r;
-                        const bool rowInside = row >= 0 && row < b.sourceHeight;
-                        float p[4];
-                        for (int k = 0; k < 4; ++k) {
-                            const int column = ix - 1 + k;
-                            p[k] = rowInside && column >= 0 && column < b.sourceWidth
-                                       ? static_cast<float>(b.sourcePixel(row, column)[0])
-                                       : border;
-                        }
+                        const float* p = padded + static_cast<std::ptrdiff_t>(r) * span + c;
                         BicubicCache::cubicCoefficients(coefficients + c * 16 + r * 4, p[0], p[1], p[2], p[3]);
                     }
-                }
                 for (int j = 0; j < columns; ++j) {
                     const float f = fractionX[j];
                     const float f2 = f * f;
