@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -59,6 +60,15 @@ struct Block {
                static_cast<std::size_t>(channels);
     }
 };
+
+// The per-pixel loops are built twice, for AVX2 and for any x86-64, and the
+// loader picks one for the processor. AVX2 brings wider registers only (no
+// fused multiply-add), so both give the same values.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define QX_WIDE_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define QX_WIDE_LOOP
+#endif
 
 // A position truncated to a source index and held inside 0..last.
 inline int clampIndex(float position, int last)
@@ -175,10 +185,11 @@ void areaAverageRow(const Block<T>& b, const AreaColumns& table, int i, int firs
     }
 }
 
-// The columns of a one-sample area average whose spans touch at most two
-// source indices (zoom 1 and above): both indices and both weights of every
-// column of [begin, end), the second weight 0 where the span touches one
-// index. The columns outside [begin, end) touch none.
+// Two source indices per destination column of a one-sample zoom, for the
+// columns of [begin, end): the area average's spans that touch at most two
+// source indices (zoom 1 and above) with both weights, the second 0 where
+// the span touches one index (the columns outside [begin, end) touch none),
+// and bilinear's neighbours.
 struct PairColumns {
     const int* left;
     const int* right;
@@ -190,21 +201,56 @@ struct PairColumns {
 
 constexpr float kLeastPairWeight = 1e-10f;
 
-// The source row as floats at the two indices of every column; values holds
-// room for the row's samples.
+// Source rows as floats at the two indices of every pair column, the last
+// two rows asked for kept (a zoom above 1 reads each source row for
+// several destination rows).
 template<typename T>
-void gatherPairs(const T* __restrict row, int width, const PairColumns& pairs, float* __restrict values,
-                 float* __restrict left, float* __restrict right)
-{
-    for (int x = 0; x < width; ++x)
-        values[x] = static_cast<float>(row[x]);
-    const int* __restrict leftIndex = pairs.left;
-    const int* __restrict rightIndex = pairs.right;
-    for (int j = pairs.begin, end = pairs.end; j < end; ++j) {
-        left[j] = values[leftIndex[j]];
-        right[j] = values[rightIndex[j]];
+class GatheredRows {
+public:
+    GatheredRows(const Block<T>& block, const PairColumns& pairs, std::vector<float>& storage)
+        : block_(block), pairs_(pairs), columns_(block.columnEnd - block.columnBegin)
+    {
+        storage.resize(static_cast<std::size_t>(columns_) * 4 + static_cast<std::size_t>(block.sourceWidth));
+        slots_[0] = storage.data();
+        slots_[1] = storage.data() + 2 * static_cast<std::ptrdiff_t>(columns_);
+        values_ = storage.data() + 4 * static_cast<std::ptrdiff_t>(columns_);
     }
-}
+
+    // The left values of the source row, its right values columns() further;
+    // keep is a row that stays gathered.
+    const float* row(int sourceRow, int keep)
+    {
+        for (int k = 0; k < 2; ++k)
+            if (rows_[k] == sourceRow)
+                return slots_[k];
+        const int k = rows_[0] == keep ? 1 : 0;
+        gather(block_.sourcePixel(sourceRow, 0), slots_[k], slots_[k] + columns_);
+        rows_[k] = sourceRow;
+        return slots_[k];
+    }
+    int columns() const { return columns_; }
+
+private:
+    void gather(const T* __restrict source, float* __restrict left, float* __restrict right)
+    {
+        float* __restrict values = values_;
+        for (int x = 0; x < block_.sourceWidth; ++x)
+            values[x] = static_cast<float>(source[x]);
+        const int* __restrict leftIndex = pairs_.left;
+        const int* __restrict rightIndex = pairs_.right;
+        for (int j = pairs_.begin, end = pairs_.end; j < end; ++j) {
+            left[j] = values[leftIndex[j]];
+            right[j] = values[rightIndex[j]];
+        }
+    }
+
+    const Block<T>& block_;
+    const PairColumns& pairs_;
+    int columns_;
+    float* slots_[2] = {nullptr, nullptr};
+    int rows_[2] = {-1, -1};
+    float* values_ = nullptr;
+};
 
 // One destination row from two gathered source rows, with the arithmetic
 // and order of areaAverageRow (a padded zero weight adds nothing), so that
@@ -212,7 +258,7 @@ void gatherPairs(const T* __restrict row, int width, const PairColumns& pairs, f
 // of every column are at least kLeastPairWeight, so no pixel has a total
 // weight of 0 (which areaAverageRow would leave unwritten).
 template<typename T>
-void areaPairRow(const float* __restrict p00, const float* __restrict p01, const float* __restrict p10,
+QX_WIDE_LOOP void areaPairRow(const float* __restrict p00, const float* __restrict p01, const float* __restrict p10,
                  const float* __restrict p11, const float* __restrict w0, const float* __restrict w1, float rw0,
                  float rw1, T* __restrict out, int begin, int end, int lowest, int highest)
 {
@@ -310,28 +356,9 @@ void areaAverage(const Block<T>& b, float z, int lowest, int highest)
         own.rowWeights.resize(static_cast<std::size_t>(context.rowSpanMax));
         float* sums = own.sums.data();
         float* rowWeights = own.rowWeights.data();
-        // Two source rows gathered at the pair columns, with their indices.
-        const int columns = b.columnEnd - b.columnBegin;
-        float* gathered[2] = {nullptr, nullptr};
-        int gatheredRow[2] = {-1, -1};
-        float* sourceValues = nullptr;
-        if (context.paired) {
-            own.rowValues.resize(static_cast<std::size_t>(columns) * 4 + static_cast<std::size_t>(b.sourceWidth));
-            gathered[0] = own.rowValues.data();
-            gathered[1] = own.rowValues.data() + 2 * static_cast<std::ptrdiff_t>(columns);
-            sourceValues = own.rowValues.data() + 4 * static_cast<std::ptrdiff_t>(columns);
-        }
-        // The gathered pair of a source row; keep is the slot not to reuse.
-        const auto rowPair = [&](int row, int keep) {
-            for (int k = 0; k < 2; ++k)
-                if (gatheredRow[k] == row)
-                    return k;
-            const int k = keep == 0 ? 1 : 0;
-            gatherPairs(b.sourcePixel(row, 0), b.sourceWidth, context.pairs, sourceValues, gathered[k],
-                        gathered[k] + columns);
-            gatheredRow[k] = row;
-            return k;
-        };
+        std::optional<GatheredRows<T>> gathered;
+        if (context.paired)
+            gathered.emplace(b, context.pairs, own.rowValues);
         for (int i = b.rowBegin + begin; i < b.rowBegin + end; ++i) {
             const float start = static_cast<float>(context.sy0) + static_cast<float>(i) / context.z;
             const float stop = static_cast<float>(context.sy0) + static_cast<float>(i + 1) / context.z;
@@ -343,14 +370,9 @@ void areaAverage(const Block<T>& b, float z, int lowest, int highest)
                 areaAverageRow(b, context.table, i, firstRow, rows, rowWeights, sums, context.lowest, context.highest);
                 continue;
             }
-            int keep = -1;
-            for (int k = 0; k < 2 && rows == 2; ++k)
-                if (gatheredRow[k] == firstRow + 1)
-                    keep = k;
-            const int upper = rowPair(firstRow, keep);
-            const int lower = rows == 2 ? rowPair(firstRow + 1, upper) : upper;
-            const float* top = gathered[upper];
-            const float* bottom = gathered[lower];
+            const int columns = gathered->columns();
+            const float* top = gathered->row(firstRow, rows == 2 ? firstRow + 1 : -1);
+            const float* bottom = rows == 2 ? gathered->row(firstRow + 1, firstRow) : top;
             areaPairRow(top, top + columns, bottom, bottom + columns, context.pairs.leftWeights,
                         context.pairs.rightWeights, rowWeights[0], rows == 2 ? rowWeights[1] : 0.0f,
                         b.destinationPixel(i, b.columnBegin), context.pairs.begin, context.pairs.end,
@@ -407,28 +429,29 @@ inline int bilinearIndex(float position, int count, float& fraction)
     return index;
 }
 
-// One row of the one-sample bilinear zoom, branch-free so that it
-// vectorises. right[j] is the column of the right neighbour (the column
-// itself where the fraction is 0), so the upper value is exactly s00 there;
-// a pixel whose two fractions are both 0 is the source value itself.
+// One row of the one-sample bilinear zoom from gathered source rows (the
+// left and right neighbours of every column), branch-free so that it
+// vectorises. The right neighbour is the column itself where the fraction is
+// 0, so the upper value is exactly s00 there; a pixel whose two fractions are
+// both 0 is the source value itself.
 template<typename T, bool Vertical>
-void bilinearRow(const T* __restrict top, const T* __restrict bottom, T* __restrict out, const int* __restrict left,
-                 const int* __restrict right, const float* __restrict fractions, int columns, float fy)
+QX_WIDE_LOOP void bilinearRow(const float* __restrict topLeft, const float* __restrict topRight,
+                              const float* __restrict bottomLeft, const float* __restrict bottomRight,
+                              T* __restrict out, const float* __restrict fractions, int columns, float fy)
 {
     for (int j = 0; j < columns; ++j) {
         const float fx = fractions[j];
-        const T t0 = top[left[j]];
-        const float s00 = static_cast<float>(t0);
-        const float s01 = static_cast<float>(top[right[j]]);
+        const float s00 = topLeft[j];
+        const float s01 = topRight[j];
         const float upper = s00 + (s01 - s00) * fx;
         if constexpr (Vertical) {
-            const float s10 = static_cast<float>(bottom[left[j]]);
-            const float s11 = static_cast<float>(bottom[right[j]]);
+            const float s10 = bottomLeft[j];
+            const float s11 = bottomRight[j];
             const float lower = s10 + (s11 - s10) * fx;
             out[j] = static_cast<T>(static_cast<int>(upper + (lower - upper) * fy + 0.5f));
         } else {
             const T v = static_cast<T>(static_cast<int>(upper + 0.5f));
-            out[j] = fx != 0.0f ? v : t0;
+            out[j] = fx != 0.0f ? v : static_cast<T>(static_cast<int>(s00));
         }
     }
 }
@@ -442,32 +465,33 @@ void bilinearOneChannel(const Block<T>& b, float z, Scratch& s)
     s.count.resize(columns);
     for (int j = 0; j < columns; ++j)
         s.count[j] = s.fractions[j] != 0.0f ? s.first[j] + 1 : s.first[j];
-    const int* left = s.first.data();
-    const int* right = s.count.data();
+    const PairColumns pairs{s.first.data(), s.count.data(), nullptr, nullptr, 0, columns};
     const float* fractions = s.fractions.data();
     const float shiftY = static_cast<float>(b.offsetY) / z;
     struct Context {
         const Block<T>* b;
-        const int* left;
-        const int* right;
+        const PairColumns* pairs;
         const float* fractions;
         int columns;
         float z;
         float shiftY;
-    } context{&b, left, right, fractions, columns, z, shiftY};
+    } context{&b, &pairs, fractions, columns, z, shiftY};
     util::parallelRows(b.rowEnd - b.rowBegin, b.work(), [context](int begin, int end) {
         const Block<T>& b = *context.b;
+        GatheredRows<T> gathered(b, *context.pairs, scratch().rowValues);
+        const int columns = context.columns;
         for (int i = b.rowBegin + begin; i < b.rowBegin + end; ++i) {
             float fy = 0.0f;
             const int row = bilinearIndex(static_cast<float>(i) / context.z + context.shiftY, b.sourceHeight, fy);
-            const T* top = b.sourcePixel(row, 0);
             T* out = b.destinationPixel(i, b.columnBegin);
-            if (fy != 0.0f)
-                bilinearRow<T, true>(top, top + b.sourceStride, out, context.left, context.right, context.fractions,
-                                     context.columns, fy);
-            else
-                bilinearRow<T, false>(top, top, out, context.left, context.right, context.fractions, context.columns,
-                                      fy);
+            const float* top = gathered.row(row, fy != 0.0f ? row + 1 : -1);
+            if (fy != 0.0f) {
+                const float* bottom = gathered.row(row + 1, row);
+                bilinearRow<T, true>(top, top + columns, bottom, bottom + columns, out, context.fractions, columns,
+                                     fy);
+            } else {
+                bilinearRow<T, false>(top, top + columns, top, top + columns, out, context.fractions, columns, fy);
+            }
         }
     });
 }
@@ -528,6 +552,20 @@ void bilinear(const Block<T>& b, float z)
 }
 
 // --- bicubic -------------------------------------------------------------------
+
+// One destination row of the bicubic zoom from the four row values of every
+// column: the cubic down the columns at fy.
+template<typename T>
+QX_WIDE_LOOP void bicubicColumnRow(const float* __restrict q0, const float* __restrict q1, const float* __restrict q2,
+                                   const float* __restrict q3, T* __restrict out, int columns, float fy, float fy2,
+                                   float fy3, int lowest, int highest)
+{
+    for (int j = 0; j < columns; ++j) {
+        float a[4];
+        BicubicCache::cubicCoefficients(a, q0[j], q1[j], q2[j], q3[j]);
+        out[j] = static_cast<T>(BicubicCache::finalValue(BicubicCache::cubicValue(a, fy, fy2, fy3), lowest, highest));
+    }
+}
 
 // One sample per pixel: the same arithmetic as BicubicCache, arranged by
 // rows. Destination rows that fall into the same source row of cells share
@@ -606,12 +644,8 @@ void bicubicOneChannel(const Block<T>& b, double zoom, bool borderHigh, int lowe
             const float* q1 = rowValues + columns;
             const float* q2 = rowValues + 2 * columns;
             const float* q3 = rowValues + 3 * columns;
-            T* out = b.destinationPixel(i, b.columnBegin);
-            for (int j = 0; j < columns; ++j) {
-                float a[4];
-                BicubicCache::cubicCoefficients(a, q0[j], q1[j], q2[j], q3[j]);
-                out[j] = static_cast<T>(BicubicCache::finalValue(BicubicCache::cubicValue(a, fy, fy2, fy3), lowest, highest));
-            }
+            bicubicColumnRow(q0, q1, q2, q3, b.destinationPixel(i, b.columnBegin), columns, fy, fy2, fy3, lowest,
+                             highest);
         }
     });
 }
