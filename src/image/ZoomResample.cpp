@@ -97,6 +97,12 @@ struct Scratch {
     std::vector<float> pairRightWeights;
     // Four source rows of the bicubic zoom, with their border.
     std::vector<float> paddedRows;
+    // The spread tables of the area average below zoom 1 and a row's sums.
+    std::vector<int> spreadIndices;
+    std::vector<float> spreadWeights;
+    std::vector<float> spreadSums;
+    std::vector<float> spreadTotals;
+    std::vector<float> spreadTerm;
 };
 
 Scratch& scratch()
@@ -280,16 +286,24 @@ QX_WIDE_LOOP void areaPairRow(const float* __restrict p00, const float* __restri
     }
 }
 
+// The run [begin, end) of columns from the first to the last that touches
+// the source.
+void touchingRun(const AreaColumns& table, int columns, int& begin, int& end)
+{
+    begin = 0;
+    while (begin < columns && table.count[begin] == 0)
+        ++begin;
+    end = columns;
+    while (end > begin && table.count[end - 1] == 0)
+        --end;
+}
+
 // Fills the pair tables from the column table; false when a span touches
 // more than two indices or the columns that touch some are not one run.
 bool pairColumns(const AreaColumns& table, int columns, Scratch& s, PairColumns& pairs)
 {
-    int begin = 0;
-    while (begin < columns && table.count[begin] == 0)
-        ++begin;
-    int end = columns;
-    while (end > begin && table.count[end - 1] == 0)
-        --end;
+    int begin = 0, end = 0;
+    touchingRun(table, columns, begin, end);
     s.pairRight.resize(static_cast<std::size_t>(columns));
     s.pairLeftWeights.resize(static_cast<std::size_t>(columns));
     s.pairRightWeights.resize(static_cast<std::size_t>(columns));
@@ -304,6 +318,99 @@ bool pairColumns(const AreaColumns& table, int columns, Scratch& s, PairColumns&
     }
     pairs = {table.first, s.pairRight.data(), s.pairLeftWeights.data(), s.pairRightWeights.data(), begin, end};
     return true;
+}
+
+// The columns of a one-sample area average below zoom 1 as terms of the
+// same number for every column of [begin, end): term c of column j reads
+// source index indices[c × columns + j] with weight weights[c × columns + j],
+// 0 past the column's own count (its index held inside the row). The first
+// weight of every column is at least kLeastPairWeight.
+struct SpreadColumns {
+    const int* indices;
+    const float* weights;
+    int terms;
+    int begin;
+    int end;
+};
+
+// Fills the spread tables; false when the columns that touch the source are
+// not one run, a first weight is too small or a span is very long.
+bool spreadColumns(const AreaColumns& table, int columns, int sourceWidth, Scratch& s, SpreadColumns& spread)
+{
+    constexpr int kMostTerms = 16;
+    int begin = 0, end = 0;
+    touchingRun(table, columns, begin, end);
+    int terms = 0;
+    for (int j = begin; j < end; ++j) {
+        const int n = table.count[j];
+        if (n < 1 || n > kMostTerms || !(table.weights[table.weightStart[j]] >= kLeastPairWeight))
+            return false;
+        terms = std::max(terms, n);
+    }
+    const std::size_t cells = static_cast<std::size_t>(terms) * static_cast<std::size_t>(columns);
+    s.spreadIndices.assign(cells, 0);
+    s.spreadWeights.assign(cells, 0.0f);
+    for (int j = begin; j < end; ++j)
+        for (int c = 0; c < terms; ++c) {
+            const std::size_t at = static_cast<std::size_t>(c) * columns + j;
+            s.spreadIndices[at] = std::min(table.first[j] + c, sourceWidth - 1);
+            s.spreadWeights[at] = c < table.count[j] ? table.weights[table.weightStart[j] + c] : 0.0f;
+        }
+    spread = {s.spreadIndices.data(), s.spreadWeights.data(), terms, begin, end};
+    return true;
+}
+
+// Adds one term of every column of a spread row: the weight (column weight ×
+// row weight) times the gathered value, and the weight to the total, as
+// areaAverageRow adds them.
+QX_WIDE_LOOP void addSpreadTerm(const float* __restrict values, const float* __restrict columnWeights, float rowWeight,
+                                float* __restrict sums, float* __restrict totals, int begin, int end)
+{
+    for (int j = begin; j < end; ++j) {
+        const float w = columnWeights[j] * rowWeight;
+        sums[j] += w * values[j];
+        totals[j] += w;
+    }
+}
+
+template<typename T>
+QX_WIDE_LOOP void finishSpreadRow(const float* __restrict sums, const float* __restrict totals, T* __restrict out,
+                                  int begin, int end, int lowest, int highest)
+{
+    for (int j = begin; j < end; ++j) {
+        const int v = static_cast<int>(sums[j] / totals[j]);
+        out[j] = static_cast<T>(std::clamp(v, lowest, highest));
+    }
+}
+
+// One destination row of the one-sample area average below zoom 1 over
+// rows [firstRow, firstRow + rows) with their weights (the first at least
+// kLeastPairWeight), the terms in areaAverageRow's order.
+template<typename T>
+void spreadRow(const Block<T>& b, const SpreadColumns& spread, int i, int firstRow, int rows, const float* rowWeights,
+               Scratch& own, int lowest, int highest)
+{
+    const int columns = b.columnEnd - b.columnBegin;
+    own.spreadSums.assign(static_cast<std::size_t>(columns), 0.0f);
+    own.spreadTotals.assign(static_cast<std::size_t>(columns), 0.0f);
+    own.spreadTerm.resize(static_cast<std::size_t>(columns));
+    own.rowValues.resize(static_cast<std::size_t>(b.sourceWidth));
+    float* __restrict values = own.rowValues.data();
+    float* __restrict term = own.spreadTerm.data();
+    for (int r = 0; r < rows; ++r) {
+        const T* source = b.sourcePixel(firstRow + r, 0);
+        for (int x = 0; x < b.sourceWidth; ++x)
+            values[x] = static_cast<float>(source[x]);
+        for (int c = 0; c < spread.terms; ++c) {
+            const int* __restrict indices = spread.indices + static_cast<std::ptrdiff_t>(c) * columns;
+            for (int j = spread.begin; j < spread.end; ++j)
+                term[j] = values[indices[j]];
+            addSpreadTerm(term, spread.weights + static_cast<std::ptrdiff_t>(c) * columns, rowWeights[r],
+                          own.spreadSums.data(), own.spreadTotals.data(), spread.begin, spread.end);
+        }
+    }
+    finishSpreadRow(own.spreadSums.data(), own.spreadTotals.data(), b.destinationPixel(i, b.columnBegin), spread.begin,
+                    spread.end, lowest, highest);
 }
 
 template<typename T>
@@ -334,19 +441,23 @@ void areaAverage(const Block<T>& b, float z, int lowest, int highest)
     const AreaColumns table{s.first.data(), s.count.data(), s.weightStart.data(), s.weights.data()};
     PairColumns pairs{};
     const bool paired = b.channels == 1 && z >= 1.0f && pairColumns(table, columns, s, pairs);
+    SpreadColumns spread{};
+    const bool spreads = b.channels == 1 && z < 1.0f && spreadColumns(table, columns, b.sourceWidth, s, spread);
 
     struct Context {
         const Block<T>& b;
         AreaColumns table;
         PairColumns pairs;
         bool paired;
+        SpreadColumns spread;
+        bool spreads;
         float z;
         int sy0;
         float sourceHeight;
         int rowSpanMax;
         int lowest;
         int highest;
-    } context{b, table, pairs, paired, z, sy0, sourceHeight, rowSpanMax, lowest, highest};
+    } context{b, table, pairs, paired, spread, spreads, z, sy0, sourceHeight, rowSpanMax, lowest, highest};
 
     util::parallelRows(b.rowEnd - b.rowBegin, b.work() * static_cast<std::size_t>(spanMax), [&context](int begin,
                                                                                                        int end) {
@@ -366,6 +477,10 @@ void areaAverage(const Block<T>& b, float z, int lowest, int highest)
             const int rows = spanWeights(start, stop, context.sourceHeight, rowWeights, firstRow);
             if (rows == 0)
                 continue;
+            if (context.spreads && rowWeights[0] >= kLeastPairWeight) {
+                spreadRow(b, context.spread, i, firstRow, rows, rowWeights, own, context.lowest, context.highest);
+                continue;
+            }
             if (!context.paired || rows > 2 || !(rowWeights[0] >= kLeastPairWeight)) {
                 areaAverageRow(b, context.table, i, firstRow, rows, rowWeights, sums, context.lowest, context.highest);
                 continue;
