@@ -303,6 +303,7 @@ void BM_Display(benchmark::State& state)
     r.run(state);
 }
 BENCHMARK(BM_Display)
+    ->Arg(static_cast<int>(util::Interpolation::AreaAverage))
     ->Arg(static_cast<int>(util::Interpolation::Bilinear))
     ->Arg(static_cast<int>(util::Interpolation::Bicubic))
     ->Iterations(200)

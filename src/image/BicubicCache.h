@@ -18,6 +18,7 @@
 
 #include "image/ZoomParams.h"
 
+#include <algorithm>
 #include <cstdint>
 
 class BicubicCache {
@@ -47,15 +48,13 @@ public:
         a[0] = p1;
     }
     static float cubicValue(const float* a, float f, float f2, float f3) { return a[3] * f3 + a[2] * f2 + a[1] * f + a[0]; }
-    // A final value plus 0.5 held in lowest..highest, else truncated.
+    // A final value plus 0.5 held in lowest..highest, else truncated. The
+    // value is held before it is converted, so that a loop over it has no
+    // branch and vectorises (the bounds are exact in single precision).
     static int finalValue(float v, int lowest, int highest)
     {
         v += half;
-        if (v < static_cast<float>(lowest))
-            return lowest;
-        if (v > static_cast<float>(highest))
-            return highest;
-        return static_cast<int>(v);
+        return static_cast<int>(std::min(std::max(v, static_cast<float>(lowest)), static_cast<float>(highest)));
     }
 
     // The general form: samples of type T limited to lowest..highest.

@@ -135,6 +135,20 @@ void plainRow(const T* __restrict row, std::uint8_t* __restrict out, const std::
     }
 }
 
+// The same for unsigned values that index the table as they are: only the
+// upper bound is checked.
+template<typename T, bool Mirror, bool Count>
+void plainRowUnsigned(const T* __restrict row, std::uint8_t* __restrict out, const std::uint8_t* __restrict table,
+                      int left, int right, int width, int last, int* __restrict counts)
+{
+    for (int x = left; x < right; ++x) {
+        const std::uint8_t e = table[std::min(static_cast<int>(row[x]), last)];
+        out[Mirror ? width - 1 - x : x] = e;
+        if constexpr (Count)
+            ++counts[e];
+    }
+}
+
 template<typename T, bool Mirror, bool Count>
 void plainBand(const T* source, int sourceStride, const util::DisplaySettings& settings, const PlainTarget& target,
                int begin, int end, int* counts)
@@ -142,10 +156,15 @@ void plainBand(const T* source, int sourceStride, const util::DisplaySettings& s
     const std::uint8_t* table = settings.table;
     const int last = settings.tableSize - 1, indexOffset = settings.indexOffset;
     const int left = target.left, right = target.right, width = target.width;
-    for (int y = target.top + begin; y < target.top + end; ++y)
-        plainRow<T, Mirror, Count>(source + static_cast<std::ptrdiff_t>(sourceStride) * y,
-                                   target.data + static_cast<std::ptrdiff_t>(target.stride) * y, table, left, right,
-                                   width, indexOffset, last, counts);
+    const bool direct = std::is_unsigned_v<T> && indexOffset == 0;
+    for (int y = target.top + begin; y < target.top + end; ++y) {
+        const T* row = source + static_cast<std::ptrdiff_t>(sourceStride) * y;
+        std::uint8_t* out = target.data + static_cast<std::ptrdiff_t>(target.stride) * y;
+        if (direct)
+            plainRowUnsigned<T, Mirror, Count>(row, out, table, left, right, width, last, counts);
+        else
+            plainRow<T, Mirror, Count>(row, out, table, left, right, width, indexOffset, last, counts);
+    }
 }
 
 template<typename T>

@@ -15,8 +15,46 @@
 
 namespace {
 
+// Rows [y0, y1) of columns [x0, x1) of a target of 32-bit pixels from an
+// 8-bit grey or colour-table bitmap, or 24-bit colour, placed at (left,
+// top): one table lookup per pixel, rows on all cores.
+struct Rgb32Target {
+    uchar* bits;
+    qsizetype stride;
+    int x0, x1, y0, y1;
+    int left, top;
+};
+
+void writeRgb32(const std::uint8_t* bits, const BITMAPINFO& info, const Rgb32Target& target)
+{
+    const BITMAPINFOHEADER& h = info.bmiHeader;
+    const int height = std::abs(h.biHeight);
+    const int stride = util::bitmapRowBytes(h);
+    QRgb table[256];
+    for (int i = 0; i < 256; ++i)
+        table[i] = qRgb(info.bmiColors[i].rgbRed, info.bmiColors[i].rgbGreen, info.bmiColors[i].rgbBlue);
+    const bool topDown = h.biHeight < 0;
+    const int x0 = target.x0, x1 = target.x1, y0 = target.y0, left = target.left, top = target.top;
+    util::parallelRows(target.y1 - y0, static_cast<std::size_t>(x1 - x0) * (target.y1 - y0), [&](int begin, int end) {
+        for (int y = y0 + begin; y < y0 + end; ++y) {
+            const int row = topDown ? y - top : height - 1 - (y - top);
+            const std::uint8_t* s = bits + static_cast<std::ptrdiff_t>(stride) * row;
+            auto* d = reinterpret_cast<QRgb*>(target.bits + target.stride * y);
+            if (h.biBitCount == 8) {
+                s += x0 - left;
+                for (int x = x0; x < x1; ++x)
+                    d[x] = table[*s++];
+            } else {
+                s += static_cast<std::ptrdiff_t>(x0 - left) * 3;
+                for (int x = x0; x < x1; ++x, s += 3)
+                    d[x] = qRgb(s[2], s[1], s[0]);
+            }
+        }
+    });
+}
+
 // An 8-bit grey or colour-table image, or 24-bit colour, written straight
-// into a 32-bit image: one table lookup per pixel, rows on all cores.
+// into a 32-bit image.
 bool blit(QPainter* dc, int left, int top, const std::uint8_t* bits, const BITMAPINFO& info)
 {
     auto* screen = dynamic_cast<QImage*>(dc->device());
@@ -34,36 +72,34 @@ bool blit(QPainter* dc, int left, int top, const std::uint8_t* bits, const BITMA
     top += static_cast<int>(t.dy());
     const int width = h.biWidth;
     const int height = std::abs(h.biHeight);
-    const int stride = util::bitmapRowBytes(h);
     const int x0 = std::max(0, left);
     const int x1 = std::min(screen->width(), left + width);
     const int y0 = std::max(0, top);
     const int y1 = std::min(screen->height(), top + height);
     if (x0 >= x1 || y0 >= y1)
         return true;
-    QRgb table[256];
-    for (int i = 0; i < 256; ++i)
-        table[i] = qRgb(info.bmiColors[i].rgbRed, info.bmiColors[i].rgbGreen, info.bmiColors[i].rgbBlue);
-    const bool topDown = h.biHeight < 0;
-    uchar* screenBits = screen->bits();
-    const qsizetype screenStride = screen->bytesPerLine();
-    util::parallelRows(y1 - y0, static_cast<std::size_t>(x1 - x0) * (y1 - y0), [&](int begin, int end) {
-        for (int y = y0 + begin; y < y0 + end; ++y) {
-            const int row = topDown ? y - top : height - 1 - (y - top);
-            const std::uint8_t* s = bits + static_cast<std::ptrdiff_t>(stride) * row;
-            auto* d = reinterpret_cast<QRgb*>(screenBits + screenStride * y);
-            if (h.biBitCount == 8) {
-                s += x0 - left;
-                for (int x = x0; x < x1; ++x)
-                    d[x] = table[*s++];
-            } else {
-                s += static_cast<std::ptrdiff_t>(x0 - left) * 3;
-                for (int x = x0; x < x1; ++x, s += 3)
-                    d[x] = qRgb(s[2], s[1], s[0]);
-            }
-        }
-    });
+    writeRgb32(bits, info, {screen->bits(), screen->bytesPerLine(), x0, x1, y0, y1, left, top});
     return true;
+}
+
+// An 8-bit or 24-bit bitmap as an opaque 32-bit image of the same colours,
+// which a painter draws as a plain copy (it would convert the others on one
+// thread first). The image is the calling thread's, reused by the next call;
+// null for other depths.
+const QImage* rgb32Of(const std::uint8_t* bits, const BITMAPINFO& info)
+{
+    const BITMAPINFOHEADER& h = info.bmiHeader;
+    const int width = h.biWidth;
+    const int height = std::abs(h.biHeight);
+    if ((h.biBitCount != 8 && h.biBitCount != 24) || width <= 0 || height <= 0)
+        return nullptr;
+    static thread_local QImage image;
+    if (image.width() != width || image.height() != height || !image.isDetached())
+        image = QImage(width, height, QImage::Format_RGB32);
+    if (image.isNull())
+        return nullptr;
+    writeRgb32(bits, info, {image.bits(), image.bytesPerLine(), 0, width, 0, height, 0, 0});
+    return &image;
 }
 
 QImage imageOf(const std::uint8_t* bits, const BITMAPINFO& info)
@@ -132,6 +168,13 @@ void DrawUtil::drawDib(QPainter* dc, POINT origin, const RECT& placement, int an
     const int top = placement.top - origin.y;
     if (angle == 0 && blit(dc, left, top, bits, *info))
         return;
+    if (angle == 0 && dc->combinedTransform().type() <= QTransform::TxTranslate &&
+        dc->compositionMode() == QPainter::CompositionMode_SourceOver && dc->opacity() == 1.0) {
+        if (const QImage* image = rgb32Of(bits, *info)) {
+            dc->drawImage(QPoint(left, top), *image);
+            return;
+        }
+    }
     const QImage image = imageOf(bits, *info);
     if (image.isNull())
         return;

@@ -30,12 +30,10 @@ int HistogramTable::cellIndex(int row, int column) const
     return column + r * columns;
 }
 
-void HistogramTable::add(int row, int column)
+void HistogramTable::tally(int row, int column, int added)
 {
-    if (!counts.elements() || row < 0 || row >= rows || column < 0 || column >= columns)
-        return;
     int& cell = counts.elements()[cellIndex(row, column)];
-    ++cell;
+    cell += added;
     if (cell > peak) {
         peak = cell;
         peakRow = row;
@@ -44,7 +42,23 @@ void HistogramTable::add(int row, int column)
         lowestRow = row;
     if (row > highestRow)
         highestRow = row;
-    ++total;
+    total += added;
+}
+
+void HistogramTable::add(int row, int column)
+{
+    if (!counts.elements() || row < 0 || row >= rows || column < 0 || column >= columns)
+        return;
+    tally(row, column, 1);
+}
+
+void HistogramTable::addRowCounts(const int* rowCounts, int column)
+{
+    if (!counts.elements() || !rowCounts || column < 0 || column >= columns)
+        return;
+    for (int row = 0; row < rows; ++row)
+        if (rowCounts[row] != 0)
+            tally(row, column, rowCounts[row]);
 }
 
 int HistogramTable::get(int row, int column) const

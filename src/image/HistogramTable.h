@@ -23,6 +23,10 @@ public:
     bool init(int rows, int columns);
     // Counts one value; rows and columns outside the table are ignored.
     void add(int row, int column);
+    // Adds rowCounts[row] (one per row of the table) to the column, as that
+    // many add calls would, rows in ascending order; the peak is the first
+    // cell to pass the old peak in that order.
+    void addRowCounts(const int* rowCounts, int column);
     int get(int row, int column) const;
     // The centre of the runs of non-zero cells of the column between from
     // and to: the peak of the first and the last run that ended, or their
@@ -36,4 +40,6 @@ public:
 
 private:
     int cellIndex(int row, int column) const;
+    // Adds to a cell inside the table, with the peak, range and total.
+    void tally(int row, int column, int added);
 };

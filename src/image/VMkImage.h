@@ -175,6 +175,11 @@ public:
 
     // As getStoredValue, for coordinates inside the image.
     virtual double getStoredValueUnchecked(int x, int y, int sample) const;
+    // Counts the first sample of every pixel, as getStoredValue reads it,
+    // at row value + offset of the table's column 0 (values outside the
+    // table are left out), in one pass over the rows; false, counting
+    // nothing, when the buffer does not hold whole rows of the image.
+    bool countStoredValues(HistogramTable& table, int offset) const;
     // The first sample, or the mean of the three samples of a colour pixel
     // (the value buffer's first sample when there is one).
     virtual double getPixelValue(int x, int y) const;

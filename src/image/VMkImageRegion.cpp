@@ -225,6 +225,35 @@ double VMkImage::getStoredValueUnchecked(int x, int y, int sample) const
     return getStoredValue(x, y, sample);
 }
 
+bool VMkImage::countStoredValues(HistogramTable& table, int offset) const
+{
+    if (!storage.pixels || table.rows <= 0)
+        return false;
+    util::IBufferObject* buffer = storage.values.get() ? storage.values.get() : storage.pixels.get();
+    return util::visitElementType(
+        *this,
+        [&](auto type) {
+            using T = typename decltype(type)::type;
+            const util::LockedRows<T> rows(buffer, width, height, samplesPerPixel);
+            if (!rows)
+                return false;
+            const auto& view = rows.view;
+            const unsigned limit = static_cast<unsigned>(table.rows);
+            std::vector<int> counts(limit, 0);
+            for (int y = 0; y < view.height; ++y) {
+                const T* row = view.data + std::size_t(y) * std::size_t(view.stride);
+                for (int x = 0; x < view.width; ++x) {
+                    const unsigned at = static_cast<unsigned>(int(row[std::size_t(x) * std::size_t(view.samples)]) + offset);
+                    if (at < limit)
+                        ++counts[at];
+                }
+            }
+            table.addRowCounts(counts.data(), 0);
+            return true;
+        },
+        false);
+}
+
 double VMkImage::getPixelValue(int x, int y) const
 {
     return util::visitElementType(

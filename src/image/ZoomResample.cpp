@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -60,6 +61,15 @@ struct Block {
     }
 };
 
+// The per-pixel loops are built twice, for AVX2 and for any x86-64, and the
+// loader picks one for the processor. AVX2 brings wider registers only (no
+// fused multiply-add), so both give the same values.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define QX_WIDE_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define QX_WIDE_LOOP
+#endif
+
 // A position truncated to a source index and held inside 0..last.
 inline int clampIndex(float position, int last)
 {
@@ -81,6 +91,18 @@ struct Scratch {
     std::vector<float> sums;
     std::vector<float> coefficients;
     std::vector<float> rowValues;
+    // The pair tables of the area average at zoom 1 and above.
+    std::vector<int> pairRight;
+    std::vector<float> pairLeftWeights;
+    std::vector<float> pairRightWeights;
+    // Four source rows of the bicubic zoom, with their border.
+    std::vector<float> paddedRows;
+    // The spread tables of the area average below zoom 1 and a row's sums.
+    std::vector<int> spreadIndices;
+    std::vector<float> spreadWeights;
+    std::vector<float> spreadSums;
+    std::vector<float> spreadTotals;
+    std::vector<float> spreadTerm;
 };
 
 Scratch& scratch()
@@ -128,6 +150,269 @@ inline int spanWeights(float start, float end, float limit, float* weights, int&
     return last - first;
 }
 
+// The columns of an area average: per destination column the first source
+// index, the count and the weights.
+struct AreaColumns {
+    const int* first;
+    const int* count;
+    const int* weightStart;
+    const float* weights;
+};
+
+// One destination row of the area average over rows [firstRow, firstRow +
+// rows) with their weights.
+template<typename T>
+void areaAverageRow(const Block<T>& b, const AreaColumns& table, int i, int firstRow, int rows,
+                    const float* rowWeights, float* sums, int lowest, int highest)
+{
+    for (int j = 0; j < b.columnEnd - b.columnBegin; ++j) {
+        const int columnCount = table.count[j];
+        if (columnCount == 0)
+            continue;
+        const float* columnWeights = &table.weights[table.weightStart[j]];
+        std::fill(sums, sums + b.channels, 0.0f);
+        float total = 0.0f;
+        for (int r = 0; r < rows; ++r) {
+            const T* p = b.sourcePixel(firstRow + r, table.first[j]);
+            for (int c = 0; c < columnCount; ++c, p += b.channels) {
+                const float w = columnWeights[c] * rowWeights[r];
+                for (int k = 0; k < b.channels; ++k)
+                    sums[k] += w * static_cast<float>(p[k]);
+                total += w;
+            }
+        }
+        if (total == 0.0f)
+            continue;
+        T* out = b.destinationPixel(i, b.columnBegin + j);
+        for (int k = 0; k < b.channels; ++k) {
+            const int v = static_cast<int>(sums[k] / total);
+            out[k] = static_cast<T>(std::clamp(v, lowest, highest));
+        }
+    }
+}
+
+// Two source indices per destination column of a one-sample zoom, for the
+// columns of [begin, end): the area average's spans that touch at most two
+// source indices (zoom 1 and above) with both weights, the second 0 where
+// the span touches one index (the columns outside [begin, end) touch none),
+// and bilinear's neighbours.
+struct PairColumns {
+    const int* left;
+    const int* right;
+    const float* leftWeights;
+    const float* rightWeights;
+    int begin;
+    int end;
+};
+
+constexpr float kLeastPairWeight = 1e-10f;
+
+// Source rows as floats at the two indices of every pair column, the last
+// two rows asked for kept (a zoom above 1 reads each source row for
+// several destination rows).
+template<typename T>
+class GatheredRows {
+public:
+    GatheredRows(const Block<T>& block, const PairColumns& pairs, std::vector<float>& storage)
+        : block_(block), pairs_(pairs), columns_(block.columnEnd - block.columnBegin)
+    {
+        storage.resize(static_cast<std::size_t>(columns_) * 4 + static_cast<std::size_t>(block.sourceWidth));
+        slots_[0] = storage.data();
+        slots_[1] = storage.data() + 2 * static_cast<std::ptrdiff_t>(columns_);
+        values_ = storage.data() + 4 * static_cast<std::ptrdiff_t>(columns_);
+    }
+
+    // The left values of the source row, its right values columns() further;
+    // keep is a row that stays gathered.
+    const float* row(int sourceRow, int keep)
+    {
+        for (int k = 0; k < 2; ++k)
+            if (rows_[k] == sourceRow)
+                return slots_[k];
+        const int k = rows_[0] == keep ? 1 : 0;
+        gather(block_.sourcePixel(sourceRow, 0), slots_[k], slots_[k] + columns_);
+        rows_[k] = sourceRow;
+        return slots_[k];
+    }
+    int columns() const { return columns_; }
+
+private:
+    void gather(const T* __restrict source, float* __restrict left, float* __restrict right)
+    {
+        float* __restrict values = values_;
+        for (int x = 0; x < block_.sourceWidth; ++x)
+            values[x] = static_cast<float>(source[x]);
+        const int* __restrict leftIndex = pairs_.left;
+        const int* __restrict rightIndex = pairs_.right;
+        for (int j = pairs_.begin, end = pairs_.end; j < end; ++j) {
+            left[j] = values[leftIndex[j]];
+            right[j] = values[rightIndex[j]];
+        }
+    }
+
+    const Block<T>& block_;
+    const PairColumns& pairs_;
+    int columns_;
+    float* slots_[2] = {nullptr, nullptr};
+    int rows_[2] = {-1, -1};
+    float* values_ = nullptr;
+};
+
+// One destination row from two gathered source rows, with the arithmetic
+// and order of areaAverageRow (a padded zero weight adds nothing), so that
+// it vectorises and gives the same values. The first weights of the row and
+// of every column are at least kLeastPairWeight, so no pixel has a total
+// weight of 0 (which areaAverageRow would leave unwritten).
+template<typename T>
+QX_WIDE_LOOP void areaPairRow(const float* __restrict p00, const float* __restrict p01, const float* __restrict p10,
+                 const float* __restrict p11, const float* __restrict w0, const float* __restrict w1, float rw0,
+                 float rw1, T* __restrict out, int begin, int end, int lowest, int highest)
+{
+    for (int j = begin; j < end; ++j) {
+        const float a0 = w0[j] * rw0, a1 = w1[j] * rw0, b0 = w0[j] * rw1, b1 = w1[j] * rw1;
+        float sum = 0.0f;
+        sum += a0 * p00[j];
+        sum += a1 * p01[j];
+        sum += b0 * p10[j];
+        sum += b1 * p11[j];
+        float total = 0.0f;
+        total += a0;
+        total += a1;
+        total += b0;
+        total += b1;
+        // total >= a0 > 0 (pairColumns and the caller see to that).
+        const int v = static_cast<int>(sum / total);
+        out[j] = static_cast<T>(std::clamp(v, lowest, highest));
+    }
+}
+
+// The run [begin, end) of columns from the first to the last that touches
+// the source.
+void touchingRun(const AreaColumns& table, int columns, int& begin, int& end)
+{
+    begin = 0;
+    while (begin < columns && table.count[begin] == 0)
+        ++begin;
+    end = columns;
+    while (end > begin && table.count[end - 1] == 0)
+        --end;
+}
+
+// Fills the pair tables from the column table; false when a span touches
+// more than two indices or the columns that touch some are not one run.
+bool pairColumns(const AreaColumns& table, int columns, Scratch& s, PairColumns& pairs)
+{
+    int begin = 0, end = 0;
+    touchingRun(table, columns, begin, end);
+    s.pairRight.resize(static_cast<std::size_t>(columns));
+    s.pairLeftWeights.resize(static_cast<std::size_t>(columns));
+    s.pairRightWeights.resize(static_cast<std::size_t>(columns));
+    for (int j = begin; j < end; ++j) {
+        const int n = table.count[j];
+        const float* w = &table.weights[table.weightStart[j]];
+        if (n < 1 || n > 2 || !(w[0] >= kLeastPairWeight))
+            return false;
+        s.pairRight[j] = n == 2 ? table.first[j] + 1 : table.first[j];
+        s.pairLeftWeights[j] = w[0];
+        s.pairRightWeights[j] = n == 2 ? w[1] : 0.0f;
+    }
+    pairs = {table.first, s.pairRight.data(), s.pairLeftWeights.data(), s.pairRightWeights.data(), begin, end};
+    return true;
+}
+
+// The columns of a one-sample area average below zoom 1 as terms of the
+// same number for every column of [begin, end): term c of column j reads
+// source index indices[c × columns + j] with weight weights[c × columns + j],
+// 0 past the column's own count (its index held inside the row). The first
+// weight of every column is at least kLeastPairWeight.
+struct SpreadColumns {
+    const int* indices;
+    const float* weights;
+    int terms;
+    int begin;
+    int end;
+};
+
+// Fills the spread tables; false when the columns that touch the source are
+// not one run, a first weight is too small or a span is very long.
+bool spreadColumns(const AreaColumns& table, int columns, int sourceWidth, Scratch& s, SpreadColumns& spread)
+{
+    constexpr int kMostTerms = 16;
+    int begin = 0, end = 0;
+    touchingRun(table, columns, begin, end);
+    int terms = 0;
+    for (int j = begin; j < end; ++j) {
+        const int n = table.count[j];
+        if (n < 1 || n > kMostTerms || !(table.weights[table.weightStart[j]] >= kLeastPairWeight))
+            return false;
+        terms = std::max(terms, n);
+    }
+    const std::size_t cells = static_cast<std::size_t>(terms) * static_cast<std::size_t>(columns);
+    s.spreadIndices.assign(cells, 0);
+    s.spreadWeights.assign(cells, 0.0f);
+    for (int j = begin; j < end; ++j)
+        for (int c = 0; c < terms; ++c) {
+            const std::size_t at = static_cast<std::size_t>(c) * columns + j;
+            s.spreadIndices[at] = std::min(table.first[j] + c, sourceWidth - 1);
+            s.spreadWeights[at] = c < table.count[j] ? table.weights[table.weightStart[j] + c] : 0.0f;
+        }
+    spread = {s.spreadIndices.data(), s.spreadWeights.data(), terms, begin, end};
+    return true;
+}
+
+// Adds one term of every column of a spread row: the weight (column weight ×
+// row weight) times the gathered value, and the weight to the total, as
+// areaAverageRow adds them.
+QX_WIDE_LOOP void addSpreadTerm(const float* __restrict values, const float* __restrict columnWeights, float rowWeight,
+                                float* __restrict sums, float* __restrict totals, int begin, int end)
+{
+    for (int j = begin; j < end; ++j) {
+        const float w = columnWeights[j] * rowWeight;
+        sums[j] += w * values[j];
+        totals[j] += w;
+    }
+}
+
+template<typename T>
+QX_WIDE_LOOP void finishSpreadRow(const float* __restrict sums, const float* __restrict totals, T* __restrict out,
+                                  int begin, int end, int lowest, int highest)
+{
+    for (int j = begin; j < end; ++j) {
+        const int v = static_cast<int>(sums[j] / totals[j]);
+        out[j] = static_cast<T>(std::clamp(v, lowest, highest));
+    }
+}
+
+// One destination row of the one-sample area average below zoom 1 over
+// rows [firstRow, firstRow + rows) with their weights (the first at least
+// kLeastPairWeight), the terms in areaAverageRow's order.
+template<typename T>
+void spreadRow(const Block<T>& b, const SpreadColumns& spread, int i, int firstRow, int rows, const float* rowWeights,
+               Scratch& own, int lowest, int highest)
+{
+    const int columns = b.columnEnd - b.columnBegin;
+    own.spreadSums.assign(static_cast<std::size_t>(columns), 0.0f);
+    own.spreadTotals.assign(static_cast<std::size_t>(columns), 0.0f);
+    own.spreadTerm.resize(static_cast<std::size_t>(columns));
+    own.rowValues.resize(static_cast<std::size_t>(b.sourceWidth));
+    float* __restrict values = own.rowValues.data();
+    float* __restrict term = own.spreadTerm.data();
+    for (int r = 0; r < rows; ++r) {
+        const T* source = b.sourcePixel(firstRow + r, 0);
+        for (int x = 0; x < b.sourceWidth; ++x)
+            values[x] = static_cast<float>(source[x]);
+        for (int c = 0; c < spread.terms; ++c) {
+            const int* __restrict indices = spread.indices + static_cast<std::ptrdiff_t>(c) * columns;
+            for (int j = spread.begin; j < spread.end; ++j)
+                term[j] = values[indices[j]];
+            addSpreadTerm(term, spread.weights + static_cast<std::ptrdiff_t>(c) * columns, rowWeights[r],
+                          own.spreadSums.data(), own.spreadTotals.data(), spread.begin, spread.end);
+        }
+    }
+    finishSpreadRow(own.spreadSums.data(), own.spreadTotals.data(), b.destinationPixel(i, b.columnBegin), spread.begin,
+                    spread.end, lowest, highest);
+}
+
 template<typename T>
 void areaAverage(const Block<T>& b, float z, int lowest, int highest)
 {
@@ -153,27 +438,38 @@ void areaAverage(const Block<T>& b, float z, int lowest, int highest)
         s.weightStart[j] = j * spanMax;
         s.count[j] = spanWeights(start, end, sourceWidth, &s.weights[s.weightStart[j]], s.first[j]);
     }
+    const AreaColumns table{s.first.data(), s.count.data(), s.weightStart.data(), s.weights.data()};
+    PairColumns pairs{};
+    const bool paired = b.channels == 1 && z >= 1.0f && pairColumns(table, columns, s, pairs);
+    SpreadColumns spread{};
+    const bool spreads = b.channels == 1 && z < 1.0f && spreadColumns(table, columns, b.sourceWidth, s, spread);
 
     struct Context {
         const Block<T>& b;
-        const Scratch& columnsTable;
+        AreaColumns table;
+        PairColumns pairs;
+        bool paired;
+        SpreadColumns spread;
+        bool spreads;
         float z;
         int sy0;
         float sourceHeight;
         int rowSpanMax;
         int lowest;
         int highest;
-    } context{b, s, z, sy0, sourceHeight, rowSpanMax, lowest, highest};
+    } context{b, table, pairs, paired, spread, spreads, z, sy0, sourceHeight, rowSpanMax, lowest, highest};
 
     util::parallelRows(b.rowEnd - b.rowBegin, b.work() * static_cast<std::size_t>(spanMax), [&context](int begin,
                                                                                                        int end) {
         const Block<T>& b = context.b;
-        const Scratch& table = context.columnsTable;
         Scratch& own = scratch();
         own.sums.resize(static_cast<std::size_t>(b.channels));
         own.rowWeights.resize(static_cast<std::size_t>(context.rowSpanMax));
         float* sums = own.sums.data();
         float* rowWeights = own.rowWeights.data();
+        std::optional<GatheredRows<T>> gathered;
+        if (context.paired)
+            gathered.emplace(b, context.pairs, own.rowValues);
         for (int i = b.rowBegin + begin; i < b.rowBegin + end; ++i) {
             const float start = static_cast<float>(context.sy0) + static_cast<float>(i) / context.z;
             const float stop = static_cast<float>(context.sy0) + static_cast<float>(i + 1) / context.z;
@@ -181,30 +477,21 @@ void areaAverage(const Block<T>& b, float z, int lowest, int highest)
             const int rows = spanWeights(start, stop, context.sourceHeight, rowWeights, firstRow);
             if (rows == 0)
                 continue;
-            for (int j = 0; j < b.columnEnd - b.columnBegin; ++j) {
-                const int columnCount = table.count[j];
-                if (columnCount == 0)
-                    continue;
-                const float* columnWeights = &table.weights[table.weightStart[j]];
-                std::fill(sums, sums + b.channels, 0.0f);
-                float total = 0.0f;
-                for (int r = 0; r < rows; ++r) {
-                    const T* p = b.sourcePixel(firstRow + r, table.first[j]);
-                    for (int c = 0; c < columnCount; ++c, p += b.channels) {
-                        const float w = columnWeights[c] * rowWeights[r];
-                        for (int k = 0; k < b.channels; ++k)
-                            sums[k] += w * static_cast<float>(p[k]);
-                        total += w;
-                    }
-                }
-                if (total == 0.0f)
-                    continue;
-                T* out = b.destinationPixel(i, b.columnBegin + j);
-                for (int k = 0; k < b.channels; ++k) {
-                    const int v = static_cast<int>(sums[k] / total);
-                    out[k] = static_cast<T>(std::clamp(v, context.lowest, context.highest));
-                }
+            if (context.spreads && rowWeights[0] >= kLeastPairWeight) {
+                spreadRow(b, context.spread, i, firstRow, rows, rowWeights, own, context.lowest, context.highest);
+                continue;
             }
+            if (!context.paired || rows > 2 || !(rowWeights[0] >= kLeastPairWeight)) {
+                areaAverageRow(b, context.table, i, firstRow, rows, rowWeights, sums, context.lowest, context.highest);
+                continue;
+            }
+            const int columns = gathered->columns();
+            const float* top = gathered->row(firstRow, rows == 2 ? firstRow + 1 : -1);
+            const float* bottom = rows == 2 ? gathered->row(firstRow + 1, firstRow) : top;
+            areaPairRow(top, top + columns, bottom, bottom + columns, context.pairs.leftWeights,
+                        context.pairs.rightWeights, rowWeights[0], rows == 2 ? rowWeights[1] : 0.0f,
+                        b.destinationPixel(i, b.columnBegin), context.pairs.begin, context.pairs.end,
+                        context.lowest, context.highest);
         }
     });
 }
@@ -257,28 +544,29 @@ inline int bilinearIndex(float position, int count, float& fraction)
     return index;
 }
 
-// One row of the one-sample bilinear zoom, branch-free so that it
-// vectorises. right[j] is the column of the right neighbour (the column
-// itself where the fraction is 0), so the upper value is exactly s00 there;
-// a pixel whose two fractions are both 0 is the source value itself.
+// One row of the one-sample bilinear zoom from gathered source rows (the
+// left and right neighbours of every column), branch-free so that it
+// vectorises. The right neighbour is the column itself where the fraction is
+// 0, so the upper value is exactly s00 there; a pixel whose two fractions are
+// both 0 is the source value itself.
 template<typename T, bool Vertical>
-void bilinearRow(const T* __restrict top, const T* __restrict bottom, T* __restrict out, const int* __restrict left,
-                 const int* __restrict right, const float* __restrict fractions, int columns, float fy)
+QX_WIDE_LOOP void bilinearRow(const float* __restrict topLeft, const float* __restrict topRight,
+                              const float* __restrict bottomLeft, const float* __restrict bottomRight,
+                              T* __restrict out, const float* __restrict fractions, int columns, float fy)
 {
     for (int j = 0; j < columns; ++j) {
         const float fx = fractions[j];
-        const T t0 = top[left[j]];
-        const float s00 = static_cast<float>(t0);
-        const float s01 = static_cast<float>(top[right[j]]);
+        const float s00 = topLeft[j];
+        const float s01 = topRight[j];
         const float upper = s00 + (s01 - s00) * fx;
         if constexpr (Vertical) {
-            const float s10 = static_cast<float>(bottom[left[j]]);
-            const float s11 = static_cast<float>(bottom[right[j]]);
+            const float s10 = bottomLeft[j];
+            const float s11 = bottomRight[j];
             const float lower = s10 + (s11 - s10) * fx;
             out[j] = static_cast<T>(static_cast<int>(upper + (lower - upper) * fy + 0.5f));
         } else {
             const T v = static_cast<T>(static_cast<int>(upper + 0.5f));
-            out[j] = fx != 0.0f ? v : t0;
+            out[j] = fx != 0.0f ? v : static_cast<T>(static_cast<int>(s00));
         }
     }
 }
@@ -292,32 +580,33 @@ void bilinearOneChannel(const Block<T>& b, float z, Scratch& s)
     s.count.resize(columns);
     for (int j = 0; j < columns; ++j)
         s.count[j] = s.fractions[j] != 0.0f ? s.first[j] + 1 : s.first[j];
-    const int* left = s.first.data();
-    const int* right = s.count.data();
+    const PairColumns pairs{s.first.data(), s.count.data(), nullptr, nullptr, 0, columns};
     const float* fractions = s.fractions.data();
     const float shiftY = static_cast<float>(b.offsetY) / z;
     struct Context {
         const Block<T>* b;
-        const int* left;
-        const int* right;
+        const PairColumns* pairs;
         const float* fractions;
         int columns;
         float z;
         float shiftY;
-    } context{&b, left, right, fractions, columns, z, shiftY};
+    } context{&b, &pairs, fractions, columns, z, shiftY};
     util::parallelRows(b.rowEnd - b.rowBegin, b.work(), [context](int begin, int end) {
         const Block<T>& b = *context.b;
+        GatheredRows<T> gathered(b, *context.pairs, scratch().rowValues);
+        const int columns = context.columns;
         for (int i = b.rowBegin + begin; i < b.rowBegin + end; ++i) {
             float fy = 0.0f;
             const int row = bilinearIndex(static_cast<float>(i) / context.z + context.shiftY, b.sourceHeight, fy);
-            const T* top = b.sourcePixel(row, 0);
             T* out = b.destinationPixel(i, b.columnBegin);
-            if (fy != 0.0f)
-                bilinearRow<T, true>(top, top + b.sourceStride, out, context.left, context.right, context.fractions,
-                                     context.columns, fy);
-            else
-                bilinearRow<T, false>(top, top, out, context.left, context.right, context.fractions, context.columns,
-                                      fy);
+            const float* top = gathered.row(row, fy != 0.0f ? row + 1 : -1);
+            if (fy != 0.0f) {
+                const float* bottom = gathered.row(row + 1, row);
+                bilinearRow<T, true>(top, top + columns, bottom, bottom + columns, out, context.fractions, columns,
+                                     fy);
+            } else {
+                bilinearRow<T, false>(top, top + columns, top, top + columns, out, context.fractions, columns, fy);
+            }
         }
     });
 }
@@ -379,6 +668,20 @@ void bilinear(const Block<T>& b, float z)
 
 // --- bicubic -------------------------------------------------------------------
 
+// One destination row of the bicubic zoom from the four row values of every
+// column: the cubic down the columns at fy.
+template<typename T>
+QX_WIDE_LOOP void bicubicColumnRow(const float* __restrict q0, const float* __restrict q1, const float* __restrict q2,
+                                   const float* __restrict q3, T* __restrict out, int columns, float fy, float fy2,
+                                   float fy3, int lowest, int highest)
+{
+    for (int j = 0; j < columns; ++j) {
+        float a[4];
+        BicubicCache::cubicCoefficients(a, q0[j], q1[j], q2[j], q3[j]);
+        out[j] = static_cast<T>(BicubicCache::finalValue(BicubicCache::cubicValue(a, fy, fy2, fy3), lowest, highest));
+    }
+}
+
 // One sample per pixel: the same arithmetic as BicubicCache, arranged by
 // rows. Destination rows that fall into the same source row of cells share
 // the four row values of every column, so only the cubic down the column is
@@ -405,8 +708,11 @@ void bicubicOneChannel(const Block<T>& b, double zoom, bool borderHigh, int lowe
         Scratch& own = scratch();
         own.coefficients.resize(static_cast<std::size_t>(cells) * 16);
         own.rowValues.resize(static_cast<std::size_t>(columns) * 4);
+        const int span = cells + 3;
+        own.paddedRows.resize(static_cast<std::size_t>(span) * 4);
         float* coefficients = own.coefficients.data();
         float* rowValues = own.rowValues.data();
+        float* padded = own.paddedRows.data();
         bool filled = false;
         int cachedCellY = 0;
         for (int i = b.rowBegin + begin; i < b.rowBegin + end; ++i) {
@@ -414,21 +720,28 @@ void bicubicOneChannel(const Block<T>& b, double zoom, bool borderHigh, int lowe
             const int cellY = static_cast<int>(sy);
             const float fy = static_cast<float>(sy - cellY);
             if (!filled || cellY != cachedCellY) {
-                for (int c = 0; c < cells; ++c) {
-                    const int ix = firstCell + c;
+                // The four source rows at columns firstCell - 1 ..
+                // firstCell + cells + 1, the border outside the source.
+                for (int r = 0; r < 4; ++r) {
+                    const int row = cellY - 1 + r;
+                    float* line = padded + static_cast<std::ptrdiff_t>(r) * span;
+                    const int inBegin = std::clamp(1 - firstCell, 0, span);
+                    const int inEnd = row >= 0 && row < b.sourceHeight
+                                          ? std::clamp(b.sourceWidth - firstCell + 1, inBegin, span)
+                                          : inBegin;
+                    std::fill(line, line + inBegin, border);
+                    if (inEnd > inBegin) {
+                        const T* from = b.sourcePixel(row, firstCell - 1 + inBegin);
+                        for (int k = inBegin; k < inEnd; ++k)
+                            line[k] = static_cast<float>(from[k - inBegin]);
+                    }
+                    std::fill(line + inEnd, line + span, border);
+                }
+                for (int c = 0; c < cells; ++c)
                     for (int r = 0; r < 4; ++r) {
-                        const int row = cellY - 1 + r;
-                        const bool rowInside = row >= 0 && row < b.sourceHeight;
-                        float p[4];
-                        for (int k = 0; k < 4; ++k) {
-                            const int column = ix - 1 + k;
-                            p[k] = rowInside && column >= 0 && column < b.sourceWidth
-                                       ? static_cast<float>(b.sourcePixel(row, column)[0])
-                                       : border;
-                        }
+                        const float* p = padded + static_cast<std::ptrdiff_t>(r) * span + c;
                         BicubicCache::cubicCoefficients(coefficients + c * 16 + r * 4, p[0], p[1], p[2], p[3]);
                     }
-                }
                 for (int j = 0; j < columns; ++j) {
                     const float f = fractionX[j];
                     const float f2 = f * f;
@@ -446,12 +759,8 @@ void bicubicOneChannel(const Block<T>& b, double zoom, bool borderHigh, int lowe
             const float* q1 = rowValues + columns;
             const float* q2 = rowValues + 2 * columns;
             const float* q3 = rowValues + 3 * columns;
-            T* out = b.destinationPixel(i, b.columnBegin);
-            for (int j = 0; j < columns; ++j) {
-                float a[4];
-                BicubicCache::cubicCoefficients(a, q0[j], q1[j], q2[j], q3[j]);
-                out[j] = static_cast<T>(BicubicCache::finalValue(BicubicCache::cubicValue(a, fy, fy2, fy3), lowest, highest));
-            }
+            bicubicColumnRow(q0, q1, q2, q3, b.destinationPixel(i, b.columnBegin), columns, fy, fy2, fy3, lowest,
+                             highest);
         }
     });
 }

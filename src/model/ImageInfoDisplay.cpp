@@ -83,9 +83,10 @@ bool ImageInfo::computeOptimizedWindow(bool forceFullRange)
         if (!image || !image->hasPixels() || image->getSamplesPerPixel() != 1)
             return;
         const int w = image->getWidth(), h = image->getHeight();
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                table.add(image->getStoredValue(x, y, 0) + offset, 0);
+        if (!image->countStoredValues(table, offset))
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    table.add(image->getStoredValue(x, y, 0) + offset, 0);
         pixels += double(w) * h;
         members.push_back(&record);
     };

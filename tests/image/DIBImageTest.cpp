@@ -212,21 +212,43 @@ TEST(DIBImageTest, DirectCopyToTheScreenEqualsThePainterPath)
         for (std::size_t i = 0; i < packed.size(); ++i)
             packed[i] = std::uint8_t(i * 37);
         ASSERT_TRUE(image.setBits(packed.data(), false));
-        QImage fast(12, 9, QImage::Format_RGB32), slow(12, 9, QImage::Format_RGB32);
+        // What Qt itself draws for the bitmap (an indexed or BGR image).
+        const BITMAPINFOHEADER& h = image.bitmapInfo()->bmiHeader;
+        QImage bitmap(image.bits(), h.biWidth, std::abs(h.biHeight), util::bitmapRowBytes(h),
+                      bits == 8 ? QImage::Format_Indexed8 : QImage::Format_BGR888);
+        if (bits == 8) {
+            QList<QRgb> table;
+            for (const RGBQUAD& q : palette)
+                table.append(qRgb(q.rgbRed, q.rgbGreen, q.rgbBlue));
+            bitmap.setColorTable(table);
+        }
+        if (h.biHeight > 0)
+            bitmap = bitmap.mirrored(false, true);
+        QImage reference(12, 9, QImage::Format_RGB32);
+        reference.fill(Qt::gray);
+        {
+            QPainter p(&reference);
+            p.translate(1, 0);
+            p.drawImage(QPoint(-3, -2), bitmap);
+        }
+        // Straight into the image, and through the painter with a clip (as
+        // an opaque 32-bit image).
+        QImage fast(12, 9, QImage::Format_RGB32), clipped(12, 9, QImage::Format_RGB32);
         fast.fill(Qt::gray);
-        slow.fill(Qt::gray);
+        clipped.fill(Qt::gray);
         {
             QPainter p(&fast);
             p.translate(1, 0);
             DrawUtil::drawDib(&p, POINT{2, 1}, RECT{-1, -1, 6, 4}, 0, image.bits(), image.bitmapInfo(), nullptr);
         }
         {
-            QPainter p(&slow);
+            QPainter p(&clipped);
             p.setClipRect(0, 0, 12, 9); // clipping takes the painter's own path
             p.translate(1, 0);
             DrawUtil::drawDib(&p, POINT{2, 1}, RECT{-1, -1, 6, 4}, 0, image.bits(), image.bitmapInfo(), nullptr);
         }
-        EXPECT_EQ(fast, slow) << bits;
+        EXPECT_EQ(fast, reference) << bits;
+        EXPECT_EQ(clipped, reference) << bits;
         EXPECT_NE(fast.pixel(0, 0), QColor(Qt::gray).rgb());
     }
 }

@@ -92,6 +92,8 @@ TEST(DisplayRenderTest, RenderingsEqualTheReferenceComputation)
         }
         if (!c.curve && c.type == "s16" && c.bits == 12)
             values[3] = 3000; // outside the declared bits
+        if (!c.curve && c.type == "u16" && c.bits == 12)
+            values[4] = 5000;
         values[1] = c.value;
         values[2] = c.limit;
 

@@ -390,3 +390,41 @@ TEST(VMkImageRegionTest, RegionHistogramsCountEveryEdgePixel)
     EXPECT_EQ(table.get(4095, 0), 1);
     EXPECT_EQ(table.total, 2);
 }
+
+// The one-pass count of the stored values equals counting getStoredValue
+// pixel by pixel: every class, colour pixels (first sample), values left
+// out of the table, and the value buffer of mapped pixels.
+TEST(VMkImageRegionTest, CountedStoredValuesEqualThePixelByPixelCount)
+{
+    const auto same = [](const VMkImage& image, int rows, int offset, const char* name) {
+        HistogramTable fast, slow;
+        ASSERT_TRUE(fast.init(rows, 1));
+        ASSERT_TRUE(slow.init(rows, 1));
+        ASSERT_TRUE(image.countStoredValues(fast, offset)) << name;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                slow.add(image.getStoredValue(x, y, 0) + offset, 0);
+        EXPECT_EQ(fast.total, slow.total) << name;
+        EXPECT_EQ(fast.lowestRow, slow.lowestRow) << name;
+        EXPECT_EQ(fast.highestRow, slow.highestRow) << name;
+        EXPECT_EQ(fast.peak, slow.peak) << name;
+        for (int r = 0; r < rows; ++r)
+            ASSERT_EQ(fast.get(r, 0), slow.get(r, 0)) << name << " row " << r;
+    };
+    const int w = 13, h = 7;
+    const std::size_t n = std::size_t(w) * h;
+    same(*makeImage<VMkImage8>(w, h, 1, 8, randomSamples<std::uint8_t>(n, 0, 255, 3)), 256, 0, "8-bit");
+    same(*makeImage<VMkImage8>(w, h, 3, 8, randomSamples<std::uint8_t>(3 * n, 0, 255, 4)), 256, 0, "colour");
+    // 12 bits stored, values beyond them on both sides.
+    same(*makeImage<VMkImage16>(w, h, 1, 12, randomSamples<std::int16_t>(n, -3000, 3000, 5)), 4096, 2048, "signed");
+    same(*makeImage<VMkImage16u>(w, h, 1, 12, randomSamples<std::uint16_t>(n, 0, 5000, 6)), 4096, 0, "unsigned");
+    const std::vector<std::uint16_t> values = randomSamples<std::uint16_t>(n, 100, 200, 7);
+    same(*makeImage<VMkImage16u>(w, h, 1, 16, randomSamples<std::uint16_t>(n, 0, 65535, 8), &values), 65536, 0,
+         "value buffer");
+    // Without pixels there is nothing to count.
+    VMkImage16u empty;
+    HistogramTable table;
+    ASSERT_TRUE(table.init(16, 1));
+    EXPECT_FALSE(empty.countStoredValues(table, 0));
+    EXPECT_EQ(table.total, 0);
+}

@@ -95,7 +95,7 @@ std::vector<Case> makeCases()
 {
     std::vector<Case> cases;
     const int sizes[][2] = {{1, 1}, {2, 2}, {3, 2}, {5, 4}, {7, 5}};
-    const double zooms[] = {0.3, 0.5, 0.75, 1.0, 1.5, 2.0, 2.7};
+    const double zooms[] = {0.3, 0.5, 0.75, 0.999, 1.0, 1.001, 1.5, 2.0, 2.7};
     const int modes[] = {0, 1, 2, 4, 5};
     const char* types[] = {"s16", "u16", "u12", "u8"};
     unsigned seed = 1;
