@@ -10,6 +10,9 @@
 #include "view/base/ViewContext.h"
 #include "app/QXImageAppResources.h"
 #include "view/imageview/QXImageView.h"
+#include "settings/config/ConfTable.h"
+#include "view/base/OverlayFontList.h"
+#include "view/base/OverlayLuaScript.h"
 #include "app/base/LoginInfo.h"
 #include "image/InterpolationModes.h"
 #include "model/StudyUpdateFields.h"
@@ -52,6 +55,7 @@
 #include "util/TextSearch.h"
 #include "util/TextUtil.h"
 
+#include <QFont>
 #include <QGuiApplication>
 #include <QMessageBox>
 
@@ -299,6 +303,14 @@ bool QXImageApp::runStartup()
     ImageModel::profileSettings().seriesProfile = [this](SeriesInfo& series, bool keepOrder) {
         return conf ? conf->getSeriesProfile(&series, keepOrder) : nullptr;
     };
+    // The overlay texts draw with the viewer settings' fonts by pane size,
+    // from the settings' overlay font (its default when the ini names none),
+    // and run the settings' overlay script.
+    ImageDrawerSettings& drawing = ImageDrawer::settings();
+    drawing.fontList = conf->getOwnedTable<OverlayFontList>(ConfTableId::overlayFonts);
+    drawing.overlayScript = conf->getOwnedTable<OverlayLuaScript>(ConfTableId::overlayScript);
+    if (!drawing.overlayFont && conf->overlayFont)
+        drawing.overlayFont = std::make_unique<QFont>(*conf->overlayFont);
     ImageDrawer::registerStackDrawerFactory();
     viewerTempFolder_ = conf->tempFolder;
     // 30

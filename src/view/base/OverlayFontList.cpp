@@ -6,6 +6,7 @@
 #include <QFont>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -104,6 +105,12 @@ OverlayFontEntry* OverlayFontList::getAt(int index) const
     return index >= 0 && index < getCount() ? entries_[std::size_t(index)].get() : nullptr;
 }
 
+int OverlayFontList::pixelHeight(int size)
+{
+    const long long tenths = size < 0 ? -static_cast<long long>(size) : size;
+    return static_cast<int>(std::max<long long>(1, (tenths * 96 + 360) / 720));
+}
+
 const QFont* OverlayFontList::createFont(OverlayFontEntry* entry, const QFont& baseFont, bool normal) const
 {
     if (!entry)
@@ -111,9 +118,9 @@ const QFont* OverlayFontList::createFont(OverlayFontEntry* entry, const QFont& b
     std::unique_ptr<QFont>& slot = normal ? entry->normalFont_ : entry->largeFont_;
     if (slot || entry->getSize() == 0)
         return slot.get();
-    const int size = entry->getSize();
+    const int size = std::abs(entry->getSize());
     auto font = std::make_unique<QFont>(baseFont);
-    font->setPixelSize(normal ? size : (3 * size + 1) / 2);
+    font->setPixelSize(pixelHeight(normal ? size : (3 * size + 1) / 2));
     slot = std::move(font);
     return slot.get();
 }

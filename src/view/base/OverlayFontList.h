@@ -69,6 +69,9 @@ public:
     // font on first request and kept in the entry; null for an entry of
     // size 0 or without an entry.
     const QFont* createFont(OverlayFontEntry* entry, const QFont& baseFont, bool normal) const;
+    // The pixel height of a configured size: sizes are in tenths of a point
+    // (80 is an 8-point font), on a screen of 96 dots per inch; at least 1.
+    static int pixelHeight(int size);
 
     int getJudgeType() const { return judgeType_; }
     int getCount() const { return static_cast<int>(entries_.size()); }

@@ -18,6 +18,7 @@
 #include "view/base/OverlayScriptRunner.h"
 #include "view/render/ImageDrawerHost.h"
 #include "view/render/ImageDrawerSettings.h"
+#include "model/document/OverlayTextOptions.h"
 #include "model/document/StackOverlayImageView.h"
 
 #include <QFont>
@@ -128,20 +129,21 @@ void ImageDrawer::layOutOverlay(QPainter* dc, const RECT& rect, ImageModel* mode
         std::lock_guard lock(valueFunctionMutex());
         valueOf = valueFunctionSlot();
     }
-    if (!valueOf)
-        valueOf = overlayItemValue;
     OverlayDrawSettings draw;
     draw.frameWidth = s.focusFrameWidth;
     draw.scaleLengthPercent = overlayFontMark ? POINT{0, 0} : POINT{s.scaleHorz, s.scaleVert};
     draw.fontHeight = overlayFontSize;
-    // The overlay context: the font mark, the anonymisation level, the
-    // mode and the scale travel to the value function.
-    struct {
-        bool fontMark;
-        int anonymise;
-        int mode;
-        double scale;
-    } context{overlayFontMark, anonymise, mode, overlayScale};
+    // The overlay context: the anonymisation level, the mode and the scale
+    // travel to the value function (the font mark only drops the margins,
+    // above). Without a value function of its own the drawing asks the
+    // stack for its item texts (tag items included); without a stack, the
+    // tags' values only.
+    OverlayTextOptions context;
+    context.maskLevel = anonymise;
+    context.drawerMode = mode;
+    context.outputPixelsPerMm = overlayScale;
+    if (!valueOf)
+        valueOf = model ? OverlayValueFunction(&ImageModel::overlayTextCallback) : OverlayValueFunction(overlayItemValue);
     const StackOverlayImageView view(image);
     dc->save();
     dc->setPen(textColourOf(colour));
@@ -189,7 +191,7 @@ void ImageDrawer::drawOverlayText(QPainter* dc, const RECT& rect, ImageModel* mo
             if (entry) {
                 normal = s.fontList->createFont(entry, *s.overlayFont, true);
                 large = s.fontList->createFont(entry, *s.overlayFont, false);
-                overlayFontSize = entry->getSize();
+                overlayFontSize = OverlayFontList::pixelHeight(entry->getSize());
             }
         }
     }

@@ -101,12 +101,14 @@ TEST(OverlayFontList, FontsAreMadeOnceFromTheBaseFont)
     OverlayFontList list;
     EXPECT_EQ(list.findBySize(10, 10), nullptr) << "nothing before the first load";
     loadKeys(list, {{"FONTLIST", "100,200,300"}, {"FONT100", "7"}, {"FONT200", "-80"}, {"FONT300", "0"}});
+    // Sizes are tenths of a point at 96 dpi: 80 is an 8-point font of 11
+    // pixels, and its large font of 1.5 times (120, 12 points) 16 pixels.
     QFont base(QStringLiteral("DejaVu Sans"));
     base.setBold(true);
     const struct Case {
         int threshold, normal, large;
         bool negative;
-    } cases[] = {{100, 7, 11, false}, {200, 80, 120, true}};
+    } cases[] = {{100, 1, 1, false}, {200, 11, 16, true}};
     for (const Case& c : cases) {
         OverlayFontEntry* entry = list.findBySize(c.threshold, 1);
         ASSERT_EQ(entry->getThreshold(), c.threshold);
@@ -126,7 +128,7 @@ TEST(OverlayFontList, FontsAreMadeOnceFromTheBaseFont)
     loadKeys(list, {{"FONTLIST", "1"}, {"FONT1", "99999999"}});
     const QFont* huge = list.createFont(list.getAt(0), base, false);
     ASSERT_NE(huge, nullptr);
-    EXPECT_EQ(huge->pixelSize(), 3000);
+    EXPECT_EQ(huge->pixelSize(), 400);
 }
 
 TEST(OverlayFontList, ReloadReplacesTheTable)
