@@ -245,6 +245,9 @@ public:
     // Runs the command's handler; an id without one is logged and ignored.
     // Either way the commands' states are refreshed after it.
     void executeCommand(int commandId);
+    // Pages the active stack and its synchronised stacks one step of the
+    // paging kind (the step-paging commands); false when nothing moved.
+    bool stepPaging(int kind);
     // The state of a command: not available to this user, or as its update
     // handler says; false when the command has no handler.
     bool updateCommand(int commandId, bool& enabled, bool& checked);
@@ -353,6 +356,8 @@ private:
     void runRequest(const std::string& commandLine);
     // MainFrameCommands.cpp
     void setUpCommands();
+    // The step-paging commands (MainFramePaging.cpp).
+    void setUpPagingCommands();
     void showPopup(QPointer<HistoryListWnd>& popup, QWidget* pane, int kind, bool extend);
 
     // Collaborators (not owned).

@@ -57,6 +57,7 @@ void MainFrame::setUpCommands()
             updateCommands();
     });
     commandUpdateTimer_->start();
+    setUpPagingCommands();
 }
 
 void MainFrame::loadUserMenu()

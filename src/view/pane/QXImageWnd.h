@@ -424,6 +424,7 @@ private:
     int clientWidth() const { return width(); }
     int clientHeight() const { return height(); }
     void stopCineTimers();
+    void logShownImage();
     // Timers 1 and 2 stop and the stack hears event 145 with the marker.
     void haltAutoPaging();
     void armTimer(int id, int milliseconds);
@@ -516,6 +517,8 @@ private:
     int fpsCounter = 0;
     int measuredFps = 0;
     bool autoPagingOn = false;
+    // The last image logged as shown (compared only, never dereferenced).
+    const ImageInfo* lastLoggedImage = nullptr;
     // The timers were stopped while the cine played: resumeAutoPaging
     // starts it again.
     bool syncOn = false;

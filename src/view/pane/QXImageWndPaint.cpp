@@ -4,6 +4,7 @@
 
 #include "view/pane/QXImageWnd.h"
 
+#include "model/ImageAttr.h"
 #include "model/ImageInfo.h"
 #include "model/document/ImageModel.h"
 #include "model/document/QXImageDoc.h"
@@ -13,6 +14,8 @@
 #include "ui/base/ModelEvents.h"
 #include "util/MessageIds.h"
 #include "util/Messages.h"
+#include "util/Logger.h"
+#include "util/AppContext.h"
 #include "util/NamedBuffer.h"
 #include "view/pane/PaneGeometry.h"
 #include "view/pane/PaneSettings.h"
@@ -25,6 +28,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <sstream>
 
 namespace {
 
@@ -379,6 +383,26 @@ FrameStyle frameStyleOf(int kind, const PaneSettings& s)
 
 } // namespace
 
+void QXImageWnd::logShownImage()
+{
+    // Each new image on screen once, at debug level: which image, where the
+    // pane lies on the screen, and the window and zoom it is shown with.
+    ImageInfo* image = model ? model->getFocusImage() : nullptr;
+    if (!image || image == lastLoggedImage)
+        return;
+    lastLoggedImage = image;
+    Logger* log = util::appLogger();
+    if (!log)
+        return;
+    const QPoint at = mapToGlobal(QPoint(0, 0));
+    std::ostringstream line;
+    line << "pane shows image " << model->getFocusIndex(true) + 1 << " of " << model->getImageCount() << " ["
+         << image->getAttr(ImageAttr::SopInstanceUid) << "] at " << at.x() << "," << at.y() << " " << clientWidth() << "x"
+         << clientHeight() << " window " << image->getWindowWidth() << "/" << image->getWindowCenter() << " zoom "
+         << image->getZoomFactor();
+    log->write(Logger::kDebug, line.str());
+}
+
 void QXImageWnd::onPaint()
 {
     paintPending = false;
@@ -425,6 +449,7 @@ void QXImageWnd::onPaint()
             drawer->drawPositionBar(&dc, pagingBarRect, scrollBarSide() == 2, model, -1);
         drawLoadProgress(dc);
         dc.setClipping(false);
+        logShownImage();
     } else {
         RECT area = clientRect;
         if (!panegeo::isEmpty(frameRect))
