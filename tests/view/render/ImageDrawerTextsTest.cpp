@@ -4,6 +4,8 @@
 
 #include "RenderFixtures.h"
 
+#include "model/ImageAttr.h"
+#include "model/ImageInfo.h"
 #include "model/StudyInfo.h"
 #include "model/document/QXImageDoc.h"
 #include "settings/profile/OverlayTagPart.h"
@@ -247,6 +249,33 @@ TEST(ImageDrawerTexts, OutputIsAnonymisedInCopyAndLocalPrintModesOnly)
         s.anonymise = c.level;
         EXPECT_EQ(ImageDrawer(nullptr, c.mode).overlayAnonymisation(), c.anonymise);
     }
+}
+
+TEST(ImageDrawerTexts, WithoutAValueFunctionTheStackWritesItsItemTexts)
+{
+    SettingsScope keep;
+    Scene scene;
+    scene.image()->setAttrString(ImageAttr::InstanceNumber, "123");
+    ImageDrawer drawer(nullptr, ImageDrawer::kScreen);
+    drawer.setShowOverlayText(true);
+    const QFont font = testFont(16);
+    drawer.setOverlayFont(&font, &font);
+    const auto bright = [&] {
+        QImage out = target(240, 240);
+        {
+            QPainter painter(&out);
+            drawer.drawOverlayText(&painter, RECT{0, 0, 240, 240}, &scene.model, scene.image(), false);
+        }
+        return countPixels(out, [](QRgb p) { return qGray(p) > 100; });
+    };
+    // Items that all read empty write nothing; the stack's own texts (the
+    // image number, the zoom, ...) are written when no function is set.
+    ImageDrawer::setOverlayValueFunction([](const OverlayImageView*, ImageModel*, void*, const OverlayTagPart&) {
+        return std::string();
+    });
+    EXPECT_EQ(bright(), 0);
+    ImageDrawer::setOverlayValueFunction(nullptr);
+    EXPECT_GT(bright(), 50) << "the stack's item texts are not written";
 }
 
 } // namespace
