@@ -5,6 +5,7 @@
 // the service).
 
 class ImageInfo;
+class QWidget;
 
 class IMainFrame {
 public:
@@ -40,4 +41,10 @@ public:
     }
     // True while the frame plays the studies one after the other.
     virtual bool isStudyLoopPlayback() const { return false; }
+    // Runs a menu command at once (a pane's shortcut key sends it).
+    virtual void sendCommand(unsigned command) { (void)command; }
+    // Redraws every image pane of the view.
+    virtual void redrawImageWindows() {}
+    // The registration button of a pane was pressed (its key).
+    virtual void onRegistrationButton(QWidget* pane) { (void)pane; }
 };

@@ -16,6 +16,7 @@
 #include "view/render/ImageDrawer.h"
 #include "view/tools/MHGlass.h"
 #include "view/tools/RouterInput.h"
+#include "view/tools/VirtualKeyFromEvent.h"
 #include "view/tools/ToolChain.h"
 
 #include <QApplication>
@@ -222,8 +223,20 @@ bool QXImageWnd::event(QEvent* e)
     return QWidget::event(e);
 }
 
+void QXImageWnd::keyPressEvent(QKeyEvent* e)
+{
+    const unsigned key = util::virtualKeyFromEvent(*e);
+    if (key != 0 && onShortcutKey(key)) {
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
 void QXImageWnd::keyReleaseEvent(QKeyEvent* e)
 {
+    if (!e->isAutoRepeat())
+        onShortcutKeyUp();
     if (e->key() == Qt::Key_Alt && !embedded && hooks().altKey && hooks().altKey(false)) {
         e->accept();
         return;
@@ -316,6 +329,7 @@ void QXImageWnd::dropEvent(QDropEvent* e)
 
 void QXImageWnd::onKillFocus()
 {
+    onShortcutKeyUp();
     cancelAll();
 }
 

@@ -255,6 +255,26 @@ public:
     // cannot be written (nothing marked or told).
     bool recordViewedImage(ImageInfo* image);
 
+    // Shortcut keys (QXImageWndKeys.cpp) -------------------------------------------
+    // A key-down (virtual-key code) through the key table; false leaves the
+    // key to the normal flow (no table, no command, a disabled command, an
+    // open text editor).
+    bool onShortcutKey(unsigned key);
+    // The key went up (or the focus left): ends a key zoom and the
+    // temporary mouse modes.
+    void onShortcutKeyUp();
+    // One zoom step of the active stack (the pane's own without document);
+    // the other stacks follow once, on the key release.
+    void zoomStep(double step, bool fine);
+    bool isKeyZoomRunning() const { return keyZoom.running; }
+    // Pages the other stacks of the study to the image nearest the patient
+    // position under a global point; false when it cannot be computed.
+    bool jumpOthersToPoint(POINT screenPoint, bool targetsOnly, const std::string& modalities);
+    // True only while a key sends its command to the main frame.
+    static bool& keyCommandActive();
+    // The diffusion windowing key is held.
+    static bool& dwibsWindowingActive();
+
     // MHandlerHolder ------------------------------------------------------------
     QWidget* getWnd() override { return this; }
     QXImageDoc* getDocument() override { return document; }
@@ -409,6 +429,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void leaveEvent(QEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
@@ -497,6 +518,21 @@ private:
     WWWLAreaWnd* windowLevelArea = nullptr;
     POINT placementPoint(bool atMenuPoint) const;
     bool placementTarget(POINT point, ImageInfo*& image, POINT& tilePoint, RECT& tile);
+
+    // Shortcut keys.
+    struct KeyZoom {
+        bool running = false;
+        ImageModel* stack = nullptr;
+        ImageInfo* image = nullptr;
+        double scale = 1;
+    };
+    KeyZoom keyZoom;
+    KeyConfigCtrl* keyTable() const;
+    bool switchMouseMode(int mode);
+    void sendKeyCommand(unsigned command);
+    void runKeyCommand(unsigned command);
+    ImageModel* zoomTargetStack() const;
+    void finishKeyZoom();
 
     // Cine state.
     QTimer* autoPagingTimer = nullptr;
