@@ -336,6 +336,7 @@ void QXImageWnd::onKillFocus()
 void QXImageWnd::onMouseMove(POINT point)
 {
     mouseInside = true;
+    readoutPoint = point;
     if (isLeftDown() || isRightDown() || isMiddleDown())
         return;
     renderPending();

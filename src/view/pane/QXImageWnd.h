@@ -40,6 +40,7 @@ class QIcon;
 class SeriesInfo;
 class ThumListBox;
 class VideoClient;
+class VMkImage;
 class WWWLAreaWnd;
 class KeyConfigCtrl;
 class QFont;
@@ -254,6 +255,36 @@ public:
     // the viewed-image record and tells 222 and 224; false when the record
     // cannot be written (nothing marked or told).
     bool recordViewedImage(ImageInfo* image);
+
+    // Read-outs (QXImageWndReadout.cpp) ---------------------------------------------
+    // The value's decimal text cut to the decimals, rounded down (toward
+    // minus infinity), written as "%g" writes it.
+    static std::string floorDecimalText(double value, int decimals);
+    // The value-box text at the read-out point; false when nothing is to
+    // be shown.
+    bool formatValueText(std::string& out);
+    // Refreshes the value text and its shown flag and repaints at once.
+    void updateValueText();
+    // Where the value box of a text of that size goes: beside the anchor by
+    // the offset (away from the line in quick-distance mode), then shifted
+    // back inside the limit.
+    static RECT placeValueBox(SIZE text, POINT anchor, POINT offset, bool distance, POINT start, POINT end,
+                              const RECT& limit);
+    void drawValueBox(QPainter& dc, const std::string& text);
+    void drawDisplayMeasure(QPainter& dc);
+    // MIN, MAX, AVE (and SD) of the pixels in the region (the inscribed
+    // ellipse unless square), appended to out; false when none is inside.
+    static bool regionStatistics(const VMkImage& pixels, const RECT& region, bool ellipse, bool withSd,
+                                 std::string& out);
+    bool formatRegionStatistics(std::string& out, const RECT& region, ImageInfo* image);
+    // The current display-measure size in millimetres (0: none).
+    static double displayMeasureSize();
+    // The window point the read-outs are taken at (the last mouse point).
+    void setReadoutPoint(POINT point) { readoutPoint = point; }
+    POINT getReadoutPoint() const { return readoutPoint; }
+    bool isValueShown() const { return showCursorValue; }
+    const std::string& getStatisticsText() const { return statisticsText; }
+    void setDisplayMeasureShown(bool on) { displayMeasureShown = on; }
 
     // Shortcut keys (QXImageWndKeys.cpp) -------------------------------------------
     // A key-down (virtual-key code) through the key table; false leaves the
@@ -479,6 +510,9 @@ private:
     POINT distanceStart{}, distanceEnd{};
     bool displayMeasureShown = false;
     std::string statisticsText;
+    POINT readoutPoint{};
+    RECT valueBoxRect(QPainter& dc, const std::string& text) const;
+    void refreshValueText();
     MHGlass* glassHandler = nullptr;
     QPointer<QObject> textEditor;
     int textEditorId = 0;
