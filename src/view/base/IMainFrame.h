@@ -5,6 +5,7 @@
 // the service).
 
 class ImageInfo;
+class QMenu;
 class QWidget;
 
 class IMainFrame {
@@ -47,4 +48,7 @@ public:
     virtual void redrawImageWindows() {}
     // The registration button of a pane was pressed (its key).
     virtual void onRegistrationButton(QWidget* pane) { (void)pane; }
+    // The annotation users can be chosen; the frame fills their submenu.
+    virtual bool annotationUsersAvailable() const { return false; }
+    virtual void fillAnnotationUserMenu(QMenu& menu) { (void)menu; }
 };

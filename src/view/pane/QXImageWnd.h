@@ -31,12 +31,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class ImageDrawer;
 class ImageInfo;
 class ImageModel;
 class IniFileManager;
 class QIcon;
+class QMenu;
 class SeriesInfo;
 class ThumListBox;
 class VideoClient;
@@ -109,6 +111,14 @@ public:
         std::function<QWidget*(QXImageWnd& pane)> createMprFrame;
         // The pane under a global point (the image view's).
         std::function<QXImageWnd*(POINT screenPoint)> paneAtPoint;
+        // Fills the grip's study and series list (empty: the series of the
+        // focus image's study, as captions).
+        std::function<void(QXImageWnd& pane, QMenu& menu)> buildStudyListMenu;
+        // An annotation of the image lies under the image point.
+        std::function<bool(ImageInfo& image, POINT imagePoint)> annotationAt;
+        // Runs a built context menu in place of its modal exec and answers
+        // the chosen command (0 none); tests read the menus with it.
+        std::function<int(QMenu& menu)> runMenu;
     };
     static Hooks& hooks();
     static PaneSettings& settings();
@@ -285,6 +295,24 @@ public:
     bool isValueShown() const { return showCursorValue; }
     const std::string& getStatisticsText() const { return statisticsText; }
     void setDisplayMeasureShown(bool on) { displayMeasureShown = on; }
+
+    // Context menu (QXImageWndMenu.cpp) ----------------------------------------------
+    enum class PopupKind { None, StudyList, Grip, ToolOnly, Annotation, FixedText, Main };
+    // The menus of a right click, shown in order, and which they are.
+    struct PopupPlan {
+        PopupKind kind = PopupKind::None;
+        bool centred = false;
+        std::vector<std::unique_ptr<QMenu>> menus;
+        PopupPlan();
+        ~PopupPlan();
+        PopupPlan(PopupPlan&&) noexcept;
+        PopupPlan& operator=(PopupPlan&&) noexcept;
+    };
+    PopupPlan buildPopupMenus(POINT point, bool ctrl);
+    void showPopupMenu(POINT point) override;
+    bool isMenuOpen() const { return menuOpen; }
+    // A command list as menu items (0 a separator); the count of items.
+    int appendCommandItems(QMenu& menu, const std::vector<int>& commands);
 
     // Shortcut keys (QXImageWndKeys.cpp) -------------------------------------------
     // A key-down (virtual-key code) through the key table; false leaves the
@@ -561,6 +589,11 @@ private:
         double scale = 1;
     };
     KeyZoom keyZoom;
+    bool menuOpen = false;
+    std::unique_ptr<QMenu> userPopupMenu(int kind);
+    std::unique_ptr<QMenu> studyListMenu();
+    void appendShortcutTexts(QMenu& menu);
+    int runPopupMenu(QMenu& menu, POINT point, bool centred);
     KeyConfigCtrl* keyTable() const;
     bool switchMouseMode(int mode);
     void sendKeyCommand(unsigned command);
