@@ -29,6 +29,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,9 @@ class RouterInput;
 struct PaneSettings;
 namespace util {
 class NamedBuffer;
+}
+namespace MFCUtil {
+using DragPayloadMap = std::map<std::string, std::string>;
 }
 
 class QXImageWnd : public QWidget, public Observer, public MHandlerHolder, public MHImageDropHolder, public IPaneTimers {
@@ -119,6 +123,9 @@ public:
         // Runs a built context menu in place of its modal exec and answers
         // the chosen command (0 none); tests read the menus with it.
         std::function<int(QMenu& menu)> runMenu;
+        // The document's other stacks (outside the view) by index; null for
+        // none. Empty: there are none.
+        std::function<ImageModel*(QXImageDoc& document, int index)> otherModelAt;
     };
     static Hooks& hooks();
     static PaneSettings& settings();
@@ -295,6 +302,38 @@ public:
     bool isValueShown() const { return showCursorValue; }
     const std::string& getStatisticsText() const { return statisticsText; }
     void setDisplayMeasureShown(bool on) { displayMeasureShown = on; }
+
+    // Drops (QXImageWndDrop.cpp) --------------------------------------------------------
+    enum class DropRule {
+        Unknown,
+        Ignored,  // from another instance, or a stack drag without a valid index
+        Pane,
+        Stereo,
+        Fusion,
+        HistoryList,
+        Thumbnails,
+        ThumbnailsRight,
+        Palette,
+        PerfusionResults,
+        Accordion,
+        SeriesStrip,
+        StudyHeader,
+    };
+    enum class DropSource { MainView, SeriesList, Other };
+    // What a payload asks of the pane: the rule of its source window, the
+    // stack list and the index in it (-1 none).
+    struct DropKey {
+        DropRule rule = DropRule::Unknown;
+        DropSource source = DropSource::MainView;
+        int index = -1;
+    };
+    static DropKey resolveDropKey(const MFCUtil::DragPayloadMap& map, const std::string& ownClass);
+    // A stack index of a payload: plain decimal digits within an int; -1
+    // for anything else.
+    static int parseDropIndex(const std::string& text);
+    bool onImageDrop(POINT point, const std::string& payload, int effect) override;
+    // The pane's stack shows the source's series at the source's focus.
+    bool showModelCopy(ImageModel* source);
 
     // Context menu (QXImageWndMenu.cpp) ----------------------------------------------
     enum class PopupKind { None, StudyList, Grip, ToolOnly, Annotation, FixedText, Main };
@@ -589,6 +628,8 @@ private:
         double scale = 1;
     };
     KeyZoom keyZoom;
+    ImageModel* dropSourceStack(const DropKey& key) const;
+    bool dropForFusion(const DropKey& key);
     bool menuOpen = false;
     std::unique_ptr<QMenu> userPopupMenu(int kind);
     std::unique_ptr<QMenu> studyListMenu();
