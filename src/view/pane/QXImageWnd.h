@@ -19,6 +19,7 @@
 #include "ui/base/Observer.h"
 #include "util/WinTypes.h"
 #include "view/pane/MHImageDropHolder.h"
+#include "view/pane/PaneDropKey.h"
 #include "view/tools/IPaneTimers.h"
 #include "view/tools/MHandlerHolder.h"
 
@@ -56,9 +57,7 @@ struct PaneSettings;
 namespace util {
 class NamedBuffer;
 }
-namespace MFCUtil {
-using DragPayloadMap = std::map<std::string, std::string>;
-}
+
 
 class QXImageWnd : public QWidget, public Observer, public MHandlerHolder, public MHImageDropHolder, public IPaneTimers {
 public:
@@ -304,33 +303,13 @@ public:
     void setDisplayMeasureShown(bool on) { displayMeasureShown = on; }
 
     // Drops (QXImageWndDrop.cpp) --------------------------------------------------------
-    enum class DropRule {
-        Unknown,
-        Ignored,  // from another instance, or a stack drag without a valid index
-        Pane,
-        Stereo,
-        Fusion,
-        HistoryList,
-        Thumbnails,
-        ThumbnailsRight,
-        Palette,
-        PerfusionResults,
-        Accordion,
-        SeriesStrip,
-        StudyHeader,
-    };
-    enum class DropSource { MainView, SeriesList, Other };
-    // What a payload asks of the pane: the rule of its source window, the
-    // stack list and the index in it (-1 none).
-    struct DropKey {
-        DropRule rule = DropRule::Unknown;
-        DropSource source = DropSource::MainView;
-        int index = -1;
-    };
-    static DropKey resolveDropKey(const MFCUtil::DragPayloadMap& map, const std::string& ownClass);
-    // A stack index of a payload: plain decimal digits within an int; -1
-    // for anything else.
-    static int parseDropIndex(const std::string& text);
+    using DropKey = PaneDropKey;
+    using DropRule = PaneDropKey::Rule;
+    using DropSource = PaneDropKey::Source;
+    static DropKey resolveDropKey(const MFCUtil::DragPayloadMap& map, const std::string& ownClass)
+    {
+        return PaneDropKey::resolve(map, ownClass);
+    }
     bool onImageDrop(POINT point, const std::string& payload, int effect) override;
     // The pane's stack shows the source's series at the source's focus.
     bool showModelCopy(ImageModel* source);

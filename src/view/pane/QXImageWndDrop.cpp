@@ -20,7 +20,6 @@
 #include "view/base/ViewContext.h"
 #include "view/pane/PaneSettings.h"
 
-#include <charconv>
 
 namespace {
 
@@ -30,26 +29,6 @@ constexpr int kEffectCopy = 1;
 constexpr int kEffectMove = 2;
 constexpr int kEffectLink = 4;
 
-struct SourceRule {
-    const char* id;
-    QXImageWnd::DropRule rule;
-};
-constexpr SourceRule kSourceRules[] = {
-    {"PLIL", QXImageWnd::DropRule::Pane},          {"PLIS", QXImageWnd::DropRule::Stereo},
-    {"PLIR", QXImageWnd::DropRule::Fusion},        {"PHLI", QXImageWnd::DropRule::HistoryList},
-    {"PHTH", QXImageWnd::DropRule::Thumbnails},    {"SRLW", QXImageWnd::DropRule::Thumbnails},
-    {"PHTR", QXImageWnd::DropRule::ThumbnailsRight}, {"SRLR", QXImageWnd::DropRule::ThumbnailsRight},
-    {"PHLP", QXImageWnd::DropRule::Palette},       {"PRTH", QXImageWnd::DropRule::PerfusionResults},
-    {"ACCO", QXImageWnd::DropRule::Accordion},     {"SRTH", QXImageWnd::DropRule::SeriesStrip},
-    {"STHW", QXImageWnd::DropRule::StudyHeader},
-};
-
-std::string valueOf(const MFCUtil::DragPayloadMap& map, const char* key)
-{
-    const auto found = map.find(key);
-    return found == map.end() ? std::string() : found->second;
-}
-
 // PET with CT or MR, either way round.
 bool fusionAllowed(const std::string& a, const std::string& b)
 {
@@ -58,44 +37,6 @@ bool fusionAllowed(const std::string& a, const std::string& b)
 }
 
 } // namespace
-
-int QXImageWnd::parseDropIndex(const std::string& text)
-{
-    // Plain decimal digits only: no sign, no spaces, nothing after them,
-    // and within an int.
-    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
-        return -1;
-    int value = -1;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
-        return -1;
-    return value;
-}
-
-QXImageWnd::DropKey QXImageWnd::resolveDropKey(const MFCUtil::DragPayloadMap& map, const std::string& ownClass)
-{
-    DropKey key;
-    const auto appClass = map.find("APPC");
-    if (appClass == map.end() || appClass->second != ownClass) {
-        key.rule = DropRule::Ignored;
-        return key;
-    }
-    const std::string source = valueOf(map, "SRID");
-    for (const SourceRule& entry : kSourceRules)
-        if (source == entry.id)
-            key.rule = entry.rule;
-    const std::string type = valueOf(map, "TYPE");
-    key.source = type == "LIST" ? DropSource::SeriesList : type == "OTHE" ? DropSource::Other : DropSource::MainView;
-    // Only the stereo and fusion drags name the other stacks.
-    if (key.source == DropSource::Other && key.rule != DropRule::Stereo && key.rule != DropRule::Fusion)
-        key.source = DropSource::MainView;
-    key.index = parseDropIndex(valueOf(map, "FRIX"));
-    const bool needsIndex = key.rule == DropRule::Pane || key.rule == DropRule::Stereo ||
-                            key.rule == DropRule::Fusion || key.rule == DropRule::StudyHeader;
-    if (needsIndex && key.index < 0)
-        key.rule = DropRule::Ignored;
-    return key;
-}
 
 ImageModel* QXImageWnd::dropSourceStack(const DropKey& key) const
 {
