@@ -253,6 +253,9 @@ void QXImageWnd::handleWindowMessage(std::uint32_t message, std::intptr_t wParam
     case kTextEditMessage:
         onTextEditMessage(wParam, lParam);
         break;
+    case kRescaleLineMessage:
+        onRescaleLine();
+        break;
     case kCloseMprMessage:
         // lParam names the frame by its registry id, 0 for any.
         if (mprFrame && (lParam == 0 || WindowRegistry::find(static_cast<int>(lParam)) == mprFrame.data())) {

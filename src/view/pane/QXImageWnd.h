@@ -125,6 +125,13 @@ public:
         // The document's other stacks (outside the view) by index; null for
         // none. Empty: there are none.
         std::function<ImageModel*(QXImageDoc& document, int index)> otherModelAt;
+        // The calibration length dialog (the line's length in image pixels
+        // given; the real length in mm entered); false on Cancel. Empty:
+        // the pane's own dialog.
+        std::function<bool(double pixels, double& millimetres)> askLineLength;
+        // Stores an image's new pixel spacing with its study. Empty: kept
+        // in the record only.
+        std::function<void(ImageInfo& image)> savePixelSpacing;
     };
     static Hooks& hooks();
     static PaneSettings& settings();
@@ -301,6 +308,18 @@ public:
     bool isValueShown() const { return showCursorValue; }
     const std::string& getStatisticsText() const { return statisticsText; }
     void setDisplayMeasureShown(bool on) { displayMeasureShown = on; }
+
+    // Calibration (QXImageWndCalibrate.cpp) ---------------------------------------------
+    static constexpr std::uint32_t kRescaleLineMessage = 1078;
+    // The rescale tool finished its line: asks for its real length and
+    // calibrates; the line is removed in every case.
+    void onRescaleLine();
+    // The guide line's length in image pixels of the focus image (0: none).
+    double guideLineImagePixels() const;
+    // Spacing millimetres / pixels for the focus image, or every stack
+    // image of its size; a length that is not positive and finite changes
+    // nothing. The count of images changed.
+    int applyCalibration(double millimetres, double pixels, bool wholeStack);
 
     // Drops (QXImageWndDrop.cpp) --------------------------------------------------------
     using DropKey = PaneDropKey;
