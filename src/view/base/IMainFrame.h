@@ -45,8 +45,9 @@ public:
     }
     // True while the frame plays the studies one after the other.
     virtual bool isStudyLoopPlayback() const { return false; }
-    // Runs a menu command at once (a pane's shortcut key sends it).
-    virtual void sendCommand(unsigned command) { (void)command; }
+    // Runs a menu command at once (a pane's shortcut key sends it); a
+    // frame without its own form posts it.
+    virtual void sendCommand(unsigned command) { postCommand(command); }
     // Redraws every image pane of the view.
     virtual void redrawImageWindows() {}
     // The registration button of a pane was pressed (its key).

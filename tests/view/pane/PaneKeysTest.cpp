@@ -137,6 +137,16 @@ TEST(PaneKeys, CommandsAreSentOnWithTheKeyFlag)
     ViewContext::setMainFrame(nullptr);
 }
 
+TEST(PaneKeys, AFrameWithoutItsOwnSendPostsTheCommand)
+{
+    PaneSettingsScope keep;
+    ViewScope view;
+    PaneScene scene(PaneScene::fourValues(), 1, 1);
+    KeyScope keys(id(CommandId::SEND_IMAGE));
+    EXPECT_TRUE(scene.pane->onShortcutKey(kKeyA));
+    EXPECT_EQ(view.frame.commands, std::vector<unsigned>{35875});
+}
+
 TEST(PaneKeys, KeyZoomReachesTheOtherTargetsOnceByTheTotalRatio)
 {
     PaneSettingsScope keep;
