@@ -43,6 +43,7 @@ class QIcon;
 class QMenu;
 class SeriesInfo;
 class ThumListBox;
+class TreeItem;
 class VideoClient;
 class VMkImage;
 class WWWLAreaWnd;
@@ -132,6 +133,9 @@ public:
         // Stores an image's new pixel spacing with its study. Empty: kept
         // in the record only.
         std::function<void(ImageInfo& image)> savePixelSpacing;
+        // The stack shows a thick slab that keeps its slice spacing (no
+        // images may join it). Empty: none does.
+        std::function<bool(ImageModel& model)> keepsSliceSpacing;
     };
     static Hooks& hooks();
     static PaneSettings& settings();
@@ -308,6 +312,16 @@ public:
     bool isValueShown() const { return showCursorValue; }
     const std::string& getStatisticsText() const { return statisticsText; }
     void setDisplayMeasureShown(bool on) { displayMeasureShown = on; }
+
+    // Content (QXImageWndContent.cpp) --------------------------------------------------
+    // Opens series or study records in the stack: effect 1 on a ready stack
+    // adds them (refused with message 2050 for a slab keeping its spacing),
+    // otherwise they replace its contents. False when nothing was opened.
+    bool openItems(const std::vector<TreeItem*>& items, int effect);
+    // The focus image (at its original size, else the given size) onto the
+    // clipboard; the loop range image by image, the count copied.
+    bool copyToClipboard(bool originalSize, SIZE size);
+    int copyLoopToClipboard(bool originalSize, SIZE size);
 
     // Calibration (QXImageWndCalibrate.cpp) ---------------------------------------------
     static constexpr std::uint32_t kRescaleLineMessage = 1078;
