@@ -365,6 +365,18 @@ public:
     // A command list as menu items (0 a separator); the count of items.
     int appendCommandItems(QMenu& menu, const std::vector<int>& commands);
 
+    // Cursor (QXImageWndCursor.cpp) ------------------------------------------------
+    // The system cursors by their numbers, and the move cursor.
+    static constexpr int kSizeWeCursor = 32644;
+    static constexpr int kSizeNsCursor = 32645;
+    static constexpr int kSizeAllCursor = 32646;
+    static constexpr int kMoveCursor = 448;
+    // The cursor for the point: its number, 0 for the default cursor, -1
+    // to keep the one shown.
+    int chooseCursorId(POINT point);
+    // Sets the chosen cursor; false when the default one stays.
+    bool chooseCursor();
+
     // Shortcut keys (QXImageWndKeys.cpp) -------------------------------------------
     // A key-down (virtual-key code) through the key table; false leaves the
     // key to the normal flow (no table, no command, a disabled command, an

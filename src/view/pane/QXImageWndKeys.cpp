@@ -251,7 +251,8 @@ void QXImageWnd::onShortcutKeyUp()
     if (conf && conf->setMouseModeFlag(-1, false)) {
         if (document)
             document->notify(kMouseModeChanged, 0);
-        updateCursor();
+        if (!chooseCursor())
+            setCursor(Qt::ArrowCursor);
         if (showCursorValue) {
             showCursorValue = false;
             cursorValueText.clear();
