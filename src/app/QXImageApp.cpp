@@ -127,6 +127,7 @@ QXImageApp::~QXImageApp()
     if (!exited_)
         ExitInstance();
     ViewContext::setMainFrame(nullptr);
+    ViewContext::setConf(nullptr);
     mainFrame.reset();
     document.reset();
     antClip.reset();
@@ -550,6 +551,9 @@ bool QXImageApp::createMainWindow()
     mainFrame->setDocument(document.get());
     mainFrame->setConf(conf.get());
     mainFrame->setPreloadCache(preloadCache.get());
+    // The panes and tools read the viewer settings, their key bindings and
+    // gestures through the view context.
+    ViewContext::setConf(conf.get());
     ViewContext::setMainFrame(mainFrame.get());
     installMessageBox();
     // 40: the command line never opens or prints a document through the

@@ -112,6 +112,7 @@ int QXImageApp::ExitInstance()
     // with its window.
     removeMessageBox();
     ViewContext::setMainFrame(nullptr);
+    ViewContext::setConf(nullptr);
     mainFrame.reset();
     document.reset();
     // Only what this process's start-up set up is undone: a second start

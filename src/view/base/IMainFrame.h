@@ -7,11 +7,13 @@
 
 #include "util/WinTypes.h"
 
+#include <string>
 #include <vector>
 
-class QWidget;
-
 class ImageInfo;
+class ImageModel;
+class QMenu;
+class QWidget;
 
 class IMainFrame {
 public:
@@ -78,4 +80,61 @@ public:
     virtual bool isCardiologyMode() const { return false; }
     // The view shows one pane full screen.
     virtual bool isFullScreenMode() const { return false; }
+
+    // Runs a menu command at once (a pane's shortcut key sends it); a
+    // frame without its own form posts it.
+    virtual void sendCommand(unsigned command) { postCommand(command); }
+    // Redraws every image pane of the view.
+    virtual void redrawImageWindows() {}
+    // The registration button of a pane was pressed (its key).
+    virtual void onRegistrationButton(QWidget* pane) { (void)pane; }
+    // The annotation users can be chosen; the frame fills their submenu.
+    virtual bool annotationUsersAvailable() const { return false; }
+    virtual void fillAnnotationUserMenu(QMenu& menu) { (void)menu; }
+
+    // Drops on a pane.
+    // This instance's main-window class name (a payload's "APPC").
+    virtual std::string getMainFrameClassName() const { return {}; }
+    // Unsaved annotations and shutters of the stack are saved or dropped;
+    // false when the user cancelled.
+    virtual bool confirmSaveAnnotations(ImageModel* stack)
+    {
+        (void)stack;
+        return true;
+    }
+    virtual bool holdsRegistration() const { return false; }
+    virtual void releaseRegistration() {}
+    // Exchanges (swap) the panes of two stacks in the view, or moves the
+    // source's pane to the target's place shifting those between.
+    virtual bool moveStackWnd(ImageModel* source, ImageModel* target, bool swap)
+    {
+        (void)source, (void)target, (void)swap;
+        return false;
+    }
+    // The same in the series-list windows.
+    virtual bool moveListStack(ImageModel* source, ImageModel* target, bool swap)
+    {
+        (void)source, (void)target, (void)swap;
+        return false;
+    }
+    // The target takes a copy of the source as its stereo partner and the
+    // source is cleared.
+    virtual bool pairStereo(ImageModel* target, ImageModel* source)
+    {
+        (void)target, (void)source;
+        return false;
+    }
+    // A drop from a list window (the pane's drop-rule number): the frame
+    // opens or stacks the list's selected items in the pane.
+    virtual bool dropFromList(QWidget* pane, int rule, int effect)
+    {
+        (void)pane, (void)rule, (void)effect;
+        return false;
+    }
+    // The pane's series-list window opens the study at the index.
+    virtual bool openStudyInList(QWidget* pane, int index)
+    {
+        (void)pane, (void)index;
+        return false;
+    }
 };

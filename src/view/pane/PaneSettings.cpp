@@ -42,6 +42,11 @@ int PaneSettings::loopModeOf(const std::string& text)
     return 1;
 }
 
+void PaneSettings::loadCommon(const IniFile& commonIni)
+{
+    fusionModalityCheck = commonIni.getBool("OPTION", "FUSION_MODALITY_CHECK", false);
+}
+
 void PaneSettings::load(const IniFile& ini)
 {
     *this = PaneSettings();

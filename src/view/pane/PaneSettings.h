@@ -15,6 +15,8 @@ class IniFile;
 struct PaneSettings {
     // Reads every key below (missing keys: defaults).
     void load(const IniFile& ini);
+    // The keys of the common settings ini (after load).
+    void loadCommon(const IniFile& commonIni);
 
     // The grip size of an "OPTION" STEREO/MOVE/ZOOM/GRIP text: "none" 0,
     // "small" 16, "large" 28, "extra" 40, any other text fallback.
@@ -26,6 +28,9 @@ struct PaneSettings {
     static int drawTypeOf(const std::string& text);
     // "STATE" AUTOPAGINGLOOP: "stop" 0, "turn" 2, anything else 1 (loop).
     static int loopModeOf(const std::string& text);
+
+    // Common ini [OPTION] FUSION_MODALITY_CHECK: only PET with CT or MR fuse.
+    bool fusionModalityCheck = false;
 
     // [ZURUROZUVOREV]
     COLORREF backgroundColour = 0x000000;                  // BGCOLOR

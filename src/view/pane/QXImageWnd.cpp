@@ -16,6 +16,7 @@
 #include "view/render/ImageDrawer.h"
 #include "view/tools/MHGlass.h"
 #include "view/tools/RouterInput.h"
+#include "view/tools/VirtualKeyFromEvent.h"
 #include "view/tools/ToolChain.h"
 
 #include <QApplication>
@@ -222,8 +223,20 @@ bool QXImageWnd::event(QEvent* e)
     return QWidget::event(e);
 }
 
+void QXImageWnd::keyPressEvent(QKeyEvent* e)
+{
+    const unsigned key = util::virtualKeyFromEvent(*e);
+    if (key != 0 && onShortcutKey(key)) {
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
 void QXImageWnd::keyReleaseEvent(QKeyEvent* e)
 {
+    if (!e->isAutoRepeat())
+        onShortcutKeyUp();
     if (e->key() == Qt::Key_Alt && !embedded && hooks().altKey && hooks().altKey(false)) {
         e->accept();
         return;
@@ -239,6 +252,9 @@ void QXImageWnd::handleWindowMessage(std::uint32_t message, std::intptr_t wParam
         break;
     case kTextEditMessage:
         onTextEditMessage(wParam, lParam);
+        break;
+    case kRescaleLineMessage:
+        onRescaleLine();
         break;
     case kCloseMprMessage:
         // lParam names the frame by its registry id, 0 for any.
@@ -316,12 +332,14 @@ void QXImageWnd::dropEvent(QDropEvent* e)
 
 void QXImageWnd::onKillFocus()
 {
+    onShortcutKeyUp();
     cancelAll();
 }
 
 void QXImageWnd::onMouseMove(POINT point)
 {
     mouseInside = true;
+    readoutPoint = point;
     if (isLeftDown() || isRightDown() || isMiddleDown())
         return;
     renderPending();

@@ -19,6 +19,7 @@
 #include "ui/base/Observer.h"
 #include "util/WinTypes.h"
 #include "view/pane/MHImageDropHolder.h"
+#include "view/pane/PaneDropKey.h"
 #include "view/tools/IPaneTimers.h"
 #include "view/tools/MHandlerHolder.h"
 
@@ -29,17 +30,22 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class ImageDrawer;
 class ImageInfo;
 class ImageModel;
 class IniFileManager;
 class QIcon;
+class QMenu;
 class SeriesInfo;
 class ThumListBox;
+class TreeItem;
 class VideoClient;
+class VMkImage;
 class WWWLAreaWnd;
 class KeyConfigCtrl;
 class QFont;
@@ -52,6 +58,7 @@ struct PaneSettings;
 namespace util {
 class NamedBuffer;
 }
+
 
 class QXImageWnd : public QWidget, public Observer, public MHandlerHolder, public MHImageDropHolder, public IPaneTimers {
 public:
@@ -108,6 +115,27 @@ public:
         std::function<QWidget*(QXImageWnd& pane)> createMprFrame;
         // The pane under a global point (the image view's).
         std::function<QXImageWnd*(POINT screenPoint)> paneAtPoint;
+        // Fills the grip's study and series list (empty: the series of the
+        // focus image's study, as captions).
+        std::function<void(QXImageWnd& pane, QMenu& menu)> buildStudyListMenu;
+        // An annotation of the image lies under the image point.
+        std::function<bool(ImageInfo& image, POINT imagePoint)> annotationAt;
+        // Runs a built context menu in place of its modal exec and answers
+        // the chosen command (0 none); tests read the menus with it.
+        std::function<int(QMenu& menu)> runMenu;
+        // The document's other stacks (outside the view) by index; null for
+        // none. Empty: there are none.
+        std::function<ImageModel*(QXImageDoc& document, int index)> otherModelAt;
+        // The calibration length dialog (the line's length in image pixels
+        // given; the real length in mm entered); false on Cancel. Empty:
+        // the pane's own dialog.
+        std::function<bool(double pixels, double& millimetres)> askLineLength;
+        // Stores an image's new pixel spacing with its study. Empty: kept
+        // in the record only.
+        std::function<void(ImageInfo& image)> savePixelSpacing;
+        // The stack shows a thick slab that keeps its slice spacing (no
+        // images may join it). Empty: none does.
+        std::function<bool(ImageModel& model)> keepsSliceSpacing;
     };
     static Hooks& hooks();
     static PaneSettings& settings();
@@ -254,6 +282,120 @@ public:
     // the viewed-image record and tells 222 and 224; false when the record
     // cannot be written (nothing marked or told).
     bool recordViewedImage(ImageInfo* image);
+
+    // Read-outs (QXImageWndReadout.cpp) ---------------------------------------------
+    // The value's decimal text cut to the decimals, rounded down (toward
+    // minus infinity), written as "%g" writes it.
+    static std::string floorDecimalText(double value, int decimals);
+    // The value-box text at the read-out point; false when nothing is to
+    // be shown.
+    bool formatValueText(std::string& out);
+    // Refreshes the value text and its shown flag and repaints at once.
+    void updateValueText();
+    // Where the value box of a text of that size goes: beside the anchor by
+    // the offset (away from the line in quick-distance mode), then shifted
+    // back inside the limit.
+    static RECT placeValueBox(SIZE text, POINT anchor, POINT offset, bool distance, POINT start, POINT end,
+                              const RECT& limit);
+    void drawValueBox(QPainter& dc, const std::string& text);
+    void drawDisplayMeasure(QPainter& dc);
+    // MIN, MAX, AVE (and SD) of the pixels in the region (the inscribed
+    // ellipse unless square), appended to out; false when none is inside.
+    static bool regionStatistics(const VMkImage& pixels, const RECT& region, bool ellipse, bool withSd,
+                                 std::string& out);
+    bool formatRegionStatistics(std::string& out, const RECT& region, ImageInfo* image);
+    // The current display-measure size in millimetres (0: none).
+    static double displayMeasureSize();
+    // The window point the read-outs are taken at (the last mouse point).
+    void setReadoutPoint(POINT point) { readoutPoint = point; }
+    POINT getReadoutPoint() const { return readoutPoint; }
+    bool isValueShown() const { return showCursorValue; }
+    const std::string& getStatisticsText() const { return statisticsText; }
+    void setDisplayMeasureShown(bool on) { displayMeasureShown = on; }
+
+    // Content (QXImageWndContent.cpp) --------------------------------------------------
+    // Opens series or study records in the stack: effect 1 on a ready stack
+    // adds them (refused with message 2050 for a slab keeping its spacing),
+    // otherwise they replace its contents. False when nothing was opened.
+    bool openItems(const std::vector<TreeItem*>& items, int effect);
+    // The focus image (at its original size, else the given size) onto the
+    // clipboard; the loop range image by image, the count copied.
+    bool copyToClipboard(bool originalSize, SIZE size);
+    int copyLoopToClipboard(bool originalSize, SIZE size);
+
+    // Calibration (QXImageWndCalibrate.cpp) ---------------------------------------------
+    static constexpr std::uint32_t kRescaleLineMessage = 1078;
+    // The rescale tool finished its line: asks for its real length and
+    // calibrates; the line is removed in every case.
+    void onRescaleLine();
+    // The guide line's length in image pixels of the focus image (0: none).
+    double guideLineImagePixels() const;
+    // Spacing millimetres / pixels for the focus image, or every stack
+    // image of its size; a length that is not positive and finite changes
+    // nothing. The count of images changed.
+    int applyCalibration(double millimetres, double pixels, bool wholeStack);
+
+    // Drops (QXImageWndDrop.cpp) --------------------------------------------------------
+    using DropKey = PaneDropKey;
+    using DropRule = PaneDropKey::Rule;
+    using DropSource = PaneDropKey::Source;
+    static DropKey resolveDropKey(const MFCUtil::DragPayloadMap& map, const std::string& ownClass)
+    {
+        return PaneDropKey::resolve(map, ownClass);
+    }
+    bool onImageDrop(POINT point, const std::string& payload, int effect) override;
+    // The pane's stack shows the source's series at the source's focus.
+    bool showModelCopy(ImageModel* source);
+
+    // Context menu (QXImageWndMenu.cpp) ----------------------------------------------
+    enum class PopupKind { None, StudyList, Grip, ToolOnly, Annotation, FixedText, Main };
+    // The menus of a right click, shown in order, and which they are.
+    struct PopupPlan {
+        PopupKind kind = PopupKind::None;
+        bool centred = false;
+        std::vector<std::unique_ptr<QMenu>> menus;
+        PopupPlan();
+        ~PopupPlan();
+        PopupPlan(PopupPlan&&) noexcept;
+        PopupPlan& operator=(PopupPlan&&) noexcept;
+    };
+    PopupPlan buildPopupMenus(POINT point, bool ctrl);
+    void showPopupMenu(POINT point) override;
+    bool isMenuOpen() const { return menuOpen; }
+    // A command list as menu items (0 a separator); the count of items.
+    int appendCommandItems(QMenu& menu, const std::vector<int>& commands);
+
+    // Cursor (QXImageWndCursor.cpp) ------------------------------------------------
+    // The system cursors by their numbers, and the move cursor.
+    static constexpr int kSizeWeCursor = 32644;
+    static constexpr int kSizeNsCursor = 32645;
+    static constexpr int kSizeAllCursor = 32646;
+    static constexpr int kMoveCursor = 448;
+    // The cursor for the point: its number, 0 for the default cursor, -1
+    // to keep the one shown.
+    int chooseCursorId(POINT point);
+    // Sets the chosen cursor; false when the default one stays.
+    bool chooseCursor();
+
+    // Shortcut keys (QXImageWndKeys.cpp) -------------------------------------------
+    // A key-down (virtual-key code) through the key table; false leaves the
+    // key to the normal flow (no table, no command, a disabled command, an
+    // open text editor).
+    bool onShortcutKey(unsigned key);
+    // The key went up (or the focus left): ends a key zoom and the
+    // temporary mouse modes.
+    void onShortcutKeyUp();
+    // One zoom step of the active stack (the pane's own without document);
+    // the other stacks follow once, on the key release.
+    void zoomStep(double step, bool fine);
+    bool isKeyZoomRunning() const { return keyZoom.running; }
+    // Pages the other stacks of the study to the image nearest the patient
+    // position under a global point; false when it cannot be computed.
+    bool jumpOthersToPoint(POINT screenPoint, bool targetsOnly, const std::string& modalities);
+    // True only while a key sends its command to the main frame.
+    static bool& keyCommandActive();
+    // The diffusion windowing key is held.
+    static bool& dwibsWindowingActive();
 
     // MHandlerHolder ------------------------------------------------------------
     QWidget* getWnd() override { return this; }
@@ -409,6 +551,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void leaveEvent(QEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
@@ -459,6 +602,9 @@ private:
     POINT distanceStart{}, distanceEnd{};
     bool displayMeasureShown = false;
     std::string statisticsText;
+    POINT readoutPoint{};
+    RECT valueBoxRect(QPainter& dc, const std::string& text) const;
+    void refreshValueText();
     MHGlass* glassHandler = nullptr;
     QPointer<QObject> textEditor;
     int textEditorId = 0;
@@ -498,6 +644,28 @@ private:
     WWWLAreaWnd* windowLevelArea = nullptr;
     POINT placementPoint(bool atMenuPoint) const;
     bool placementTarget(POINT point, ImageInfo*& image, POINT& tilePoint, RECT& tile);
+
+    // Shortcut keys.
+    struct KeyZoom {
+        bool running = false;
+        ImageModel* stack = nullptr;
+        ImageInfo* image = nullptr;
+        double scale = 1;
+    };
+    KeyZoom keyZoom;
+    ImageModel* dropSourceStack(const DropKey& key) const;
+    bool dropForFusion(const DropKey& key);
+    bool menuOpen = false;
+    std::unique_ptr<QMenu> userPopupMenu(int kind);
+    std::unique_ptr<QMenu> studyListMenu();
+    void appendShortcutTexts(QMenu& menu);
+    int runPopupMenu(QMenu& menu, POINT point, bool centred);
+    KeyConfigCtrl* keyTable() const;
+    bool switchMouseMode(int mode);
+    void sendKeyCommand(unsigned command);
+    void runKeyCommand(unsigned command);
+    ImageModel* zoomTargetStack() const;
+    void finishKeyZoom();
 
     // Cine state.
     QTimer* autoPagingTimer = nullptr;

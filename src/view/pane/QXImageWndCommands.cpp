@@ -14,6 +14,7 @@
 #include "model/SeriesInfo.h"
 #include "model/document/ImageModel.h"
 #include "model/document/QXImageDoc.h"
+#include "ui/base/ModelEvents.h"
 #include "settings/IniFileManager.h"
 #include "settings/MovieSettings.h"
 #include "settings/config/QXImageConf.h"

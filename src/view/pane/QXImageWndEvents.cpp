@@ -12,6 +12,7 @@
 #include "model/ImageInfo.h"
 #include "model/document/ImageModel.h"
 #include "model/document/QXImageDoc.h"
+#include "ui/base/ModelEvents.h"
 #include "settings/MovieSettings.h"
 #include "settings/config/QXImageConf.h"
 #include "util/AppContext.h"

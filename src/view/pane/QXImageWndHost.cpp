@@ -204,27 +204,7 @@ void QXImageWnd::setRubberBand(bool show, POINT from, POINT to)
 
 void QXImageWnd::updateReadout()
 {
-    cursorValueText.clear();
-    ImageInfo* focus = model ? model->getFocusImage() : nullptr;
-    if (distanceMode && focus && focus->hasPixelImage()) {
-        POINT a = distanceStart, b = distanceEnd;
-        toTilePoint(a, -1);
-        toTilePoint(b, -1);
-        double ax = a.x, ay = a.y, bx = b.x, by = b.y;
-        focus->windowToImageD(ax, ay, true);
-        focus->windowToImageD(bx, by, true);
-        const double sx = focus->getPixelSpacingX(false), sy = focus->getPixelSpacingY(false);
-        constexpr double kTiny = 2.220446049250313e-16;
-        const bool physical = std::fabs(sx) >= kTiny && std::fabs(sy) >= kTiny;
-        const double dx = (bx - ax) * (physical ? sx : 1), dy = (by - ay) * (physical ? sy : 1);
-        const int decimals = std::clamp(ViewContext::conf() ? ViewContext::conf()->roundDigits : 2, 0, 10);
-        const double unit = std::pow(10.0, decimals);
-        const double length = std::floor(std::sqrt(dx * dx + dy * dy) * unit) / unit;
-        char text[64];
-        std::snprintf(text, sizeof text, physical ? "%g mm" : "%g pixel", length);
-        cursorValueText = text;
-    }
-    showCursorValue = !cursorValueText.empty();
+    refreshValueText();
     // Observers call it too: the paint follows from the event loop.
     invalidate(true);
 }

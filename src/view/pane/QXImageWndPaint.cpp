@@ -448,6 +448,10 @@ void QXImageWnd::onPaint()
         if (s.hideScrollBar && pagingBarHover && !panegeo::isEmpty(pagingBarRect) && drawer)
             drawer->drawPositionBar(&dc, pagingBarRect, scrollBarSide() == 2, model, -1);
         drawLoadProgress(dc);
+        if (showCursorValue)
+            drawValueBox(dc, cursorValueText);
+        if (displayMeasureShown)
+            drawDisplayMeasure(dc);
         dc.setClipping(false);
         logShownImage();
     } else {

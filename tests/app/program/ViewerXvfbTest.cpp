@@ -20,7 +20,12 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QRect>
+#include <QStandardPaths>
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -274,6 +279,175 @@ TEST(ViewerXvfb, OpensAMediumAndShowsItsImagesInThePanes)
                 shades.insert(v);
         }
     EXPECT_GT(shades.size(), 8u) << "no image on the screen";
+}
+
+// One line "pane shows image K of N [uid] at X,Y WxH window W/L zoom Z" of
+// the viewer's log, read back.
+struct ShownImage {
+    int index = 0;
+    int count = 0;
+    QRect pane;
+};
+
+std::vector<ShownImage> shownImages(const std::string& log)
+{
+    std::vector<ShownImage> out;
+    const std::string mark = "pane shows image ";
+    for (std::size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
+        ShownImage s;
+        int x = 0, y = 0, w = 0, h = 0;
+        const std::string line = log.substr(at, log.find('\n', at) - at);
+        const std::size_t where = line.find("] at ");
+        if (std::sscanf(line.c_str(), "pane shows image %d of %d", &s.index, &s.count) != 2 ||
+            where == std::string::npos || std::sscanf(line.c_str() + where, "] at %d,%d %dx%d", &x, &y, &w, &h) != 4)
+            continue;
+        s.pane = QRect(x, y, w, h);
+        out.push_back(s);
+    }
+    return out;
+}
+
+// Pixels of the rectangle that differ between two screens.
+int changedPixels(const QImage& a, const QImage& b, const QRect& r)
+{
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (a.valid(x, y) && b.valid(x, y) && a.pixel(x, y) != b.pixel(x, y))
+                ++n;
+    return n;
+}
+
+// The viewer as a user starts it: the launcher opens a generated medium on
+// a real X server, the first CT image shows with its corner texts, the
+// keyboard pages the stack and a right-button drag changes its window. The
+// screens are taken by the X server (xwd) and kept in the test's folder.
+TEST(ViewerXvfb, LauncherOpensAMediumAndTheKeyboardAndMouseWorkOnItsImages)
+{
+    TempDir tmp;
+    VirtualDisplay x;
+    if (x.display.empty())
+        GTEST_SKIP() << "no Xvfb";
+    for (const char* tool : {"xwd", "xdotool"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is missing";
+    const fs::path medium = tmp / "medium";
+    const PeerResult made = runPeerProcess(
+        "/usr/bin/python3", {std::string(testSourceDir()) + "/scripts/make_sample_medium.py", medium.string(), "12"}, {},
+        120s);
+    ASSERT_EQ(made.exitCode, 0) << made.error;
+
+    fs::create_directories(tmp / "rt");
+    fs::permissions(tmp / "rt", fs::perms::owner_all);
+    ::setenv("XDG_RUNTIME_DIR", (tmp / "rt").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (tmp / "data").c_str(), 1);
+    ::setenv("DISPLAY", x.display.c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    fs::create_directories(tmp / "prog");
+    for (const char* name : {"QXImage", "QXClient"})
+        fs::copy_file(util::getModuleFolder(name), tmp / "prog" / name);
+    tmp.write("prog/QXLocal.ini", "[LOG]\nEXIST=true\nLOG_OUTPUT_LEVEL=0\n");
+    const fs::path logFolder = tmp / "data" / util::workFlavourFolder(1, 1) / "log";
+    const auto logText = [&] {
+        std::string text;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(logFolder, ec))
+            text += TempDir::read(e.path());
+        return text;
+    };
+    const auto waitFor = [&](const std::function<bool(const std::vector<ShownImage>&)>& ready) {
+        const auto end = std::chrono::steady_clock::now() + 30s;
+        while (std::chrono::steady_clock::now() < end) {
+            if (ready(shownImages(logText())))
+                return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    };
+    const fs::path screens = fs::current_path() / "viewer-screens";
+    fs::create_directories(screens);
+    const auto screen = [&](const std::string& name) {
+        const fs::path dump = tmp / (name + ".xwd");
+        const fs::path png = screens / (name + ".png");
+        const PeerResult xwd = runPeerProcess("xwd", {"-root", "-silent", "-out", dump.string()}, {}, 30s);
+        const PeerResult conv = runPeerProcess(
+            "/usr/bin/python3", {std::string(testSourceDir()) + "/tools/xwd_to_png.py", dump.string(), png.string()}, {},
+            30s);
+        EXPECT_EQ(xwd.exitCode, 0) << xwd.error;
+        EXPECT_EQ(conv.exitCode, 0) << conv.error;
+        return QImage(QString::fromStdString(png.string()));
+    };
+    const auto input = [&](const std::vector<std::string>& args) {
+        const PeerResult r = runPeerProcess("xdotool", args, {}, 30s);
+        EXPECT_EQ(r.exitCode, 0) << r.error;
+    };
+
+    const auto start = std::chrono::steady_clock::now();
+    PeerResult launcher;
+    std::thread run([&] { launcher = runPeerProcess((tmp / "prog/QXClient").string(), {medium.string()}, {}, 90s); });
+    const bool shown = waitFor([](const auto& images) { return images.size() >= 2; });
+    const auto firstImage = std::chrono::steady_clock::now() - start;
+    std::printf("time to the first image on the screen: %lld ms\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(firstImage).count()));
+    EXPECT_TRUE(shown) << logText();
+    std::this_thread::sleep_for(300ms);  // the repaint after the log line
+    const QImage first = screen("1-first-image");
+    const std::vector<ShownImage> images = shownImages(logText());
+    if (shown && !first.isNull() && images.size() >= 2) {
+        // CT in the first pane, MR in the second, each at its first slice.
+        const ShownImage ct = images[0];
+        const ShownImage mr = images[1];
+        EXPECT_EQ(ct.index, 1);
+        EXPECT_EQ(mr.index, 1);
+        EXPECT_LT(ct.pane.left(), mr.pane.left());
+        // The image: many grey levels in the CT pane.
+        std::set<int> shades;
+        for (int yy = ct.pane.top(); yy <= ct.pane.bottom(); yy += 2)
+            for (int xx = ct.pane.left(); xx <= ct.pane.right(); xx += 2)
+                if (first.valid(xx, yy))
+                    shades.insert(qGray(first.pixel(xx, yy)));
+        EXPECT_GT(shades.size(), 32u) << "no CT image on the screen";
+        // The corner texts: bright text on the black around the small MR
+        // phantom, in the pane's lower left corner (ID, name and date).
+        const QRect corner(mr.pane.left() + 8, mr.pane.bottom() - mr.pane.height() / 4, mr.pane.width() / 3,
+                           mr.pane.height() / 4 - 8);
+        int bright = 0;
+        for (int yy = corner.top(); yy <= corner.bottom(); ++yy)
+            for (int xx = corner.left(); xx <= corner.right(); ++xx)
+                if (first.valid(xx, yy) && qGray(first.pixel(xx, yy)) > 160)
+                    ++bright;
+        EXPECT_GT(bright, 100) << "no overlay text in the MR pane's corner";
+
+        // The keyboard: End shows the CT stack's last slice.
+        const QPoint centre = ct.pane.center();
+        input({"mousemove", std::to_string(centre.x()), std::to_string(centre.y())});
+        input({"click", "1"});
+        input({"key", "End"});
+        EXPECT_TRUE(waitFor([](const auto& all) {
+            return std::any_of(all.begin(), all.end(), [](const ShownImage& s) { return s.index == s.count && s.count == 12; });
+        })) << logText();
+        std::this_thread::sleep_for(300ms);
+        const QImage paged = screen("2-paged-with-the-keyboard");
+        EXPECT_GT(changedPixels(first, paged, ct.pane), 1000) << "the keyboard paged nothing";
+
+        // The mouse: a right-button drag changes the window.
+        input({"mousedown", "3"});
+        for (int step = 1; step <= 5; ++step) {
+            input({"mousemove", std::to_string(centre.x() + 12 * step), std::to_string(centre.y() + 8 * step)});
+            std::this_thread::sleep_for(30ms);
+        }
+        input({"mouseup", "3"});
+        std::this_thread::sleep_for(300ms);
+        const QImage windowed = screen("3-windowed-with-the-mouse");
+        EXPECT_GT(changedPixels(paged, windowed, ct.pane), 1000) << "the drag changed nothing";
+    }
+
+    // Closing the viewer ends both programs.
+    MFCUtil::sendToWindow("L_QXIMAGE_LWND", 0x408, 0, 0, false, 0, nullptr);
+    run.join();
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    EXPECT_TRUE(launcher.finished) << "the launcher outlived the viewer";
+    EXPECT_EQ(launcher.exitCode, 0) << launcher.error;
 }
 
 } // namespace
