@@ -369,9 +369,12 @@ void ImageInfo::rescaleForWindow(int w, int h, bool reset, const RECT* focus, bo
         }
     } else if (!hasFocus) {
         resolveFitMode();
-        // The first resize comes from a pane of no size: nothing to keep
-        // the view against, so the zoom mode stays as it is.
-        if (oldW > 0 && oldH > 0) {
+        // The first resize comes from a pane of no size, and a record whose
+        // pixels are not read yet has no scale of its own (its fit ratio
+        // stands in as 1): nothing to keep the view against, so the zoom
+        // mode stays as it is and a fit still fits once the pixels arrive.
+        const SIZE known = getFitSize();
+        if (oldW > 0 && oldH > 0 && known.cx > 0 && known.cy > 0) {
             int axis = 0;
             if (rescalePolicy != 3 && !fixedScaleOnResize) {
                 const SIZE image = getImageSize(false);

@@ -200,6 +200,34 @@ TEST(ImageInfoTransform, RecordsWithoutPixelsNeverScaleToInfinity)
     EXPECT_TRUE(std::isfinite(fresh.getDisplayScale(1)));
 }
 
+TEST(ImageInfoTransform, FitChosenBeforeThePixelsFitsThePaneTheyArriveIn)
+{
+    // The stack lays its tiles out, then the frame takes its size, all
+    // before the pixels are read: the fit of the display profile must
+    // still fit the image into the last pane, whatever the image's size.
+    struct Case {
+        int w, h;
+        double scale;
+    };
+    for (const Case& c : {Case{512, 512, 424.0 / 512}, Case{256, 256, 424.0 / 256}, Case{200, 600, 499.0 / 600}}) {
+        ProfileData profile;
+        ASSERT_NE(profile.scaling, nullptr);
+        ASSERT_EQ(profile.scaling->scalingType, ProfileScaling::scaleFit);
+        ImageInfo r(nullptr, false, false);
+        r.setProfile(&profile);
+        r.rescaleForWindow(640, 480, false, nullptr, false);
+        r.rescaleForWindow(300, 200, false, nullptr, false);
+        r.rescaleForWindow(424, 499, false, nullptr, false);
+        r.setPixelImage(pixelsOf(c.w, c.h));
+        r.makeZoomFitRelative();
+        EXPECT_DOUBLE_EQ(r.getDisplayScale(1), c.scale) << c.w << " x " << c.h;
+        // A resize with the pixels known keeps the image fitted.
+        r.rescaleForWindow(848, 998, false, nullptr, false);
+        EXPECT_NEAR(r.getDisplayScale(1), 2 * c.scale, 1e-9) << c.w << " x " << c.h;
+        r.setProfile(nullptr);
+    }
+}
+
 TEST(ImageInfoTransform, ZoomSteps)
 {
     auto r = imageRecord(100, 100);
