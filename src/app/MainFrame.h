@@ -207,6 +207,14 @@ public:
 
     // Services (MainFrameServices.cpp) -------------------------------------------
     int redrawImageWindows(bool erase) override;
+    // Drops on a pane (MainFrameDrops.cpp): the payload's sender class,
+    // the panes of two stacks exchanged or moved, a stereo pairing; the
+    // series-list panels and the list windows hold nothing to drop yet.
+    std::string getMainFrameClassName() const override { return m_className; }
+    bool moveStackWnd(ImageModel* source, ImageModel* target, bool swap) override;
+    bool moveListStack(ImageModel* source, ImageModel* target, bool swap) override;
+    bool pairStereo(ImageModel* target, ImageModel* source) override;
+    bool dropFromList(QWidget* pane, int rule, int effect) override;
     int focusActiveWnd();
     void endRegistration();
     int runCtLandmarkSync(bool variant);

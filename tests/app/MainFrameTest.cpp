@@ -204,6 +204,19 @@ TEST_F(MainFrameTest, TitleAndMinimumSize)
     }
 }
 
+TEST_F(MainFrameTest, PanesKnowTheFrameByItsRegisteredClassName)
+{
+    // A drop's payload names the sending frame's class: the panes must get
+    // the one this frame registered, not an empty name that every payload
+    // without the key would match.
+    MainFrame* frame = start();
+    ASSERT_NE(frame, nullptr);
+    IMainFrame* services = ViewContext::mainFrame();
+    ASSERT_EQ(services, static_cast<IMainFrame*>(frame));
+    EXPECT_FALSE(services->getMainFrameClassName().empty());
+    EXPECT_EQ(services->getMainFrameClassName(), app->getMainFrameClassName());
+}
+
 TEST_F(MainFrameTest, AutoClearMinutesAndTimer)
 {
     struct Case {

@@ -318,7 +318,13 @@ void MHImagePos::onClickTimer()
         else
             timers->endAutoPaging();
     } else if (!moved) {
-        timers->restartMoviePaging();
+        // A stack that was paging when a tool stopped it goes on where it
+        // was; only a stopped one starts its movie anew.
+        ImageModel* stack = getImageModel();
+        if (!stack || stack->getAutoPagingFlag())
+            timers->resumeAutoPaging();
+        else
+            timers->restartMoviePaging();
     }
     const bool playing = timers->autoPagingActive();
     for (MHandlerHolder* pane : ToolServices::visiblePanes()) {

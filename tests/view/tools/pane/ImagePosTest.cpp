@@ -185,6 +185,25 @@ TEST(ImagePos, ShiftClickOnAMovieDoesNothingAtTheTimer)
     EXPECT_FALSE(scene.panes[0]->autoPagingActive());
 }
 
+TEST(ImagePos, AClickResumesAStackMarkedPagingAndRestartsOnlyOthers)
+{
+    // A stack in state 2 refuses a fresh movie start but may resume: the
+    // click must take the way its auto-paging flag says.
+    for (const bool flagged : {true, false}) {
+        SCOPED_TRACE(flagged);
+        ToolScene scene;
+        scene.makeMovie(0);
+        scene.models[0]->setStateValue(2);
+        scene.models[0]->setAutoPagingFlag(flagged);
+        ASSERT_FALSE(scene.panes[0]->autoPagingActive());
+        scene.press(0, Qt::LeftButton, kPanStart);
+        scene.release(0, Qt::LeftButton, kPanStart);
+        scene.tool<MHImagePos>(0)->onTimer(MHImagePos::kClickTimer);
+        EXPECT_EQ(scene.panes[0]->autoPagingActive(), flagged);
+        EXPECT_EQ(scene.models[0]->getAutoPagingFlag(), flagged);
+    }
+}
+
 TEST(ImagePos, PagingPressThenTwoButtonPanStartsAtTheFirstPress)
 {
     ToolScene scene;

@@ -165,7 +165,8 @@ TEST(WindowLevel, DragBelowTheThresholdChangesNothing)
         EXPECT_DOUBLE_EQ(scene.windowWidth(stack), 4000);
         EXPECT_DOUBLE_EQ(scene.windowCenter(stack), 2000);
     }
-    EXPECT_EQ(scene.doc.getActiveModel(), scene.models[1]);
+    // The press stayed a click: the pop-up's, which selects the pane's stack.
+    EXPECT_EQ(scene.doc.getActiveModel(), scene.models[0]);
     EXPECT_FALSE(scene.panes[0]->isLoaderLocked());
 }
 
@@ -219,6 +220,9 @@ TEST(WindowLevel, MovieCinePausesForTheDragAndResumesWithTheOtherPanes)
 {
     ToolScene scene;
     scene.makeMovie(0);
+    // A shown study always has an active stack (without one a right press
+    // stops the pane's paging for the pop-up before the drag sees it).
+    scene.doc.setActiveModel(scene.models[0]);
     scene.panes[0]->startAutoPaging(10.0, true);
     scene.panes[1]->startAutoPaging(10.0, true);
     scene.press(0, Qt::RightButton, kWindowStart);
