@@ -390,8 +390,9 @@ void QXImageWnd::logShownImage()
 {
     // Each new image on screen once, at debug level: which image, where the
     // pane lies on the screen, and the window and zoom it is shown with.
+    // An image whose pixels are not read yet is logged once they show.
     ImageInfo* image = model ? model->getFocusImage() : nullptr;
-    if (!image || image == lastLoggedImage)
+    if (!image || image == lastLoggedImage || !image->hasPixelImage())
         return;
     lastLoggedImage = image;
     Logger* log = util::appLogger();
