@@ -687,6 +687,8 @@ private:
     bool autoPagingOn = false;
     // The last image logged as shown (compared only, never dereferenced).
     const ImageInfo* lastLoggedImage = nullptr;
+    // Where the focus tile's record was last drawn in the pane.
+    RECT focusDrawRect{};
     // The timers were stopped while the cine played: resumeAutoPaging
     // starts it again.
     bool syncOn = false;

@@ -17,6 +17,7 @@
 #include "util/Logger.h"
 #include "util/AppContext.h"
 #include "util/NamedBuffer.h"
+#include "util/TextUtil.h"
 #include "view/pane/PaneGeometry.h"
 #include "view/pane/PaneSettings.h"
 #include "view/render/ImageDrawer.h"
@@ -244,6 +245,8 @@ bool QXImageWnd::drawTile(QPainter& dc, const RECT& tileRect, int index, bool is
         // focus image while a tool drags.
         dc.save();
         dc.setClipRect(QRect(inner.left, inner.top, inner.width(), inner.height()));
+        if (isFocus)
+            focusDrawRect = inner;
         const QImage* cached = isFocus && !dragBitmap.isNull() ? &dragBitmap : nullptr;
         drawer->drawWindow(&dc, inner, model, image, renderBuffers[0].get(), renderBuffers[1].get(), cached, isFocus,
                            nullptr);
@@ -387,19 +390,33 @@ void QXImageWnd::logShownImage()
 {
     // Each new image on screen once, at debug level: which image, where the
     // pane lies on the screen, and the window and zoom it is shown with.
+    // An image whose pixels are not read yet is logged once they show.
     ImageInfo* image = model ? model->getFocusImage() : nullptr;
-    if (!image || image == lastLoggedImage)
+    if (!image || image == lastLoggedImage || !image->hasPixelImage())
         return;
     lastLoggedImage = image;
     Logger* log = util::appLogger();
     if (!log)
         return;
     const QPoint at = mapToGlobal(QPoint(0, 0));
+    const QPoint drawn = mapToGlobal(QPoint(focusDrawRect.left, focusDrawRect.top));
+    // The placement as the record draws itself: its drawing area on the
+    // screen, the rounded screen offset of the image's corner in it, the
+    // exact scale and the interpolation that scale takes.
+    double ox = 0, oy = 0;
+    image->getDisplayOrigin(ox, oy, -1);
+    const double shown = image->getDisplayScale(0);
+    const double scale = shown > 0 && std::isfinite(shown) ? shown : 1.0;
     std::ostringstream line;
+    line.precision(10);
     line << "pane shows image " << model->getFocusIndex(true) + 1 << " of " << model->getImageCount() << " ["
          << image->getAttr(ImageAttr::SopInstanceUid) << "] at " << at.x() << "," << at.y() << " " << clientWidth() << "x"
          << clientHeight() << " window " << image->getWindowWidth() << "/" << image->getWindowCenter() << " zoom "
-         << image->getZoomFactor();
+         << image->getZoomFactor() << " drawn at " << drawn.x() << "," << drawn.y() << " " << image->getPaneWidth()
+         << "x" << image->getPaneHeight() << " origin " << util::roundToInt(ox) << "," << util::roundToInt(oy)
+         << " rotation " << image->getRotation() << " mirror " << (image->isFlipped() ? 1 : 0) << " scale ";
+    line.precision(17);
+    line << scale << " interpolation " << image->getInterpolationMode(scale);
     log->write(Logger::kDebug, line.str());
 }
 

@@ -4,6 +4,13 @@
 #include "app/base/AppNames.h"
 #include "app/base/LoginInfo.h"
 #include "app/base/QXApp.h"
+#include "dicom/CTagDic.h"
+#include "dicom/SFDicomFile.h"
+#include "dicom/Tags.h"
+#include "image/VMkImage.h"
+#include "image/ViewTransform.h"
+#include "model/ImageAttr.h"
+#include "model/ImageInfo.h"
 #include "platform/PathKey.h"
 #include "platform/RuntimeFolder.h"
 #include "platform/WindowMessage.h"
@@ -18,6 +25,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QRect>
@@ -281,12 +289,25 @@ TEST(ViewerXvfb, OpensAMediumAndShowsItsImagesInThePanes)
     EXPECT_GT(shades.size(), 8u) << "no image on the screen";
 }
 
-// One line "pane shows image K of N [uid] at X,Y WxH window W/L zoom Z" of
-// the viewer's log, read back.
+// One line "pane shows image K of N [uid] at X,Y WxH window W/L zoom Z
+// drawn at X,Y WxH origin X,Y rotation R mirror M scale S interpolation I"
+// of the viewer's log, read back: the pane on the screen, then where the
+// record drew itself (its drawing area on the screen and the image's corner
+// in it) and how.
 struct ShownImage {
     int index = 0;
     int count = 0;
+    std::string uid;
     QRect pane;
+    double windowWidth = 0;
+    double windowCentre = 0;
+    QRect drawn;
+    QPoint origin;
+    int rotation = 0;
+    int mirror = 0;
+    double scale = 0;
+    int interpolation = 0;
+    std::string line;
 };
 
 std::vector<ShownImage> shownImages(const std::string& log)
@@ -295,16 +316,130 @@ std::vector<ShownImage> shownImages(const std::string& log)
     const std::string mark = "pane shows image ";
     for (std::size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
         ShownImage s;
-        int x = 0, y = 0, w = 0, h = 0;
+        int x = 0, y = 0, w = 0, h = 0, dx = 0, dy = 0, dw = 0, dh = 0, ox = 0, oy = 0;
         const std::string line = log.substr(at, log.find('\n', at) - at);
+        const std::size_t open = line.find('[');
         const std::size_t where = line.find("] at ");
         if (std::sscanf(line.c_str(), "pane shows image %d of %d", &s.index, &s.count) != 2 ||
-            where == std::string::npos || std::sscanf(line.c_str() + where, "] at %d,%d %dx%d", &x, &y, &w, &h) != 4)
+            open == std::string::npos || where == std::string::npos || where < open ||
+            std::sscanf(line.c_str() + where,
+                        "] at %d,%d %dx%d window %lf/%lf zoom %*f drawn at %d,%d %dx%d origin %d,%d rotation %d "
+                        "mirror %d scale %lf interpolation %d",
+                        &x, &y, &w, &h, &s.windowWidth, &s.windowCentre, &dx, &dy, &dw, &dh, &ox, &oy,
+                        &s.rotation, &s.mirror, &s.scale, &s.interpolation) != 16)
             continue;
+        s.uid = line.substr(open + 1, where - open - 1);
+        s.line = line;
         s.pane = QRect(x, y, w, h);
+        s.drawn = QRect(dx, dy, dw, dh);
+        s.origin = QPoint(ox, oy);
         out.push_back(s);
     }
     return out;
+}
+
+// The DICOM file of the medium whose SOP Instance UID is uid.
+fs::path fileOfInstance(CTagDic& dictionary, const fs::path& medium, const std::string& uid)
+{
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(medium, ec)) {
+        if (!e.is_regular_file() || e.path().filename() == "DICOMDIR")
+            continue;
+        SFDicomFile::Ptr file = SFDicomFile::create(&dictionary);
+        if (file->loadFile(e.path(), true, "", nullptr, nullptr) &&
+            file->getString(tag::SOPInstanceUID.group, tag::SOPInstanceUID.element) == uid)
+            return e.path();
+    }
+    return {};
+}
+
+// The frame as this program renders it itself, below the viewer: the file
+// read into an image record, the window set, and its pixel image drawn into
+// a drawing area of the pane's size with the pane's placement, scale and
+// interpolation. A null picture when the file cannot be read.
+struct Reference {
+    QImage picture;
+    // Where the image lies in the drawing area.
+    QRect placed;
+};
+
+Reference referenceRendering(const fs::path& medium, const ShownImage& shown, std::string& error)
+{
+    CTagDic dictionary;
+    const fs::path path = fileOfInstance(dictionary, medium, shown.uid);
+    if (path.empty()) {
+        error = "no file of " + shown.uid;
+        return {};
+    }
+    SFDicomFile::Ptr file = SFDicomFile::create(&dictionary);
+    if (!file->loadFile(path, false, "", nullptr, nullptr)) {
+        error = file->getLastError();
+        return {};
+    }
+    ImageInfo record(nullptr, false, false);
+    record.setAttrString(ImageAttr::SopClassUid, file->getString(tag::SOPClassUID.group, tag::SOPClassUID.element));
+    record.setDicomFile(file.get(), true);
+    if (!record.createPixelImage(nullptr, nullptr, 0) || !record.getPixelImage()) {
+        error = record.getImageErrorText();
+        return {};
+    }
+    record.setWindow(shown.windowWidth, shown.windowCentre);
+    const int w = shown.drawn.width(), h = shown.drawn.height();
+    QImage picture(w, h, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    QPainter painter(&picture);
+    ViewTransform view;
+    view.zoom = shown.scale;
+    view.rotation = shown.rotation;
+    view.mirror = shown.mirror != 0;
+    view.origin = POINT{-shown.origin.x(), -shown.origin.y()};
+    view.clip = RECT{0, 0, w, h};
+    view.viewSize = {w, h};
+    view.centre = POINT{w / 2, h / 2};
+    DrawOptions options;
+    options.interpolation = static_cast<util::Interpolation>(shown.interpolation);
+    VMkImage& pixels = *record.getPixelImage();
+    pixels.draw(&painter, view, options);
+    painter.end();
+    const bool across = shown.rotation == 90 || shown.rotation == 270;
+    const int iw = int(pixels.getWidth() * shown.scale), ih = int(pixels.getHeight() * shown.scale);
+    return Reference{picture, QRect(shown.origin, across ? QSize(ih, iw) : QSize(iw, ih))};
+}
+
+// How the pane's pixels on the screen compare with the reference rendering
+// where the image lies in a middle band of the drawing area: the corner
+// texts stand in columns at the left and right sides and the paging bar at
+// a side, the pane's frame at its edges.
+struct PixelComparison {
+    int compared = 0;
+    int largestDifference = 0;
+    QPoint worst;
+    bool matches() const { return compared > 0 && largestDifference <= 1; }
+};
+
+PixelComparison comparePane(const QImage& screen, const Reference& reference, const ShownImage& shown)
+{
+    PixelComparison c;
+    const QRect area(0, 0, shown.drawn.width(), shown.drawn.height());
+    const QRect middle(area.width() * 21 / 50, area.height() / 8, area.width() * 8 / 50, area.height() * 3 / 4);
+    // The image's own pixels, one pixel in from its edges (where the
+    // rounding of the placement may show a sliver of background).
+    const QRect image = middle & reference.placed.adjusted(1, 1, -1, -1);
+    for (int y = image.top(); y <= image.bottom(); ++y)
+        for (int x = image.left(); x <= image.right(); ++x) {
+            const QPoint at = shown.drawn.topLeft() + QPoint(x, y);
+            if (!screen.valid(at) || !reference.picture.valid(x, y))
+                continue;
+            const QRgb a = screen.pixel(at), b = reference.picture.pixel(x, y);
+            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b))});
+            ++c.compared;
+            if (d > c.largestDifference) {
+                c.largestDifference = d;
+                c.worst = at;
+            }
+        }
+    return c;
 }
 
 // Pixels of the rectangle that differ between two screens.
@@ -377,6 +512,31 @@ TEST(ViewerXvfb, LauncherOpensAMediumAndTheKeyboardAndMouseWorkOnItsImages)
         EXPECT_EQ(conv.exitCode, 0) << conv.error;
         return QImage(QString::fromStdString(png.string()));
     };
+    // The screen once it shows what ready asks for (the repaint reaches the
+    // X server after the pane's log line), else the last one taken.
+    const auto screenWhen = [&](const std::string& name, const std::function<bool(const QImage&)>& ready) {
+        const auto end = std::chrono::steady_clock::now() + 30s;
+        QImage image = screen(name);
+        while (!image.isNull() && !ready(image) && std::chrono::steady_clock::now() < end)
+            image = screen(name);
+        return image;
+    };
+    // This program's own rendering of a shown frame, kept beside the screens.
+    const auto reference = [&](const ShownImage& shown, const std::string& name) {
+        std::string error;
+        Reference r = referenceRendering(medium, shown, error);
+        EXPECT_FALSE(r.picture.isNull()) << error;
+        if (!r.picture.isNull())
+            r.picture.save(QString::fromStdString((screens / (name + ".png")).string()));
+        return r;
+    };
+    const auto expectMatch = [&](const QImage& image, const Reference& r, const ShownImage& shown) {
+        const PixelComparison c = comparePane(image, r, shown);
+        EXPECT_GT(c.compared, 1000) << "image " << shown.index << " [" << shown.uid << "]: too little of it to compare";
+        EXPECT_LE(c.largestDifference, 1) << "image " << shown.index << " [" << shown.uid << "] differs by "
+                                           << c.largestDifference << " grey levels at " << c.worst.x() << ","
+                                           << c.worst.y() << " of the screen\n" << shown.line;
+    };
     const auto input = [&](const std::vector<std::string>& args) {
         const PeerResult r = runPeerProcess("xdotool", args, {}, 30s);
         EXPECT_EQ(r.exitCode, 0) << r.error;
@@ -390,16 +550,25 @@ TEST(ViewerXvfb, LauncherOpensAMediumAndTheKeyboardAndMouseWorkOnItsImages)
     std::printf("time to the first image on the screen: %lld ms\n",
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(firstImage).count()));
     EXPECT_TRUE(shown) << logText();
-    std::this_thread::sleep_for(300ms);  // the repaint after the log line
-    const QImage first = screen("1-first-image");
     const std::vector<ShownImage> images = shownImages(logText());
-    if (shown && !first.isNull() && images.size() >= 2) {
+    if (shown && images.size() >= 2) {
         // CT in the first pane, MR in the second, each at its first slice.
         const ShownImage ct = images[0];
         const ShownImage mr = images[1];
         EXPECT_EQ(ct.index, 1);
         EXPECT_EQ(mr.index, 1);
         EXPECT_LT(ct.pane.left(), mr.pane.left());
+        EXPECT_TRUE(ct.pane.contains(ct.drawn)) << "the CT drawn outside its pane";
+        // Each pane shows its frame as this program renders it through the
+        // window and the placement the pane reports.
+        const Reference ctReference = reference(ct, "1-first-image-ct-reference");
+        const Reference mrReference = reference(mr, "1-first-image-mr-reference");
+        const QImage first = screenWhen("1-first-image", [&](const QImage& image) {
+            return comparePane(image, ctReference, ct).matches() && comparePane(image, mrReference, mr).matches();
+        });
+        EXPECT_FALSE(first.isNull());
+        expectMatch(first, ctReference, ct);
+        expectMatch(first, mrReference, mr);
         // The image: many grey levels in the CT pane.
         std::set<int> shades;
         for (int yy = ct.pane.top(); yy <= ct.pane.bottom(); yy += 2)
@@ -418,28 +587,38 @@ TEST(ViewerXvfb, LauncherOpensAMediumAndTheKeyboardAndMouseWorkOnItsImages)
                     ++bright;
         EXPECT_GT(bright, 100) << "no overlay text in the MR pane's corner";
 
-        // The keyboard: End shows the CT stack's last slice.
+        // The keyboard: End shows the CT stack's last slice, as this
+        // program renders it.
         const QPoint centre = ct.pane.center();
         input({"mousemove", std::to_string(centre.x()), std::to_string(centre.y())});
         input({"click", "1"});
         input({"key", "End"});
-        EXPECT_TRUE(waitFor([](const auto& all) {
-            return std::any_of(all.begin(), all.end(), [](const ShownImage& s) { return s.index == s.count && s.count == 12; });
-        })) << logText();
-        std::this_thread::sleep_for(300ms);
-        const QImage paged = screen("2-paged-with-the-keyboard");
-        EXPECT_GT(changedPixels(first, paged, ct.pane), 1000) << "the keyboard paged nothing";
+        const auto lastSlice = [&](const std::vector<ShownImage>& all) {
+            return std::find_if(all.begin(), all.end(), [&](const ShownImage& s) {
+                return s.index == s.count && s.count == 12 && s.pane.left() == ct.pane.left();
+            });
+        };
+        EXPECT_TRUE(waitFor([&](const auto& all) { return lastSlice(all) != all.end(); })) << logText();
+        const std::vector<ShownImage> after = shownImages(logText());
+        if (const auto last = lastSlice(after); last != after.end()) {
+            const Reference lastReference = reference(*last, "2-paged-ct-reference");
+            const QImage paged = screenWhen("2-paged-with-the-keyboard", [&](const QImage& image) {
+                return comparePane(image, lastReference, *last).matches();
+            });
+            EXPECT_FALSE(paged.isNull());
+            expectMatch(paged, lastReference, *last);
+            EXPECT_GT(changedPixels(first, paged, ct.pane), 1000) << "the keyboard paged nothing";
 
-        // The mouse: a right-button drag changes the window.
-        input({"mousedown", "3"});
-        for (int step = 1; step <= 5; ++step) {
-            input({"mousemove", std::to_string(centre.x() + 12 * step), std::to_string(centre.y() + 8 * step)});
-            std::this_thread::sleep_for(30ms);
+            // The mouse: a right-button drag changes the window.
+            input({"mousedown", "3"});
+            for (int step = 1; step <= 5; ++step)
+                input({"mousemove", std::to_string(centre.x() + 12 * step), std::to_string(centre.y() + 8 * step)});
+            input({"mouseup", "3"});
+            const QImage windowed = screenWhen("3-windowed-with-the-mouse", [&](const QImage& image) {
+                return changedPixels(paged, image, ct.pane) > 1000;
+            });
+            EXPECT_GT(changedPixels(paged, windowed, ct.pane), 1000) << "the drag changed nothing";
         }
-        input({"mouseup", "3"});
-        std::this_thread::sleep_for(300ms);
-        const QImage windowed = screen("3-windowed-with-the-mouse");
-        EXPECT_GT(changedPixels(paged, windowed, ct.pane), 1000) << "the drag changed nothing";
     }
 
     // Closing the viewer ends both programs.
