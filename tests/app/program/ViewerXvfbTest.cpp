@@ -126,10 +126,11 @@ struct XvfbRun {
     QImage screen;
 };
 
-XvfbRun runAndGrab(TempDir& tmp, const std::string& display, const std::string& ini, const std::string& program,
-                   const std::vector<std::string>& arguments)
+// The programs of one run in tmp/prog with a start-up ini that logs
+// everything (and ini), the runtime and data folders in tmp, and the X
+// display; the folder the viewer logs into.
+fs::path prepareViewerFolder(TempDir& tmp, const std::string& display, const std::string& ini)
 {
-    XvfbRun r;
     fs::create_directories(tmp / "rt");
     fs::permissions(tmp / "rt", fs::perms::owner_all);
     ::setenv("XDG_RUNTIME_DIR", (tmp / "rt").c_str(), 1);
@@ -140,17 +141,28 @@ XvfbRun runAndGrab(TempDir& tmp, const std::string& display, const std::string& 
     for (const char* name : {"QXImage", "QXClient"})
         fs::copy_file(util::getModuleFolder(name), tmp / "prog" / name);
     tmp.write("prog/QXLocal.ini", "[LOG]\nEXIST=true\nLOG_OUTPUT_LEVEL=0\n" + ini);
-    const fs::path log = tmp / "data" / util::workFlavourFolder(1, 1) / "log";
+    return tmp / "data" / util::workFlavourFolder(1, 1) / "log";
+}
+
+// Everything the viewer has logged so far.
+std::string readLogFolder(const fs::path& folder)
+{
+    std::string text;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec))
+        text += TempDir::read(e.path());
+    return text;
+}
+
+XvfbRun runAndGrab(TempDir& tmp, const std::string& display, const std::string& ini, const std::string& program,
+                   const std::vector<std::string>& arguments)
+{
+    XvfbRun r;
+    const fs::path log = prepareViewerFolder(tmp, display, ini);
     const auto recordOwner = program == "QXImage" ? writeHandOverRecord(tmp / "prog") : nullptr;
 
     std::thread run([&] { r.program = runPeerProcess((tmp / "prog" / program).string(), arguments, {}, 60s); });
-    auto logText = [&] {
-        std::string text;
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(log, ec))
-            text += TempDir::read(e.path());
-        return text;
-    };
+    auto logText = [&] { return readLogFolder(log); };
     const auto end = std::chrono::steady_clock::now() + 30s;
     while (logText().find("main window shown") == std::string::npos && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(50ms);
@@ -472,24 +484,8 @@ TEST(ViewerXvfb, LauncherOpensAMediumAndTheKeyboardAndMouseWorkOnItsImages)
         120s);
     ASSERT_EQ(made.exitCode, 0) << made.error;
 
-    fs::create_directories(tmp / "rt");
-    fs::permissions(tmp / "rt", fs::perms::owner_all);
-    ::setenv("XDG_RUNTIME_DIR", (tmp / "rt").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (tmp / "data").c_str(), 1);
-    ::setenv("DISPLAY", x.display.c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    fs::create_directories(tmp / "prog");
-    for (const char* name : {"QXImage", "QXClient"})
-        fs::copy_file(util::getModuleFolder(name), tmp / "prog" / name);
-    tmp.write("prog/QXLocal.ini", "[LOG]\nEXIST=true\nLOG_OUTPUT_LEVEL=0\n");
-    const fs::path logFolder = tmp / "data" / util::workFlavourFolder(1, 1) / "log";
-    const auto logText = [&] {
-        std::string text;
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(logFolder, ec))
-            text += TempDir::read(e.path());
-        return text;
-    };
+    const fs::path logFolder = prepareViewerFolder(tmp, x.display, "");
+    const auto logText = [&] { return readLogFolder(logFolder); };
     const auto waitFor = [&](const std::function<bool(const std::vector<ShownImage>&)>& ready) {
         const auto end = std::chrono::steady_clock::now() + 30s;
         while (std::chrono::steady_clock::now() < end) {
