@@ -63,8 +63,11 @@ struct Block {
 
 // The per-pixel loops are built twice, for AVX2 and for any x86-64, and the
 // loader picks one for the processor. AVX2 brings wider registers only (no
-// fused multiply-add), so both give the same values.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// fused multiply-add), so both give the same values. Not in sanitizer
+// builds: the loader runs the choosing code while it relocates the program,
+// before a sanitizer's runtime is up, and the instrumented code crashes.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__) && \
+    !defined(__SANITIZE_ADDRESS__)
 #define QX_WIDE_LOOP __attribute__((target_clones("avx2", "default")))
 #else
 #define QX_WIDE_LOOP
