@@ -358,9 +358,6 @@ public:
     // The fusion child and the linked models, each once, appended.
     void appendSyncPartners(std::vector<ImageModel*>& list) const;
 
-    // One of the two stacks of an image registration.
-    bool isRegistration() const { return registrationMode_; }
-    void setRegistration(bool on) { registrationMode_ = on; }
 
     // The oblique anchor (a0 .. a4): the screen position the oblique
     // centre keeps, as the oblique-view operations store it.

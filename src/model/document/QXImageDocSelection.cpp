@@ -226,9 +226,9 @@ void QXImageDoc::selectModel(ImageModel* model, int panelIndex, bool select, boo
         model->appendSyncPartners(partners);
         for (ImageModel* p : partners)
             changed = p->setSelected(true) || changed;
-        if (model->isRegistration())
+        if (model->isRegistrationMode())
             for (ImageModel* q : all)
-                if (q != model && q->isRegistration() && q->setSelected(true)) {
+                if (q != model && q->isRegistrationMode() && q->setSelected(true)) {
                     changed = true;
                     break;
                 }
@@ -250,9 +250,9 @@ void QXImageDoc::selectModel(ImageModel* model, int panelIndex, bool select, boo
     } else {
         changed = model->setSelected(false);
         bool activeCleared = false;
-        if (model->isRegistration())
+        if (model->isRegistrationMode())
             for (ImageModel* q : all) {
-                if (q == model || !q->isRegistration())
+                if (q == model || !q->isRegistrationMode())
                     continue;
                 if (q == activeModel.load()) {
                     activeModel.store(nullptr);

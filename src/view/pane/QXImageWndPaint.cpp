@@ -396,7 +396,7 @@ void QXImageWnd::logShownImage()
         return;
     lastLoggedImage = image;
     Logger* log = util::appLogger();
-    if (!log)
+    if (!log || !log->accepts(Logger::kDebug))
         return;
     const QPoint at = mapToGlobal(QPoint(0, 0));
     const QPoint drawn = mapToGlobal(QPoint(focusDrawRect.left, focusDrawRect.top));

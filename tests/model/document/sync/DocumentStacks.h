@@ -138,8 +138,8 @@ struct DocumentStacks {
         fill(*model(kRegA), axialSeries(10, 0, 10, "6", &study, pixels));
         fill(*model(kRegB), axialSeries(10, 0, 10, "7", &study, pixels));
         model(kFusedParent)->setFusionChild(model(kFusedChild));
-        model(kRegA)->setRegistration(true);
-        model(kRegB)->setRegistration(true);
+        model(kRegA)->setRegistrationMode(true);
+        model(kRegB)->setRegistrationMode(true);
         for (int i = 0; i < kStacks; ++i)
             model(i)->setFocusIndex(0);
         doc.setCtrlHeldSource([this] { return ctrlHeld; });
