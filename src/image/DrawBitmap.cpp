@@ -25,30 +25,57 @@ struct Rgb32Target {
     int left, top;
 };
 
+// One row of 8-bit indices through the table. Everything the loop reads is
+// a local, so the stores cannot make the compiler read it again.
+void lookupRow(const std::uint8_t* __restrict s, QRgb* __restrict d, int n, const QRgb* __restrict table)
+{
+    for (int x = 0; x < n; ++x)
+        d[x] = table[s[x]];
+}
+
+// The same for a plain grey ramp, which the compiler vectorises.
+void greyRow(const std::uint8_t* __restrict s, QRgb* __restrict d, int n)
+{
+    for (int x = 0; x < n; ++x)
+        d[x] = 0xFF000000u | (std::uint32_t(s[x]) * 0x010101u);
+}
+
+void bgrRow(const std::uint8_t* __restrict s, QRgb* __restrict d, int n)
+{
+    for (int x = 0; x < n; ++x, s += 3)
+        d[x] = qRgb(s[2], s[1], s[0]);
+}
+
 void writeRgb32(const std::uint8_t* bits, const BITMAPINFO& info, const Rgb32Target& target)
 {
     const BITMAPINFOHEADER& h = info.bmiHeader;
     const int height = std::abs(h.biHeight);
     const int stride = util::bitmapRowBytes(h);
+    const bool indexed = h.biBitCount == 8;
     QRgb table[256];
-    for (int i = 0; i < 256; ++i)
-        table[i] = qRgb(info.bmiColors[i].rgbRed, info.bmiColors[i].rgbGreen, info.bmiColors[i].rgbBlue);
+    bool grey = indexed;
+    if (indexed) {
+        for (int i = 0; i < 256; ++i) {
+            table[i] = qRgb(info.bmiColors[i].rgbRed, info.bmiColors[i].rgbGreen, info.bmiColors[i].rgbBlue);
+            grey = grey && table[i] == (0xFF000000u | (std::uint32_t(i) * 0x010101u));
+        }
+    }
     const bool topDown = h.biHeight < 0;
     const int x0 = target.x0, x1 = target.x1, y0 = target.y0, left = target.left, top = target.top;
-    util::parallelRows(target.y1 - y0, static_cast<std::size_t>(x1 - x0) * (target.y1 - y0), [&](int begin, int end) {
+    uchar* const out = target.bits;
+    const qsizetype outStride = target.stride;
+    const int n = x1 - x0;
+    util::parallelRows(target.y1 - y0, static_cast<std::size_t>(n) * (target.y1 - y0), [&](int begin, int end) {
         for (int y = y0 + begin; y < y0 + end; ++y) {
             const int row = topDown ? y - top : height - 1 - (y - top);
             const std::uint8_t* s = bits + static_cast<std::ptrdiff_t>(stride) * row;
-            auto* d = reinterpret_cast<QRgb*>(target.bits + target.stride * y);
-            if (h.biBitCount == 8) {
-                s += x0 - left;
-                for (int x = x0; x < x1; ++x)
-                    d[x] = table[*s++];
-            } else {
-                s += static_cast<std::ptrdiff_t>(x0 - left) * 3;
-                for (int x = x0; x < x1; ++x, s += 3)
-                    d[x] = qRgb(s[2], s[1], s[0]);
-            }
+            auto* d = reinterpret_cast<QRgb*>(out + outStride * y) + x0;
+            if (!indexed)
+                bgrRow(s + static_cast<std::ptrdiff_t>(x0 - left) * 3, d, n);
+            else if (grey)
+                greyRow(s + (x0 - left), d, n);
+            else
+                lookupRow(s + (x0 - left), d, n, table);
         }
     });
 }

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -203,10 +204,13 @@ TEST(DIBImageTest, PainterDrawsIntoTheBitmap)
 
 TEST(DIBImageTest, DirectCopyToTheScreenEqualsThePainterPath)
 {
-    std::vector<RGBQUAD> palette(256);
-    for (int i = 0; i < 256; ++i)
-        palette[i] = RGBQUAD{std::uint8_t(255 - i), std::uint8_t(i), std::uint8_t(i ^ 0x55), 0};
-    for (int bits : {8, 24}) {
+    // A colour table, a plain grey ramp (copied by its own loop) and 24 bits.
+    std::vector<RGBQUAD> colours(256), greys(256);
+    for (int i = 0; i < 256; ++i) {
+        colours[i] = RGBQUAD{std::uint8_t(255 - i), std::uint8_t(i), std::uint8_t(i ^ 0x55), 0};
+        greys[i] = RGBQUAD{std::uint8_t(i), std::uint8_t(i), std::uint8_t(i), 0};
+    }
+    for (const auto& [bits, palette] : {std::pair{8, colours}, std::pair{8, greys}, std::pair{24, colours}}) {
         DIBImage image(7, 5, bits, 1, palette.data());
         std::vector<std::uint8_t> packed(7 * 5 * 3);
         for (std::size_t i = 0; i < packed.size(); ++i)
