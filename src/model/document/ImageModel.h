@@ -1306,9 +1306,11 @@ public:
     // The outline where the image's plane meets the focus image.
     bool drawReferenceMark(QPainter* painter, const RECT& pane, const ImageInfo* image, COLORREF colour,
                            double width);
-    // The corner texts of the image's display profile in its colours.
+    // The corner texts of the image's display profile in the text colour,
+    // the quadrant marks in dentColour.
     bool drawOverlayLayout(QPainter* painter, const RECT& rect, ImageInfo* image, const OverlayTextOptions& options,
-                           const QFont& normalFont, const QFont& largeFont, COLORREF colour, bool forPrint);
+                           const QFont& normalFont, const QFont& largeFont, COLORREF colour, bool forPrint,
+                           COLORREF dentColour = 0x64FF64);
 
     // Overlay texts (ImageModelOverlay.cpp) ---------------------------------------
     // The text of one part of an overlay line for an image of the stack,

@@ -292,7 +292,7 @@ private:
     // The shutter container, clipped to clip (image coordinates).
     void drawShutterLayer(QPainter* dc, const RECT& clip, ImageInfo& image, bool active);
     void layOutOverlay(QPainter* dc, const RECT& rect, ImageModel* model, ImageInfo& image, const QFont& normal,
-                       const QFont& large, COLORREF colour, bool opaque, int anonymise);
+                       const QFont& large, COLORREF colour, COLORREF dentColour, bool opaque, int anonymise);
 
     QXImageDoc* owner;
     int mode;
