@@ -14,6 +14,7 @@
 #include <vector>
 
 struct AntDrawContext;
+struct ColorMapRange;
 class dPain;
 class FusionParameter;
 class ImageDrawer;
@@ -70,6 +71,14 @@ public:
         virtual std::string author() const = 0;
         virtual double section(ImageModel& model, ImageInfo& image) = 0;
         virtual void drawSection(const AntDrawContext& context) = 0;
+        // Fills a colour-map range with the mask of its section on the
+        // image; false when the section does not lie on the image. It may
+        // clear changed when its range is as before.
+        virtual bool fillColorMapEntry(ImageModel& /*model*/, ImageInfo& /*image*/, ColorMapRange& /*entry*/,
+                                       bool& /*changed*/)
+        {
+            return false;
+        }
     };
     virtual std::vector<SphericalVoi*> sphericalVois(ImageModel& model);
 

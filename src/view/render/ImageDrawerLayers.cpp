@@ -11,6 +11,7 @@
 #include "annotation/Annotation.h"
 #include "annotation/AntDrawContext.h"
 #include "annotation/AntObject.h"
+#include "image/ColorMapData.h"
 #include "image/draw/DrawUtil.h"
 #include "image/draw/LineSegment.h"
 #include "output/CLocalPrintHelper.h"
@@ -184,12 +185,38 @@ RECT ImageDrawer::insetRect(const std::string& subWindow, const RECT& s, const R
 void ImageDrawer::drawColorMap(QPainter* dc, const RECT& rect, ImageModel* model, ImageInfo* image, bool active)
 {
     (void)dc, (void)rect, (void)active;
-    if (!model)
+    if (!model || !image)
         return;
-    // The stack's spherical VOIs build the colour map of the drawn image
-    // (without one of its own); the stack hands it over through the host.
-    if (image)
-        ImageDrawerHost::instance().applyColorMap(*model, *image, showAnnotations);
+    ImageDrawerHost& host = ImageDrawerHost::instance();
+    std::vector<ImageDrawerHost::SphericalVoi*> vois;
+    if (showAnnotations && !image->getColorMap())
+        vois = host.sphericalVois(*model);
+    if (vois.empty()) {
+        // An image with a map of its own has it applied to its pixels.
+        host.applyColorMap(*model, *image, showAnnotations);
+        return;
+    }
+    // The sections of the stack's spherical VOIs on the image make its
+    // colour map, one range each.
+    const std::vector<ImageInfo*>& stack = model->getImageListOf(false);
+    std::vector<ColorMapRange> ranges;
+    bool changed = true;
+    for (ImageDrawerHost::SphericalVoi* voi : vois) {
+        ImageInfo* own = voi ? voi->image() : nullptr;
+        if (!own || std::find(stack.begin(), stack.end(), own) == stack.end())
+            continue;
+        if (std::abs(voi->section(*model, *image)) <= std::numeric_limits<double>::epsilon())
+            continue;
+        ColorMapRange entry;
+        if (voi->fillColorMapEntry(*model, *image, entry, changed))
+            ranges.push_back(entry);
+    }
+    ColorMapData map;
+    if (!map.setSize(static_cast<int>(ranges.size())))
+        return;
+    for (std::size_t i = 0; i < ranges.size(); ++i)
+        *map.getEntry(static_cast<int>(i)) = ranges[i];
+    model->setColorMap(&map, image, changed);
 }
 
 void ImageDrawer::drawShutterLayer(QPainter* dc, const RECT& rect, ImageInfo& image, bool active)

@@ -6,6 +6,7 @@
 #include "RenderFixtures.h"
 
 #include "annotation/Annotation.h"
+#include "image/ColorMapData.h"
 #include "model/ImageAttr.h"
 #include "model/ImageParam.h"
 #include "model/document/QXImageDoc.h"
@@ -205,6 +206,48 @@ TEST(ImageDrawerLaterLayers, SphericalVoisOfOtherImagesThatCutThisOne)
     QPainter painter(&out);
     drawer.drawAnnotations(&painter, RECT{0, 0, 64, 64}, &scene.model, drawnImage, false);
     EXPECT_TRUE(drawn.empty());
+}
+
+// A sphere whose section paints every pixel of the image it cuts red.
+class PaintingVoi : public TestVoi {
+public:
+    PaintingVoi(ImageInfo* on, double factor, std::vector<int>* drawn) : TestVoi(on, "u1", factor, 0, drawn) {}
+    bool fillColorMapEntry(ImageModel&, ImageInfo&, ColorMapRange& entry, bool&) override
+    {
+        entry.enabled = true;
+        entry.color1 = entry.color2 = 0x0000FF;
+        entry.value1 = -100000;
+        entry.value2 = 100000;
+        return fills;
+    }
+    bool fills = true;
+};
+
+TEST(ImageDrawerLaterLayers, SphericalVoisColourTheImagesTheyCut)
+{
+    SettingsScope keep;
+    LaterHost host;
+    HostScope scope(host);
+    ImageInfo* drawnImage = recordOf(uniform16(64, 64, 4000));
+    ImageInfo* other = recordOf(uniform16(64, 64, 0));
+    Scene scene({drawnImage, other});
+    std::vector<int> drawn;
+    PaintingVoi voi(other, 1, &drawn), missing(other, 0, &drawn);
+    const auto centre = [&](bool annotations) {
+        ImageDrawer drawer(nullptr, ImageDrawer::kCopy);
+        drawer.setLayerSwitches(annotations, false, false);
+        QImage out = target(64, 64);
+        EXPECT_TRUE(drawInto(drawer, out, scene.model, drawnImage));
+        return out.pixel(32, 32) & 0xFFFFFF;
+    };
+    const QRgb grey = centre(true);  // no VOIs yet
+    EXPECT_NE(grey, 0xFF0000u);
+    host.vois = {&missing};
+    EXPECT_EQ(centre(true), grey);  // a sphere the image does not cut
+    host.vois = {&voi};
+    EXPECT_EQ(centre(true), 0xFF0000u);
+    voi.fills = false;
+    EXPECT_EQ(centre(true), grey);  // the section does not lie on the image: the map is emptied
 }
 
 int countColour(const QImage& out, QRgb colour)
