@@ -40,6 +40,7 @@
 #include <vector>
 
 class ColorMapData;
+class CompartmentResult;
 class CurveDataList;
 class IStackDrawer;
 class ProfileData;
@@ -1214,6 +1215,73 @@ public:
     // of images); false when the stack shows none.
     bool releaseStereo();
 
+    // The oblique view (ImageModelOblique.cpp) -----------------------------------
+    // Stores the oblique anchor of the focus image (pan, the rotated offset
+    // of the plane coordinates from the image centre, and the display
+    // scale), an oblique fusion child's first; true when one was stored. In
+    // oblique view mode only, with a volume and a display scale not 0.
+    bool updateObliqueAnchor();
+    // The plane origin moves to the plane point at the first corner of the
+    // volume's extent on the plane; false without a volume.
+    bool centreObliquePlane();
+    // The fusion child's plane offset moves into the two oblique centres
+    // and becomes zero; false unless in oblique view mode with a fusion
+    // child and both volumes.
+    bool clearObliqueFusionOffset();
+    // A standard plane of the volume (2 sagittal, 3 coronal, else axial)
+    // through the volume's centre, its origin half the largest edge before
+    // the centre along each in-plane axis; the origin becomes the oblique
+    // start point.
+    dPain makeInitialPlane(int kind);
+    const dPoint& getObliqueStartPoint() const { return obliqueStartPoint_; }
+    // The oblique centre's coordinates on the oblique plane.
+    void getPlaneCoordinates(double& u, double& v) const;
+    // Re-pans the focus image from the anchor and drops the anchor.
+    void applyAndDropObliqueAnchor();
+    // Reconstructed point to the source image and back: in axial view mode
+    // by the volume (false when it cannot), in the other view modes
+    // nothing (false), without a view mode unchanged (true).
+    bool mapReconPointToSource(double& x, double& y, int& index) const;
+    bool mapSourcePointToRecon(double& x, double& y, int& index) const;
+
+    // Companion images: two lists parallel to the stack list (analysis
+    // outputs kept beside the images); the entry of the image's index, null
+    // when the list is shorter or the image is not in the stack list.
+    void setCompanionImages(std::vector<ImageInfo*> a, std::vector<ImageInfo*> b)
+    {
+        companionA_ = std::move(a), companionB_ = std::move(b);
+    }
+    ImageInfo* findCompanionImageA(const ImageInfo* image) const;
+    ImageInfo* findCompanionImageB(const ImageInfo* image) const;
+
+    // The image record of the stack's series records that the focus image
+    // (the first of the stack list with the flag) was copied from.
+    ImageInfo* findRecordImageOfFocus(bool firstOfStackList) const;
+    bool hasFocusPerfusionRoi() const;
+
+    // The analysis result that computes images of the stack (not owned;
+    // null for none).
+    void setCompartmentResult(CompartmentResult* result) { compartmentResult_ = result; }
+    CompartmentResult* getCompartmentResult() const { return compartmentResult_; }
+    bool hasCompartmentResult() const { return compartmentResult_ != nullptr; }
+    // Hands the image to the result to compute its pixels; false without a
+    // result or when it has no computing module.
+    bool applyComputedImage(ImageInfo& image, CompartmentResult* result, int kind);
+    // Thick-slab display with a count above 0.
+    bool isPressActive() const { return pressOn_ && pressCount_ > 0; }
+    void setPressDisplay(bool on, int count) { pressOn_ = on, pressCount_ = count; }
+    // Loads the pixels of one image: from the attached result when one is
+    // attached, else from its file or the server; an image with a DICOM
+    // file lets the file drop its cached data afterwards. With
+    // tellLoaded, event::ImageLoaded goes out. False when the image has no
+    // pixels afterwards.
+    bool refreshPressImage(ImageInfo& image, bool background, bool tellLoaded);
+
+    // The panes' window hook: code 40 draws the tile decorations (answer
+    // 1), every other code answers 0.
+    static constexpr int kDecorationHookCode = 40;
+    int decorationHook(int code, QPainter* painter, const RECT& tile, ImageInfo* image, int flags);
+
     // Tile decorations (ImageModelDecorations.cpp) ------------------------------
     // The stack's own decoration settings, or a caller's: overlay text and
     // curve area switches and the overlay fonts (null: the drawer's).
@@ -1238,9 +1306,11 @@ public:
     // The outline where the image's plane meets the focus image.
     bool drawReferenceMark(QPainter* painter, const RECT& pane, const ImageInfo* image, COLORREF colour,
                            double width);
-    // The corner texts of the image's display profile in its colours.
+    // The corner texts of the image's display profile in the text colour,
+    // the quadrant marks in dentColour.
     bool drawOverlayLayout(QPainter* painter, const RECT& rect, ImageInfo* image, const OverlayTextOptions& options,
-                           const QFont& normalFont, const QFont& largeFont, COLORREF colour, bool forPrint);
+                           const QFont& normalFont, const QFont& largeFont, COLORREF colour, bool forPrint,
+                           COLORREF dentColour = 0x64FF64);
 
     // Overlay texts (ImageModelOverlay.cpp) ---------------------------------------
     // The text of one part of an overlay line for an image of the stack,
@@ -1293,6 +1363,12 @@ private:
     std::string anonymousName_;
     int groupNumber_ = -1;
     std::string compartmentLabel_;
+    dPoint obliqueStartPoint_;
+    std::vector<ImageInfo*> companionA_;
+    std::vector<ImageInfo*> companionB_;
+    CompartmentResult* compartmentResult_ = nullptr;
+    bool pressOn_ = false;
+    int pressCount_ = 0;
     // ==== end of the display parameters block ====
     // ==== loading and preparing images (ImageModelPrepare.cpp, ImageModelTiles.cpp) ====
 private:

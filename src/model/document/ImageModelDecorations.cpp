@@ -144,7 +144,7 @@ bool ImageModel::drawReferenceMark(QPainter* painter, const RECT& pane, const Im
 
 bool ImageModel::drawOverlayLayout(QPainter* painter, const RECT& rect, ImageInfo* image,
                                    const OverlayTextOptions& options, const QFont& normalFont,
-                                   const QFont& largeFont, COLORREF colour, bool forPrint)
+                                   const QFont& largeFont, COLORREF colour, bool forPrint, COLORREF dentColour)
 {
     const ProfileData* profile = image ? image->getProfile() : nullptr;
     if (!painter || !profile)
@@ -159,7 +159,11 @@ bool ImageModel::drawOverlayLayout(QPainter* painter, const RECT& rect, ImageInf
     painter->setPen(QPen(penColour, 1));
     painter->setBackgroundMode(Qt::TransparentMode);
     OverlayDrawSettings draw;
-    draw.frameWidth = s.overlayDent;
+    draw.frameWidth = s.focusFrameWidth;
+    draw.showQuadrantMarks = s.overlayDent;
+    draw.quadrantColor = dentColour;
+    draw.reserveBottomRow = s.useOtherStudyBracket;
+    draw.horizontalScaleAllowed = !hasFusionChild();
     draw.fontHeight = normalFont.pixelSize() > 0 ? normalFont.pixelSize() : draw.fontHeight;
     const StackOverlayImageView view(*image);
     OverlayTextOptions context = options;

@@ -29,7 +29,7 @@ struct StackDisplaySettings {
     bool showCurve = true;              // [STATE] SHOW_CURVE
     bool usePrintOverlay = false;       // [STATE] USE_PRINTOVERLAY
     int overlayIndex = 0;               // [STATE] OVERLAY_INDEX
-    int overlayDent = 4;                // [STATE] OVERLAY_DENT
+    bool overlayDent = true;            // [STATE] OVERLAY_DENT: the dental quadrant marks
     int curveWidth = 60;                // [CURVE] WIDTH, percent of the tile width
     int curveHeight = 15;               // [CURVE] HEIGHT, percent of the tile width
     COLORREF focusFrameColor = 0x0000FF;   // [ZURUROZUVOREV] FOCUS_FRAMECOLOR

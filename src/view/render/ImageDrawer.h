@@ -42,6 +42,7 @@ class QFont;
 class QImage;
 class QPainter;
 class QXImageDoc;
+class SRDoc;
 class SeriesInfo;
 class TreeItem;
 namespace util {
@@ -118,6 +119,10 @@ public:
     void drawCheckMark(QPainter* dc, const RECT& rect, ImageModel* model, ImageInfo* image, bool active);
     void drawInset(QPainter* dc, const RECT& rect, ImageModel* model, ImageInfo* image);
     void drawPositionMark(QPainter* dc, const RECT& rect, ImageInfo& image);
+    // The graphic items of a structured report on the image (and on its
+    // tile images at their offsets): items of kind 5 whose type is listed
+    // in [SR] SHOW_ANT_TYPE, in the SR colour.
+    void drawSrAnnotations(QPainter* dc, SRDoc* report, ImageInfo* image);
 
     // Texts (ImageDrawerTexts.cpp).
     void drawOverlayText(QPainter* dc, const RECT& rect, ImageModel* model, ImageInfo* image, bool whiteBackground);
@@ -291,8 +296,16 @@ private:
     POINT layerOrigin(const RECT& rect, const ImageInfo& image) const;
     // The shutter container, clipped to clip (image coordinates).
     void drawShutterLayer(QPainter* dc, const RECT& clip, ImageInfo& image, bool active);
+    // The document's shared shutter and the image's rectangular shutter
+    // on the image and on each tile image (in image coordinates).
+    void drawSharedShutters(QPainter* dc, ImageInfo& image);
+    // The spherical VOIs placed on other images of the stack, cut by the
+    // image.
+    void drawSphericalVois(QPainter* dc, const RECT& clip, ImageModel& model, ImageInfo& image);
+    // The document's spine labels on a sagittal or coronal image.
+    void drawSpineLabels(QPainter* dc, const RECT& clip, ImageModel& model, ImageInfo& image);
     void layOutOverlay(QPainter* dc, const RECT& rect, ImageModel* model, ImageInfo& image, const QFont& normal,
-                       const QFont& large, COLORREF colour, bool opaque, int anonymise);
+                       const QFont& large, COLORREF colour, COLORREF dentColour, bool opaque, int anonymise);
 
     QXImageDoc* owner;
     int mode;

@@ -69,6 +69,41 @@ void ImageDrawerHost::drawPresentationStates(QPainter*, ImageModel&, ImageInfo&)
 
 void ImageDrawerHost::drawPerfusionRois(QPainter*, ImageInfo&, bool, const std::vector<std::string>&) {}
 
+void ImageDrawerHost::drawDocumentShutter(QPainter*, QXImageDoc&, ImageInfo&) {}
+
+void ImageDrawerHost::drawRectShutter(QPainter*, ImageInfo&, POINT) {}
+
+std::vector<ImageDrawerHost::SphericalVoi*> ImageDrawerHost::sphericalVois(ImageModel&)
+{
+    return {};
+}
+
+bool ImageDrawerHost::spineLabels(QXImageDoc&, ImageInfo&, SpineLabelSet&)
+{
+    return false;
+}
+
+void ImageDrawerHost::drawFindings(QPainter*, QXImageDoc&, ImageInfo&, bool) {}
+
+void ImageDrawerHost::drawEditedObject(QPainter*, ImageModel&, ImageInfo&) {}
+
+SRDoc* ImageDrawerHost::currentSrDocument(QXImageDoc&)
+{
+    return nullptr;
+}
+
+std::vector<SRDoc*> ImageDrawerHost::srDocuments(ImageModel&)
+{
+    return {};
+}
+
+std::vector<ImageDrawerHost::SrGraphic*> ImageDrawerHost::srGraphics(SRDoc&, const ImageInfo&)
+{
+    return {};
+}
+
+void ImageDrawerHost::drawTrialTargets(QPainter*, QXImageDoc&, ImageModel&, ImageInfo&, bool) {}
+
 std::vector<ImageDrawerHost::Patient> ImageDrawerHost::patients(QXImageDoc&)
 {
     return {};

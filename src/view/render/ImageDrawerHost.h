@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+struct AntDrawContext;
+struct ColorMapRange;
 class dPain;
 class FusionParameter;
 class ImageDrawer;
@@ -22,6 +24,7 @@ class QImage;
 class QPainter;
 class QXImageDoc;
 class SeriesInfo;
+class SRDoc;
 class StudyInfo;
 
 class ImageDrawerHost {
@@ -53,6 +56,73 @@ public:
     virtual void drawPresentationStates(QPainter* dc, ImageModel& model, ImageInfo& image);
     virtual void drawPerfusionRois(QPainter* dc, ImageInfo& image, bool drawing,
                                    const std::vector<std::string>& authors);
+    // The document's shared shutter on the image, and the image's own
+    // rectangular shutter at an offset (image pixels).
+    virtual void drawDocumentShutter(QPainter* dc, QXImageDoc& document, ImageInfo& image);
+    virtual void drawRectShutter(QPainter* dc, ImageInfo& image, POINT offset);
+
+    // A spherical VOI of the stack: the image it was placed on, its author,
+    // its cross-section with another image (the factor is 0 when the image
+    // does not cut the sphere) and the drawing of that section.
+    class SphericalVoi {
+    public:
+        virtual ~SphericalVoi() = default;
+        virtual ImageInfo* image() const = 0;
+        virtual std::string author() const = 0;
+        virtual double section(ImageModel& model, ImageInfo& image) = 0;
+        virtual void drawSection(const AntDrawContext& context) = 0;
+        // Fills a colour-map range with the mask of its section on the
+        // image; false when the section does not lie on the image. It may
+        // clear changed when its range is as before.
+        virtual bool fillColorMapEntry(ImageModel& /*model*/, ImageInfo& /*image*/, ColorMapRange& /*entry*/,
+                                       bool& /*changed*/)
+        {
+            return false;
+        }
+    };
+    virtual std::vector<SphericalVoi*> sphericalVois(ImageModel& model);
+
+    // The document's spine labels of the set "spine2" for the image's
+    // study: the drawing scale and magnification the set recorded (0: none)
+    // and each label with its text, its two sizes (negative: pixels) and
+    // its two points placed on the image (image pixels). labelImage tells
+    // whether the image is the one the labels were set on.
+    struct SpineLabel {
+        std::string text;
+        POINT first{}, second{};
+        int size1 = 0, size2 = 0;
+    };
+    struct SpineLabelSet {
+        double scale = 0;
+        double magnification = 0;
+        bool labelImage = false;
+        std::vector<SpineLabel> labels;
+    };
+    virtual bool spineLabels(QXImageDoc& document, ImageInfo& image, SpineLabelSet& out);
+
+    // The screening findings of the document on the image, and the object
+    // the stack is editing.
+    virtual void drawFindings(QPainter* dc, QXImageDoc& document, ImageInfo& image, bool showAnyJudge);
+    virtual void drawEditedObject(QPainter* dc, ImageModel& model, ImageInfo& image);
+
+    // Structured reports: the document's current report, the reports
+    // attached to the stack, and the graphic items of a report that refer
+    // to an image (the kind, the type name, the drawing in a colour).
+    class SrGraphic {
+    public:
+        virtual ~SrGraphic() = default;
+        virtual int kind() const = 0;
+        virtual std::string typeName() const = 0;
+        virtual void draw(const AntDrawContext& context, COLORREF colour, POINT offset) = 0;
+    };
+    virtual SRDoc* currentSrDocument(QXImageDoc& document);
+    virtual std::vector<SRDoc*> srDocuments(ImageModel& model);
+    virtual std::vector<SrGraphic*> srGraphics(SRDoc& report, const ImageInfo& image);
+
+    // The clinical-trial targets of the document's judging list for the
+    // stack on the image.
+    virtual void drawTrialTargets(QPainter* dc, QXImageDoc& document, ImageModel& model, ImageInfo& image,
+                                  bool drawing);
 
     // The document ------------------------------------------------------------------
     struct Patient {

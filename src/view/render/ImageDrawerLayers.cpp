@@ -1,15 +1,22 @@
 // The layers between and over the pixels: colour map, shutters and
-// annotations filtered by author, the perfusion layer, the check mark of a
-// checked image, the position mark of another image and the inset of the
-// sub-window stack.
+// annotations filtered by author, the spherical VOIs of other images, the
+// document's spine labels, screening findings, structured-report items and
+// clinical-trial targets, the perfusion layer, the check mark of a checked
+// image, the position mark of another image and the inset of the sub-window
+// stack. What later subsystems own (VOIs, labels, reports, findings,
+// targets, shared shutters) is asked of the host.
 
 #include "view/render/ImageDrawer.h"
 
 #include "annotation/Annotation.h"
 #include "annotation/AntDrawContext.h"
 #include "annotation/AntObject.h"
+#include "image/ColorMapData.h"
 #include "image/draw/DrawUtil.h"
+#include "image/draw/LineSegment.h"
+#include "output/CLocalPrintHelper.h"
 #include "model/ImageInfo.h"
+#include "model/ImageAttr.h"
 #include "model/ImageInfoLocker.h"
 #include "model/document/ImageModel.h"
 #include "util/TextUtil.h"
@@ -33,6 +40,44 @@ constexpr int kMarkingMode = 12;
 constexpr int kMeasuringMode = 13;
 constexpr int kFirstPerfusionRoiMode = 34;
 constexpr int kLastPerfusionRoiMode = 38;
+constexpr int kTrialMode = 26;
+constexpr int kObliqueViewMode = 6;
+constexpr int kLocalPrintKind = 3;
+constexpr COLORREF kSpineLineColour = 0xC8C8C8;
+constexpr COLORREF kSpineLabelColour = 0x00DC00;
+constexpr int kSrGraphicKind = 5;
+
+// The comma-separated list holds the name (blanks around entries ignored).
+bool listed(const std::string& list, const std::string& name)
+{
+    for (const std::string& entry : util::splitString(list, ","))
+        if (util::trim(entry) == name)
+            return true;
+    return false;
+}
+
+// The offsets of an image's tile images: each grows by the width (tiling
+// 1) or height (tiling 2) of the images before it; none without tiles.
+std::vector<std::pair<ImageInfo*, POINT>> tileOffsets(ImageInfo& image)
+{
+    std::vector<std::pair<ImageInfo*, POINT>> out;
+    const int tiling = image.getTilingMode();
+    if (tiling != 1 && tiling != 2)
+        return out;
+    POINT at{0, 0};
+    const ImageInfo* previous = &image;
+    for (ImageInfo* tile : image.getTiledFrames()) {
+        if (!tile)
+            continue;
+        if (tiling == 1)
+            at.x += previous->getWidth();
+        else
+            at.y += previous->getHeight();
+        out.emplace_back(tile, at);
+        previous = tile;
+    }
+    return out;
+}
 
 bool anyModeOn(const ImageDrawerSettings& s, std::initializer_list<int> modes)
 {
@@ -140,12 +185,38 @@ RECT ImageDrawer::insetRect(const std::string& subWindow, const RECT& s, const R
 void ImageDrawer::drawColorMap(QPainter* dc, const RECT& rect, ImageModel* model, ImageInfo* image, bool active)
 {
     (void)dc, (void)rect, (void)active;
-    if (!model)
+    if (!model || !image)
         return;
-    // The stack's spherical VOIs build the colour map of the drawn image
-    // (without one of its own); the stack hands it over through the host.
-    if (image)
-        ImageDrawerHost::instance().applyColorMap(*model, *image, showAnnotations);
+    ImageDrawerHost& host = ImageDrawerHost::instance();
+    std::vector<ImageDrawerHost::SphericalVoi*> vois;
+    if (showAnnotations && !image->getColorMap())
+        vois = host.sphericalVois(*model);
+    if (vois.empty()) {
+        // An image with a map of its own has it applied to its pixels.
+        host.applyColorMap(*model, *image, showAnnotations);
+        return;
+    }
+    // The sections of the stack's spherical VOIs on the image make its
+    // colour map, one range each.
+    const std::vector<ImageInfo*>& stack = model->getImageListOf(false);
+    std::vector<ColorMapRange> ranges;
+    bool changed = true;
+    for (ImageDrawerHost::SphericalVoi* voi : vois) {
+        ImageInfo* own = voi ? voi->image() : nullptr;
+        if (!own || std::find(stack.begin(), stack.end(), own) == stack.end())
+            continue;
+        if (std::abs(voi->section(*model, *image)) <= std::numeric_limits<double>::epsilon())
+            continue;
+        ColorMapRange entry;
+        if (voi->fillColorMapEntry(*model, *image, entry, changed))
+            ranges.push_back(entry);
+    }
+    ColorMapData map;
+    if (!map.setSize(static_cast<int>(ranges.size())))
+        return;
+    for (std::size_t i = 0; i < ranges.size(); ++i)
+        *map.getEntry(static_cast<int>(i)) = ranges[i];
+    model->setColorMap(&map, image, changed);
 }
 
 void ImageDrawer::drawShutterLayer(QPainter* dc, const RECT& rect, ImageInfo& image, bool active)
@@ -177,6 +248,8 @@ void ImageDrawer::drawAnnotations(QPainter* dc, const RECT& rect, ImageModel* mo
 
     // 1, 2. Shutters.
     drawShutterLayer(dc, clip, *image, active);
+    if (s.showShutter)
+        drawSharedShutters(dc, *image);
 
     if (showAnnotations) {
         // 3. The image's annotations, filtered by author.
@@ -192,14 +265,36 @@ void ImageDrawer::drawAnnotations(QPainter* dc, const RECT& rect, ImageModel* mo
             annotations->drawAll(context);
             dc->restore();
         }
-        // 4 to 6: the stack's spherical VOIs, the document's spine labels and
-        // the screening findings come with their subsystems.
+        // 4. Spherical VOIs placed on other images.
+        if (model->getViewMode() != kObliqueViewMode)
+            drawSphericalVois(dc, clip, *model, *image);
+        // 5. Spine labels.
+        if (owner)
+            drawSpineLabels(dc, clip, *model, *image);
+        // 6. Screening findings, and the object being edited.
+        if (owner) {
+            host.drawFindings(dc, *owner, *image, s.showAnyJudge);
+            if (active)
+                host.drawEditedObject(dc, *model, *image);
+        }
     }
-    // 7. Structured reports: the documents come with their subsystem; with
-    // [SR] USE_SR_AUTO and no reports on the stack nothing is drawn.
+    // 7. Structured reports: the document's current one, or with [SR]
+    // USE_SR_AUTO every one attached to the stack.
+    if (showSr) {
+        if (!s.srUseAuto) {
+            if (owner)
+                drawSrAnnotations(dc, host.currentSrDocument(*owner), image);
+        } else {
+            for (SRDoc* report : host.srDocuments(*model))
+                drawSrAnnotations(dc, report, image);
+        }
+    }
     // 8. Presentation states.
     if (showGsps)
         host.drawPresentationStates(dc, *model, *image);
+    // 9. Clinical-trial targets.
+    if (owner)
+        host.drawTrialTargets(dc, *owner, *model, *image, active && s.isMouseModeOn(kTrialMode));
     // 10. Extra objects.
     if (!extraObjects.empty()) {
         const AntDrawContext context = contextOf(dc, *image, active);
@@ -217,6 +312,8 @@ void ImageDrawer::drawGraphicLayers(QPainter* dc, const RECT& rect, ImageModel* 
     ImageDrawerHost& host = ImageDrawerHost::instance();
     const POINT origin = layerOrigin(rect, *image);
     DrawUtil::WindowOriginShift shift(dc, origin.x, origin.y);
+    if (s.showShutter)
+        drawSharedShutters(dc, *image);
     if (showPerfusionROIs) {
         if (image->getPerfusionROI(false)) {
             bool drawing = false;
@@ -333,4 +430,111 @@ void ImageDrawer::drawInset(QPainter* dc, const RECT& rect, ImageModel* model, I
         markImage = mark;
     }
     dc->drawImage(QPoint(inset.left, inset.top), bitmap);
+}
+
+void ImageDrawer::drawSharedShutters(QPainter* dc, ImageInfo& image)
+{
+    ImageDrawerHost& host = ImageDrawerHost::instance();
+    if (owner)
+        host.drawDocumentShutter(dc, *owner, image);
+    host.drawRectShutter(dc, image, POINT{0, 0});
+    for (const auto& [tile, offset] : tileOffsets(image))
+        host.drawRectShutter(dc, *tile, offset);
+}
+
+void ImageDrawer::drawSphericalVois(QPainter* dc, const RECT& clip, ImageModel& model, ImageInfo& image)
+{
+    ImageDrawerHost& host = ImageDrawerHost::instance();
+    const std::vector<ImageDrawerHost::SphericalVoi*> vois = host.sphericalVois(model);
+    if (vois.empty())
+        return;
+    const ImageDrawerSettings& s = settings();
+    const bool drawing = anyModeOn(s, {kAnnotationMode, kMarkingMode, kMeasuringMode});
+    AntDrawContext context = contextOf(dc, image, false);
+    context.drawing = drawing;
+    context.authors =
+        authorFilter(host.annotationAuthorSetting(model), s.loginUserId, drawing, host.selectedAuthor(model));
+    dc->save();
+    dc->setClipRect(qRectOf(clip));
+    for (ImageDrawerHost::SphericalVoi* voi : vois) {
+        ImageInfo* own = voi ? voi->image() : nullptr;
+        const std::vector<ImageInfo*>& stack = model.getImageListOf(false);
+        if (!own || own == &image || std::find(stack.begin(), stack.end(), own) == stack.end())
+            continue;
+        const double factor = voi->section(model, image);
+        if (std::abs(factor) <= std::numeric_limits<double>::epsilon())
+            continue;  // the image does not cut the sphere
+        // On a copy of its own image it is one of that image's annotations.
+        if (model.getViewMode() == 0 && own->compareInstanceUID(image) == 0 &&
+            own->getAttr(ImageAttr::PositionNo) == image.getAttr(ImageAttr::PositionNo))
+            continue;
+        if (context.passes(voi->author()))
+            voi->drawSection(context);
+    }
+    dc->restore();
+}
+
+void ImageDrawer::drawSpineLabels(QPainter* dc, const RECT& clip, ImageModel& model, ImageInfo& image)
+{
+    if (model.getViewMode() != 0)
+        return;
+    ImageDrawerHost::SpineLabelSet set;
+    if (!ImageDrawerHost::instance().spineLabels(*owner, image, set))
+        return;
+    const bool printing = mode == kLocalPrint && CLocalPrintHelper::current().printType == kLocalPrintKind;
+    const bool forced = !set.labelImage && !printing;
+    const int plane = image.getImagePlane();
+    if (plane != 2 && plane != 3)
+        return;
+    if (!forced) {
+        // The image's own spine annotations take the place of the document's.
+        if (Annotation* own = image.getAnnotation(false); own && own->hasType("spine2"))
+            return;
+    }
+    const double scale = image.getDisplayScale(1);
+    const double magnification = image.getMagnificationFactor();
+    const QFont* font = overlayFont;
+    dc->save();
+    dc->setClipRect(qRectOf(clip));
+    DrawUtil::Canvas canvas{dc};
+    for (const ImageDrawerHost::SpineLabel& label : set.labels) {
+        const RECT box{std::min(label.first.x, label.second.x), std::min(label.first.y, label.second.y),
+                       std::max(label.first.x, label.second.x), std::max(label.first.y, label.second.y)};
+        if (box.left == box.right && box.top == box.bottom)
+            continue;  // the label does not lie on the image
+        const int head = spineLabelPixels(label.size1, scale, set.scale, magnification, set.magnification);
+        const int angle = spineLabelPixels(label.size2, scale, set.scale, magnification, set.magnification);
+        const LineSegment segment(QPoint(label.first.x, label.first.y), QPoint(label.second.x, label.second.y));
+        DrawUtil::Stroke stroke;
+        stroke.colour = kSpineLineColour;
+        stroke.width = 2;
+        DrawUtil::ArrowHead arrow;
+        arrow.kind = 1;
+        arrow.length = head;
+        arrow.angle = std::min(angle, 89);
+        DrawUtil::drawArrow(canvas, segment, arrow, true, stroke);
+        if (!label.text.empty()) {
+            DrawUtil::TextStyle text;
+            text.colour = kSpineLabelColour;
+            DrawUtil::drawTextAt(canvas, QPoint(label.second.x, label.second.y), font, label.text, text);
+        }
+    }
+    dc->restore();
+}
+
+void ImageDrawer::drawSrAnnotations(QPainter* dc, SRDoc* report, ImageInfo* image)
+{
+    if (!dc || !report || !image)
+        return;
+    const ImageDrawerSettings& s = settings();
+    ImageDrawerHost& host = ImageDrawerHost::instance();
+    const auto drawOn = [&](ImageInfo& on, POINT offset) {
+        const AntDrawContext context = contextOf(dc, on, false);
+        for (ImageDrawerHost::SrGraphic* item : host.srGraphics(*report, on))
+            if (item && item->kind() == kSrGraphicKind && listed(s.srShowTypes, item->typeName()))
+                item->draw(context, s.srColour, offset);
+    };
+    drawOn(*image, POINT{0, 0});
+    for (const auto& [tile, offset] : tileOffsets(*image))
+        drawOn(*tile, offset);
 }

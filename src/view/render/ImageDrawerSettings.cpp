@@ -36,6 +36,7 @@ ImageDrawerSettings& ImageDrawerSettings::operator=(const ImageDrawerSettings& o
     anonymise = other.anonymise;
     showShutter = other.showShutter;
     referenceLineRect = other.referenceLineRect;
+    overlayDent = other.overlayDent;
     sendImageSize = other.sendImageSize;
     subWindow = other.subWindow;
     subImageRect = other.subImageRect;
@@ -89,6 +90,7 @@ void ImageDrawerSettings::load(const IniFile& ini)
     anonymise = ini.getInt("STATE", "ANNONYMOUSE", 0, 0, 0);
     showShutter = ini.getBool("STATE", "SHOW_SHUTTER", false);
     referenceLineRect = ini.getBool("STATE", "REFERENCELINE_RECT", false);
+    overlayDent = ini.getBool("STATE", "OVERLAY_DENT", true);
 
     sendImageSize = ini.getInt("SENDIMAGE", "SIZE", 512, 0, 0);
     subWindow = ini.getValue("SENDIMAGE", "SUBWINDOW", "none");

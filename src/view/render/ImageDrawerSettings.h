@@ -49,6 +49,7 @@ struct ImageDrawerSettings {
     int anonymise = 0;                     // ANNONYMOUSE
     bool showShutter = false;              // SHOW_SHUTTER
     bool referenceLineRect = false;        // REFERENCELINE_RECT
+    bool overlayDent = true;               // OVERLAY_DENT: the dental quadrant marks
 
     // [SENDIMAGE]
     int sendImageSize = 512;               // SIZE (width and height)

@@ -118,7 +118,8 @@ COLORREF ImageDrawer::studyColour(COLORREF colour, const std::string& current, c
 }
 
 void ImageDrawer::layOutOverlay(QPainter* dc, const RECT& rect, ImageModel* model, ImageInfo& image,
-                                const QFont& normal, const QFont& large, COLORREF colour, bool opaque, int anonymise)
+                                const QFont& normal, const QFont& large, COLORREF colour, COLORREF dentColour,
+                                bool opaque, int anonymise)
 {
     const ImageDrawerSettings& s = settings();
     const OverlayData* layout = overlayLayoutOf(image, mode);
@@ -133,6 +134,10 @@ void ImageDrawer::layOutOverlay(QPainter* dc, const RECT& rect, ImageModel* mode
     draw.frameWidth = s.focusFrameWidth;
     draw.scaleLengthPercent = overlayFontMark ? POINT{0, 0} : POINT{s.scaleHorz, s.scaleVert};
     draw.fontHeight = overlayFontSize;
+    draw.showQuadrantMarks = s.overlayDent;
+    draw.quadrantColor = dentColour;
+    draw.reserveBottomRow = s.otherStudyBracket;
+    draw.horizontalScaleAllowed = !(model && model->hasFusionChild());
     // The overlay context: the anonymisation level, the mode and the scale
     // travel to the value function (the font mark only drops the margins,
     // above). Without a value function of its own the drawing asks the
@@ -213,7 +218,7 @@ void ImageDrawer::drawOverlayText(QPainter* dc, const RECT& rect, ImageModel* mo
             plainNormal.setStyleStrategy(QFont::NoAntialias);
             plainLarge.setStyleStrategy(QFont::NoAntialias);
             layOutOverlay(&painter, RECT{0, 0, width, height}, model, *image, plainNormal, plainLarge, 0xFFFFFF,
-                          true, anonymise);
+                          0xFFFFFF, true, anonymise);
         }
         dc->save();
         dc->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
@@ -223,10 +228,10 @@ void ImageDrawer::drawOverlayText(QPainter* dc, const RECT& rect, ImageModel* mo
     }
     if (style == "shadow") {
         const RECT moved{rect.left + 1, rect.top + 1, rect.right + 1, rect.bottom + 1};
-        layOutOverlay(dc, moved, model, *image, *normal, *large, DrawUtil::getContrastColor(colour), false,
-                      anonymise);
+        layOutOverlay(dc, moved, model, *image, *normal, *large, DrawUtil::getContrastColor(colour),
+                      DrawUtil::getContrastColor(s.dentColour), false, anonymise);
     }
-    layOutOverlay(dc, rect, model, *image, *normal, *large, colour, false, anonymise);
+    layOutOverlay(dc, rect, model, *image, *normal, *large, colour, s.dentColour, false, anonymise);
 }
 
 void ImageDrawer::drawPatientText(QPainter* dc, const RECT& rect, ImageModel* model, ImageInfo* image)

@@ -11,6 +11,7 @@
 #include "settings/profile/OverlayTagPart.h"
 
 #include <QFont>
+#include <QFontMetrics>
 
 using namespace render_test;
 
@@ -129,6 +130,47 @@ TEST(ImageDrawerTexts, SentImageOnWhiteIsBlackWithAShadowOnce)
         drawer.drawOverlayText(&painter, RECT{0, 0, 121, 120}, &scene.model, scene.image(), true);
     }
     EXPECT_GT(countPixels(paper, red), 10);
+}
+
+// The lowest row that holds text pixels, -1 for none.
+int lowestTextRow(const QImage& out)
+{
+    for (int y = out.height() - 1; y >= 0; --y)
+        for (int x = 0; x < out.width(); ++x)
+            if (qGray(out.pixel(x, y)) > 60)
+                return y;
+    return -1;
+}
+
+TEST(ImageDrawerTexts, OtherStudyBracketKeepsTheBottomRowFree)
+{
+    SettingsScope keep;
+    // Every item reads "WWW" but the group label, which keeps its place
+    // at the very bottom.
+    ImageDrawer::setOverlayValueFunction([](const OverlayImageView*, ImageModel*, void*, const OverlayTagPart& part) {
+        return part.kind == -4 ? std::string() : std::string("WWW");
+    });
+    ImageDrawerSettings& s = ImageDrawer::settings();
+    Scene scene;
+    ImageDrawer drawer(nullptr, ImageDrawer::kScreen);
+    drawer.setShowOverlayText(true);
+    const QFont font = testFont(14);
+    drawer.setOverlayFont(&font, &font);
+    int rows[2] = {};
+    for (bool bracket : {false, true}) {
+        s.otherStudyBracket = bracket;
+        QImage out = target(300, 300);
+        {
+            QPainter painter(&out);
+            drawer.drawOverlayText(&painter, RECT{0, 0, 300, 300}, &scene.model, scene.image(), false);
+        }
+        rows[bracket] = lowestTextRow(out);
+    }
+    ASSERT_GT(rows[0], 150);
+    // One text row (the height of "W" in the overlay font) higher.
+    const int row = QFontMetrics(font).height();
+    EXPECT_NEAR(rows[0] - rows[1], row, 2);
+    ImageDrawer::setOverlayValueFunction(nullptr);
 }
 
 class PatientHost : public ImageDrawerHost {
