@@ -647,6 +647,9 @@ bool MainFrame::event(QEvent* e)
         case kCloseRequest:
             onCloseReq(m->wParam());
             return true;
+        case kCloseToolWindow:
+            closeToolWindow(static_cast<int>(m->wParam()));
+            return true;
         case kKeyHookMessage: {
             const auto* keys = static_cast<const KeyHook::Modifiers*>(m->attachment().get());
             onKeyHook(m->wParam(), m->lParam(), keys && keys->shift, keys && keys->ctrl, keys && keys->alt);

@@ -36,6 +36,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <array>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -250,6 +251,10 @@ public:
     // IMainFrame
     void postCommand(unsigned command) override;
     bool isMagnifierShown() const override { return false; }
+    bool restoreWindowRect(QWidget* window, const std::string& key) override;
+    void saveWindowRect(QWidget* window, const std::string& key) override;
+    void placePopup(QWidget* dialog) override;
+    void savePopupCenter(QWidget* dialog) override;
     // Runs the command's handler; an id without one is logged and ignored.
     // Either way the commands' states are refreshed after it.
     void executeCommand(int commandId);
@@ -303,6 +308,8 @@ public:
     static constexpr std::uint32_t kForwardedMessage = 1042;
     static constexpr std::uint32_t kOpenFileList = 1046;
     static constexpr std::uint32_t kCloseRequest = 0x408;
+    // A modeless tool window asks to be closed (wParam: its registry id).
+    static constexpr std::uint32_t kCloseToolWindow = 0x42C;
     // The longest file list a request may name.
     static constexpr std::size_t kMaxListBytes = 16u << 20;
 
@@ -319,6 +326,8 @@ public:
     // The close request: bit 0 of wParam resets the stored placements at
     // exit, bit 1 drops the previous-value ini; then the frame closes.
     void onCloseReq(std::int64_t wParam);
+    // Closes the tool window registered under the id (nothing for another id).
+    void closeToolWindow(int registryId);
     // While set, requests are answered "busy".
     void setBusy(bool busy) { busy_.store(busy); }
 
@@ -366,6 +375,11 @@ private:
     void setUpCommands();
     // The step-paging commands (MainFramePaging.cpp).
     void setUpPagingCommands();
+    // The tone curve, index jump and information windows, made once each
+    // and kept as children of the frame.
+    void setUpToolWindowCommands();
+    QDialog* toolWindow(int kind);
+    std::array<QDialog*, 3> toolWindows_{};
     void showPopup(QPointer<HistoryListWnd>& popup, QWidget* pane, int kind, bool extend);
 
     // Collaborators (not owned).

@@ -1,6 +1,6 @@
 #pragma once
 
-// An owning list of display states.
+// An owning list of reading-state snapshots, newest first.
 
 #include "model/document/TemporaryPresentation.h"
 
@@ -9,6 +9,12 @@
 
 class TemporaryPresentationList {
 public:
+    virtual ~TemporaryPresentationList() = default;
+
+    // Puts the snapshot (taken over) first, then drops the oldest ones past
+    // maximum.
+    void insertFront(TemporaryPresentation* entry, int maximum);
+    // Appends at the back (the oldest place).
     void add(TemporaryPresentation* entry)
     {
         if (entry)

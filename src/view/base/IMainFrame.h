@@ -137,4 +137,17 @@ public:
         (void)pane, (void)index;
         return false;
     }
+
+    // Places of the tool windows and dialogs, kept between runs by the
+    // application: a window rectangle under its key, and the centre of the
+    // last small pop-up dialog.
+    virtual bool restoreWindowRect(QWidget* window, const std::string& key)
+    {
+        (void)window, (void)key;
+        return false;
+    }
+    virtual void saveWindowRect(QWidget* window, const std::string& key) { (void)window, (void)key; }
+    // Moves a pop-up dialog to the stored pop-up position.
+    virtual void placePopup(QWidget* dialog) { (void)dialog; }
+    virtual void savePopupCenter(QWidget* dialog) { (void)dialog; }
 };
