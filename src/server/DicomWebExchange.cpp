@@ -98,7 +98,8 @@ std::string DicomWebExchange::fileSafe(const std::string& uid)
 
 bool DicomWebExchange::isPlainUid(const std::string& uid)
 {
-    if (uid.empty() || uid.size() > 64)
+    if (uid.empty() || uid.size() > 64 || uid.front() == '.' || uid.back() == '.' ||
+        uid.find("..") != std::string::npos)
         return false;
     for (const char c : uid)
         if (!((c >= '0' && c <= '9') || c == '.'))

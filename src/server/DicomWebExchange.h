@@ -42,7 +42,8 @@ public:
     static std::string localTime();
     // The UID with every character but digits, letters, "." and "-" as "_".
     static std::string fileSafe(const std::string& uid);
-    // Digits and dots, 1 to 64 characters: what may go into a WADO-RS path.
+    // Numbers joined by single dots, 1 to 64 characters: what may go into a
+    // WADO-RS path.
     static bool isPlainUid(const std::string& uid);
     // The base address without its trailing slashes, then one slash.
     static std::string baseWithSlash(const std::string& base);

@@ -20,6 +20,7 @@
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <memory>
@@ -140,14 +141,6 @@ void copySeriesColumns(const SeriesInfo& series, ImageInfo& image)
 }
 
 } // namespace
-
-struct DicomWebQido::Page {
-    std::vector<std::string> parts;
-    bool json = true;
-    bool warning299 = false;
-    bool moreResults = false;
-    int additionalResults = 0;
-};
 
 DicomWebQido::DicomWebQido(DicomWeb* owner_, const std::string& baseUrl_) : owner(owner_), baseUrl(baseUrl_) {}
 
@@ -498,16 +491,18 @@ int DicomWebQido::readSeriesPage(const Page& page, StudyInfo& study, Logger* log
 {
     const DicomWebExchange exchange(log, DicomWebExchange::kQido);
     int made = 0;
+    long placeholders = 0;  // of the whole page
     // Each series after its columns: placeholders or its instances, then
     // its completion.
-    const auto finish = [&](SeriesInfo* series, bool placeholders) {
+    const auto finish = [&](SeriesInfo* series, bool withPlaceholders) {
         if (onlySeries) {
             series->setImageCountFixed(true);
-            if (placeholders) {
+            if (withPlaceholders) {
                 const long count = integerOf(series->getValue(15, 0), 0);
-                if (count > kMaxPlaceholders) {
+                if (count > kMaxPlaceholders - placeholders) {
                     exchange.writeBoth(Logger::kError, "series image count refused: " + series->getValue(15, 0));
                 } else {
+                    placeholders += std::max(0L, count);
                     for (long i = 0; i < count; ++i) {
                         auto* image = new ImageInfo(&study, false, false);
                         series->addImage(image);
@@ -603,17 +598,20 @@ int DicomWebQido::readInstancePage(const Page& page, StudyInfo& study, SeriesInf
 {
     const DicomWebExchange exchange(log, DicomWebExchange::kQido);
     int made = 0;
+    long records = 0;
     const auto frameCountOf = [&](const std::string& text) {
         const long frames = integerOf(text, 1);
-        if (frames > kMaxFrames) {
+        if (frames > kMaxFrames || frames > kMaxPlaceholders - records) {
             exchange.writeBoth(Logger::kError, "number of frames refused: " + text);
             return 1;
         }
         return frames < 1 ? 1 : static_cast<int>(frames);
     };
+    // The frame records of the page stay within the bound of placeholders.
     const auto finish = [&](ImageInfo* image) {
         copySeriesColumns(series, *image);
         const int frames = image->getFrameCount();
+        records += std::max(1, frames);
         for (int j = 1; j < frames; ++j)
             series.addImage(image->createFrameRecord(j));
         if (frames > 1)

@@ -32,8 +32,9 @@ class VMkRequester;
 class DicomWebQido {
 public:
     static constexpr int kMaxPages = 1000;
+    // Frames of one instance; placeholder or frame records of one page.
     static constexpr int kMaxFrames = 65536;
-    static constexpr int kMaxPlaceholders = 100000;
+    static constexpr long kMaxPlaceholders = 100000;
     static constexpr int kMaxNesting = 64;
 
     DicomWebQido(DicomWeb* owner, const std::string& baseUrl);
@@ -91,13 +92,24 @@ public:
     int receiveTimeout = 180;
     int sendTimeout = 180;
 
-private:
-    struct Page;
-    bool fetchPage(const std::string& url, Logger* log, bool useContentLength, int bufferSize,
-                   const std::string& pageLabel, Page& page) const;
+    // One page of a search: its parts, its form and its warning.
+    struct Page {
+        std::vector<std::string> parts;
+        bool json = true;
+        bool warning299 = false;
+        bool moreResults = false;
+        int additionalResults = 0;
+    };
+    // The records of a page; the number made (frame copies not counted).
+    // They throw as the parsers do; a series page without onlySeries asks
+    // for each series' instances.
     int readStudyPage(const Page& page, VMkRequester* server, StudyInfoList& studies) const;
     int readSeriesPage(const Page& page, StudyInfo& study, Logger* log, bool useContentLength, int bufferSize,
                        bool onlySeries, bool& failed) const;
     int readInstancePage(const Page& page, StudyInfo& study, SeriesInfo& series, Logger* log) const;
+
+private:
+    bool fetchPage(const std::string& url, Logger* log, bool useContentLength, int bufferSize,
+                   const std::string& pageLabel, Page& page) const;
     std::string base() const;
 };

@@ -8,6 +8,7 @@
 #include "server/DicomWeb.h"
 #include "server/DicomWebExchange.h"
 #include "server/DicomWebThumbnailResultHandler.h"
+#include "server/ImageResultHandler.h"
 #include "server/http/VMkRequesterDicomWeb.h"
 #include "settings/IniFile.h"
 #include "util/Logger.h"
@@ -259,6 +260,21 @@ bool DicomWebWado::buildFrame(ImageInfo* image, Logger* log, const Reply& reply,
     if (!file)
         return false;
     file->setTransferSyntax(SyntaxInfo::kExplicitLittle, compression);
+    if (compression == SyntaxInfo::kJpegLS) {
+        // The byte-order table has no JPEG-LS syntax to mark the object
+        // with: the frame is decoded by its own stream header, checked
+        // against the object's size.
+        try {
+            decodeJpegImage(reply.part.data(), reply.part.size(),
+                            ImageResultHandler::codecOfCompressionKind(2), *image, log, true);
+        } catch (const VMkReadException& e) {
+            if (log)
+                log->write(Logger::kError, std::string("createByDicomIF error [") + e.what() + "]");
+            return false;
+        }
+        image->updateFromCompressedImage();
+        return image->hasPixelImage();
+    }
     MemVMkStream stream;
     stream.attach(reply.part.data(), reply.part.size());
     if (!image->createPixelImage(log, &stream, reply.part.size())) {
