@@ -390,6 +390,12 @@ int DicomWebQido::readStudyPage(const Page& page, VMkRequester* server, StudyInf
             auto study = makeStudy();
             for (const StudyTag& t : kStudyTags)
                 readJsonColumn(study.get(), t.column, set, valuePath(t.tag).c_str());
+            // A JSON person name is an object: the referring physician is
+            // its alphabetic group (its plain text would always be empty).
+            if (const auto physician = set.get_child_optional(pt::ptree::path_type("00080090.Value", '.')))
+                if (!physician->empty())
+                    if (const auto text = physician->begin()->second.get_optional<std::string>("Alphabetic"))
+                        study->setValueString(17, *text);
             if (const auto modalities = set.get_child_optional(pt::ptree::path_type("00080061.Value", '.'))) {
                 std::string joined;
                 for (const auto& [k, v] : *modalities) {

@@ -588,6 +588,7 @@ TEST_F(DicomWebQidoOrthancTest, StudySearchesGiveRecordsWithTheExpectedColumns)
     EXPECT_EQ(s.getValue(47, 0), "2");
     // Orthanc's "includefield=all" of studies leaves Study Description out.
     EXPECT_EQ(s.getValue(8, 0), "M");
+    EXPECT_EQ(s.getValue(17, 0), "Referrer^Ruth") << "the alphabetic group of the JSON person name";
 
     // A limit of one gives one of the two studies.
     StudyInfoList limited(true);
