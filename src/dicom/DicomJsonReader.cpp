@@ -19,11 +19,7 @@
 
 namespace pt = boost::property_tree;
 
-namespace {
-
-// The deepest nesting of arrays and objects, strings skipped; stops counting
-// past limit.
-int nestingDepth(const std::string& text, int limit)
+int DicomJsonReader::nestingDepth(const std::string& text, int limit)
 {
     int depth = 0, deepest = 0;
     bool inString = false;
@@ -47,6 +43,8 @@ int nestingDepth(const std::string& text, int limit)
     }
     return deepest;
 }
+
+namespace {
 
 bool parseHex16(std::string_view text, std::uint16_t& value)
 {

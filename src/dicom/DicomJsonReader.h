@@ -34,6 +34,9 @@ public:
     static constexpr std::size_t kMaxTextBytes = std::size_t{256} << 20;
     // Arrays and objects inside each other; each sequence level takes three.
     static constexpr int kMaxNesting = 96;
+    // The deepest nesting of arrays and objects of JSON text, strings
+    // skipped; stops counting past limit.
+    static int nestingDepth(const std::string& text, int limit);
 
     // The group 0002 attributes of the top level.
     struct Meta {

@@ -2,6 +2,7 @@
 
 #include "model/ImageInfo.h"
 #include "model/ImageParam.h"
+#include "server/DicomWebExchange.h"
 #include "server/ImageResultHandler.h"
 #include "server/http/CurlUrl.h"
 #include "server/http/HttpTransfer.h"
@@ -20,23 +21,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 
 namespace {
 
 std::string lowered(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
-std::string localTimeNow()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d%H%M%S", &local);
     return text;
 }
 
@@ -56,13 +46,7 @@ void DicomWebThumbnailResultHandler::setCertificateAuthority(bool accept, const 
 
 std::string DicomWebThumbnailResultHandler::savedCopyName(const std::string& instanceUid, const std::string& localTime)
 {
-    std::string uid = instanceUid;
-    for (char& c : uid) {
-        const auto u = static_cast<unsigned char>(c);
-        if (!((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '.' || u == '-'))
-            c = '_';
-    }
-    return "wadouri_image_" + uid + "_" + localTime + ".jpg";
+    return "wadouri_image_" + DicomWebExchange::fileSafe(instanceUid) + "_" + localTime + ".jpg";
 }
 
 std::string DicomWebThumbnailResultHandler::resolveSameOrigin(const std::string& base, const std::string& address)
@@ -187,7 +171,7 @@ void DicomWebThumbnailResultHandler::saveCopy(const std::vector<std::uint8_t>& b
     if (!FileUtil::makeFolder(folder, 0700))
         return;
     std::string uid = image ? image->getWebInstanceUID(false) : std::string();
-    const std::string path = folder + "/" + savedCopyName(uid, localTimeNow());
+    const std::string path = folder + "/" + savedCopyName(uid, DicomWebExchange::localTime());
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return;
