@@ -6,7 +6,8 @@
 // DcmDicomDir, each referenced file loaded whole with DcmFileFormat) and
 // against cat of the files to /dev/null, the read limit (target: cat time /
 // load time at least 0.8). A DICOMDIR of 100,000 IMAGE records naming one
-// file is loaded as well. Warm page cache throughout; the cold-cache runs
+// file is loaded as well, and media indexes of 25,000 to 100,000 image rows
+// (the time per row shows whether the read stays linear). Warm page cache throughout; the cold-cache runs
 // (POSIX_FADV_DONTNEED on every file first) are printed without a target.
 // The loader reads headers only (pixel data stay in the file until shown),
 // on a few threads ahead of the records. The medium is made by
@@ -31,9 +32,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -214,6 +217,61 @@ void BM_ManyRecordsNamingOneFile(benchmark::State& state)
 }
 BENCHMARK(BM_ManyRecordsNamingOneFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// A medium whose index.qxx lists rows image rows of one study, 100 series,
+// every row naming the one file of its dicom folder.
+fs::path indexMedium(int rows)
+{
+    const fs::path folder = base / ("index-" + std::to_string(rows));
+    fs::create_directories(folder / "dicom");
+    std::ofstream(folder / "dicom" / "IMG").put('\0');
+    std::ofstream out(folder / "index.qxx", std::ios::binary);
+    out << "[file]\r\nversion=1\r\n[S1]\r\nSTUDYINFO=PID1,,,NAME^ONE,,,,,,,1.2.3.10,20240102";
+    for (int i = 12; i < 53; ++i)
+        out << ',';
+    out << "\r\n";
+    for (int i = 0; i < rows; ++i) {
+        std::string fields[40];
+        // The rows of a series stand together, as the writer puts them.
+        const int series = i * 100 / rows;
+        fields[0] = "1.2.3.4." + std::to_string(series);
+        fields[1] = std::to_string(series + 1);
+        fields[3] = "CT";
+        fields[6] = std::to_string(i + 1);
+        fields[31] = "1.2.840.10008.5.1.4.1.1.2";
+        fields[36] = "IMG";
+        out << "1.2.3.9." << i << '=';
+        for (int f = 0; f < 40; ++f)
+            out << (f ? "," : "") << fields[f];
+        out << "\r\n";
+    }
+    return folder;
+}
+
+void BM_MediaIndexRows(benchmark::State& state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    const fs::path folder = indexMedium(rows);
+    // The reporter keys its times by the name before the argument: the
+    // fastest run of each size is kept here.
+    double best = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        StudyInfoList list(true);
+        DicomFileLoadUtil loader;
+        loader.setTagDic(dictionary);
+        loader.addFile((folder / "index.qxx").string());
+        std::vector<std::string> opened;
+        if (!loader.loadStudies(list, opened) || list.size() != 1)
+            state.SkipWithError("load failed");
+        const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        best = best > 0 ? std::min(best, t) : t;
+    }
+    seconds["index rows " + std::to_string(rows)] = best;
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_MediaIndexRows)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->Iterations(3);
+
 void BM_ColdFirstImageReady(benchmark::State& state) { firstImage(state, true); }
 BENCHMARK(BM_ColdFirstImageReady)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 void BM_ColdWholeLoad(benchmark::State& state) { wholeLoad(state, true); }
@@ -250,6 +308,11 @@ int main(int argc, char** argv)
     printRatios("cold cache", "Cold", false);
     if (seconds["BM_ManyRecordsNamingOneFile"] > 0)
         std::printf("%d IMAGE records naming one file: %.3f s\n", kManyRecords, seconds["BM_ManyRecordsNamingOneFile"]);
+    for (const int rows : {25000, 50000, 100000}) {
+        const double t = seconds["index rows " + std::to_string(rows)];
+        if (t > 0)
+            std::printf("media index of %d rows: %.3f s, %.2f us a row\n", rows, t, t * 1e6 / rows);
+    }
     std::error_code ec;
     fs::remove_all(base, ec);
     benchmark::Shutdown();

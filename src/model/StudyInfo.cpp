@@ -177,7 +177,7 @@ void StudyInfo::copyFrom(const StudyInfo& source, bool withSeries)
         studyUdtInfo_->copyFrom(*source.studyUdtInfo_);
     }
     if (source.scenes_)
-        scenes_ = copyOf(source.scenes_);
+        scenes_.reset(source.scenes_->clone());
 }
 
 StudyInfo* StudyInfo::clone(bool withSeries) const
@@ -286,14 +286,14 @@ void StudyInfo::setSceneList(const StudySceneList* scenes)
 {
     if (scenes == scenes_.get())
         return;
-    scenes_ = scenes ? std::make_unique<StudySceneList>(*scenes) : nullptr;
+    scenes_.reset(scenes ? scenes->clone() : nullptr);
 }
 
 bool StudyInfo::loadScenes(VMkRequester* requester)
 {
-    scenes_ = std::make_unique<StudySceneList>();
+    scenes_ = std::make_unique<StudySceneList>(true);
     setValueString(130, {});
-    if (!requester || !scenes_->load(requester, col(12)))
+    if (!scenes_->load(requester, this))
         return false;
     if (!scenes_->isEmpty())
         setValueString(130, util::getMessage(scenes_->hasNegativeState() ? 979 : 980));

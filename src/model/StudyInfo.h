@@ -192,6 +192,7 @@ public:
     void releaseAttachList();
     void setSceneList(const StudySceneList* scenes);
     const StudySceneList* getSceneList() const { return scenes_.get(); }
+    StudySceneList* getSceneList() { return scenes_.get(); }
     bool loadScenes(VMkRequester* requester);
     StudyInfoList* getMergedStudies() const { return mergedStudies_.get(); }
     // Takes over another study of the same patient (owned from now on).

@@ -38,7 +38,10 @@ bool reportNoRequester()
 
 bool reportFailure(const std::exception& e)
 {
-    show(msg::FailedToSearch_953, e.what());
+    // The message has no place for the failure's text: it follows the
+    // message.
+    if (IAppContext* context = util::appContext())
+        context->showText(util::getMessage(msg::FailedToSearch_953) + e.what(), IAppContext::kStyleOk);
     return false;
 }
 

@@ -1,17 +1,24 @@
 #include "server/ServerQueryHandlers.h"
 
 #include "model/ImageInfoKey.h"
+#include "model/ImageInfo.h"
 #include "model/LandmarkInfo.h"
+#include "model/SeriesInfo.h"
 #include "model/StudyInfo.h"
 
 namespace {
 
 constexpr std::size_t kLandmarkColumns = 13;
 
-// An image key of the server's stereo reply: the SOP Instance UID of a
-// single-frame image.
-ImageInfoKey stereoKey(const std::string& uid)
+// The key of the study's image that a value of the server's stereo reply
+// names by its SOP Instance UID, at whatever position the image has in its
+// series; position 0 when the study holds no such image.
+ImageInfoKey stereoKey(const StudyInfo& study, const std::string& uid)
 {
+    for (int i = 0; i < study.getChildCount(); ++i)
+        if (const SeriesInfo* series = study.getSeries(i))
+            if (const ImageInfo* image = series->findImage(uid, {}))
+                return ImageInfoKey(*image);
     return ImageInfoKey(uid, "0");
 }
 
@@ -47,7 +54,7 @@ void StereoResultHandler::onColumn(VMkStream& stream, std::uint32_t length)
     if (column_ == 0)
         first_ = std::move(value);
     else if (!first_.empty())
-        study_.pairImages(stereoKey(first_), stereoKey(value));
+        study_.pairImages(stereoKey(study_, first_), stereoKey(study_, value));
     ++column_;
 }
 

@@ -4,6 +4,7 @@
 #include "model/SeriesInfo.h"
 #include "model/StudyInfoList.h"
 #include "model/StudySceneList.h"
+#include "util/VMkReadException.h"
 #include "model/StudySources.h"
 #include "server/http/VMkRequester.h"
 #include "settings/IniFileManager.h"
@@ -423,11 +424,12 @@ TEST_F(StudyInfoTest, SourcesAndRequesters)
     s.setLinkedStudyUID("9.9");
     EXPECT_EQ(s.getLinkedStudyUID(uid, false), "9.9");
 
-    // Scenes: nothing loads yet; the mark column is cleared.
+    // Scenes: the server does not answer; the mark column is cleared. A
+    // server study without a requester is a configuration fault.
     s.setValueString(130, "*");
     EXPECT_FALSE(s.loadScenes(&main));
     EXPECT_EQ(s.getValue(130, 0), "");
-    EXPECT_FALSE(s.loadScenes(nullptr));
+    EXPECT_THROW(s.loadScenes(nullptr), VMkReadException);
     ASSERT_NE(s.getSceneList(), nullptr);
     EXPECT_TRUE(s.getSceneList()->isEmpty());
     s.setSceneList(s.getSceneList());  // its own list: nothing happens

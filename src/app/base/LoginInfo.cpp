@@ -261,6 +261,14 @@ void LoginInfo::getKeysWithoutUser(AppRequester* requester, std::vector<std::str
     }
 }
 
+std::vector<std::string> LoginInfo::getFilterExclusions(const std::string& section) const
+{
+    std::vector<std::string> keys;
+    if (QXApp* app = QXApp::instance())
+        getKeysWithoutUser(app->getRequester(), keys, section);
+    return keys;
+}
+
 bool LoginInfo::loadUserList(AppRequester* requester, std::vector<std::unique_ptr<LoginInfo>>& list, bool namesOnly)
 {
     if (!requester)

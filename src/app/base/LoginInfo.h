@@ -6,6 +6,7 @@
 // and the user's own settings files in the server's profile store.
 
 #include "app/base/AppRequester.h"
+#include "model/LoginView.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,7 +19,7 @@ class Logger;
 class NamedSharedMemory;
 class QXApp;
 
-class LoginInfo {
+class LoginInfo : public LoginView {
 public:
     // Levels.
     static constexpr int kNobody = -1;
@@ -40,9 +41,17 @@ public:
     // Both may be null. With an application whose instance name is not
     // empty, instanceKey is the MD5 of that name.
     LoginInfo(QXApp* app, Logger* logger);
-    virtual ~LoginInfo();
+    ~LoginInfo() override;
     LoginInfo(const LoginInfo&) = delete;
     LoginInfo& operator=(const LoginInfo&) = delete;
+
+    // What the records and server reads see of the user. The filter
+    // exclusions come from the authorisation ini of the application's
+    // server (none without one).
+    std::string getUserId() const override { return userId; }
+    std::string getUserName() const override { return userName; }
+    int getUserLevel() const override { return level; }
+    std::vector<std::string> getFilterExclusions(const std::string& section) const override;
 
     // userId, or "dlluser" for an empty one when defaultIfEmpty is set.
     void getUserName(std::string& out, bool defaultIfEmpty) const;

@@ -13,6 +13,7 @@
 #include "model/StudyInfo.h"
 #include "model/StudyListColumn.h"
 #include "server/DicomWeb.h"
+#include "server/ServerDB.h"
 #include "server/http/VMkRequester.h"
 #include "settings/IniFile.h"
 #include "util/Logger.h"
@@ -56,6 +57,7 @@ bool QXApp::connectServer(bool withThinSlice, bool withSubServers)
 {
     disconnectServer();
     userLoginOption = userEditOption = actionLogOption = antUserManagementOption = useCommonDbOption = false;
+    ServerDB::setUseCommonDB(false);
     if (standalone == 1)
         return true;
     if (!startupIni)
@@ -97,6 +99,8 @@ bool QXApp::connectServer(bool withThinSlice, bool withSubServers)
         useCommonDbOption = server.getOptionState("USE_COMMONDB");
         const bool reportLogin = useCommonDbOption && server.getOptionState("REPORTLOGIN");
         util::setCommonDbOptions(useCommonDbOption, useCommonDbOption && !reportLogin);
+        // The server searches pick their common forms from it.
+        ServerDB::setUseCommonDB(useCommonDbOption);
     } catch (const std::exception& e) {
         if (logger)
             logger->write(Logger::kError, std::string("failed to get option state from QXService.dll\n") + e.what());

@@ -10,6 +10,7 @@ bool DicomFileLoadUtil::readMediaIndex(const std::string& indexPath, const std::
 {
     MediaIndexReader reader(*targetList);
     reader.setStreamCache(streamCache);
+    reader.setTagDic(dictionary());
     return reader.read(indexPath, mediaFolder, firstStudyUID);
 }
 

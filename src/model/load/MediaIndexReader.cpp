@@ -1,5 +1,7 @@
 #include "model/load/MediaIndexReader.h"
 
+#include "dicom/CTagDic.h"
+#include "model/load/FilePrefetch.h"
 #include "model/load/MediaPathResolver.h"
 
 #include "model/AttachInfoList.h"
@@ -10,6 +12,7 @@
 #include "model/StudyInfoList.h"
 #include "server/VMkLocalStreamCache.h"
 #include "settings/IniFileManager.h"
+#include "settings/profile/MammoImageClasses.h"
 #include "util/AppContext.h"
 #include "util/Logger.h"
 #include "util/MessageIds.h"
@@ -161,6 +164,29 @@ public:
         record.setAnnotationPath(findFile(folders.at5, name + "." + p + ".at5"));
     }
 
+    // Mammography and tomosynthesis images are arranged from their data
+    // sets: the object of the first position is read now (the file on the
+    // medium first, else through the image access).
+    void openAtOnce(ImageInfo& record)
+    {
+        if (record.getPositionNo() != 0 || !(util::isMammographyImage(record) || util::isTomosynthesisImage(record)))
+            return;
+        if (!dictionary) {
+            ownDictionary = std::make_unique<CTagDic>();
+            ownDictionary->loadResource(CTagDic::kTextResourceId);
+            dictionary = ownDictionary.get();
+        }
+        if (const std::string& path = record.getDicomPath(); !path.empty()) {
+            const FilePrefetch::Result read = FilePrefetch::read(path, dictionary);
+            if (read.loaded) {
+                record.setDicomFile(read.file.get(), true);
+                return;
+            }
+        }
+        if (!record.loadDicomFile(dictionary))
+            logDebug("MediaIndexReader: DICOM file could not be opened : " + record.getDicomPath());
+    }
+
     void enqueue(const ImageInfo& record, const std::string& path) const
     {
         if (cache && !path.empty())
@@ -170,6 +196,8 @@ public:
     MediaPathResolver resolver;
     fs::path media;
     VMkLocalStreamCache* cache;
+    CTagDic* dictionary = nullptr;
+    std::unique_ptr<CTagDic> ownDictionary;
     MediaFolders folders;
     bool dcmDecided = false;
     bool withDcmExtension = false;
@@ -204,6 +232,7 @@ bool MediaIndexReader::read(const std::string& indexPath, const std::string& med
     const bool hasInformation = index.getBool(kFileSection, "hasInformation", false);
 
     IndexRun run(fs::path(mediaFolder), streamCache);
+    run.dictionary = tagDic;
     run.folders.dicom = run.probeFolder("dicom", nullptr);
     run.folders.jpeg = run.probeFolder("jpeg", "OTHER/JPEG");
     run.folders.movie = run.probeFolder("movie", "OTHER/MOVIE");
@@ -259,6 +288,7 @@ bool MediaIndexReader::read(const std::string& indexPath, const std::string& med
                 run.setFramePaths(*record, name, position);
                 record->setMoviePath(run.moviePath(name));
             }
+            run.openAtOnce(*record);
             ImageInfo* first = record.get();
             const int frames = record->getFrameCount();
             series->addImage(record.release());

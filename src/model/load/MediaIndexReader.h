@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <string>
 
+class CTagDic;
 class StudyInfoList;
 class VMkLocalStreamCache;
 
@@ -20,6 +21,9 @@ public:
 
     // Queues the DICOM and JPEG files of every record (null: none).
     void setStreamCache(VMkLocalStreamCache* cache) { streamCache = cache; }
+    // The dictionary the objects read at once are parsed with (null: the
+    // file reader's own).
+    void setTagDic(CTagDic* dictionary) { tagDic = dictionary; }
 
     // Appends the medium's studies to the target list; firstStudyUID, when
     // empty, becomes the first study's UID. False after a message (index
@@ -35,4 +39,5 @@ public:
 private:
     StudyInfoList& target;
     VMkLocalStreamCache* streamCache = nullptr;
+    CTagDic* tagDic = nullptr;
 };

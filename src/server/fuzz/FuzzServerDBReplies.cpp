@@ -1,15 +1,22 @@
 // Feeds arbitrary bytes to the reply handlers of the server database reads:
 // the first byte chooses the handler (study rows, thin-slice UIDs,
-// attachment rows, landmarks, the four annotation handlers) or, for 8 and
-// above, makes the rest the "index.ini" of a medium's attachment folder.
+// attachment rows, landmarks and stereo pairs, the four annotation handlers)
+// or, for 8 and above, makes the rest the "index.ini" of a medium's
+// attachment folder and the scene index of a study.
 #include "model/AttachInfoHandlers.h"
 #include "model/AttachInfoList.h"
+#include "model/ImageAttr.h"
+#include "model/ImageInfo.h"
 #include "model/LandmarkInfo.h"
+#include "model/SeriesInfo.h"
 #include "model/StudyInfo.h"
 #include "model/StudyInfoList.h"
+#include "model/StudyScene.h"
+#include "model/StudySceneList.h"
 #include "server/AnnotationResultHandlers.h"
 #include "server/ServerQueryHandlers.h"
 #include "server/StudyResultHandler.h"
+#include "settings/IniFileManager.h"
 #include "util/MemVMkStream.h"
 #include "util/VMkReadException.h"
 
@@ -82,6 +89,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<std::unique_ptr<LandmarkInfo>> out;
         LandmarkDataHandler handler(out);
         parse(handler, data, size);
+        // Stereo pairs over a small series.
+        auto* series = new SeriesInfo(&study, false);
+        for (const char* uid : {"c0", "c1", "c2"}) {
+            auto* image = new ImageInfo(&study, false, false);
+            image->setAttr(ImageAttr::SopInstanceUid, uid);
+            series->addImage(image);
+        }
+        study.addChild(series);
+        StereoResultHandler stereo(study);
+        parse(stereo, data, size);
         break;
     }
     case 3: {
@@ -127,6 +144,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         study.setAttachFolder(folder.string() + "/");
         AttachInfoList list(true);
         list.load(&study, nullptr);
+        // The same text as the scene index the server's profile store gives.
+        IniFileManager scenes;
+        if (scenes.parseText(reinterpret_cast<const char*>(data), static_cast<int>(size))) {
+            const int count = scenes.getInt("LIST", "COUNT", 0, 0, StudySceneList::kMaxScenes);
+            for (int i = 0; i < count; ++i) {
+                StudyScene scene;
+                scene.readFromIni(scenes, i);
+                (void)scene.getFileName();
+                (void)scene.getDisplayText();
+            }
+        }
         break;
     }
     }

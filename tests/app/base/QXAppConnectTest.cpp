@@ -4,13 +4,19 @@
 // and the common-database mode, the DICOMweb settings per server, the
 // certificate acceptance and the thumbnail and WADO setters; and the
 // column-title extensions of the lists.
+#include "app/base/AppUidSources.h"
+#include "app/base/LoginInfo.h"
 #include "app/base/QXApp.h"
 #include "app/base/VMkAppRequester.h"
 #include "model/PatientInfo.h"
 #include "model/SeriesInfo.h"
 #include "model/StudyInfo.h"
+#include "model/StudyInfoList.h"
 #include "model/StudyListColumn.h"
+#include "model/load/DicomFileLoadUtil.h"
+#include "model/load/StudyUidSources.h"
 #include "server/DicomWeb.h"
+#include "server/ServerDB.h"
 #include "server/http/VMkRequester.h"
 #include "settings/IniFile.h"
 #include "settings/IniFileMap.h"
@@ -79,7 +85,11 @@ protected:
         data = (tmp / "data").string();
         ::setenv("XDG_DATA_HOME", data.c_str(), 1);
     }
-    void TearDown() override { util::setCommonDbOptions(false, false); }
+    void TearDown() override
+    {
+        util::setCommonDbOptions(false, false);
+        ServerDB::setUseCommonDB(false);
+    }
 
     std::unique_ptr<QXApp> start(const std::string& ini, int standalone = 0)
     {
@@ -118,6 +128,7 @@ TEST_F(QXAppConnectTest, StandaloneCreatesNoRequester)
     EXPECT_FALSE(app->userLoginOption || app->userEditOption || app->actionLogOption ||
                  app->antUserManagementOption || app->useCommonDbOption);
     EXPECT_FALSE(util::isCommonDbUsed());
+    EXPECT_FALSE(ServerDB::isUseCommonDB());
     app->loadDicomWebSettings(0, 1);
     EXPECT_TRUE(app->applyHttpsSettings());
     app->applyXJpegThumbnailOptions();
@@ -232,6 +243,8 @@ TEST_F(QXAppConnectTest, CommonDatabaseMode)
         ASSERT_TRUE(app->connectServer(true, true));
         EXPECT_EQ(app->useCommonDbOption, c.commonDb);
         EXPECT_EQ(util::isCommonDbUsed(), c.used);
+        // The server searches take their common forms from the same answer.
+        EXPECT_EQ(ServerDB::isUseCommonDB(), c.commonDb);
         EXPECT_EQ(util::isCommonDbUserLayout(), c.userLayout);
         const auto asked = askedOptionStates(server);
         ASSERT_EQ(asked.size(), c.reportLoginAsked ? 6u : 5u);
@@ -537,3 +550,60 @@ TEST(QXAppListExtensionsTest, SearchStudyKeysSetTheServerExpression)
 }
 
 } // namespace
+
+TEST_F(QXAppConnectTest, TheLoginViewReadsItsExclusionsThroughTheApplicationsServer)
+{
+    LoopbackServer server(tmp.path(),
+                          connectScenario({}, R"({"command":"getProfile","params":{"NAME":"QXAuthorize.ini"},
+                              "ini":"[FILTER:SERVICE]\r\nCT=u2,u3\r\nMR=u1\r\n"})"));
+    ASSERT_TRUE(server.started());
+    LoginInfo user(nullptr, nullptr);
+    user.userId = "u1";
+    user.userName = "Doctor One";
+    user.level = LoginInfo::kGeneral;
+    const LoginView& view = user;
+    EXPECT_TRUE(view.getFilterExclusions("FILTER:SERVICE").empty());  // no application yet
+    auto app = start(serverSection(server));
+    ASSERT_TRUE(app->connectServer(false, false));
+    QXApp::setInstance(app.get());
+    EXPECT_EQ(view.getUserId(), "u1");
+    EXPECT_EQ(view.getUserName(), "Doctor One");
+    EXPECT_EQ(view.getUserLevel(), LoginInfo::kGeneral);
+    EXPECT_EQ(view.getFilterExclusions("FILTER:SERVICE"), std::vector<std::string>{"CT"});
+    QXApp::setInstance(nullptr);
+}
+
+TEST_F(QXAppConnectTest, TheUidSearchAsksTheApplicationsServer)
+{
+    std::string row;
+    for (int c = 0; c < 88; ++c)
+        row += std::string(c ? "," : "") + "\"" + (c == 12 ? "1.7" : c == 1 ? "P" : "") + "\"";
+    LoopbackServer server(tmp.path(), connectScenario({}, R"({"command":"redevodi","rows":[[)" + row + "]]}"));
+    ASSERT_TRUE(server.started());
+    auto app = start(serverSection(server));
+    StudySearchSelection selection;
+    selection.server = true;
+    // Before the connection there is nothing to ask.
+    EXPECT_EQ(makeStudyUidSources(*app, &selection).server, nullptr);
+    ASSERT_TRUE(app->connectServer(false, false));
+    const StudyUidSources sources = makeStudyUidSources(*app, &selection);
+    EXPECT_EQ(sources.selection, &selection);
+    EXPECT_FALSE(sources.standalone);
+    ASSERT_NE(sources.server, nullptr);
+
+    DicomFileLoadUtil loader;
+    loader.setUidSources(sources);
+    StudyInfoList found(true);
+    const std::vector<std::string> uids{"1.7", "1.*"};
+    ASSERT_TRUE(loader.searchStudyUIDList(&found, &uids, false));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found.at(0)->getValue(12, 0), "1.7");
+    EXPECT_EQ(found.at(0)->getSourceKind(), StudyInfo::kSourceServer);
+    std::vector<std::string> asked;
+    for (const RecordedRequest& r : server.requests())
+        if (r.param("MfcISAPICommand") == "redevodi")
+            asked.push_back(r.param("where") + r.param("uid"));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].find("1.7"), std::string::npos);
+    EXPECT_EQ(asked[0].find("1.*"), std::string::npos);  // never searched
+}

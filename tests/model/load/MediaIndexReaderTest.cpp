@@ -395,3 +395,33 @@ TEST_F(MediaIndexReaderTest, TheLoaderOpensATargetListAndTellsAnUnreadableFile)
 }
 
 } // namespace
+
+TEST_F(MediaIndexReaderTest, MammographyAtTheFirstPositionIsOpenedAtOnce)
+{
+    // IMG1 and IMG3 mammography rows, IMG2 a CT row; IMG3's file holds
+    // another image's object.
+    const std::string mg = R"(, "sop_class": "1.2.840.10008.5.1.4.1.1.1.2", "modality": "MG")";
+    const std::string uid = "1.2.826.0.1.3680043.10.44.3.0.";
+    writeMedium(R"({"studies": [)" +
+                studyJson("S", "1.10",
+                          imageJson(uid + "0", "IMG1", "1.2.3.4", "1", mg) + "," + imageJson(uid + "1", "IMG2") +
+                              "," + imageJson("1.2.840.99.3", "IMG3", "1.2.3.4", "1", mg)) +
+                R"(], "files": ["dicom/IMG1", "dicom/IMG2", "dicom/IMG3"]})");
+    const fs::path made = tmp / "made";
+    const std::string command = "/usr/bin/python3 " + std::string(testSourceDir()) +
+                                "/tests/model/load/scripts/make_medium.py files '" + made.string() + "' '" +
+                                (made / "canary").string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    for (const char* name : {"IMG1", "IMG2", "IMG3"})
+        fs::copy_file(made / "DICOM/ST000/SE000" / (std::string("IM00") + char('0' + (name[3] - '1'))),
+                      media / "dicom" / name, fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(read());
+    const auto list = images();
+    ASSERT_EQ(list.size(), 3u);
+    ASSERT_NE(list[0]->getDicomFile(), nullptr) << list[0]->getAttr(ImageAttr::SopClassUid) << " "
+                                                << list[0]->getPositionNo() << " " << list[0]->getDicomPath();
+    EXPECT_FALSE(list[0]->hasImageError());
+    EXPECT_EQ(list[1]->getDicomFile(), nullptr);  // not mammography: read when shown
+    EXPECT_EQ(list[2]->getDicomFile(), nullptr);  // another image's object is never attached
+    EXPECT_TRUE(list[2]->hasImageError());
+}

@@ -1,6 +1,10 @@
 #include "ServerDBTestSupport.h"
 
+#include "model/ImageAttr.h"
+#include "model/ImageInfo.h"
 #include "model/LandmarkInfo.h"
+#include "model/SeriesInfo.h"
+#include "model/StudyInfo.h"
 #include "server/ServerDB.h"
 #include "server/ServerDBWatchQueries.h"
 #include "util/Logger.h"
@@ -145,5 +149,41 @@ TEST_F(ServerDBTest, WatchQueriesRunOnAnotherThreadWithoutMessages)
     EXPECT_TRUE(seriesRead);
     EXPECT_EQ(series, (std::vector<std::string>{"kept", "1.2.1", "1.2.2"}));
     EXPECT_FALSE(withoutServer);
+    EXPECT_TRUE(context.messages.empty());
+}
+
+TEST_F(ServerDBTest, StereoPairsFindTheirImagesAtAnyPosition)
+{
+    LoopbackServer server(tmp.path(), "{\"rules\":[{\"file\":\"SelectStereo.sql\",\"items\":" +
+                                          itemRows({{"1.9.1", "1.9.2"}, {"", "1.9.3"}, {"1.9.missing", "1.9.3"}}) +
+                                          "}]}");
+    ASSERT_TRUE(server.started());
+    auto requester = mainAt(server);
+    StudyInfo study(StudyInfo::kSourceServer);
+    study.setServer(requester.get());
+    study.setValueString(0, "E1");
+    auto* series = new SeriesInfo(&study, false);
+    for (int i = 0; i < 3; ++i) {
+        auto* image = new ImageInfo(&study, false, false);
+        image->setAttrString(ImageAttr::SopInstanceUid, "1.9." + std::to_string(i + 1));
+        image->setAttrString(ImageAttr::PositionNo, std::to_string(i + 3));  // the server's positions
+        series->addImage(image);
+    }
+    study.addChild(series);
+    ASSERT_TRUE(ServerDB::selectStereo(&study));
+    const auto asked = requestsOf(server, "SelectStereo.sql");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].param("exam"), "E1");
+    // 1.9.2 became the pair of 1.9.1; the row without a first image and the
+    // one naming a missing image pair nothing.
+    ASSERT_EQ(series->getImageCount(), 2);
+    ASSERT_NE(series->getImage(0)->getPairedImage(), nullptr);
+    EXPECT_EQ(series->getImage(0)->getPairedImage()->getAttr(ImageAttr::SopInstanceUid), "1.9.2");
+    EXPECT_EQ(series->getImage(1)->getAttr(ImageAttr::SopInstanceUid), "1.9.3");
+    EXPECT_EQ(series->getImage(1)->getPairedImage(), nullptr);
+
+    StudyInfo local(StudyInfo::kSourceMedia);
+    EXPECT_FALSE(ServerDB::selectStereo(&local));  // no requester: no request, no message
+    EXPECT_FALSE(ServerDB::selectStereo(nullptr));
     EXPECT_TRUE(context.messages.empty());
 }

@@ -197,8 +197,10 @@ TEST_F(ServerDBTest, StudyRowsFillColumnsAndAnExtraColumnFails)
     StudyInfoList list(true);
     EXPECT_FALSE(ServerDB::searchStudy(requester.get(), &list, " AND StudyInfo.Modality = 'CT'", {}));
     ASSERT_EQ(context.messages.size(), 1u);
-    EXPECT_EQ(context.messages[0].first, msg::FailedToSearch_953);
-    EXPECT_EQ(context.messages[0].second, util::getMessage(msg::TooMuchColumn_951));
+    // Message 953 followed by the failure's text.
+    EXPECT_EQ(context.messages[0].first, RecordingContext::kText);
+    EXPECT_EQ(context.messages[0].second,
+              util::getMessage(msg::FailedToSearch_953) + util::getMessage(msg::TooMuchColumn_951));
     ASSERT_EQ(list.size(), 2u);  // the studies made before the failure stay
     const StudyInfo& first = *list.at(0);
     EXPECT_EQ(first.getSourceKind(), StudyInfo::kSourceServer);
@@ -318,7 +320,8 @@ TEST_F(ServerDBTest, UidListSearchAndOneByOne)
     EXPECT_FALSE(ServerDB::searchStudiesOneByOne(requester.get(), &list, {"1", "2", "3"}));
     EXPECT_EQ(list.size(), 2u);
     ASSERT_EQ(context.messages.size(), 1u);
-    EXPECT_EQ(context.messages[0].first, msg::FailedToSearch_953);
+    EXPECT_EQ(context.messages[0].first, RecordingContext::kText);
+    EXPECT_EQ(context.messages[0].second.rfind(util::getMessage(msg::FailedToSearch_953), 0), 0u);
     EXPECT_NE(context.messages[0].second.find("no such study"), std::string::npos);
     EXPECT_TRUE(ServerDB::searchStudiesOneByOne(requester.get(), &list, {}));
 

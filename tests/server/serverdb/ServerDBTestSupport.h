@@ -24,6 +24,13 @@ public:
         messages.emplace_back(messageId, arg);
         return 0;
     }
+    // A finished text is recorded under kText.
+    static constexpr int kText = -1;
+    int showText(const std::string& text, int) override
+    {
+        messages.emplace_back(kText, text);
+        return kAnswerOk;
+    }
     std::vector<std::pair<int, std::string>> messages;
 };
 

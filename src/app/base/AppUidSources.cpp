@@ -1,0 +1,16 @@
+#include "app/base/AppUidSources.h"
+
+#include "app/base/QXApp.h"
+#include "app/base/VMkAppRequester.h"
+#include "model/load/StudyUidSources.h"
+
+StudyUidSources makeStudyUidSources(const QXApp& app, const StudySearchSelection* selection)
+{
+    StudyUidSources sources;
+    sources.selection = selection;
+    // A scripted stand-in requester has no server connection behind it.
+    if (const auto* server = dynamic_cast<const VMkAppRequester*>(app.getRequester()))
+        sources.server = &server->getRequester();
+    sources.standalone = app.getStandalone() != 0;
+    return sources;
+}
