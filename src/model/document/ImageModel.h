@@ -639,6 +639,9 @@ public:
     bool isBulkLoading() const { return bulkLoading_.load(); }
     void setZoomAnchor(ImageInfo* image) { zoomAnchor_ = image; }
     void setCacheMode(bool on, int setting) { cacheMode_ = on, cacheSetting_ = setting; }
+    // The thick slab shown with thin moves: an image whose slab frames are
+    // not prepared yet is loaded in full again.
+    void setPressState(int count, bool thinMove) { pressCount_ = count, pressThinMove_ = thinMove; }
 
     // What the window layer does for the offline-medium recovery of server
     // studies (a disc changer): it runs on the user-interface thread,
@@ -1313,6 +1316,24 @@ private:
                          FusionParameter* fusionOut, FusionParameter* dsaOut, bool background,
                          const LoadOptions& options);
     bool loadPixelsOfMode(ImageInfo& image, bool background, std::string& error);
+    // The pixel load of viewMode 0 with its retry in the other format;
+    // true when the image has pixels.
+    bool loadPlainPixels(ImageInfo& image, bool background);
+    // The stored annotations of a load: the spine labels the image holds,
+    // the presentation switch, the kinds of stored records and the
+    // shutters (before the pixels); the annotation sources or the spine
+    // annotations (after them).
+    unsigned loadAnnotationsBefore(ImageInfo& image, const LoadOptions& options, bool& presentationWanted);
+    void loadAnnotationsAfter(ImageInfo& image, unsigned kinds, bool presentationWanted);
+    void registerSpineLabels(ImageInfo& image);
+    // The frames shown beside the image get their pixels too.
+    void assembleTiledFrames(ImageInfo& image, bool background);
+    // The fusion or subtraction partner of the image and its parameter.
+    void preparePartners(ImageInfo& image, util::NamedBuffer* target, util::NamedBuffer* reconTarget,
+                         FusionParameter* fusionOut, FusionParameter* dsaOut, bool background);
+    // The subtraction's values as a fusion record of the subtraction type.
+    static constexpr int kSubtractionFusionType = 10;
+    static void toSubtraction(FusionParameter& out, const DsaParameter& dsa);
     // Renders the pixel image at the display scale into target (the
     // caller holds the image's lock).
     void renderPixels(ImageInfo& image, util::NamedBuffer* target) const;
@@ -1334,6 +1355,8 @@ private:
     std::string availabilityText_;
     ImageInfo* pendingRecovery_ = nullptr;
     int cacheSetting_ = 0;
+    int pressCount_ = 0;
+    bool pressThinMove_ = false;
     int stereoX_ = 0;
     int stereoY_ = 0;
     double stereoScale_ = 1;

@@ -8,8 +8,11 @@
 #include "model/document/StackServices.h"
 #include "mpr/VoxelData.h"
 #include "ui/base/ModelEvents.h"
+#include "util/dPain.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -61,6 +64,36 @@ TEST(StackObliqueTest, PlaneMovesAlongTheAxisOfItsKind)
         EXPECT_DOUBLE_EQ(model.getObliquePlane()->origin.minus(c.expected).length(), 5);
         model.setVolume(nullptr);
     }
+}
+
+TEST(StackObliqueTest, TiltedPlaneMovesOnlyAlongItsNormal)
+{
+    // A plane tilted by 45 degrees about x, moved along z by 10 voxels: the
+    // origin keeps its plane coordinates, so it moves by the normal's part
+    // of the step (10 / sqrt 2 along n = (0, -r, r)).
+    SettingsReset reset;
+    ImageModel model;
+    SteppedVolume volume;
+    std::vector<ImageInfo*> images;
+    for (int i = 1; i <= 6; ++i)
+        images.push_back(makeStackImage({1, i, 5.0 * i}).release());
+    model.setReconImages(images);
+    model.setVolume(&volume);
+    model.setViewMode(6);
+    model.setObliqueKind(1);
+    model.setObliqueSlicePosition(2.5);
+    const double r = std::sqrt(0.5);
+    model.setObliquePlane(dPain(dPoint(3, 4, 0), dPoint(1, 0, 0), dPoint(0, r, r), dPoint(0, -r, r)));
+    EXPECT_TRUE(model.setFocusIndex(4));
+    const dPain& plane = *model.getObliquePlane();
+    EXPECT_NEAR(plane.origin.x, 3, 1e-9);
+    EXPECT_NEAR(plane.origin.y, 4 - 5, 1e-9);
+    EXPECT_NEAR(plane.origin.z, 5, 1e-9);
+    // The moved plane holds the point the axis step reached.
+    double s = 0, t = 0;
+    plane.toPlaneCoords(dPoint(3, 4, 10), s, t);
+    EXPECT_NEAR(plane.pointAt(s, t).distanceTo(3, 4, 10), 0, 1e-9);
+    model.setVolume(nullptr);
 }
 
 TEST(StackObliqueTest, FocusImageIsMadeAgainWithTheThreadsHeld)
