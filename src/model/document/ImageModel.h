@@ -364,6 +364,20 @@ public:
     void setObliqueAnchor(const std::array<double, 5>& anchor) { obliqueAnchor_ = anchor, hasObliqueAnchor_ = true; }
     void clearObliqueAnchor() { hasObliqueAnchor_ = false; }
     bool hasObliqueAnchor() const { return hasObliqueAnchor_; }
+    // Moves the oblique plane along its normal by steps x distance (mm):
+    // the centre moves, kept inside the volume unless noClamp, the plane
+    // passes through it again, and the focus image is made anew (with
+    // redrawAll every image is marked and event::ReconstructionChanged
+    // sent). With followFusion an oblique fusion child steps with it.
+    // 0 without a focus image or a volume.
+    int moveObliquePlane(int steps, double distance, bool redrawAll, bool followFusion, bool noClamp);
+    // One paging step of the reconstruction interval.
+    int stepObliquePlane(int steps);
+    // other's plane takes this plane's axes about other's own centre.
+    void copyObliquePlaneTo(ImageModel* other, bool notify);
+    // The plane's origin to the plane point at the first corner of the
+    // volume's extent on it; false without a volume.
+    bool centreObliquePlane();
     // The oblique centre in volume coordinates.
     void setObliqueCentre(const dPoint& centre) { obliqueCentre_ = centre; }
     const dPoint& getObliqueCentre() const { return obliqueCentre_; }
@@ -598,6 +612,10 @@ public:
     // reach of a page of tiles past its end) is refused (false), as is a
     // step that leaves the focus where it is.
     bool pageBy(int step);
+    // In the oblique view: this stack's plane, and those of the document's
+    // other oblique targets without linked stacks (in this plane's
+    // orientation), move by step reconstruction intervals.
+    bool stepObliqueTargets(int step);
     // computePageStep (not stopping at the end), then pageBy; false for a
     // step of 0.
     bool pageByKind(int kind, int count, bool withinLoop);
