@@ -15,6 +15,7 @@
 
 #include "model/document/ImageModel.h"
 
+#include "model/FusionParameter.h"
 #include "model/ImageAttr.h"
 #include "model/ImageInfo.h"
 #include "model/StudyInfo.h"
