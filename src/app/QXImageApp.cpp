@@ -295,7 +295,7 @@ bool QXImageApp::runStartup()
     // The stacks and the renderer read their part of the viewer settings;
     // the stacks draw their decorations through the renderer.
     if (const IniFile* viewerIni = conf->getIniFile()) {
-        ImageModel::settings().read(*viewerIni, false);
+        ImageModel::settings().read(*viewerIni, scanPositionSyncOption);
         ImageDrawer::settings().load(*viewerIni);
         QXImageWnd::settings().load(*viewerIni);
         // No catheter-examination switch in this program: no biplane keys.

@@ -220,6 +220,9 @@ public:
     bool actionLogOption = false;
     bool antUserManagementOption = false;
     bool useCommonDbOption = false;
+    // The scan-position synchronisations ("topimage", "topimage2"): off,
+    // and nothing in this program switches them on.
+    bool scanPositionSyncOption = false;
     // Set by the main frame's close request, read at exit.
     bool checkWindowRectsAtExit = false;
     bool deletePreviousValueIniAtExit = false;

@@ -365,6 +365,20 @@ public:
     void setObliqueAnchor(const std::array<double, 5>& anchor) { obliqueAnchor_ = anchor, hasObliqueAnchor_ = true; }
     void clearObliqueAnchor() { hasObliqueAnchor_ = false; }
     bool hasObliqueAnchor() const { return hasObliqueAnchor_; }
+    // Moves the oblique plane along its normal by steps x distance (mm):
+    // the centre moves, kept inside the volume unless noClamp, the plane
+    // passes through it again, and the focus image is made anew (with
+    // redrawAll every image is marked and event::ReconstructionChanged
+    // sent). With followFusion an oblique fusion child steps with it.
+    // 0 without a focus image or a volume.
+    int moveObliquePlane(int steps, double distance, bool redrawAll, bool followFusion, bool noClamp);
+    // One paging step of the reconstruction interval.
+    int stepObliquePlane(int steps);
+    // other's plane takes this plane's axes about other's own centre.
+    void copyObliquePlaneTo(ImageModel* other, bool notify);
+    // The plane's origin to the plane point at the first corner of the
+    // volume's extent on it; false without a volume.
+    bool centreObliquePlane();
     // The oblique centre in volume coordinates.
     void setObliqueCentre(const dPoint& centre) { obliqueCentre_ = centre; }
     const dPoint& getObliqueCentre() const { return obliqueCentre_; }
@@ -599,6 +613,10 @@ public:
     // reach of a page of tiles past its end) is refused (false), as is a
     // step that leaves the focus where it is.
     bool pageBy(int step);
+    // In the oblique view: this stack's plane, and those of the document's
+    // other oblique targets without linked stacks (in this plane's
+    // orientation), move by step reconstruction intervals.
+    bool stepObliqueTargets(int step);
     // computePageStep (not stopping at the end), then pageBy; false for a
     // step of 0.
     bool pageByKind(int kind, int count, bool withinLoop);
@@ -640,6 +658,9 @@ public:
     bool isBulkLoading() const { return bulkLoading_.load(); }
     void setZoomAnchor(ImageInfo* image) { zoomAnchor_ = image; }
     void setCacheMode(bool on, int setting) { cacheMode_ = on, cacheSetting_ = setting; }
+    // The thick slab shown with thin moves: an image whose slab frames are
+    // not prepared yet is loaded in full again.
+    void setPressState(int count, bool thinMove) { pressCount_ = count, pressThinMove_ = thinMove; }
 
     // What the window layer does for the offline-medium recovery of server
     // studies (a disc changer): it runs on the user-interface thread,
@@ -1389,6 +1410,24 @@ private:
                          FusionParameter* fusionOut, FusionParameter* dsaOut, bool background,
                          const LoadOptions& options);
     bool loadPixelsOfMode(ImageInfo& image, bool background, std::string& error);
+    // The pixel load of viewMode 0 with its retry in the other format;
+    // true when the image has pixels.
+    bool loadPlainPixels(ImageInfo& image, bool background);
+    // The stored annotations of a load: the spine labels the image holds,
+    // the presentation switch, the kinds of stored records and the
+    // shutters (before the pixels); the annotation sources or the spine
+    // annotations (after them).
+    unsigned loadAnnotationsBefore(ImageInfo& image, const LoadOptions& options, bool& presentationWanted);
+    void loadAnnotationsAfter(ImageInfo& image, unsigned kinds, bool presentationWanted);
+    void registerSpineLabels(ImageInfo& image);
+    // The frames shown beside the image get their pixels too.
+    void assembleTiledFrames(ImageInfo& image, bool background);
+    // The fusion or subtraction partner of the image and its parameter.
+    void preparePartners(ImageInfo& image, util::NamedBuffer* target, util::NamedBuffer* reconTarget,
+                         FusionParameter* fusionOut, FusionParameter* dsaOut, bool background);
+    // The subtraction's values as a fusion record of the subtraction type.
+    static constexpr int kSubtractionFusionType = 10;
+    static void toSubtraction(FusionParameter& out, const DsaParameter& dsa);
     // Renders the pixel image at the display scale into target (the
     // caller holds the image's lock).
     void renderPixels(ImageInfo& image, util::NamedBuffer* target) const;
@@ -1410,6 +1449,8 @@ private:
     std::string availabilityText_;
     ImageInfo* pendingRecovery_ = nullptr;
     int cacheSetting_ = 0;
+    int pressCount_ = 0;
+    bool pressThinMove_ = false;
     int stereoX_ = 0;
     int stereoY_ = 0;
     double stereoScale_ = 1;

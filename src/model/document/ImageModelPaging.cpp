@@ -3,12 +3,14 @@
 #include "model/document/ImageModel.h"
 
 #include "model/ImageInfo.h"
+#include "model/document/QXImageDoc.h"
 #include "ui/base/ModelEvents.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <set>
 
 namespace {
 
@@ -167,13 +169,39 @@ bool ImageModel::pageBy(int step)
                 return step != 0;
             }
     if (viewMode_.load() == kObliqueViewMode)
-        return false;  // the oblique plane is moved by the reconstruction
+        return stepObliqueTargets(step);
     // Past the list only by the reach of a page of tiles (the tiles before
     // the selected panel), as computePageStep allows.
     const std::int64_t target = static_cast<std::int64_t>(focus_.load()) + step;
     if (target < 0 || target > static_cast<std::int64_t>(getImageCount()) - 1 + getSelectedPanel())
         return false;
     return setFocusIndex(toStep(target), true);
+}
+
+bool ImageModel::stepObliqueTargets(int step)
+{
+    if (step == 0)
+        return false;
+    const double interval = getReconSettings().distance;
+    // A fusion child shared by several stacks moves with the first of them.
+    std::set<const ImageModel*> movedChildren;
+    if (fusionChild_ && fusionChild_->getViewMode() == kObliqueViewMode)
+        movedChildren.insert(fusionChild_);
+    const bool moved = moveObliquePlane(step, interval, false, true, false) != 0;
+    if (!document_)
+        return moved;
+    std::vector<ImageModel*> targets;
+    document_->collectTargets(targets, this, false);
+    for (ImageModel* other : targets) {
+        if (!other || other == this || other->getViewMode() != kObliqueViewMode || other->hasLinkedModels())
+            continue;
+        copyObliquePlaneTo(other, false);
+        const ImageModel* child = other->getFusionChild();
+        const bool follow =
+            child && child->getViewMode() == kObliqueViewMode && movedChildren.insert(child).second;
+        other->moveObliquePlane(step, interval, false, follow, false);
+    }
+    return moved;
 }
 
 bool ImageModel::pageByKind(int kind, int count, bool withinLoop)

@@ -8,15 +8,19 @@
 // lock, the stack's availability by an atomic and its text by a mutex.
 #include "model/document/ImageModel.h"
 
+#include "annotation/AntObject.h"
+#include "annotation/Annotation.h"
 #include "image/VMkImage.h"
 #include "image/ZoomParams.h"
 #include "model/ImageAttr.h"
 #include "model/ImageInfo.h"
 #include "model/ImageInfoLocker.h"
+#include "model/FusionParameter.h"
 #include "model/StudyInfo.h"
 #include "model/document/BGImageThread.h"
 #include "model/document/IDocumentHost.h"
 #include "model/document/QXImageDoc.h"
+#include "model/document/StackServices.h"
 #include "mpr/VoxelData.h"
 #include "server/LocalImageAccess.h"
 #include "settings/profile/ProfileData.h"
@@ -28,6 +32,7 @@
 #include "util/VMkReadException.h"
 
 #include <atomic>
+#include <cmath>
 #include <exception>
 
 namespace {
@@ -223,66 +228,108 @@ bool ImageModel::loadPixelsOfMode(ImageInfo& image, bool background, std::string
     return true;
 }
 
-bool ImageModel::loadImageLocked(ImageInfo& image, util::NamedBuffer* target, util::NamedBuffer* reconTarget,
-                                 FusionParameter* /*fusionOut*/, FusionParameter* /*dsaOut*/, bool background,
-                                 const LoadOptions& /*options*/)
+bool ImageModel::loadPlainPixels(ImageInfo& image, bool background)
 {
     const ImageModelSettings& s = settings();
-    if (image.hasPixelImage()) {
+    if (image.getImageMode() != 2 && s.dicomFirst)
+        image.setImageMode(2);
+    std::string error;
+    if (loadPixelsOfMode(image, background, error))
+        return true;
+    if (background && BGImageThread::stopRequestedHere())
+        return false;  // paused: the caller leaves the image unloaded
+    const bool dicomFirstTry = image.getImageMode() == 2;
+    setAvailabilityText(error);
+    logText(Logger::kError,
+            util::getMessage(dicomFirstTry ? msg::FailedToReadDICOMImage_2239 : msg::FailedToReadJpegImage_2240, error));
+    if (!s.retryOtherFormat)
+        return false;
+    setAvailabilityText({});
+    image.setImageMode(dicomFirstTry ? 1 : 2);
+    error.clear();
+    if (loadPixelsOfMode(image, background, error))
+        return true;
+    if (background && BGImageThread::stopRequestedHere())
+        return false;
+    setAvailabilityText(error);
+    logText(Logger::kError,
+            util::getMessage(dicomFirstTry ? msg::AlsoFailedToReadJpegImage_2241 : msg::AlsoFailedToReadDICOMImage_2242,
+                             error));
+    return false;
+}
+
+void ImageModel::assembleTiledFrames(ImageInfo& image, bool background)
+{
+    if (image.getTilingMode() == ImageInfo::kCombinedSlab)
+        return;
+    for (ImageInfo* tile : image.getTiledFrames()) {
+        if (!tile)
+            continue;
+        // A parent before its tiles, as every other locker takes them.
+        ImageInfoLocker locker(tile);
+        if (background ? !locker.lock(false) : !locker.lockWithTimeout(kForegroundLockMs))
+            continue;
+        if (tile->hasPixelImage())
+            continue;
+        if (tile->getImageMode() != image.getImageMode())
+            tile->setImageMode(image.getImageMode());
+        std::string error;
+        if (!loadPixelsOfMode(*tile, background, error) && !error.empty())
+            logText(Logger::kError, util::getMessage(image.getImageMode() == 2 ? msg::FailedToReadDICOMImage_2239
+                                                                               : msg::FailedToReadJpegImage_2240,
+                                                     error));
+    }
+}
+
+bool ImageModel::loadImageLocked(ImageInfo& image, util::NamedBuffer* target, util::NamedBuffer* reconTarget,
+                                 FusionParameter* fusionOut, FusionParameter* dsaOut, bool background,
+                                 const LoadOptions& options)
+{
+    const ImageModelSettings& s = settings();
+    // A thin-move slab needs its frames prepared even where pixels exist.
+    const bool fullLoad =
+        !image.hasPixelImage() || (pressCount_ >= 1 && pressThinMove_ && !image.getFramesPrepared());
+    if (!fullLoad) {
         if (bulkLoading_.load())
             image.getPixelImage()->invalidateRender();
-    } else if (viewMode_.load() != 0) {
-        // Reconstructed images are made by the stack's volume.
-        const Reconstructor make = reconstructor.load();
-        if (!reconTarget || !volume_ || !make) {
-            setAvailabilityText(util::getMessage(msg::NoEntityOfVoxelDataIn_2244));
-            logText(Logger::kError, getAvailabilityText());
-            return true;
-        }
-        if (!make(*volume_, image, viewMode_.load()) || !image.hasPixelImage()) {
-            // An aborted volume leaves the image for a later load.
-            if (!volume_->isAbort())
-                setAvailabilityText(util::getMessage(msg::FailedToReconstruct_2243));
-            return true;
-        }
     } else {
-        if (image.getImageMode() != 2 && s.dicomFirst)
-            image.setImageMode(2);
-        std::string error;
-        bool loaded = loadPixelsOfMode(image, background, error);
-        if (!loaded && background && BGImageThread::stopRequestedHere())
-            return true;  // paused: the image stays unloaded, nothing failed
-        if (!loaded) {
-            const bool dicomFirstTry = image.getImageMode() == 2;
-            setAvailabilityText(error);
-            logText(Logger::kError,
-                    util::getMessage(dicomFirstTry ? msg::FailedToReadDICOMImage_2239 : msg::FailedToReadJpegImage_2240,
-                                     error));
-            if (s.retryOtherFormat) {
-                setAvailabilityText({});
-                image.setImageMode(dicomFirstTry ? 1 : 2);
-                error.clear();
-                loaded = loadPixelsOfMode(image, background, error);
-                if (!loaded && background && BGImageThread::stopRequestedHere())
+        bool presentationWanted = false;
+        const unsigned kinds = loadAnnotationsBefore(image, options, presentationWanted);
+        if (viewMode_.load() != 0) {
+            // Reconstructed images are made by the stack's volume.
+            const Reconstructor make = reconstructor.load();
+            if (!reconTarget || !volume_ || !make) {
+                setAvailabilityText(util::getMessage(msg::NoEntityOfVoxelDataIn_2244));
+                logText(Logger::kError, getAvailabilityText());
+            } else if (!make(*volume_, image, viewMode_.load()) || !image.hasPixelImage()) {
+                // An aborted volume leaves the image for a later load.
+                if (!volume_->isAbort()) {
+                    setAvailabilityText(util::getMessage(msg::FailedToReconstruct_2243));
                     return true;
-                if (!loaded) {
-                    setAvailabilityText(error);
-                    logText(Logger::kError, util::getMessage(dicomFirstTry ? msg::AlsoFailedToReadJpegImage_2241
-                                                                           : msg::AlsoFailedToReadDICOMImage_2242,
-                                                             error));
                 }
             }
+        } else {
+            const bool loaded = image.hasPixelImage() || loadPlainPixels(image, background);
+            if (!loaded && background && BGImageThread::stopRequestedHere())
+                return true;  // paused: the image stays unloaded, nothing failed
+            if (loaded) {
+                assembleTiledFrames(image, background);
+                if (!image.getVolumeModel())
+                    image.setVolumeModel(this);
+            }
+            if (kinds & StackServices::kVoiSphere)
+                services().fetchVoiSphere(*this, image);
+            if (!loaded) {
+                image.setImageError(true, getAvailabilityText());
+                const ServerStatusCheck check = serverStatusCheck.load();
+                if (check && check())
+                    if (IDocumentHost* host = document_ ? document_->getHost() : nullptr)
+                        host->postToClient(QXImageDoc::kServerStatusMessage, 0, 0);
+            }
         }
-        if (loaded && !image.getVolumeModel())
-            image.setVolumeModel(this);
-        if (!loaded) {
-            image.setImageError(true, getAvailabilityText());
-            const ServerStatusCheck check = serverStatusCheck.load();
-            if (check && check())
-                if (IDocumentHost* host = document_ ? document_->getHost() : nullptr)
-                    host->postToClient(QXImageDoc::kServerStatusMessage, 0, 0);
+        loadAnnotationsAfter(image, kinds, presentationWanted);
+        if (!image.hasPixelImage())
             return true;
-        }
     }
 
     // Finishing: every image with pixels.
@@ -294,11 +341,138 @@ bool ImageModel::loadImageLocked(ImageInfo& image, util::NamedBuffer* target, ut
         pixels->enableHistogram();
     else
         pixels->disableHistogram();
+    preparePartners(image, target, reconTarget, fusionOut, dsaOut, background);
     if (!background && zoomAnchor_ && zoomAnchor_ != &image)
         image.copyZoom(zoomAnchor_);
     if (target && !bulkLoading_.load())
         renderPixels(image, target);
     return true;
+}
+
+unsigned ImageModel::loadAnnotationsBefore(ImageInfo& image, const LoadOptions& options, bool& presentationWanted)
+{
+    StackServices& store = services();
+    registerSpineLabels(image);
+    const bool userFilter = store.isAnnotationUserFilterOn();
+    presentationWanted = !userFilter && options.presentation;
+    if (userFilter && store.isAnnotationUserImage(*this, image))
+        store.fetchImageNotes(*this, image);
+    const unsigned kinds = store.getAnnotationExKinds(*this, image);
+    constexpr unsigned shutters =
+        StackServices::kRectShutter | StackServices::kCircleShutter | StackServices::kPolygonShutter;
+    if ((kinds & shutters) && viewMode_.load() == 0)
+        store.fetchShutters(*this, image);
+    return kinds;
+}
+
+void ImageModel::loadAnnotationsAfter(ImageInfo& image, unsigned kinds, bool presentationWanted)
+{
+    StackServices& store = services();
+    if (store.hasAnnotationSources(*this)) {
+        const Annotation* held = image.getAnnotation(false);
+        if (held && held->isModified())
+            return;  // edited here: the stored source does not overwrite it
+        const StudyInfo* study = image.getStudy();
+        const StackServices::AnnotationSource* source =
+            study ? store.findAnnotationSource(*this, std::string(study->studyColumn(12))) : nullptr;
+        if (source && source->ini && source->seriesUid == image.getAttr(ImageAttr::SeriesInstanceUid) &&
+            source->sopInstanceUid == image.getAttr(ImageAttr::SopInstanceUid) &&
+            source->positionNo == image.getAttr(ImageAttr::PositionNo)) {
+            if (Annotation* annotation = image.getAnnotation(true))
+                annotation->loadObject(*source->ini, "SPINE", std::string());
+            registerSpineLabels(image);
+        }
+        return;
+    }
+    if (!presentationWanted && !store.isAnnotationUserFilterOn())
+        return;
+    if (kinds & (StackServices::kSpine | StackServices::kSpine2)) {
+        store.fetchSpineAnnotations(*this, image);
+        registerSpineLabels(image);
+    } else if (const StudyInfo* study = image.getStudy(); !study || study->getSourceKind() != 1) {
+        registerSpineLabels(image);
+    }
+}
+
+void ImageModel::registerSpineLabels(ImageInfo& image)
+{
+    Annotation* annotation = image.getAnnotation(false);
+    if (!annotation)
+        return;
+    StackServices& store = services();
+    for (int i = 0; i < annotation->getCount(); ++i)
+        if (AntObject* object = annotation->getAt(i)) {
+            if (object->getTypeName() == "spine")
+                store.addSpineLabels(*this, image, *object, false);
+            else if (object->getTypeName() == "spine2")
+                store.addSpineLabels(*this, image, *object, true);
+        }
+}
+
+void ImageModel::preparePartners(ImageInfo& image, util::NamedBuffer* target, util::NamedBuffer* reconTarget,
+                                 FusionParameter* fusionOut, FusionParameter* dsaOut, bool background)
+{
+    if (!settings().fusionCache)
+        return;
+    ImageInfo* partner = nullptr;
+    FusionParameter* parameter = nullptr;
+    bool ownOnly = true;  // no out record took a partner: the stack's own parameters
+    if (fusionOut && fusionChild_ && fusionParameter_) {
+        if ((partner = getFusionImage(&image)) != nullptr) {
+            fusionOut->assign(*fusionParameter_);
+            fusionOut->alignTo(&image, partner, 0, 0);
+            parameter = fusionOut;
+            ownOnly = false;
+        }
+    }
+    if (!partner && dsaOut && dsa_) {
+        if (ImageInfo* mask = findMaskImage(&image)) {
+            ownOnly = false;
+            if (prepareImage(mask, target, reconTarget, nullptr, nullptr, background)) {
+                toSubtraction(*dsaOut, *dsa_);
+                dsaOut->alignTo(&image, mask, getMaskShiftX(&image), getMaskShiftY(&image));
+                parameter = dsaOut;
+                partner = mask;
+            } else {
+                logText(Logger::kError, util::getMessage(msg::ImageModelLoadImageFailedToLoadMask_2245));
+                return;  // shown without subtraction
+            }
+        }
+    }
+    // Otherwise the stack's own values, in a record of this load: the
+    // loader threads prepare images side by side.
+    FusionParameter own;
+    if (ownOnly) {
+        if (fusionChild_ && fusionParameter_) {
+            if ((partner = getFusionImage(&image)) != nullptr) {
+                own.assign(*fusionParameter_);
+                own.alignTo(&image, partner, 0, 0);
+                parameter = &own;
+            }
+        } else if (dsa_) {
+            // The mask is not loaded here.
+            if ((partner = findMaskImage(&image)) != nullptr) {
+                toSubtraction(own, *dsa_);
+                own.alignTo(&image, partner, getMaskShiftX(&image), getMaskShiftY(&image));
+                parameter = &own;
+            }
+        }
+    }
+    if (!parameter || !partner || partner == &image || image.hasRenderCache())
+        return;
+    ImageInfoLocker locker(partner);
+    if (background ? !locker.lock(false) : !locker.lockWithTimeout(kForegroundLockMs))
+        return;  // its holder is filling it; the fused result comes with the next drawing
+    if (partner->hasPixelImage() && image.renderForFusion(*parameter, true))
+        partner->drawFused(image, *parameter, false);
+}
+
+void ImageModel::toSubtraction(FusionParameter& out, const DsaParameter& dsa)
+{
+    out.fusionType = kSubtractionFusionType;
+    out.rate = static_cast<int>(std::lround(dsa.rate));
+    out.brightness = static_cast<int>(std::lround(dsa.intercept));
+    out.blendFlag = dsa.inverted;
 }
 
 void ImageModel::renderPixels(ImageInfo& image, util::NamedBuffer* target) const

@@ -10,6 +10,7 @@
 #include "mpr/VoxelData.h"
 #include "settings/MovieSettings.h"
 #include "ui/base/ModelEvents.h"
+#include "util/dPain.h"
 
 #include <algorithm>
 
@@ -81,7 +82,15 @@ void ImageModel::followFocusWithObliquePlane(bool notifyDocument)
         const double delta = offset - obliqueSlicePosition_;
         obliqueSlicePosition_ = offset;
         const dPoint axis = obliqueKind_ == 2 ? dPoint(1, 0, 0) : obliqueKind_ == 3 ? dPoint(0, 1, 0) : dPoint(0, 0, 1);
+        // The origin moves along the axis, and then back within the plane
+        // by its plane coordinates before the move: a tilted plane moves
+        // only along its normal, and its images keep their place on screen.
+        const dPain before = obliquePlane_;
         obliquePlane_.subtractFromOrigin(dPoint(-axis.x * delta, -axis.y * delta, -axis.z * delta));
+        double s = 0, t = 0;
+        before.toPlaneCoords(obliquePlane_.origin, s, t);
+        obliquePlane_.subtractFromOrigin(dPoint(s * before.u.x + t * before.v.x, s * before.u.y + t * before.v.y,
+                                                s * before.u.z + t * before.v.z));
     }
     if (notifyDocument && fusionChild_)
         services().noteObliqueMove(*this);

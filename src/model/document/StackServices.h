@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+class AntObject;
 class CTagDic;
+class IniFile;
 class ImageInfo;
 class ImageModel;
 class Logger;
@@ -64,4 +66,50 @@ public:
     // list of such values (an entry "*" matches every value), true
     // otherwise and for an empty list.
     virtual bool isStudyValueUnlisted(const std::string& /*value*/) { return true; }
+
+    // The stored annotations of an image while it is loaded. These run on
+    // the user-interface thread and on the loader threads alike, with the
+    // image's lock held.
+    //
+    // The special annotation types the document holds stored records of
+    // for the image, bit i for the i-th of "voi_sphere", "spine",
+    // "rect_shutter", "circle_shutter", "polygon_shutter", "spine2".
+    enum AnnotationKind : unsigned {
+        kVoiSphere = 1u << 0,
+        kSpine = 1u << 1,
+        kRectShutter = 1u << 2,
+        kCircleShutter = 1u << 3,
+        kPolygonShutter = 1u << 4,
+        kSpine2 = 1u << 5,
+    };
+    virtual unsigned getAnnotationExKinds(ImageModel& /*stack*/, const ImageInfo& /*image*/) { return 0; }
+    // The application's annotation-user filter option.
+    virtual bool isAnnotationUserFilterOn() { return false; }
+    // Whether the document's annotation-user table marks the image.
+    virtual bool isAnnotationUserImage(ImageModel& /*stack*/, const ImageInfo& /*image*/) { return false; }
+    // Requests to the annotation store; each adds what it finds to the
+    // image's annotations.
+    virtual void fetchImageNotes(ImageModel& /*stack*/, ImageInfo& /*image*/) {}
+    virtual void fetchShutters(ImageModel& /*stack*/, ImageInfo& /*image*/) {}
+    virtual void fetchVoiSphere(ImageModel& /*stack*/, ImageInfo& /*image*/) {}
+    virtual void fetchSpineAnnotations(ImageModel& /*stack*/, ImageInfo& /*image*/) {}
+    // The document's stored annotation sources: one per study (by its
+    // key), naming the image it was written for and the ini that holds it.
+    struct AnnotationSource {
+        std::string seriesUid;
+        std::string sopInstanceUid;
+        std::string positionNo;
+        const IniFile* ini = nullptr;
+    };
+    virtual bool hasAnnotationSources(ImageModel& /*stack*/) { return false; }
+    virtual const AnnotationSource* findAnnotationSource(ImageModel& /*stack*/, const std::string& /*studyKey*/)
+    {
+        return nullptr;
+    }
+    // A spine annotation of the image becomes one of the document's spine
+    // label sets (secondStyle for "spine2").
+    virtual void addSpineLabels(ImageModel& /*stack*/, ImageInfo& /*image*/, AntObject& /*labels*/,
+                                bool /*secondStyle*/)
+    {
+    }
 };

@@ -40,6 +40,8 @@ inline constexpr std::int32_t GeometryChanged = 135;
 inline constexpr std::int32_t WindowChanged = 136;
 // The colour LUT of images changed.
 inline constexpr std::int32_t ColorLutChanged = 137;
+// The reconstruction or the oblique plane of a stack changed.
+inline constexpr std::int32_t ReconstructionChanged = 148;
 // The selection rectangle of a stack changed.
 inline constexpr std::int32_t SelectionChanged = 146;
 // The gradation bar range of a stack changed.
