@@ -33,19 +33,8 @@ public:
     // volume knows its slices).
     virtual double getSliceOffset(const ImageInfo* /*image*/) const { return 0; }
     int getPlaneHeight() const { return height_; }
-    // The number of voxels along each axis (0 while unknown) and the edge
-    // of one voxel in millimetres.
-    virtual int getSizeX() const { return 0; }
-    virtual int getSizeY() const { return 0; }
-    virtual int getSizeZ() const { return 0; }
+    // The edge of one voxel in millimetres.
     virtual double getVoxelSpacing() const { return 1.0; }
-    // The range of plane coordinates the volume covers on the plane; false
-    // when the plane does not meet it.
-    virtual bool getPlaneBounds(const dPain& /*plane*/, double& /*u0*/, double& /*v0*/, double& /*u1*/,
-                                double& /*v1*/) const
-    {
-        return false;
-    }
 
     // The number of voxels along each axis (0 until the volume is built).
     virtual double getSizeX() const { return 0; }

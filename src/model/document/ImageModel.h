@@ -376,9 +376,6 @@ public:
     int stepObliquePlane(int steps);
     // other's plane takes this plane's axes about other's own centre.
     void copyObliquePlaneTo(ImageModel* other, bool notify);
-    // The plane's origin to the plane point at the first corner of the
-    // volume's extent on it; false without a volume.
-    bool centreObliquePlane();
     // The oblique centre in volume coordinates.
     void setObliqueCentre(const dPoint& centre) { obliqueCentre_ = centre; }
     const dPoint& getObliqueCentre() const { return obliqueCentre_; }

@@ -38,16 +38,6 @@ void passThrough(dPain& plane, const dPoint& point)
 
 } // namespace
 
-bool ImageModel::centreObliquePlane()
-{
-    if (!volume_)
-        return false;
-    double u0 = 0, v0 = 0, u1 = 0, v1 = 0;
-    if (volume_->getPlaneBounds(obliquePlane_, u0, v0, u1, v1))
-        obliquePlane_.setOrigin(obliquePlane_.pointAt(u0, v0));
-    return true;
-}
-
 int ImageModel::moveObliquePlane(int steps, double distance, bool redrawAll, bool followFusion, bool noClamp)
 {
     ImageInfo* focus = getFocusImage();
@@ -60,7 +50,9 @@ int ImageModel::moveObliquePlane(int steps, double distance, bool redrawAll, boo
         dPoint centre(obliqueCentre_.x + t * n.x, obliqueCentre_.y + t * n.y, obliqueCentre_.z + t * n.z);
         if (!noClamp) {
             // A size of 0 is not known yet: that axis is not limited.
-            const auto limit = [](double value, int size) { return size > 0 ? std::clamp(value, 0.0, 1.0 * size) : value; };
+            const auto limit = [](double value, double size) {
+                return size > 0 ? std::clamp(value, 0.0, size) : value;
+            };
             centre = dPoint(limit(centre.x, volume_->getSizeX()), limit(centre.y, volume_->getSizeY()),
                             limit(centre.z, volume_->getSizeZ()));
         }

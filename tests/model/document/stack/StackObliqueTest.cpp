@@ -144,9 +144,9 @@ namespace {
 // A 64 x 64 x 40 volume of 0.5 mm voxels.
 class BoxVolume : public SteppedVolume {
 public:
-    int getSizeX() const override { return 64; }
-    int getSizeY() const override { return 64; }
-    int getSizeZ() const override { return 40; }
+    double getSizeX() const override { return 64; }
+    double getSizeY() const override { return 64; }
+    double getSizeZ() const override { return 40; }
     double getVoxelSpacing() const override { return 0.5; }
 };
 
