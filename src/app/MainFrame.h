@@ -366,6 +366,7 @@ private:
     void setUpCommands();
     // The step-paging commands (MainFramePaging.cpp).
     void setUpPagingCommands();
+    void setUpExternalProgramCommands();
     void showPopup(QPointer<HistoryListWnd>& popup, QWidget* pane, int kind, bool extend);
 
     // Collaborators (not owned).
