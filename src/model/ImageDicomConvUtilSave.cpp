@@ -30,7 +30,9 @@
 #include "util/TextSearch.h"
 #include "util/TextUtil.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <ctime>
 #include <mutex>
 
@@ -291,15 +293,21 @@ void writeShutter(SFDicomFile& target, const ImageShutter& shutter)
     }
 }
 
-// Image Position and Orientation of the displayed grid of a stand-in
-// study's image, and the patient orientation of its displayed directions.
-void writeDisplayedGeometry(SFDicomFile& target, ImageInfo& image)
+// The first pixel's position and the row and column directions of the
+// displayed (turned, flipped, cropped) grid of the image; false without
+// position and orientation.
+bool displayedGeometry(ImageInfo& image, dPoint& position, dPoint& newRow, dPoint& newColumn)
 {
-    const VMkImage* pixels = image.getPixelImage();
     if (!image.hasImagePosition() || !image.hasImageOrientation())
-        return;
-    const int columns = pixels ? pixels->getWidth() : image.getWidth();
-    const int rows = pixels ? pixels->getHeight() : image.getHeight();
+        return false;
+    const VMkImage* pixels = image.getPixelImage();
+    int columns = pixels ? pixels->getWidth() : image.getWidth();
+    int rows = pixels ? pixels->getHeight() : image.getHeight();
+    // A record without pixels (a frame's copy) has the size of its object.
+    if ((columns <= 0 || rows <= 0) && image.getDicomFile()) {
+        columns = image.getDicomFile()->getInt(tag::Columns);
+        rows = image.getDicomFile()->getInt(tag::Rows);
+    }
     const double sx = image.getPixelSpacingX(false), sy = image.getPixelSpacingY(false);
     dPoint origin = image.getImagePosition(false);
     const dPoint row = image.getRowDirection(), column = image.getColumnDirection();
@@ -319,22 +327,66 @@ void writeDisplayedGeometry(SFDicomFile& target, ImageInfo& image)
         }
     }
     const ImagePlaneTransform plane(origin, row, column, sx, sy);
-    dPoint position = origin, newRow = row, newColumn = column;
+    position = origin, newRow = row, newColumn = column;
     ImageDicomConvUtil::transformGeometry(cropColumns, cropRows, image.getRotation(), image.isFlipped(), plane,
                                           position, newRow, newColumn);
-    const bool changed = image.getRotation() != 0 || image.isFlipped() || state.cropEnabled;
-    if (changed) {
+    return true;
+}
+
+void updatePatientOrientation(SFElementSet& set, const ImageInfo& image, const dPoint& row, const dPoint& column)
+{
+    const ImageParam* param = image.getImageParam();
+    if (param && param->hasPatientOrientation)
+        set.updateString(tag::PatientOrientation, "CS",
+                         ImageParam::toPatientOrientation(ImageParam::rowDirectionCode(row.x, row.y, row.z),
+                                                          ImageParam::columnDirectionCode(column.x, column.y, column.z)));
+}
+
+// Image Position and Orientation of the displayed grid of a stand-in
+// study's image, and the patient orientation of its displayed directions.
+void writeDisplayedGeometry(SFDicomFile& target, ImageInfo& image)
+{
+    dPoint position, row, column;
+    if (!displayedGeometry(image, position, row, column))
+        return;
+    if (image.getRotation() != 0 || image.isFlipped() || image.exportState().cropEnabled) {
         target.remove(0x0020, 0x0030);
         target.remove(0x0020, 0x0035);
         target.setString(tag::ImagePositionPatient, "DS", formatPoint(position));
-        target.setString(tag::ImageOrientationPatient, "DS", formatPoint(newRow) + "\\" + formatPoint(newColumn));
+        target.setString(tag::ImageOrientationPatient, "DS", formatPoint(row) + "\\" + formatPoint(column));
     }
-    const ImageParam* param = image.getImageParam();
-    if (param && param->hasPatientOrientation)
-        target.updateString(tag::PatientOrientation, "CS",
-                            ImageParam::toPatientOrientation(ImageParam::rowDirectionCode(newRow.x, newRow.y, newRow.z),
-                                                             ImageParam::columnDirectionCode(newColumn.x, newColumn.y,
-                                                                                             newColumn.z)));
+    updatePatientOrientation(target, image, row, column);
+}
+
+// The same per frame of a breast tomosynthesis object: frame i takes the
+// geometry of image i of the study's first series; a frame without an image
+// there fails the conversion.
+bool writeTomosynthesisGeometry(SFDicomFile& target, ImageInfo& image)
+{
+    StudyInfo* study = image.getStudy();
+    SeriesInfo* first = study ? study->getSeries(0) : nullptr;
+    const int frames = image.getFrameCount();
+    if (!first || first->getImageCount() < frames)
+        return false;
+    for (int i = 0; i < frames; ++i) {
+        const ImageInfo* source = first->getImage(i);
+        if (!source)
+            return false;
+        std::unique_ptr<ImageInfo> copy(source->cloneWithState(true));
+        copy->setRotation(image.getRotation(), image.isFlipped());
+        copy->exportState() = image.exportState();
+        dPoint position, row, column;
+        if (!displayedGeometry(*copy, position, row, column))
+            continue;
+        if (SFElementSet* item = target.getPerFrameItem(i, tag::PlanePositionSequence))
+            item->setString(tag::ImagePositionPatient, "DS", formatPoint(position));
+        if (i == 0) {
+            if (SFElementSet* shared = target.getSharedItem(tag::PlaneOrientationSequence))
+                shared->setString(tag::ImageOrientationPatient, "DS", formatPoint(row) + "\\" + formatPoint(column));
+            updatePatientOrientation(target, *copy, row, column);
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -561,10 +613,12 @@ bool ImageDicomConvUtil::save(Logger* logger, SFDicomFile& target, int byteOrder
 
         // 19. Geometry.
         if (sourceKind == StudyInfo::kSourceStandIn) {
-            if (util::isMammographyImage(image) && !util::isTomosynthesisImage(image))
+            if (!util::isTomosynthesisImage(image)) {
                 writeDisplayedGeometry(target, image);
-            else if (!util::isTomosynthesisImage(image))
-                writeDisplayedGeometry(target, image);
+            } else if (!writeTomosynthesisGeometry(target, image)) {
+                log(logger, Logger::kError, 24, "A frame of the tomosynthesis object has no image in its series.");
+                return false;
+            }
         } else {
             if (!own || asSecondaryCapture) {
                 if (image.hasImagePosition()) {

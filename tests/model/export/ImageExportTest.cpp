@@ -75,7 +75,7 @@ protected:
     static std::string script(const char* name) { return std::string(testSourceDir()) + "/tests/model/export/" + name; }
     static fs::path fixture(const std::string& name) { return *folder / (name + ".dcm"); }
 
-    Source open(const std::string& name, int sourceKind)
+    Source open(const std::string& name, int sourceKind, bool keepFramesTogether = true)
     {
         Source s;
         s.file = SFDicomFile::create(&dictionary);
@@ -86,7 +86,7 @@ protected:
         s.study->addChild(s.series);
         ImageDicomConvUtil::readSeriesRecord(*s.file, *s.series);
         s.image = new ImageInfo(s.study.get(), false, false);
-        ImageDicomConvUtil::readImageRecord(*s.file, s.series, *s.image, true);
+        ImageDicomConvUtil::readImageRecord(*s.file, s.series, *s.image, keepFramesTogether);
         EXPECT_TRUE(s.image->createPixelImage(nullptr, nullptr, 0)) << name << ": " << s.image->getImageErrorText();
         // Edits made in the program.
         s.study->setValueString(4, "");
@@ -225,6 +225,24 @@ TEST_F(ImageExport, DisplayedGeometryKeepsThePatientPositionOfEveryPixel)
             EXPECT_EQ(read->getInt(tag::Columns), 3);
         }
     }
+}
+
+TEST_F(ImageExport, TomosynthesisFramesTakeTheGeometryOfTheirImages)
+{
+    {
+        // The series holds one record for three frames: no image for frames
+        // 1 and 2, and the conversion fails instead of reading past it.
+        Source s = open("bto", StudyInfo::kSourceStandIn, true);
+        s.image->setRotation(180, false);
+        SFDicomFile::Ptr out = SFDicomFile::create(&dictionary);
+        EXPECT_FALSE(ImageDicomConvUtil::save(nullptr, *out, 1, *s.image, false, false, nullptr, false, false, "", 0));
+    }
+    Source s = open("bto", StudyInfo::kSourceStandIn, false);
+    ASSERT_EQ(s.series->getImageCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        s.series->getImage(i)->setRotation(180, false);
+    const fs::path out = exportOf(*s.image, "bto_turned");
+    EXPECT_EQ(check("tomosynthesis " + out.string() + " " + fixture("bto").string()), 0);
 }
 
 TEST_F(ImageExport, TransformGeometryAgreesWithThePixelCopy)

@@ -100,6 +100,25 @@ def check_positions(out, ref):
             fail("mark %d at %s in the export, %s in the source" % (value, xa, xb))
 
 
+def check_tomosynthesis(out, ref):
+    # Turned by 180 degrees: each frame starts at its stored last pixel and
+    # both directions are reversed.
+    a, b = pydicom.dcmread(out), pydicom.dcmread(ref)
+    shared = b.SharedFunctionalGroupsSequence[0]
+    o = [float(v) for v in shared.PlaneOrientationSequence[0].ImageOrientationPatient]
+    r, c = np.array(o[:3]), np.array(o[3:])
+    row_spacing, column_spacing = (float(v) for v in shared.PixelMeasuresSequence[0].PixelSpacing)
+    got = [float(v) for v in a.SharedFunctionalGroupsSequence[0].PlaneOrientationSequence[0].ImageOrientationPatient]
+    if not np.allclose(got, list(-r) + list(-c)):
+        fail("orientation %s" % got)
+    for i in range(int(b.NumberOfFrames)):
+        p = np.array([float(v) for v in b.PerFrameFunctionalGroupsSequence[i].PlanePositionSequence[0].ImagePositionPatient])
+        want = p + (int(b.Columns) - 1) * column_spacing * r + (int(b.Rows) - 1) * row_spacing * c
+        have = [float(v) for v in a.PerFrameFunctionalGroupsSequence[i].PlanePositionSequence[0].ImagePositionPatient]
+        if not np.allclose(have, want, atol=1e-3):
+            fail("frame %d at %s, want %s" % (i, have, want))
+
+
 mode = sys.argv[1]
 if mode == "pixels":
     check_pixels(sys.argv[2], sys.argv[3], sys.argv[4] if len(sys.argv) > 4 else None)
@@ -109,6 +128,8 @@ elif mode == "dciodvfy":
     check_dciodvfy(sys.argv[2], sys.argv[3])
 elif mode == "positions":
     check_positions(sys.argv[2], sys.argv[3])
+elif mode == "tomosynthesis":
+    check_tomosynthesis(sys.argv[2], sys.argv[3])
 elif mode == "count":
     # The number of marked pixels left in the export.
     print(int(np.isin(pydicom.dcmread(sys.argv[2]).pixel_array, [1000, 2000, 3000]).sum()))

@@ -128,3 +128,35 @@ run("dcmcjpeg", "+e1", os.path.join(out, "ct16s.dcm"), os.path.join(out, "ct16s_
 run("dcmcjpls", os.path.join(out, "mr12.dcm"), os.path.join(out, "mr12_jpls.dcm"))
 run("dcmcrle", os.path.join(out, "ct16s.dcm"), os.path.join(out, "ct16s_rle.dcm"))
 run("dcmcjpeg", os.path.join(out, "mono8.dcm"), os.path.join(out, "mono8_jpeg.dcm"))
+
+# A breast tomosynthesis object of three frames, each with its own plane
+# position; shared orientation and spacing.
+ds = base("bto", "1.2.840.10008.5.1.4.1.1.13.1.3", "MG")
+for key in ("ImagePositionPatient", "ImageOrientationPatient", "PixelSpacing", "SliceThickness"):
+    delattr(ds, key)
+ds.Rows, ds.Columns = 32, 40
+ds.SamplesPerPixel = 1
+ds.PhotometricInterpretation = "MONOCHROME2"
+ds.BitsAllocated = ds.BitsStored = 8
+ds.HighBit = 7
+ds.PixelRepresentation = 0
+ds.NumberOfFrames = 3
+shared = Dataset()
+orientation = Dataset()
+orientation.ImageOrientationPatient = ["0", "1", "0", "0", "0", "-1"]
+shared.PlaneOrientationSequence = Sequence([orientation])
+measures = Dataset()
+measures.PixelSpacing = ["0.2", "0.1"]
+measures.SliceThickness = "1"
+shared.PixelMeasuresSequence = Sequence([measures])
+ds.SharedFunctionalGroupsSequence = Sequence([shared])
+frames = []
+for i in range(3):
+    item = Dataset()
+    position = Dataset()
+    position.ImagePositionPatient = ["%d" % i, "-5", "7"]
+    item.PlanePositionSequence = Sequence([position])
+    frames.append(item)
+ds.PerFrameFunctionalGroupsSequence = Sequence(frames)
+ds.PixelData = (np.arange(3 * 32 * 40) % 251).astype(np.uint8).tobytes()
+ds.save_as(os.path.join(out, "bto.dcm"), write_like_original=False)
