@@ -380,6 +380,7 @@ private:
     void setUpToolWindowCommands();
     QDialog* toolWindow(int kind);
     std::array<QDialog*, 3> toolWindows_{};
+    void setUpExternalProgramCommands();
     void showPopup(QPointer<HistoryListWnd>& popup, QWidget* pane, int kind, bool extend);
 
     // Collaborators (not owned).

@@ -59,6 +59,7 @@ void MainFrame::setUpCommands()
     commandUpdateTimer_->start();
     setUpPagingCommands();
     setUpToolWindowCommands();
+    setUpExternalProgramCommands();
 }
 
 void MainFrame::loadUserMenu()

@@ -168,6 +168,7 @@ void ImageInfo::copyFrom(const ImageInfo& source, bool attributesOnly)
     if (!attributesOnly) {
         rotation = source.rotation;
         flipped = source.flipped;
+        exportState_ = source.exportState_;
         displayValue1 = source.displayValue1;
         displayValue2 = source.displayValue2;
         centreMode = source.centreMode;

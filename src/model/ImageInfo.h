@@ -37,6 +37,7 @@
 class Annotation;
 class AntObject;
 class IniFile;
+class ImageDataService;
 class Logger;
 class QlvOutline;
 struct AntParam;
@@ -1167,6 +1168,42 @@ public:
     }
     double getDisplayOffsetRow() const { return displayOffsetRow; }
     double getDisplayOffsetColumn() const { return displayOffsetColumn; }
+
+    // Export (ImageInfoExport.cpp) -------------------------------------------
+
+    // How the record's pixels are exported: a crop of the displayed image
+    // (left, top, right, bottom in displayed coordinates) with its switch,
+    // re-encoding forced whatever the source syntax, the frame mode handed
+    // to frame records and the record's current frame.
+    struct ExportState {
+        bool cropEnabled = false;
+        RECT crop{};
+        bool forceReencode = false;
+        int frameMode = 0;
+        int currentFrame = 0;
+        bool writesPatientComments = true;
+        bool keepsSeriesNumber = false;
+        bool needsFrameRetrieval = false;
+    };
+    ExportState& exportState() { return exportState_; }
+    const ExportState& exportState() const { return exportState_; }
+    // The record's row of a media index under the study's key; false, with
+    // nothing written, for a record without study.
+    bool writeIndexRow(IniFile& index, const std::string& fileName) const;
+    // The record re-encoded for export into output through the conversion
+    // utility (transferOption as its byte order, secondOption non-zero to
+    // write MONOCHROME1 as MONOCHROME2, outputOption bit 1 for the display
+    // shutter, expandFrames as its frame flag). A failure leaves its reason
+    // in errorText.
+    bool exportDicom(ImageDataService* service, SFDicomFile& output, int transferOption, int secondOption,
+                     bool retry, bool keepSeriesNumber, int outputOption, bool expandFrames, std::string& errorText);
+    // Appends a copy of every record to this record's series (found by
+    // series UID and series number key); false when there is none or it
+    // holds no image.
+    bool addFramesToSeries(const ImageInfoList& records);
+
+private:
+    ExportState exportState_;
 
 private:
     std::string requiredInstanceUid;

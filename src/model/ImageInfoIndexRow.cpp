@@ -32,6 +32,11 @@ static_assert(std::size(kRowColumns) == 40);
 
 constexpr std::size_t kMinRowFields = 33;
 
+std::string escapeRowField(const std::string& text)
+{
+    return util::replacedAll(util::replacedAll(text, "\n", "^n^"), ",", "^c^");
+}
+
 std::string unescapeRowField(const std::string& text)
 {
     return util::replacedAll(util::replacedAll(text, "^n^", "\n"), "^c^", ",");
@@ -78,7 +83,7 @@ bool ImageInfo::readFromIniRow(const std::string& row, const std::string& sopIns
                 logger->write(Logger::kDebug, "ImageInfo::readFromIni frame count \"" + field.substr(0, 32) +
                                                   "\" of " + sopInstanceUid + " read as 1");
         } else if (column == kFileName) {
-            fileBaseName = field;
+            fileBaseName = unescapeRowField(field);
         } else {
             setAttrString(column, unescapeRowField(field));
         }
@@ -88,4 +93,28 @@ bool ImageInfo::readFromIniRow(const std::string& row, const std::string& sopIns
         fileBaseName = sopInstanceUid;
     completeAttributes();
     return true;
+}
+
+bool ImageInfo::writeIndexRow(IniFile& index, const std::string& fileName) const
+{
+    const StudyInfo* study = getStudy();
+    if (!study)
+        return false;
+    std::string row;
+    for (std::size_t i = 0; i < std::size(kRowColumns); ++i) {
+        if (i)
+            row += ',';
+        const int column = kRowColumns[i];
+        if (column == kFrameCount) {
+            if (frameCount_ > 1)
+                row += std::to_string(frameCount_);
+        } else if (column == kFileName) {
+            // Escaped like the texts, so a comma in a name keeps the fields
+            // in place.
+            row += escapeRowField(fileName.empty() ? fileBaseName : fileName);
+        } else if (column != kIgnored) {
+            row += escapeRowField(getAttr(column));
+        }
+    }
+    return index.setValue(study->getValue(0, 0), getAttr(ImageAttr::SopInstanceUid), row);
 }

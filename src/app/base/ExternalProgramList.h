@@ -12,13 +12,18 @@
 #include <QIcon>
 
 #include <array>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
+class ExternalLaunchSource;
 class IniFile;
+class ImageInfo;
 class QMenu;
+class StudyInfo;
 class QWidget;
 
 class ExternalProgramList {
@@ -37,7 +42,8 @@ public:
     static constexpr int kListIconSize = 20;
 
     ExternalProgramList() = default;
-    virtual ~ExternalProgramList() = default;
+    // Removes the launch folders this process made.
+    virtual ~ExternalProgramList();
     ExternalProgramList(const ExternalProgramList&) = delete;
     ExternalProgramList& operator=(const ExternalProgramList&) = delete;
 
@@ -69,8 +75,27 @@ public:
     // is posted to the owner as a command event and returned (0 for none).
     int trackPopupMenu(QWidget* owner) const;
 
-    // The number for the next temporary export name: 1 to 20, cyclically.
+    // The number for the next temporary export name: 1 to 20, cyclically
+    // (each launch writes into a folder of its own).
     int nextTempNumber();
+
+    // Launches (ExternalProgramListLaunch.cpp) ---------------------------------
+
+    // The program at the index for the document's focus image; false outside
+    // the list or when it did not start.
+    bool launchAt(int index, ExternalLaunchSource& source);
+    // The program for one image of an analysis window; writer draws its
+    // bitmap (path, own size).
+    bool launchForImage(int index, ImageInfo& image,
+                        const std::function<bool(const std::filesystem::path&, bool)>& writer,
+                        ExternalLaunchSource& source);
+    bool launchClearTool(StudyInfo* study, ExternalLaunchSource& source);
+    bool launchWakeUpTool(StudyInfo* study, ExternalLaunchSource& source);
+    // A root under which a launch made its folder (removed with the list).
+    void noteLaunchRoot(const std::filesystem::path& root);
+    // Removes the launch folders of ended processes under the work folder's
+    // Temp (called at start-up).
+    static void removeStaleLaunchFolders(const std::filesystem::path& root);
 
     bool isWakeUpToolEnabled() const { return wakeUpToolEnabled_; }
     const std::string& wakeUpToolCommand() const { return wakeUpToolCommand_; }
@@ -81,6 +106,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<ExternalProgram>> programs_;
+    std::vector<std::filesystem::path> launchRoots_;
     int tempNumber_ = 0;
     bool wakeUpToolEnabled_ = false;
     std::string wakeUpToolCommand_;

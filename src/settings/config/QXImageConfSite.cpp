@@ -385,6 +385,9 @@ void QXImageConf::loadSiteOptions(SettingsIo& io)
         externalPrograms = std::make_unique<ExternalProgramList>();
     if (const IniFile* startup = io.ini(kStartupIni))
         externalPrograms->load(*startup, true, 20);
+    // Launch folders left by viewers that ended without their clean-up.
+    if (!tempFolder.empty())
+        ExternalProgramList::removeStaleLaunchFolders(tempFolder);
     loadOwnedTable(ConfTableId::zadirurOvizo);
     siteTail().load(*this, io);
     loadColorMaps();
