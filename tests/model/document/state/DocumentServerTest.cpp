@@ -154,12 +154,13 @@ TEST_F(DocumentServerTest, PatientAnnotationRowsOfEveryServerOnce)
     auto* patient = new PatientInfo();
     int studies = 0;
     auto addStudy = [patient, &studies](VMkRequester* requester, bool thin) {
-        auto* study = new StudyInfo(requester ? 1 : 0);
-        study->setValueString(12, "1.2.9." + std::to_string(++studies));
+        // The patient keeps a copy.
+        StudyInfo study(requester ? 1 : 0);
+        study.setValueString(12, "1.2.9." + std::to_string(++studies));
         if (requester)
-            study->setServerSource(requester);
-        study->setThinSlice(thin);
-        patient->addStudy(study, false);
+            study.setServerSource(requester);
+        study.setThinSlice(thin);
+        patient->addStudy(&study, false);
     };
     addStudy(main.get(), false);
     addStudy(main.get(), true);
