@@ -81,6 +81,9 @@ public:
     virtual bool isCommandOptionOn(CommandOption) { return false; }
     // True in the standalone flavours (no application server).
     virtual bool isStandaloneFlavour() { return false; }
+    // Whether the application's server status tells that the client program
+    // must hear of a failed server request (message 1063).
+    virtual bool readServerStatus() { return false; }
     // The text of a command in the program's string table ("prompt\ntool
     // tip"); empty when there is none.
     virtual std::string getCommandText(int) { return {}; }

@@ -1,25 +1,12 @@
 #pragma once
 
 // What the tag viewer asks of the program around it, kept to what it reads:
-// the document it follows (the subject of its notifications and the focus
-// image of the active stack), the main frame's series views, and the image
-// records behind both. The document, the main frame and the image records
-// implement these when they exist; until then tests do.
+// the document it follows (dicom/TagViewDocument.h), the main frame's series
+// views, and the image records behind both. The main frame implements the
+// frame side; until then tests do.
 
+#include "dicom/TagViewDocument.h"
 #include "dicom/TagViewImage.h"
-
-#include <cstdint>
-
-class Subject;
-
-class TagViewDocument {
-public:
-    virtual ~TagViewDocument() = default;
-    virtual Subject& getSubject() = 0;
-    // The focus image of the active image model, its index there and the
-    // model's image count; null without an active model or without images.
-    virtual TagViewImage* getFocusImage(int& index, int& count) = 0;
-};
 
 class TagViewFrame {
 public:

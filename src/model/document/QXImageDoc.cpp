@@ -13,9 +13,9 @@
 #include "model/SeriesInfo.h"
 #include "model/StudyInfo.h"
 #include "model/StudyInfoList.h"
+#include "model/document/DocumentTagViewImage.h"
 #include "model/document/IDocumentHost.h"
 #include "model/document/ImageModel.h"
-#include "model/document/LandmarkQuery.h"
 #include "model/document/OperationQue.h"
 #include "image/draw/PositionerAnglesDrawer.h"
 #include "model/document/ROISizeObjectStationeryFactory.h"
@@ -25,6 +25,10 @@
 #include "model/studylist/PatientHistoryList.h"
 #include "model/studylist/ReadingHistoryList.h"
 #include "model/studylist/StudyPool.h"
+#include "server/AnnotationRecords.h"
+#include "server/ServerDB.h"
+#include "server/ServerDBAnnotations.h"
+#include "util/AppContext.h"
 
 QXImageDoc::QXImageDoc()
 {
@@ -79,6 +83,7 @@ QXImageDoc::~QXImageDoc()
     delete anglesDrawer;
     namedObjects.clear();
     delete addStorage;
+    clearPatientAnnotationInfo();
     for (LandmarkInfo* record : landmarkRecords)
         delete record;
     landmarkRecords.clear();
@@ -295,15 +300,16 @@ void QXImageDoc::clearNamedObjects()
     namedObjects.clear();
 }
 
-bool QXImageDoc::loadLandmarkData(LandmarkQuery* server, std::vector<LandmarkInfo*>& list, const std::string& examId,
+bool QXImageDoc::loadLandmarkData(VMkRequester* server, std::vector<LandmarkInfo*>& list, const std::string& examId,
                                   const std::string& seriesUid, const std::string& modality)
 {
     std::lock_guard lock(sync);
     int result = 0;
     const bool landmarkModality = isLandmarkModality(modality);
     if (server && landmarkModality) {
-        result = server->selectLandmarkData(list, examId, seriesUid, modality);
-        if (result == -1 && server->readServerStatus() && host_)
+        result = ServerDB::selectLandmarkData(server, list, examId, seriesUid, modality);
+        IAppContext* context = util::appContext();
+        if (result == -1 && context && context->readServerStatus() && host_)
             host_->postToClient(kServerStatusMessage, 0, 0);
     }
     if (landmarkModality)
@@ -311,4 +317,29 @@ bool QXImageDoc::loadLandmarkData(LandmarkQuery* server, std::vector<LandmarkInf
             if (record && record->seriesInstanceUid == seriesUid && record->modality == modality)
                 return true;
     return result == 1;
+}
+
+TagViewImage* QXImageDoc::getFocusImage(int& index, int& count)
+{
+    const ImageModel* model = activeModel.load();
+    if (!model || !model->getFocusImage())
+        return nullptr;
+    index = model->getFocusIndex(true);
+    count = model->getImageCount();
+    if (!tagViewImage_)
+        tagViewImage_ = std::make_unique<DocumentTagViewImage>(*this);
+    return tagViewImage_.get();
+}
+
+void QXImageDoc::clearPatientAnnotationInfo()
+{
+    for (AnnotationExData* record : patientAnnotationInfo)
+        delete record;
+    patientAnnotationInfo.clear();
+}
+
+void QXImageDoc::reloadPatientAnnotationInfo(PatientInfo* patient)
+{
+    clearPatientAnnotationInfo();
+    ServerDB::selectPatientAnnotationExInfo(patient ? patient : currentPatient, patientAnnotationInfo);
 }

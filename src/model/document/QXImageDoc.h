@@ -17,6 +17,7 @@
 // installation of patients and studies, the model vectors and the start
 // and stop of the threads.
 
+#include "dicom/TagViewDocument.h"
 #include "model/document/DocumentSettings.h"
 #include "settings/ThreadSettings.h"
 #include "ui/base/Observer.h"
@@ -36,6 +37,7 @@
 #include <unordered_map>
 #include <vector>
 
+class AnnotationExData;
 class BGImageThread;
 class CheckImageTarget;
 class CheckImageTargetList;
@@ -46,9 +48,9 @@ class IStackDrawer;
 class QPainter;
 class IniFile;
 class ImageInfo;
+class DocumentTagViewImage;
 class ImageModel;
 class LandmarkInfo;
-class LandmarkQuery;
 class MLClassifierDLLWrapper;
 class OperationQue;
 class PatientHistoryList;
@@ -64,12 +66,13 @@ class StudyInfo;
 class TemporaryPresentation;
 class TemporaryPresentationList;
 class VDCTMREstimatorDictionaryCppDLLWrapper;
+class VMkRequester;
 class ZVMJudgeDocument;
 class VorlaJudgeList;
 struct AddStorageData;
 struct VorlaJudge;
 
-class QXImageDoc : public Subject, public Observer {
+class QXImageDoc : public Subject, public Observer, public TagViewDocument {
 public:
     // Event codes told to the observers.
     static constexpr std::int32_t kSyncGroupCleared = 103;
@@ -115,6 +118,12 @@ public:
     // The stacks' messages; later the document's event handling.
     void update(Subject* subject, std::int32_t message, std::intptr_t param) override;
 
+    // The tag viewer follows the document: its notifications, and the focus
+    // image of the active stack (the image the view answers for is looked
+    // up again at each use, so it never outlives its stack).
+    Subject& getSubject() override { return *this; }
+    TagViewImage* getFocusImage(int& index, int& count) override;
+
     // Patients and current objects --------------------------------------
     PatientInfo* getCurrentPatient() const { return currentPatient; }
     std::string getCurrentPatientId() const;
@@ -130,10 +139,13 @@ public:
     // Made on first use.
     AddStorageData* getAddStorageData();
     void deleteAddStorageData();
-    // The annotation extra-info records of the current patient (filled from
-    // the server by the annotation access).
-    const std::vector<std::shared_ptr<void>>& getPatientAnnotationInfo() const { return patientAnnotationInfo; }
-    void clearPatientAnnotationInfo() { patientAnnotationInfo.clear(); }
+    // The extended annotation rows of the current patient (VOI spheres,
+    // spine labels, shutters), owned.
+    const std::vector<AnnotationExData*>& getPatientAnnotationInfo() const { return patientAnnotationInfo; }
+    void clearPatientAnnotationInfo();
+    // Deletes the rows and reads them again from the patient's servers, for
+    // the current patient when none is given (none: the list stays empty).
+    void reloadPatientAnnotationInfo(PatientInfo* patient = nullptr);
     const std::map<std::uint32_t, std::array<int, 4>>& getSmallRecordMap() const { return smallRecords; }
     PositionerAnglesDrawer* getPositionerAnglesDrawer() const { return anglesDrawer; }
     ROISizeObjectStationeryFactory* getRoiSizeFactory(bool create);
@@ -153,10 +165,11 @@ public:
     bool openPatientHistory(IniFile& ini, int n);
     bool openReadingHistory(IniFile& ini, int n);
     void clearNamedObjects();
-    // Landmark rows of a CT, MR or PT series through the server query (may
-    // be null): true when the list holds a record of that series and
-    // modality, else whether the query found rows.
-    bool loadLandmarkData(LandmarkQuery* server, std::vector<LandmarkInfo*>& list, const std::string& examId,
+    // Landmark rows of a CT, MR or PT series from the server (may be null):
+    // true when the list holds a record of that series and modality, else
+    // whether the server found rows. A failed read tells the client program
+    // (1063) when the application's server status asks for it.
+    bool loadLandmarkData(VMkRequester* server, std::vector<LandmarkInfo*>& list, const std::string& examId,
                           const std::string& seriesUid, const std::string& modality);
 
     // Model vectors ---------------------------------------------------------
@@ -420,7 +433,8 @@ public:
     // Annotation and spine records.
     std::map<std::string, std::string> annotatedImages;
     std::map<std::string, std::string> annotationUsers;
-    std::vector<std::shared_ptr<void>> patientAnnotationInfo;
+    std::vector<AnnotationExData*> patientAnnotationInfo;  // owned
+    std::unique_ptr<DocumentTagViewImage> tagViewImage_;  // made on first use
     std::map<std::string, std::shared_ptr<void>> spineTree;
     PositionerAnglesDrawer* anglesDrawer = nullptr;  // owned
     AddStorageData* addStorage = nullptr;            // owned, made on first use

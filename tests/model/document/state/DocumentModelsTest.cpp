@@ -2,14 +2,12 @@
 // shrinking with their bounds, the references a removed model leaves
 // behind, the window and list models, the selection helpers, the lazily
 // made holders, the check-image targets, the queued display states, the
-// history lists and the landmark query.
+// history lists.
 #include "RecordingHost.h"
 #include "TempDir.h"
 
 #include "model/ImageInfo.h"
-#include "model/LandmarkInfo.h"
 #include "model/document/ImageModel.h"
-#include "model/document/LandmarkQuery.h"
 #include "model/document/OperationQue.h"
 #include "model/document/QXImageDoc.h"
 #include "model/studylist/CheckImageTarget.h"
@@ -333,79 +331,6 @@ TEST(DocumentModelsTest, HistoryEntriesCountFromTheNewest)
     EXPECT_EQ(older.getString("STATE", "NAME", ""), "oldest");
     EXPECT_FALSE(doc.openReadingHistory(ini, 2));
     EXPECT_FALSE(doc.openReadingHistory(ini, -1));
-}
-
-namespace {
-
-class FakeLandmarks : public LandmarkQuery {
-public:
-    int selectLandmarkData(std::vector<LandmarkInfo*>& list, const std::string&, const std::string& seriesUid,
-                           const std::string& modality) override
-    {
-        ++queries;
-        if (answer == 1) {
-            auto* record = new LandmarkInfo();
-            record->seriesInstanceUid = seriesUid;
-            record->modality = rowModality.empty() ? modality : rowModality;
-            list.push_back(record);
-        }
-        return answer;
-    }
-    bool readServerStatus() override { return serverUp; }
-    int answer = 0;
-    bool serverUp = false;
-    std::string rowModality;
-    int queries = 0;
-};
-
-} // namespace
-
-TEST(DocumentModelsTest, LandmarkDataThroughTheServerQuery)
-{
-    struct Case {
-        const char* modality;
-        int answer;
-        bool serverUp;
-        const char* rowModality;
-        bool result;
-        int queries;
-        std::size_t posts;
-    };
-    const Case cases[] = {
-        {"CT", 1, false, "", true, 1, 0},
-        {"MR", 0, false, "", false, 1, 0},
-        {"PT", -1, true, "", false, 1, 1},   // failed, server up: the client hears 1063
-        {"PT", -1, false, "", false, 1, 0},
-        {"CT", 1, false, "MR", true, 1, 0},  // no matching row, but the query found rows
-        {"US", 1, false, "", false, 0, 0},   // other modalities ask nothing
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.modality);
-        RecordingHost host;
-        QXImageDoc doc;
-        doc.setHost(&host);
-        FakeLandmarks server;
-        server.answer = c.answer;
-        server.serverUp = c.serverUp;
-        server.rowModality = c.rowModality;
-        std::vector<LandmarkInfo*> list;
-        EXPECT_EQ(doc.loadLandmarkData(&server, list, "E1", "1.2.3", c.modality), c.result);
-        EXPECT_EQ(server.queries, c.queries);
-        ASSERT_EQ(host.clientPosts.size(), c.posts);
-        if (c.posts) {
-            EXPECT_EQ(std::get<0>(host.clientPosts[0]), QXImageDoc::kServerStatusMessage);
-        }
-        for (LandmarkInfo* record : list)
-            delete record;
-    }
-    // Without a server a record already in the list still counts.
-    QXImageDoc doc;
-    std::vector<LandmarkInfo*> list{new LandmarkInfo()};
-    list[0]->seriesInstanceUid = "9";
-    list[0]->modality = "CT";
-    EXPECT_TRUE(doc.loadLandmarkData(nullptr, list, "E", "9", "CT"));
-    EXPECT_FALSE(doc.loadLandmarkData(nullptr, list, "E", "8", "CT"));
-    delete list[0];
 }
 
 TEST(DocumentModelsTest, ObservesTheStudyPoolForItsLifetime)
