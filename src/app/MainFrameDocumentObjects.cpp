@@ -3,6 +3,7 @@
 // window and mini browser, made on first use.
 
 #include "app/MainFrame.h"
+#include "app/MainFrameShowWindows.h"
 
 #include "app/widgets/MiniBrwDlg.h"
 #include "dicom/document/DocumentObject.h"
@@ -21,16 +22,6 @@
 #include "view/imageview/QXImageView.h"
 #include "view/pane/QXImageWnd.h"
 #include "waveform/widgets/CWaveForm.h"
-
-struct MainFrame::ShowWindows {
-    std::unique_ptr<OpenSRDlg> sr;
-    std::unique_ptr<OpenKINDlg> kin;
-    std::unique_ptr<OpenCPIDlg> cpi;
-    std::unique_ptr<OpenPDFDlg> pdf;
-    std::unique_ptr<OpenECGDlg> ecg;
-    std::unique_ptr<CWaveForm> waveForm;
-    std::unique_ptr<MiniBrwDlg> miniBrowser;
-};
 
 void MainFrame::ShowWindowsDeleter::operator()(ShowWindows* windows) const
 {

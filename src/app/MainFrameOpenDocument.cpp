@@ -4,6 +4,7 @@
 // a program or a folder.
 
 #include "app/MainFrame.h"
+#include "app/MainFrameShowWindows.h"
 
 #include "app/widgets/MiniBrwDlg.h"
 #include "util/Logger.h"
