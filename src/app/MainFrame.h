@@ -63,6 +63,7 @@ class OpenKINDlg;
 class OpenPDFDlg;
 class OpenSRDlg;
 class PatientInfo;
+class IniFile;
 class PatientInfoView;
 class PersonalHistoryView;
 class PreLoadThread;
@@ -256,6 +257,9 @@ public:
     // Pages the active stack and its synchronised stacks one step of the
     // paging kind (the step-paging commands); false when nothing moved.
     bool stepPaging(int kind);
+    // The tool bars' docking and visibility into ini (nothing in the
+    // thumbnail-strip mode: 0); 1 when written.
+    int saveBarState(IniFile& ini);
     // The state of a command: not available to this user, or as its update
     // handler says; false when the command has no handler.
     bool updateCommand(int commandId, bool& enabled, bool& checked);
@@ -342,6 +346,8 @@ public:
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // At close: what the next start restores, into the previous-value ini.
+    void saveCloseState();
 
 private:
     // MainFrame.cpp
