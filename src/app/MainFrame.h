@@ -515,6 +515,10 @@ public:
     // The same without the showing: the display cleared, the patient
     // installed; the study to show, or null.
     StudyInfo* installOpenedStudies(const StudyInfoList& studies);
+    // The study panels: the patient's lines, the patient's studies (the
+    // study selected unless in the thumbnail-strip mode) and the study's
+    // series as thumbnails.
+    void showStudyInPanels(PatientInfo* patient, StudyInfo* study, bool thumbnailStripMode);
     void showStudy(PatientInfo* patient, StudyInfo* study, bool showSeries, const std::string& seriesKey,
                    const std::string& seriesNumber, const std::string& imageKey);
     void showSeriesInStacks(const std::vector<TreeItem*>& items, bool itemsAreStudies, bool expandStudies,

@@ -256,8 +256,10 @@ TEST(ViewerXvfb, LauncherShowsTheMaximisedFrameWithItsPanelStripOnTop)
     // area even without a window manager): the view's black reaches the
     // bottom, the panels' strip lies above it near the top, 120 pixels high
     // with the lists' borders inside it and the splitter's bar below.
-    // (columns off the lines between the panes of the grid)
-    for (const int column : {40, image.width() / 4, image.width() - 40}) {
+    // (columns off the lines between the panes of the grid and the
+    // patient's lines, through the patient information and the history
+    // lists; the thumbnail strip on the right is dark)
+    for (const int column : {200, 440}) {
         SCOPED_TRACE(column);
         const StripProbe p = probeColumn(image, column);
         EXPECT_LT(p.listTop, 80);
@@ -268,6 +270,8 @@ TEST(ViewerXvfb, LauncherShowsTheMaximisedFrameWithItsPanelStripOnTop)
         EXPECT_LE(p.viewTop - p.listTop, 135);
         EXPECT_EQ(image.pixel(column, image.height() - 20) & 0xFFFFFF, 0u);
     }
+    const StripProbe lists = probeColumn(image, 200);
+    EXPECT_LT(qGray(image.pixel(image.width() - 40, lists.listTop + 50)), 64) << "no thumbnail strip";
 }
 
 TEST(ViewerXvfb, OpensAMediumAndShowsItsImagesInThePanes)
