@@ -8,6 +8,7 @@
 
 namespace {
 
+constexpr int kStudyDateColumn = 117;
 constexpr int kStudyDescriptionColumn = 77;
 constexpr int kStudyModalityColumn = 120;
 
@@ -24,7 +25,10 @@ void PersonalHistoryView::setStudies(PatientInfo* patient, const StudyInfo* curr
         const StudyInfo* study = studies.at(i);
         if (!study)
             continue;
-        std::string line = study->getStudyDate();
+        // The study date as the lists show it, else as stored.
+        std::string line = study->getValue(kStudyDateColumn, 0);
+        if (line.empty())
+            line = study->getStudyDate();
         for (const int column : {kStudyModalityColumn, kStudyDescriptionColumn}) {
             const std::string& value = study->getValue(column, 0);
             if (!value.empty())
