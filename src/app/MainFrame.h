@@ -600,6 +600,9 @@ public:
     OpenCPIDlg* cpiDlg();
     OpenPDFDlg* pdfDlg();
     OpenECGDlg* ecgDlg();
+    // The posted document-dialog messages 0x444 to 0x448: 111 before the
+    // frame is ready (not for 0x448), else 0.
+    int onDocumentDialogMessage(std::uint32_t message);
     CWaveForm* waveForm() const;
     MiniBrwDlg* miniBrowser() const;
 
