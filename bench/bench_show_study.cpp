@@ -17,10 +17,7 @@
 #include "model/StudyInfoList.h"
 #include "model/document/ImageModel.h"
 #include "model/document/QXImageDoc.h"
-#include "model/document/StackProfileSettings.h"
 #include "model/load/DicomFileLoadUtil.h"
-#include "settings/config/QXImageConf.h"
-#include "settings/profile/ProfileList.h"
 #include "util/Messages.h"
 #include "view/imageview/QXImageView.h"
 #include "view/pane/QXImageWnd.h"
@@ -29,6 +26,7 @@
 #include "dcmtk/dcmdata/dcdeftag.h"
 #include "dcmtk/dcmdata/dcfilefo.h"
 
+#include "FrameBenchScene.h"
 #include "SecondsReporter.h"
 
 #include <QApplication>
@@ -56,28 +54,7 @@ fs::path base;
 std::map<std::string, double> seconds;
 std::unique_ptr<StudyInfoList> studies;
 
-struct Scene {
-    Scene()
-    {
-        conf.profiles = std::make_unique<ProfileList>();
-        ImageModel::profileSettings().seriesProfile = [this](SeriesInfo& s, bool keepOrder) {
-            return conf.getSeriesProfile(&s, keepOrder);
-        };
-        view = new QXImageView(&frame);
-        frame.attachViewer(&doc, &conf, view);
-        MainFrame::ShowOptions options;
-        options.lockWindowUpdate = false;
-        frame.setShowOptions(options);
-        frame.resize(1280, 1024);
-        frame.show();
-        frame.updateLayout();
-        QCoreApplication::processEvents();
-    }
-    QXImageDoc doc;
-    QXImageConf conf;
-    MainFrame frame;
-    QXImageView* view = nullptr;
-};
+using Scene = framebench::FrameScene;
 
 void setUp()
 {

@@ -656,6 +656,10 @@ bool MainFrame::event(QEvent* e)
             return true;
         }
         default:
+            if (m->message() >= 0x444 && m->message() <= 0x448) {
+                onDocumentDialogMessage(m->message());
+                return true;
+            }
             break;
         }
     }

@@ -64,6 +64,7 @@ class OpenKINDlg;
 class OpenPDFDlg;
 class OpenSRDlg;
 class PatientInfo;
+class IniFile;
 class PatientInfoView;
 class PersonalHistoryView;
 class PreLoadThread;
@@ -261,6 +262,9 @@ public:
     // Pages the active stack and its synchronised stacks one step of the
     // paging kind (the step-paging commands); false when nothing moved.
     bool stepPaging(int kind);
+    // The tool bars' docking and visibility into ini (nothing in the
+    // thumbnail-strip mode: 0); 1 when written.
+    int saveBarState(IniFile& ini);
     // The state of a command: not available to this user, or as its update
     // handler says; false when the command has no handler.
     bool updateCommand(int commandId, bool& enabled, bool& checked);
@@ -351,6 +355,8 @@ public:
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // At close: what the next start restores, into the previous-value ini.
+    void saveCloseState();
 
 private:
     // MainFrame.cpp
@@ -524,6 +530,10 @@ public:
     // The same without the showing: the display cleared, the patient
     // installed; the study to show, or null.
     StudyInfo* installOpenedStudies(const StudyInfoList& studies);
+    // The study panels: the patient's lines, the patient's studies (the
+    // study selected unless in the thumbnail-strip mode) and the study's
+    // series as thumbnails.
+    void showStudyInPanels(PatientInfo* patient, StudyInfo* study, bool thumbnailStripMode);
     void showStudy(PatientInfo* patient, StudyInfo* study, bool showSeries, const std::string& seriesKey,
                    const std::string& seriesNumber, const std::string& imageKey);
     void showSeriesInStacks(const std::vector<TreeItem*>& items, bool itemsAreStudies, bool expandStudies,
@@ -605,6 +615,9 @@ public:
     OpenCPIDlg* cpiDlg();
     OpenPDFDlg* pdfDlg();
     OpenECGDlg* ecgDlg();
+    // The posted document-dialog messages 0x444 to 0x448: 111 before the
+    // frame is ready (not for 0x448), else 0.
+    int onDocumentDialogMessage(std::uint32_t message);
     CWaveForm* waveForm() const;
     MiniBrwDlg* miniBrowser() const;
 

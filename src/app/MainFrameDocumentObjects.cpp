@@ -53,6 +53,41 @@ OpenCPIDlg* MainFrame::cpiDlg() { return made(showWindows().cpi, this); }
 OpenPDFDlg* MainFrame::pdfDlg() { return made(showWindows().pdf, this); }
 OpenECGDlg* MainFrame::ecgDlg() { return made(showWindows().ecg, this); }
 
+int MainFrame::onDocumentDialogMessage(std::uint32_t message)
+{
+    struct Handler {
+        std::uint32_t message;
+        const char* name;
+        bool readyRule;
+    };
+    static constexpr Handler kHandlers[] = {
+        {0x444, "MainFrame::onOpenSR", true},  {0x445, "MainFrame::onOpenKIN", true},
+        {0x446, "MainFrame::onOpenCPI", true}, {0x447, "MainFrame::onOpenPDF", true},
+        {0x448, "MainFrame::onOpenECG", false},
+    };
+    const Handler* handler = nullptr;
+    for (const Handler& h : kHandlers)
+        if (h.message == message)
+            handler = &h;
+    if (!handler)
+        return 0;
+    if (handler->readyRule && !isReady()) {
+        log(Logger::kDebug, std::string(handler->name) + "(" + std::to_string(__LINE__) +
+                                ") ... includeing initinstance rightnow... return.");
+        return 111;
+    }
+    // The choice in the dialog comes with the document dialogs' feature;
+    // until then the offer is logged and the dialog keeps it.
+    OpenDocDlg* dialog = message == 0x444   ? static_cast<OpenDocDlg*>(srDlg())
+                         : message == 0x445 ? static_cast<OpenDocDlg*>(kinDlg())
+                         : message == 0x446 ? static_cast<OpenDocDlg*>(cpiDlg())
+                         : message == 0x447 ? static_cast<OpenDocDlg*>(pdfDlg())
+                                            : static_cast<OpenDocDlg*>(ecgDlg());
+    log(Logger::kDebug, std::string(handler->name) + ": " + std::to_string(dialog->images().size()) +
+                            " objects offered");
+    return 0;
+}
+
 CWaveForm* MainFrame::waveForm() const
 {
     return showWindows_ ? showWindows_->waveForm.get() : nullptr;

@@ -30,6 +30,9 @@
 #include "util/Messages.h"
 #include "view/imageview/QXImageView.h"
 #include "view/pane/QXImageWnd.h"
+#include "view/panels/PatientInfoView.h"
+#include "view/panels/PersonalHistoryView.h"
+#include "view/panels/ThumListView.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -197,6 +200,19 @@ void MainFrame::showPendingStudy(int attempt)
     });
 }
 
+void MainFrame::showStudyInPanels(PatientInfo* patient, StudyInfo* study, bool thumbnailStripMode)
+{
+    if (!patient && document_)
+        patient = document_->getCurrentPatient();
+    if (m_patientInfoView)
+        m_patientInfoView->setPatient(patient);
+    // In the thumbnail-strip mode the history list keeps its selection.
+    if (m_historyView)
+        m_historyView->setStudies(patient, thumbnailStripMode ? nullptr : study);
+    if (m_thumbView)
+        m_thumbView->setStudy(study);
+}
+
 void MainFrame::showStudy(PatientInfo* patient, StudyInfo* study, bool showSeries, const std::string& seriesKey,
                           const std::string& seriesNumber, const std::string& imageKey)
 {
@@ -233,8 +249,8 @@ void MainFrame::showStudy(PatientInfo* patient, StudyInfo* study, bool showSerie
             document_->loadSeries(patient, study, "");
     }
     // 4. The lists: in the thumbnail-strip mode the document's current
-    // study date; the history list, thumbnail list and study panel come
-    // with their windows.
+    // study date; the study panels show the patient, the patient's studies
+    // and the study's series.
     if (document_) {
         if (options.thumbnailStripMode) {
             document_->setCurrentStudyDate(study->getStudyDateValue());
@@ -243,6 +259,7 @@ void MainFrame::showStudy(PatientInfo* patient, StudyInfo* study, bool showSerie
             document_->notify(QXImageDoc::kCurrentStudyChanged, 0);
         }
     }
+    showStudyInPanels(patient, study, options.thumbnailStripMode);
     if (!showSeries)
         return;
     // 7. Companion windows are not opened by this program yet.

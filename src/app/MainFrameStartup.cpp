@@ -118,6 +118,7 @@ void MainFrame::closeEvent(QCloseEvent* event)
         return;
     }
     m_closing = true;
+    saveCloseState();
     QMainWindow::closeEvent(event);
 }
 

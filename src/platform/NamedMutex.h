@@ -2,7 +2,8 @@
 
 // A named mutex shared by the processes of this user: an exclusive flock on
 // "<name>.lock" in the runtime folder, held until release or destruction
-// (or the end of the process).
+// (or the end of the process). Release removes the file; a process that
+// ends without releasing leaves it, unlocked, for the next holder.
 
 #include <string>
 
@@ -24,5 +25,6 @@ public:
 
 private:
     int fd = -1;
+    std::string lockPath;
     std::string error;
 };

@@ -1,8 +1,7 @@
 #include "platform/Process.h"
 
-#include <QProcess>
+#include <QStandardPaths>
 #include <QString>
-#include <QStringList>
 
 #include <algorithm>
 #include <cerrno>
@@ -34,9 +33,22 @@ int spawn(const std::string& program, const std::vector<std::string>& arguments,
     posix_spawn_file_actions_t actions;
     if (int e = posix_spawn_file_actions_init(&actions))
         return e;
-    int error = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    // The child starts with no signal blocked, whatever this thread blocks.
+    posix_spawnattr_t attributes;
+    if (int e = posix_spawnattr_init(&attributes)) {
+        posix_spawn_file_actions_destroy(&actions);
+        return e;
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    int error = posix_spawnattr_setsigmask(&attributes, &none);
     if (error == 0)
-        error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        error = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    if (error == 0)
+        error = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    if (error == 0)
+        error = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return error;
 }
@@ -87,14 +99,23 @@ void reapLater(pid_t pid)
 
 bool launchProcess(const std::string& program, const std::vector<std::string>& arguments, std::int64_t* pid)
 {
-    QStringList args;
-    for (const auto& a : arguments)
-        args << QString::fromStdString(a);
-    qint64 id = 0;
-    bool ok = QProcess::startDetached(QString::fromStdString(program), args, QString(), &id);
-    if (ok && pid)
-        *pid = id;
-    return ok;
+    // Started as our child (so that it starts with no signal blocked, which
+    // a detached start through QProcess does not give) and reaped by a
+    // thread of ours when it ends.
+    // A bare name is looked up in PATH.
+    std::string path = program;
+    if (path.find('/') == std::string::npos) {
+        path = QStandardPaths::findExecutable(QString::fromStdString(program)).toStdString();
+        if (path.empty())
+            return false;
+    }
+    pid_t child = 0;
+    if (spawn(path, arguments, child) != 0)
+        return false;
+    if (pid)
+        *pid = child;
+    reapLater(child);
+    return true;
 }
 
 bool launchProcess(const std::string& program, const std::vector<std::string>& arguments, bool waitUntilIdle,

@@ -143,6 +143,26 @@ TEST_F(PlatformTest, NamedMutexIsHeldOnce)
     EXPECT_FALSE(bad.errorText().empty());
 }
 
+TEST_F(PlatformTest, NamedMutexRemovesItsFileOnReleaseAndTakesAStaleOne)
+{
+    const fs::path file = tmp / "qxv" / "QXIMAGE_Lock.lock";
+    {
+        NamedMutex held;
+        ASSERT_EQ(held.create("QXIMAGE_Lock"), NamedMutex::Result::Acquired);
+        EXPECT_TRUE(fs::exists(file));
+        held.release();
+        EXPECT_FALSE(fs::exists(file));
+        NamedMutex again;
+        EXPECT_EQ(again.create("QXIMAGE_Lock"), NamedMutex::Result::Acquired);
+    }
+    EXPECT_FALSE(fs::exists(file)) << "the destructor left the file";
+    // A file left by a process that ended without releasing holds nothing.
+    tmp.write("qxv/QXIMAGE_Lock.lock", "");
+    NamedMutex next, other;
+    EXPECT_EQ(next.create("QXIMAGE_Lock"), NamedMutex::Result::Acquired);
+    EXPECT_EQ(other.create("QXIMAGE_Lock"), NamedMutex::Result::Held);
+}
+
 TEST_F(PlatformTest, SecondInstanceAndFailureLogged)
 {
     ProcMonUtil a("ABC", 1091, (tmp / "bin").string()), b("ABC", 1091, (tmp / "bin").string());

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -78,6 +79,30 @@ TEST_F(ProcessTest, LaunchWaitingUntilIdle)
     EXPECT_TRUE(util::launchProcess("/bin/false", {}, true, false, false, nullptr, 5s));  // exit not checked
     EXPECT_FALSE(util::launchProcess((tmp / "missing").string(), {}, true, false, false));
     EXPECT_FALSE(util::launchProcess((tmp / "missing").string(), {}, false, false, false));
+}
+
+// A launcher takes SIGTERM and SIGINT through a descriptor and blocks them;
+// the programs it starts must still end on them.
+TEST_F(ProcessTest, StartedProgramsBlockNoSignalsWhateverTheStarterBlocks)
+{
+    sigset_t blocked, old;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGTERM);
+    sigaddset(&blocked, SIGINT);
+    ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &blocked, &old), 0);
+    const std::string script = "import sys\n"
+                               "line = [l for l in open('/proc/self/status') if l.startswith('SigBlk:')][0]\n"
+                               "open(sys.argv[1], 'w').write(line.split()[1])\n";
+    const fs::path waited = tmp / "waited", detached = tmp / "detached";
+    int exitCode = -1;
+    EXPECT_TRUE(util::runProcessAndWait("/usr/bin/python3", {"-c", script, waited.string()}, 1, &exitCode));
+    EXPECT_TRUE(util::launchProcess("/usr/bin/python3", {"-c", script, detached.string()}, nullptr));
+    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (TempDir::read(detached).empty() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(TempDir::read(waited), "0000000000000000");
+    EXPECT_EQ(TempDir::read(detached), "0000000000000000");
 }
 
 TEST_F(ProcessTest, LibraryHandle)

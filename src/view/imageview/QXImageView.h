@@ -34,6 +34,7 @@ class QPainter;
 class QScrollBar;
 class QXImageConf;
 class QXImageDoc;
+class QKeyEvent;
 class QXImageWnd;
 class SeriesListWndList;
 class ViewPrintEngine;
@@ -200,6 +201,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
+    // A key pressed on the view or a pane: true when the active pane took it.
+    bool preTranslateKey(const QKeyEvent& key);
     void resizeEvent(QResizeEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void closeEvent(QCloseEvent* e) override;

@@ -4,12 +4,18 @@
 #include "model/document/ImageModel.h"
 #include "model/document/QXImageDoc.h"
 #include "settings/config/QXImageConf.h"
+#include "ui/base/CommandId.h"
+#include "view/base/IMainFrame.h"
+#include "view/base/KeyConfigCtrl.h"
+#include "view/base/ViewContext.h"
 #include "view/pane/QXImageWnd.h"
 #include "view/serieslist/SeriesListWndList.h"
+#include "view/tools/VirtualKeyFromEvent.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QToolTip>
 
@@ -425,8 +431,41 @@ std::string QXImageView::toolTipTextAt(POINT point) const
 
 // Messages ---------------------------------------------------------------------------
 
+bool QXImageView::preTranslateKey(const QKeyEvent& key)
+{
+    const unsigned code = util::virtualKeyFromEvent(key);
+    if (code == 0)
+        return false;
+    QXImageWnd* active = getActiveWnd(false);
+    if (active && active->onShortcutKey(code))
+        return true;
+    // The division steps of a key the pane did not take go to the main
+    // window as well; the key goes on.
+    static constexpr CommandId kDivisionSteps[] = {
+        CommandId::DIVOFFSET_NEXT,     CommandId::DIVOFFSET_NEXTPAGE,  CommandId::DIVOFFSET_PREV,
+        CommandId::DIVOFFSET_PREVPAGE, CommandId::DIVOFFSET_PREV_LINE, CommandId::DIVOFFSET_NEXT_LINE,
+    };
+    KeyConfigCtrl* keys = ViewContext::keyConfig();
+    IMainFrame* frame = ViewContext::mainFrame();
+    const unsigned command = keys ? keys->translateKey(nullptr, code) : 0;
+    if (frame && command != 0)
+        for (const CommandId step : kDivisionSteps)
+            if (command == static_cast<unsigned>(toInt(step)))
+                frame->postCommand(command);
+    return false;
+}
+
 bool QXImageView::eventFilter(QObject* watched, QEvent* e)
 {
+    // Keys for the view or a pane go to the active pane first (the Ctrl
+    // key picks the pane under the cursor); its key-up ends what it began.
+    if (e->type() == QEvent::KeyPress && preTranslateKey(*static_cast<QKeyEvent*>(e)))
+        return true;
+    if (e->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(e)->isAutoRepeat()) {
+        QXImageWnd* active = getActiveWnd(false);
+        if (active && active != watched)
+            active->onShortcutKeyUp();
+    }
     if (e->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(e);
         const std::string text = toolTipTextAt(POINT{help->globalPos().x(), help->globalPos().y()});

@@ -226,10 +226,31 @@ void QXImageWnd::finishKeyZoom()
             const double ratio = focus->getDisplayScale(0) / keyZoom.scale;
             std::vector<ImageModel*> stacks;
             document->getAllModels(stacks);
-            for (ImageModel* other : stacks)
-                if (other && other != stack && other->isSelected() && !other->isLinkedTo(stack) &&
-                    !stack->isLinkedTo(other))
-                    other->zoom(ratio, false, 0, 0);
+            // The stacks whose focus image has the zoomed image's size end at
+            // one scale: that of the one among them shown at scale 1.
+            std::vector<ImageModel*> sameSize{stack};
+            const ImageInfo* zoomed = keyZoom.image;
+            for (ImageModel* other : stacks) {
+                if (!other || other == stack || !document->isTarget(other, false, false) || other->isLinkedTo(stack) ||
+                    stack->isLinkedTo(other))
+                    continue;
+                other->zoom(ratio, false, 0, 0);
+                const ImageInfo* otherFocus = other->getFocusImage();
+                if (zoomed && otherFocus && otherFocus->getWidth() == zoomed->getWidth() &&
+                    otherFocus->getHeight() == zoomed->getHeight())
+                    sameSize.push_back(other);
+            }
+            ImageModel* reference = nullptr;
+            for (ImageModel* member : sameSize)
+                if (const ImageInfo* f = member->getFocusImage(); !reference && f && f->getDisplayScale(0) == 1.0)
+                    reference = member;
+            if (reference && sameSize.size() > 1) {
+                reference->propagateScale(true);
+                const ImageInfo* referenceFocus = reference->getFocusImage();
+                for (ImageModel* member : sameSize)
+                    if (member != reference)
+                        member->matchScaleTo(referenceFocus);
+            }
             document->notify(kDisplayChanged, 0);
             document->notify(kScaleChanged, 0);
         }

@@ -20,6 +20,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -417,6 +420,40 @@ TEST_F(ViewerProgramTest, CloseRequestDecidesWhatBecomesOfThePreviousValues)
         EXPECT_NE(text.find("MARK=1"), std::string::npos) << text;
         EXPECT_EQ(text.find("RECT:MAIN=10,10,500,400") == std::string::npos, c.rectReset) << text;
     }
+}
+
+// SIGTERM (a session's end) closes the viewer as a close request does: it
+// ends with 0, keeps the previous values and leaves nothing in the runtime
+// folder. Its process id is in its log lines.
+TEST_F(ViewerProgramTest, TerminationSignalClosesTheViewerAndKeepsThePreviousValues)
+{
+    writeRecord();
+    const fs::path previous = work / "QXImage_local.ini";
+    fs::create_directories(work);
+    writeFile(previous, "[QXImage]\nMARK=1\n");
+    clearLog();
+    // The hand-over record is this test's, as the launcher's would be.
+    const std::set<std::string> before = listing(tmp / "rt");
+    PeerResult viewer;
+    startViewer({}, viewer);
+    ASSERT_TRUE(waitLog(kReadyLine)) << logText();
+    const std::string text = logText();
+    const std::size_t at = text.find("PID[");
+    ASSERT_NE(at, std::string::npos) << text;
+    const pid_t pid = static_cast<pid_t>(std::atol(text.c_str() + at + std::strlen("PID[")));
+    ASSERT_GT(pid, 1);
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    joinAll();
+    EXPECT_TRUE(viewer.finished);
+    EXPECT_EQ(viewer.exitCode, 0) << viewer.error;
+    const std::string kept = TempDir::read(previous);
+    EXPECT_NE(kept.find("MARK=1"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("AUTORESEARCH="), std::string::npos) << "the close state was not saved\n" << kept;
+    std::vector<std::string> left;
+    for (const std::string& name : listing(tmp / "rt"))
+        if (!fs::is_directory(name) && !before.count(name))
+            left.push_back(name);
+    EXPECT_TRUE(left.empty()) << ::testing::PrintToString(left);
 }
 
 // A small DICOM file made with DCMTK.

@@ -36,6 +36,7 @@
 #include <functional>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <spawn.h>
@@ -255,8 +256,10 @@ TEST(ViewerXvfb, LauncherShowsTheMaximisedFrameWithItsPanelStripOnTop)
     // area even without a window manager): the view's black reaches the
     // bottom, the panels' strip lies above it near the top, 120 pixels high
     // with the lists' borders inside it and the splitter's bar below.
-    // (columns off the lines between the panes of the grid)
-    for (const int column : {40, image.width() / 4, image.width() - 40}) {
+    // (columns off the lines between the panes of the grid and the
+    // patient's lines, through the patient information and the history
+    // lists; the thumbnail strip on the right is dark)
+    for (const int column : {200, 440}) {
         SCOPED_TRACE(column);
         const StripProbe p = probeColumn(image, column);
         EXPECT_LT(p.listTop, 80);
@@ -267,6 +270,8 @@ TEST(ViewerXvfb, LauncherShowsTheMaximisedFrameWithItsPanelStripOnTop)
         EXPECT_LE(p.viewTop - p.listTop, 135);
         EXPECT_EQ(image.pixel(column, image.height() - 20) & 0xFFFFFF, 0u);
     }
+    const StripProbe lists = probeColumn(image, 200);
+    EXPECT_LT(qGray(image.pixel(image.width() - 40, lists.listTop + 50)), 64) << "no thumbnail strip";
 }
 
 TEST(ViewerXvfb, OpensAMediumAndShowsItsImagesInThePanes)
@@ -465,6 +470,21 @@ int changedPixels(const QImage& a, const QImage& b, const QRect& r)
     return n;
 }
 
+// The X server's own capture of the whole screen (xwd), kept as
+// folder/name.png.
+QImage takeScreen(const fs::path& work, const fs::path& folder, const std::string& name)
+{
+    const fs::path dump = work / (name + ".xwd");
+    const fs::path png = folder / (name + ".png");
+    const PeerResult xwd = runPeerProcess("xwd", {"-root", "-silent", "-out", dump.string()}, {}, 30s);
+    const PeerResult conv = runPeerProcess(
+        "/usr/bin/python3", {std::string(testSourceDir()) + "/tools/xwd_to_png.py", dump.string(), png.string()}, {},
+        30s);
+    EXPECT_EQ(xwd.exitCode, 0) << xwd.error;
+    EXPECT_EQ(conv.exitCode, 0) << conv.error;
+    return QImage(QString::fromStdString(png.string()));
+}
+
 // The viewer as a user starts it: the launcher opens a generated medium on
 // a real X server, the first CT image shows with its corner texts, the
 // keyboard pages the stack and a right-button drag changes its window. The
@@ -497,17 +517,7 @@ TEST(ViewerXvfb, LauncherOpensAMediumAndTheKeyboardAndMouseWorkOnItsImages)
     };
     const fs::path screens = fs::current_path() / "viewer-screens";
     fs::create_directories(screens);
-    const auto screen = [&](const std::string& name) {
-        const fs::path dump = tmp / (name + ".xwd");
-        const fs::path png = screens / (name + ".png");
-        const PeerResult xwd = runPeerProcess("xwd", {"-root", "-silent", "-out", dump.string()}, {}, 30s);
-        const PeerResult conv = runPeerProcess(
-            "/usr/bin/python3", {std::string(testSourceDir()) + "/tools/xwd_to_png.py", dump.string(), png.string()}, {},
-            30s);
-        EXPECT_EQ(xwd.exitCode, 0) << xwd.error;
-        EXPECT_EQ(conv.exitCode, 0) << conv.error;
-        return QImage(QString::fromStdString(png.string()));
-    };
+    const auto screen = [&](const std::string& name) { return takeScreen(tmp.path(), screens, name); };
     // The screen once it shows what ready asks for (the repaint reaches the
     // X server after the pane's log line), else the last one taken.
     const auto screenWhen = [&](const std::string& name, const std::function<bool(const QImage&)>& ready) {
@@ -623,6 +633,121 @@ TEST(ViewerXvfb, LauncherOpensAMediumAndTheKeyboardAndMouseWorkOnItsImages)
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     EXPECT_TRUE(launcher.finished) << "the launcher outlived the viewer";
     EXPECT_EQ(launcher.exitCode, 0) << launcher.error;
+}
+
+// Where the patient information list ends along a row of the panel strip:
+// the first white run from the left, or -1.
+int patientListEnd(const QImage& image, int y)
+{
+    int x = 0;
+    while (x < image.width() && (image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+        ++x;
+    while (x < image.width() && (image.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF)
+        ++x;
+    return x < image.width() ? x : -1;
+}
+
+// Every file below the folder (folders themselves are not counted).
+std::vector<std::string> filesBelow(const fs::path& folder)
+{
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(folder, ec))
+        if (!e.is_directory())
+            files.push_back(e.path().string());
+    return files;
+}
+
+// A user drags the bar between the patient information and the history
+// list 100 pixels to the right and closes the viewer: nothing is left in
+// the runtime folder, the previous-value ini keeps the wider panel, and
+// the next start shows the panel as wide as the user left it.
+TEST(ViewerXvfb, ClosingLeavesNoRuntimeFilesAndKeepsThePanelWidthTheUserSet)
+{
+    TempDir tmp;
+    VirtualDisplay x;
+    if (x.display.empty())
+        GTEST_SKIP() << "no Xvfb";
+    for (const char* tool : {"xwd", "xdotool"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is missing";
+    const fs::path dump = tmp.write("dump.txt", "(0008,0016) UI =SecondaryCaptureImageStorage\n"
+                                                "(0008,0018) UI [1.2.3.9.1]\n(0010,0010) PN [Close^Test]\n"
+                                                "(0020,000d) UI [1.2.3.9]\n(0020,000e) UI [1.2.3.9.2]\n");
+    fs::create_directories(tmp / "folder");
+    const PeerResult made = runPeerProcess("dump2dcm", {"+te", dump.string(), (tmp / "folder/a.dcm").string()});
+    ASSERT_EQ(made.exitCode, 0) << made.error;
+    const fs::path logFolder = prepareViewerFolder(tmp, x.display, "[MODE]\nMERIDAL_BETA=false\n");
+    const fs::path screens = fs::current_path() / "viewer-screens";
+    fs::create_directories(screens);
+    const auto input = [&](const std::vector<std::string>& args) {
+        const PeerResult r = runPeerProcess("xdotool", args, {}, 30s);
+        EXPECT_EQ(r.exitCode, 0) << r.error;
+    };
+    // One run of the launcher: started, its frame shown, the action done
+    // on it, then closed as the launcher closes it.
+    const auto run = [&](const std::function<void()>& action) {
+        PeerResult launcher;
+        std::thread program(
+            [&] { launcher = runPeerProcess((tmp / "prog/QXClient").string(), {(tmp / "folder").string()}, {}, 90s); });
+        const std::size_t before = readLogFolder(logFolder).size();
+        const auto end = std::chrono::steady_clock::now() + 30s;
+        while (readLogFolder(logFolder).find("main window shown", before) == std::string::npos &&
+               std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(50ms);
+        std::this_thread::sleep_for(1000ms);  // its first paint
+        action();
+        MFCUtil::sendToWindow("L_QXIMAGE_LWND", 0x408, 0, 0, false, 0, nullptr);
+        program.join();
+        EXPECT_TRUE(launcher.finished);
+        EXPECT_EQ(launcher.exitCode, 0) << launcher.error;
+    };
+
+    int row = -1, startEnd = -1, draggedEnd = -1;
+    run([&] {
+        const QImage before = takeScreen(tmp.path(), screens, "close-1-before-the-drag");
+        ASSERT_FALSE(before.isNull());
+        row = probeColumn(before, 40).listTop + 50;
+        startEnd = patientListEnd(before, row);
+        ASSERT_GT(startEnd, 100);
+        // The bar lies just after the list's right border.
+        const int bar = startEnd + 4;
+        input({"mousemove", std::to_string(bar), std::to_string(row)});
+        input({"mousedown", "1"});
+        for (int step = 1; step <= 5; ++step)
+            input({"mousemove", std::to_string(bar + 20 * step), std::to_string(row)});
+        input({"mouseup", "1"});
+        std::this_thread::sleep_for(300ms);
+        const QImage after = takeScreen(tmp.path(), screens, "close-2-after-the-drag");
+        draggedEnd = patientListEnd(after, row);
+    });
+    ASSERT_GE(startEnd, 0);
+    EXPECT_NEAR(draggedEnd, startEnd + 100, 8) << "the drag did not move the bar";
+
+    // Nothing of the run is left in the runtime folder.
+    const std::vector<std::string> left = filesBelow(tmp / "rt");
+    EXPECT_TRUE(left.empty()) << left.size() << " runtime files left: " << ::testing::PrintToString(left);
+
+    // The previous-value ini keeps the width the user gave the panel.
+    std::string kept;
+    for (const std::string& path : filesBelow(tmp / "data"))
+        if (path.ends_with(".ini") && TempDir::read(path).find("PatientInfoWidth") != std::string::npos)
+            kept = TempDir::read(path);
+    ASSERT_FALSE(kept.empty()) << "no previous-value ini with the panel widths";
+    const std::size_t at = kept.find("PatientInfoWidth=");
+    ASSERT_NE(at, std::string::npos) << kept;
+    const int width = std::atoi(kept.c_str() + at + std::strlen("PatientInfoWidth="));
+    EXPECT_NEAR(width, 300 + (draggedEnd - startEnd), 4) << kept;
+
+    // The next start shows the panel as the user left it.
+    int restoredEnd = -1;
+    run([&] {
+        const QImage again = takeScreen(tmp.path(), screens, "close-3-next-start");
+        ASSERT_FALSE(again.isNull());
+        restoredEnd = patientListEnd(again, row);
+    });
+    EXPECT_NEAR(restoredEnd, draggedEnd, 2) << "the next start forgot the panel's width";
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "dicom/document/PresentationObject.h"
 #include "model/ImageInfo.h"
 #include "model/ImageInfoList.h"
+#include "dicom/document/widgets/OpenDocDlg.h"
 #include "waveform/widgets/CWaveForm.h"
 
 #include <QPointer>
@@ -150,6 +151,35 @@ TEST(DocumentObjectsTest, APresentationStopsWhereNoPaneIsLeft)
     EXPECT_FALSE(s.frame.showPresentation(&empty));
     EXPECT_FALSE(s.frame.showPresentation(nullptr));
     EXPECT_EQ(s.filledPanes(), 2);
+}
+
+} // namespace
+
+namespace {
+
+// The posted document-dialog messages wait for the ready frame, except the
+// ECG choice; the dialogs keep what they were offered.
+TEST(DocumentObjectsTest, DocumentDialogMessagesFollowTheReadyRule)
+{
+    ShowScene s;
+    ASSERT_TRUE(s.load({"a:sr", "a:ecg", "a:ecg"}));
+    ASSERT_TRUE(s.frame.showOpenedStudies(*s.studies));
+    s.frame.setReady(false);
+    for (std::uint32_t message = 0x444; message <= 0x447; ++message)
+        EXPECT_EQ(s.frame.onDocumentDialogMessage(message), 111) << message;
+    EXPECT_EQ(s.frame.onDocumentDialogMessage(0x448), 0);
+    s.frame.setReady(true);
+    for (std::uint32_t message = 0x444; message <= 0x448; ++message)
+        EXPECT_EQ(s.frame.onDocumentDialogMessage(message), 0) << message;
+    EXPECT_EQ(s.frame.onDocumentDialogMessage(0x449), 0);
+    // Posted, they are taken by the frame on its loop.
+    s.frame.clearShowPosts();
+    s.frame.clearDisplayedStudy(false, false);
+    s.frame.showSeriesInStacks({s.study(0)->getSeries(1), s.study(0)->getSeries(2)}, false, false, 2, false);
+    EXPECT_TRUE(s.posted(0x448));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s.frame.ecgDlg()->images().size(), 2u);
+    s.frame.setReady(false);
 }
 
 } // namespace

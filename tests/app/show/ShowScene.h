@@ -34,14 +34,22 @@
 namespace show_test {
 
 struct ShowScene {
-    ShowScene() : savedProfiles(ImageModel::profileSettings())
+    // withPanels: the frame makes its client area itself, the study panels
+    // above the view.
+    explicit ShowScene(bool withPanels = false) : savedProfiles(ImageModel::profileSettings())
     {
         conf.profiles = std::make_unique<ProfileList>();
         ImageModel::profileSettings().seriesProfile = [this](SeriesInfo& s, bool keepOrder) {
             return conf.getSeriesProfile(&s, keepOrder);
         };
-        view = new QXImageView(&frame);
-        frame.attachViewer(&doc, &conf, view);
+        if (withPanels) {
+            frame.attachViewer(&doc, &conf, nullptr);
+            frame.OnCreateClient();
+            view = frame.getImageView();
+        } else {
+            view = new QXImageView(&frame);
+            frame.attachViewer(&doc, &conf, view);
+        }
         MainFrame::ShowOptions options;
         options.lockWindowUpdate = false;
         frame.setShowOptions(options);

@@ -3,6 +3,10 @@
 
 #include "ViewFixtures.h"
 
+#include "ui/base/CommandId.h"
+#include "view/base/KeyConfigCtrl.h"
+
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -51,6 +55,38 @@ TEST(ImageViewPanes, AltClickThroughTheEventFilterMerges)
     QApplication::sendEvent(target, &press);
     EXPECT_EQ(scene.view.placementOf(pane)->spanColumns, 1);
     EXPECT_TRUE(scene.pane(1)->isHidden());
+}
+
+// A key pressed on the view itself, or on a pane other than the active one,
+// is the active pane's: its mode lasts until the key is released. A
+// division step that no pane takes is posted to the main window.
+TEST(ImageViewPanes, KeysGoToTheActivePaneBeforeTheFocusedWindow)
+{
+    pane_test::ViewScope context;
+    ViewScene scene;
+    for (int i = 0; i < 2; ++i)
+        fill(scene.model(i), 100 * i);
+    scene.doc.setActiveModel(scene.model(1));
+    KeyConfigCtrl keys;
+    keys.getMap(false, false, false).setCommand('A', static_cast<unsigned>(toInt(CommandId::ZOOM)), false);
+    keys.getMap(false, false, false).setCommand('B', static_cast<unsigned>(toInt(CommandId::DIVOFFSET_NEXT)), false);
+    ViewContext::setKeyConfig(&keys);
+    for (QWidget* target : {static_cast<QWidget*>(&scene.view), static_cast<QWidget*>(scene.pane(0))}) {
+        SCOPED_TRACE(target == &scene.view ? "view" : "other pane");
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(target, &press);
+        EXPECT_TRUE(press.isAccepted());
+        EXPECT_TRUE(context.conf.getMouseModeFlag(23));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(target, &release);
+        EXPECT_FALSE(context.conf.getMouseModeFlag(23));
+    }
+    // Without an active pane the division step still reaches the frame.
+    scene.doc.clearActiveModel();
+    QKeyEvent step(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+    QApplication::sendEvent(&scene.view, &step);
+    EXPECT_EQ(context.frame.commands, std::vector<unsigned>{static_cast<unsigned>(toInt(CommandId::DIVOFFSET_NEXT))});
+    ViewContext::setKeyConfig(nullptr);
 }
 
 TEST(ImageViewPanes, GrowSpanStaysInsideTheGrid)

@@ -196,6 +196,44 @@ TEST(PaneKeys, KeyZoomReachesTheOtherTargetsOnceByTheTotalRatio)
     ViewContext::setMainFrame(nullptr);
 }
 
+// After a key zoom the target stacks of the zoomed image's size take the
+// scale of the one among them shown at 1:1 (here the zoomed stack, brought
+// back to 1:1); a stack of another size keeps its own.
+TEST(PaneKeys, KeyZoomEndsWithTheSameSizeTargetsAtTheScaleOfTheOneShownAtOne)
+{
+    PaneSettingsScope keep;
+    ViewScope view;
+    CommandFrame frame;
+    ViewContext::setMainFrame(&frame);
+    PaneScene scene(PaneScene::fourValues(), 2, 2);
+    scene.doc.setActiveModel(&scene.model);
+    ImageModel* sameSize = scene.doc.getModelAt(0, true);
+    ImageModel* otherSize = scene.doc.getModelAt(1, true);
+    ASSERT_NE(sameSize, nullptr);
+    ASSERT_NE(otherSize, nullptr);
+    sameSize->setImages({constantRecord(100), constantRecord(200)}, true);
+    otherSize->setImages({constantRecord(100, 32), constantRecord(200, 32)}, true);
+    for (ImageModel* m : {sameSize, otherSize}) {
+        m->setReady(true);
+        m->setSelected(true);
+        for (ImageInfo* image : m->getImageList())
+            image->setZoom(0, 2.0, false);
+    }
+    for (ImageInfo* image : scene.model.getImageList())
+        image->setZoom(0, 1.0, false);
+    KeyScope keys(id(CommandId::ZOOM_IN_DET));
+    EXPECT_TRUE(scene.pane->onShortcutKey(kKeyA));
+    keys.rebind(id(CommandId::ZOOM_OUT_DET));
+    EXPECT_TRUE(scene.pane->onShortcutKey(kKeyA));
+    scene.pane->onShortcutKeyUp();
+    ASSERT_DOUBLE_EQ(scene.model.getFocusImage()->getDisplayScale(0), 1.0);
+    for (ImageInfo* image : sameSize->getImageList())
+        EXPECT_DOUBLE_EQ(image->getDisplayScale(0), 1.0);
+    for (ImageInfo* image : otherSize->getImageList())
+        EXPECT_DOUBLE_EQ(image->getDisplayScale(0), 2.0);
+    ViewContext::setMainFrame(nullptr);
+}
+
 TEST(PaneKeys, ZoomOutByKeysThroughQtEvents)
 {
     PaneSettingsScope keep;
