@@ -5,6 +5,7 @@
 #include "server/ImageAccess.h"
 #include "server/ImageAccessDicomWeb.h"
 #include "server/ImageDataRequests.h"
+#include "server/DicomWeb.h"
 #include "server/ServerDB.h"
 #include "server/http/VMkRequester.h"
 #include "util/AppContext.h"
@@ -77,6 +78,45 @@ std::vector<std::string> dcmdumpPixelModule(const std::filesystem::path& file)
     }
     return out;
 }
+
+// A DICOMweb server that answers from a file and records what it was asked.
+class FakeDicomWeb : public DicomWeb, public DicomWebSource, public IDicomWebAccess {
+public:
+    FakeDicomWeb() : DicomWeb(true, 0) {}
+    std::string getQidoLabel() const override { return "fake"; }
+    bool retrieveMetadata(ImageInfo&, Logger*, SFDicomFile& file) override
+    {
+        calls.push_back("metadata");
+        return !instance.empty() && file.load(nullptr, instance, true, std::string());
+    }
+    SFDicomFile::Ptr retrieveInstance(ImageInfo&, CTagDic* dictionary, Logger*) override
+    {
+        calls.push_back("instance");
+        SFDicomFile::Ptr file = SFDicomFile::create(dictionary);
+        return !instance.empty() && file->load(nullptr, instance, false, std::string()) ? file : nullptr;
+    }
+    bool retrieveInstanceToFile(ImageInfo&, Logger*, const std::filesystem::path& path) override
+    {
+        calls.push_back("toFile");
+        std::error_code error;
+        return !instance.empty() && std::filesystem::copy_file(instance, path, error);
+    }
+    bool canRetrieveInstance(const ImageInfo&) const override { return canInstance; }
+    bool retrieveFramePixels(ImageInfo&, Logger*) override { return calls.push_back("frame"), true; }
+    bool canRetrieveThumbnail(const ImageInfo&) const override { return false; }
+    void retrieveThumbnail(ImageInfo&, Logger*) override {}
+    bool canRetrieveThumbnailImage(const ImageInfo&) const override { return false; }
+    bool retrieveThumbnailImage(ImageInfo&, CTagDic*, Logger*) override { return false; }
+    bool canSearchThumbnail(const ImageInfo&) const override { return false; }
+    void searchThumbnail(ImageInfo&, Logger*) override {}
+    bool isXJpegThumbnail() const override { return xJpeg; }
+    int getThumbnailSize() const override { return 96; }
+
+    std::filesystem::path instance;
+    bool canInstance = true;
+    bool xJpeg = false;
+    std::vector<std::string> calls;
+};
 
 class ImageAccessTest : public TempDirTest {
 protected:
@@ -390,4 +430,100 @@ TEST_F(ImageAccessTest, RequestImageDataChoosesTheServerForm)
               "");
 }
 
+TEST_F(ImageAccessTest, AMultiFrameRecordAsksTheHeaderOnceAndEachLoadedFrame)
+{
+    const auto& fixtures = jpegFrameFixtures();
+    ASSERT_FALSE(fixtures.empty());
+    const std::string whole = wholeFileText(fixtures / "g8.dcm");
+    SFDicomFile::Ptr source = SFDicomFile::create(localTagDictionary());
+    ASSERT_TRUE(source->load(nullptr, fixtures / "g8.dcm", false, std::string()));
+    const std::uint8_t* bytes = nullptr;
+    std::uint64_t length = 0;
+    std::string rules = versionReply("1.9.1.0") + R"(,{"command":"getDicomTag","items":)" +
+                        columnReply(wholeFileText(fixtures / "g8_tag.dcm")) + "}";
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_TRUE(source->getFrameData(bytes, length, k));
+        rules += R"(,{"command":"getDicomRaw","params":{"position":")" + std::to_string(k) + R"("},"items":[[17,")" +
+                 hexBytes(std::string(reinterpret_cast<const char*>(bytes), length)) + "\"]]}";
+    }
+    LoopbackServer server(tmp.path(), "{\"rules\":[" + rules + "]}");
+    ASSERT_TRUE(server.started());
+    auto requester = requesterAt(server);
+    ServerImages images(requester.get(), 3);
+    requestImageData(nullptr, localTagDictionary(), nullptr, *images.frames[0], 2, false, false, false, -1);
+    requestImageData(nullptr, localTagDictionary(), nullptr, *images.frames[2], 2, false, false, false, -1);
+    EXPECT_EQ(commands(server, "getDicomTag").size(), 1u);
+    const auto raw = commands(server, "getDicomRaw");
+    ASSERT_EQ(raw.size(), 2u);
+    EXPECT_EQ(raw[0].param("position"), "0");
+    EXPECT_EQ(raw[1].param("position"), "2");
+    EXPECT_EQ(raw[0].param("imageType"), "");
+    EXPECT_EQ(images.frames[1]->getDicomFile(), images.frames[0]->getDicomFile());
+    EXPECT_FALSE(images.frames[1]->hasPixelImage());
+    for (int k : {0, 2})
+        expectSamePixels(images.frames[std::size_t(k)]->getPixelImage(),
+                         referenceImage(fixtures / "g8.dcm", k).get(), "frame " + std::to_string(k));
+}
+
+TEST_F(ImageAccessTest, ThePreviewGetCarriesTheImagesParametersAndAUnifiedStudyKeysByItsMergedStudy)
+{
+    const auto& images_ = localImageFolder();
+    ASSERT_FALSE(images_.empty());
+    LoopbackServer server(tmp.path(), R"({"rules":[{"path":"/qx?xJpeg","bytes_file":")" +
+                                          (images_ / "photo.jpg").string() + R"("}]})");
+    ASSERT_TRUE(server.started());
+    auto requester = requesterAt(server);
+    FakeDicomWeb web;
+    web.xJpeg = true;
+    requester->setDicomWeb(&web);
+    ServerImages images(requester.get(), 1);
+    auto* other = new StudyInfo(StudyInfo::kSourceServer);
+    other->setValueString(12, "5.5");
+    images.study.mergeStudy(other);
+    images.study.setValueString(44, "20991231");  // the merged copy keeps 20240102
+    ImageInfo& image = *images.frames[0];
+    image.setAttrString(ImageAttr::CompressionKind, "1");
+    image.setAttrString(ImageAttr::RescaleSlope, "2.5");
+    image.setAttrString(ImageAttr::RescaleOffset, "-1024");
+    requestImageData(nullptr, localTagDictionary(), nullptr, image, 0, true, false, false, -1);
+    EXPECT_TRUE(image.hasPixelImage());
+    const auto sent = server.requests();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].method, "GET");
+    const std::string& path = sent[0].path;
+    EXPECT_EQ(path.rfind("/qx?xJpeg&createDate=20240102&studyIUID=1.2.3&seriesIUID=4.5.6&sopIUID=9.8.7&position=0", 0), 0u)
+        << path;
+    for (const char* part : {"&flag12=1", "&wlScale=2.5", "&offset=-1024", "&matrics=96",
+                             "&imageType=dicom&square=true&outtable=false"})
+        EXPECT_NE(path.find(part), std::string::npos) << part << " in " << path;
+}
+
+TEST_F(ImageAccessTest, TheDicomWebBranchesUseTheStudysServer)
+{
+    const auto& fixtures = jpegFrameFixtures();
+    ASSERT_FALSE(fixtures.empty());
+    FakeDicomWeb web;
+    web.instance = fixtures / "g8_jpeg.dcm";
+    StudyInfo study(StudyInfo::kSourceDicomWeb);
+    study.setDicomWebSource(&web);
+    ImageInfo image(&study, false, false);
+    SFDicomFile::Ptr header = fetchImageFile(nullptr, localTagDictionary(), image, 3);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->getUShort(tag::Rows), 32);
+    EXPECT_TRUE(fetchImageFile(nullptr, localTagDictionary(), image, 2));
+    const auto target = tmp.path() / "web.dcm";
+    saveImageFile(nullptr, image, 2, target.string());
+    EXPECT_EQ(wholeFileText(target), wholeFileText(web.instance));
+    web.instance.clear();
+    EXPECT_NE(failureOf([&] { saveImageFile(nullptr, image, 2, (tmp.path() / "none.dcm").string()); }), "");
+    EXPECT_FALSE(std::filesystem::exists(tmp.path() / "none.dcm"));
+    EXPECT_FALSE(getDicomFile(nullptr, localTagDictionary(), image));
+    EXPECT_EQ(web.calls, (std::vector<std::string>{"metadata", "instance", "toFile", "toFile", "metadata"}));
+
+    // Mode 2 takes the whole instance and builds the pixels from it.
+    web.instance = fixtures / "g8_jpeg.dcm";
+    ImageInfo shown(&study, false, false);
+    requestImageData(nullptr, localTagDictionary(), nullptr, shown, 2, false, false, false, -1);
+    EXPECT_TRUE(shown.hasPixelImage());
+}
 } // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Makes the fixtures of the image file tests: uncompressed objects written
 with pydicom (8-bit grey of three frames, 12-bit grey, 8-bit colour), the
-same objects compressed by DCMTK's dcmcjpeg, and each compressed frame as a
+same objects compressed by DCMTK's dcmcjpeg, their headers without pixel
+data (<name>_tag.dcm), and each compressed frame as a
 file of its own (<name>_f<k>.jpg).
 
 usage: make_jpeg_frames.py OUTDIR"""
@@ -40,6 +41,8 @@ def main():
         if rgb:
             ds = colour(ds)
         ds.save_as(p(name + ".dcm"), write_like_original=False)
+        del ds.PixelData
+        ds.save_as(p(name + "_tag.dcm"), write_like_original=False)
         subprocess.run(["dcmcjpeg", option, p(name + ".dcm"), p(name + "_jpeg.dcm")], check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         ds = dcmread(p(name + "_jpeg.dcm"))
