@@ -6,7 +6,9 @@
 #include "server/ImageAccessDicomWeb.h"
 #include "server/ImageDataRequests.h"
 #include "server/DicomWeb.h"
+#include "server/ImageFileHandlers.h"
 #include "server/ServerDB.h"
+#include "server/ServerImageDataService.h"
 #include "server/http/VMkRequester.h"
 #include "util/AppContext.h"
 #include "util/FileUtil.h"
@@ -526,4 +528,66 @@ TEST_F(ImageAccessTest, TheDicomWebBranchesUseTheStudysServer)
     requestImageData(nullptr, localTagDictionary(), nullptr, shown, 2, false, false, false, -1);
     EXPECT_TRUE(shown.hasPixelImage());
 }
+TEST_F(ImageAccessTest, AFramesOwnHeaderNamesItsSyntaxAndColourCoding)
+{
+    const auto& frames = jpegFrameFixtures();
+    const auto& local = localImageFolder();
+    ASSERT_FALSE(frames.empty());
+    ASSERT_FALSE(local.empty());
+    struct Case {
+        std::filesystem::path file;
+        const char* syntax;
+        const char* colour;
+    } cases[] = {
+        {frames / "g8_f0.jpg", "1.2.840.10008.1.2.4.50", "YBR_FULL"},  // one component: not subsampled
+        {frames / "rgb_f0.jpg", "1.2.840.10008.1.2.4.50", "YBR_FULL_422"},
+        {frames / "g12_f0.jpg", "1.2.840.10008.1.2.4.51", "YBR_FULL"},
+        {local / "photo.jls", "1.2.840.10008.1.2.4.80", "RGB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        const std::string bytes = wholeFileText(c.file);
+        CompressedFrameCoding coding;
+        ASSERT_TRUE(compressedFrameCoding(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), coding));
+        EXPECT_EQ(coding.transferSyntax, c.syntax);
+        EXPECT_EQ(coding.colourPhotometric, c.colour);
+    }
+    if (std::filesystem::exists(local / "photo.j2k")) {
+        const std::string bytes = wholeFileText(local / "photo.j2k");
+        CompressedFrameCoding coding;
+        ASSERT_TRUE(compressedFrameCoding(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), coding));
+        EXPECT_EQ(coding.transferSyntax, "1.2.840.10008.1.2.4.90");  // gdcmconv --j2k is lossless
+        EXPECT_EQ(coding.colourPhotometric, "RGB");                 // one component: no colour transform
+    }
+    CompressedFrameCoding none;
+    EXPECT_FALSE(compressedFrameCoding(reinterpret_cast<const std::uint8_t*>("\xff\xd8\xff"), 3, none));
+}
+
+TEST_F(ImageAccessTest, TheServiceLoadsRecordsAndReportsFailuresItsWay)
+{
+    const auto& fixtures = jpegFrameFixtures();
+    ASSERT_FALSE(fixtures.empty());
+    ServerImageDataService service(localTagDictionary(), nullptr, nullptr);
+    StudyInfo study(StudyInfo::kSourceMedia);
+    ImageInfo image(&study, false, false);
+    image.setDicomPath((fixtures / "g8_jpeg.dcm").string());
+    EXPECT_TRUE(service.requestImageData(nullptr, image, 2 | 0x1000));
+    EXPECT_TRUE(image.hasPixelImage());
+    ImageInfo missing(&study, false, false);
+    EXPECT_FALSE(service.requestImageData(nullptr, missing, 2));
+    EXPECT_TRUE(service.fetchImageFile(nullptr, nullptr, image, 3));
+    ImageInfo header(&study, false, false);
+    header.setDicomPath(image.getDicomPath());
+    EXPECT_TRUE(service.getDicomFile(nullptr, header));
+    EXPECT_NE(header.getDicomFile(), nullptr);
+    // A local copy over an existing file fails as VMkReadException.
+    std::ofstream(tmp.path() / "there.dcm") << "x";
+    StudyInfo store(StudyInfo::kSourceLocalStore);
+    ImageInfo stored(&store, false, false);
+    stored.setDicomPath(image.getDicomPath());
+    EXPECT_NE(failureOf([&] { service.saveImageFile(nullptr, stored, 2, tmp.path() / "there.dcm"); }), "");
+    service.saveImageFile(nullptr, stored, 2, tmp.path() / "copy.dcm");
+    EXPECT_EQ(wholeFileText(tmp.path() / "copy.dcm"), wholeFileText(image.getDicomPath()));
+}
+
 } // namespace

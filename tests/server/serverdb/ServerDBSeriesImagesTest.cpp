@@ -166,3 +166,33 @@ TEST_F(ServerDBTest, ReloadingAnUnknownUidLeavesTheImage)
     EXPECT_FALSE(ServerDB::reloadImage(&lonely, "known", false));
     EXPECT_TRUE(context.messages.empty());
 }
+
+TEST_F(ServerDBTest, AUnifyingStudyTakesCopiesOfItsMergedStudiesSeriesInOrder)
+{
+    LoopbackServer server(
+        tmp.path(), std::string("{\"rules\":[{\"file\":\"") + kTemplate +
+                        "\",\"params\":{\"key\":\"StudyInfo.Study_Instance_UID = '2.2'\"},\"items\":" +
+                        itemRows({seriesImageRow("M", "5", "m1"), seriesImageRow("N", "6", "n1")}) + "},{\"file\":\"" +
+                        kTemplate + "\",\"items\":" + itemRows({seriesImageRow("U", "1", "u1")}) + "}]}");
+    ASSERT_TRUE(server.started());
+    auto requester = mainAt(server);
+    StudyInfo study(StudyInfo::kSourceServer);
+    study.setServer(requester.get());
+    study.setValueString(12, "1.1");
+    auto* other = new StudyInfo(StudyInfo::kSourceServer);
+    other->setServer(requester.get());
+    other->setValueString(12, "2.2");
+    study.mergeStudy(other);
+    ASSERT_TRUE(ServerDB::selectSeriesImages(nullptr, &study, false, false, "", {}));
+    const auto sent = requestsOf(server, kTemplate);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].param("key"), "StudyInfo.Study_Instance_UID = '1.1'");
+    EXPECT_EQ(sent[1].param("key"), "StudyInfo.Study_Instance_UID = '2.2'");
+    ASSERT_EQ(study.getChildCount(), 3);
+    EXPECT_EQ(seriesAt(study, 0)->getValue(0, 0), "U");
+    EXPECT_EQ(seriesAt(study, 1)->getValue(0, 0), "M");
+    EXPECT_EQ(seriesAt(study, 2)->getValue(0, 0), "N");
+    ASSERT_EQ(seriesAt(study, 1)->getImageCount(), 1);
+    EXPECT_EQ(seriesAt(study, 1)->getImage(0)->getAttr(ImageAttr::SopInstanceUid), "m1");
+    EXPECT_NE(seriesAt(study, 1)->getImage(0), seriesAt(*other, 0)->getImage(0));
+}
