@@ -125,6 +125,8 @@ public:
     // explicit big; another kind keeps the current one) and a compression
     // code; combinations without a syntax leave the UID empty.
     void setTransferSyntax(int byteOrderKind, int compression);
+    // A syntax by its UID (one the dictionary knows, else no syntax record).
+    void setTransferSyntaxUID(std::string uid) { setSyntax(std::move(uid)); }
     void getTransferSyntaxName(std::string& out) const;
     // The compression code of the syntax, -1 without one.
     int getSyntaxFlags() const;

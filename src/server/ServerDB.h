@@ -14,9 +14,11 @@
 // requester shows message 948 and a failed request message 953 with the
 // failure's text, unless the operation says otherwise.
 
+#include <functional>
 #include <string>
 #include <vector>
 
+class CTagDic;
 class CtrAutoMeasurementData;
 class ImageInfo;
 class IniFile;
@@ -110,5 +112,24 @@ bool selectUpdatedSeries(Logger* logger, VMkRequester* requester, const std::str
 // False also for a reply of fewer than two values.
 bool countUpdatedSeries(Logger* logger, VMkRequester* requester, const std::string& studyUid,
                         const std::string& readingTime, int& count, std::string& latestUpdate);
+
+// --- series and images ---------------------------------------------------------
+
+// The study's series and image records from "SelectSeriesImage19.sql"
+// ("SelectSeriesImage19a.sql" with variant); a unifying study reads each
+// merged study and takes copies of their series. Mammography and the
+// tomosynthesis images that need it get their DICOM header afterwards;
+// when that fails the callback (may be empty) is called and the header
+// asked once more. False without a requester (message 948), for an empty
+// study key (no message) and on a failed request (message 953); what was
+// built before a failure stays.
+bool selectSeriesImages(CTagDic* dictionary, StudyInfo* study, bool thinSlice, bool variant,
+                        const std::string& extra, const std::function<void(ImageInfo*)>& callback);
+// Fills the image record from its row, found by its SOP Instance UID.
+bool selectImageByUID(ImageInfo* image);
+// Refills the record from the row of another UID; true when the record
+// then carries that UID. False without a message when there is no
+// requester.
+bool reloadImage(ImageInfo* image, const std::string& uid, bool thinSlice);
 
 } // namespace ServerDB

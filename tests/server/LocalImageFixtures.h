@@ -38,21 +38,24 @@ inline CTagDic* localTagDictionary()
     return dictionary;
 }
 
+// A folder of fixtures that a script of tests/server/scripts made (run
+// with the folder as its argument); empty, with a failure, when it failed.
+inline std::filesystem::path makeScriptFixtures(const std::string& scriptName)
+{
+    auto* folder = new TempDir();  // kept for the whole test program
+    const std::string script = std::string(testSourceDir()) + "/tests/server/scripts/" + scriptName;
+    const PeerResult peer =
+        runPeerProcess("/usr/bin/python3", {script, folder->path().string()}, {}, std::chrono::minutes(3));
+    if (peer.started && peer.finished && peer.exitCode == 0)
+        return folder->path();
+    ADD_FAILURE() << scriptName << " failed: " << peer.error;
+    return {};
+}
+
 // The folder of the files; empty (with a failure) when the script failed.
 inline const std::filesystem::path& localImageFolder()
 {
-    static TempDir* folder = nullptr;
-    static std::filesystem::path path;
-    if (!folder) {
-        folder = new TempDir();
-        const std::string script = std::string(testSourceDir()) + "/tests/server/scripts/make_local_images.py";
-        const PeerResult peer = runPeerProcess("/usr/bin/python3", {script, folder->path().string()}, {},
-                                               std::chrono::minutes(3));
-        if (peer.started && peer.finished && peer.exitCode == 0)
-            path = folder->path();
-        else
-            ADD_FAILURE() << "fixture script failed: " << peer.error;
-    }
+    static const std::filesystem::path path = makeScriptFixtures("make_local_images.py");
     return path;
 }
 
