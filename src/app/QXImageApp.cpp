@@ -7,40 +7,33 @@
 #include "app/CLocalPrintHelper.h"
 #include "app/LocalPrintConf.h"
 #include "app/MainFrame.h"
-#include "view/base/ViewContext.h"
 #include "app/QXImageAppResources.h"
-#include "view/imageview/QXImageView.h"
-#include "settings/config/ConfTable.h"
-#include "view/base/OverlayFontList.h"
-#include "view/base/OverlayLuaScript.h"
 #include "app/base/LoginInfo.h"
 #include "image/InterpolationModes.h"
+#include "model/ImageDataService.h"
 #include "model/StudyUpdateFields.h"
+#include "model/document/ImageModel.h"
 #include "model/document/QXImageDoc.h"
+#include "model/document/StackProfileSettings.h"
 #include "platform/ModuleInfo.h"
 #include "platform/ProcMonUtil.h"
 #include "platform/WindowMessage.h"
 #include "platform/WindowRegistry.h"
 #include "server/ServerDB.h"
+#include "server/ServerImageDataService.h"
 #include "server/VMkLocalStreamCache.h"
 #include "settings/IniFile.h"
 #include "settings/IniFileManager.h"
 #include "settings/LanguageChoice.h"
 #include "settings/MovieSettings.h"
 #include "settings/StartupImageOptions.h"
+#include "settings/config/ConfTable.h"
 #include "settings/config/QXAppConfHost.h"
 #include "settings/config/QXImageConf.h"
 #include "settings/localdb/LocalDB.h"
-#include "model/document/ImageModel.h"
-#include "model/document/StackProfileSettings.h"
-#include "ui/base/CommandTable.h"
-#include "view/base/ViewConfTables.h"
-#include "view/pane/PaneSettings.h"
-#include "view/pane/QXImageWnd.h"
-#include "view/render/ImageDrawer.h"
-#include "view/render/ImageDrawerSettings.h"
 #include "ui/CBitmapEx.h"
 #include "ui/WindowUtil.h"
+#include "ui/base/CommandTable.h"
 #include "ui/base/DragPayload.h"
 #include "util/CManager.h"
 #include "util/CReplacement.h"
@@ -54,6 +47,15 @@
 #include "util/SystemUtil.h"
 #include "util/TextSearch.h"
 #include "util/TextUtil.h"
+#include "view/base/OverlayFontList.h"
+#include "view/base/OverlayLuaScript.h"
+#include "view/base/ViewConfTables.h"
+#include "view/base/ViewContext.h"
+#include "view/imageview/QXImageView.h"
+#include "view/pane/PaneSettings.h"
+#include "view/pane/QXImageWnd.h"
+#include "view/render/ImageDrawer.h"
+#include "view/render/ImageDrawerSettings.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -130,6 +132,7 @@ QXImageApp::~QXImageApp()
     ViewContext::setConf(nullptr);
     mainFrame.reset();
     document.reset();
+    releaseImageData();
     antClip.reset();
     roiClip.reset();
     closePerfusionAnalysisLog();
@@ -545,6 +548,8 @@ void QXImageApp::openAutoSaveState()
 bool QXImageApp::createMainWindow()
 {
     // 39: the document and the frame, which makes its panes and the view.
+    imageData = std::make_unique<ServerImageDataService>(getTagDic(), logger.get(), preloadCache.get());
+    ImageDataService::setInstance(imageData.get());
     document = std::make_unique<QXImageDoc>();
     mainFrame = std::make_unique<MainFrame>();
     mainFrame->setLogger(logger.get());
@@ -577,4 +582,11 @@ void QXImageApp::placeMainWindow()
     if (r.right > r.left && r.bottom > r.top)
         mainFrame->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
     mainFrame->showMaximized();
+}
+
+void QXImageApp::releaseImageData()
+{
+    if (imageData && ImageDataService::instance() == imageData.get())
+        ImageDataService::setInstance(nullptr);
+    imageData.reset();
 }

@@ -41,6 +41,7 @@ class QXImageAppResources;
 class QXImageDoc;
 class QXImageView;
 class ResourceLibrary;
+class ServerImageDataService;
 class VMkLocalStreamCache;
 
 class QXImageApp : public QXApp, public Subject {
@@ -174,6 +175,9 @@ public:
     std::unique_ptr<PerfusionAnalysisROIClip> roiClip;
     std::array<std::string, 5> clipMemoTexts;
     std::unique_ptr<VMkLocalStreamCache> preloadCache;
+    // Every image load of the records goes through it once the main window
+    // exists.
+    std::unique_ptr<ServerImageDataService> imageData;
     // The drag formats "JRV_QXIMAGE_DND_COPY", "_GRIP", "_FUSION", "_STEREO"
     // as their MIME types.
     std::array<std::string, 4> clipboardFormats;
@@ -316,6 +320,8 @@ private:
     void readStartupOptions();
     void openAutoSaveState();
     bool createMainWindow();
+    // Takes the image-data service out of use and deletes it.
+    void releaseImageData();
     void placeMainWindow();
     // Points the message box and the settings files' messages at the main
     // frame, and takes them away again.

@@ -115,6 +115,7 @@ int QXImageApp::ExitInstance()
     ViewContext::setConf(nullptr);
     mainFrame.reset();
     document.reset();
+    releaseImageData();
     // Only what this process's start-up set up is undone: a second start
     // that ended early leaves the running instance's monitor, settings and
     // folders alone.

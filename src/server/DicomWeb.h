@@ -11,6 +11,7 @@
 // Loaded once at start-up, read-only afterwards.
 
 #include "model/StudySources.h"
+#include "server/ImageAccessDicomWeb.h"
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -29,7 +30,7 @@ class StudyInfo;
 class StudyInfoList;
 class VMkRequester;
 
-class DicomWeb : public DicomWebSource {
+class DicomWeb : public DicomWebSource, public IDicomWebAccess {
 public:
     // Thumbnail types; the selected one is the client's or the image's.
     static constexpr int kThumbnailNone = 0;
@@ -62,7 +63,7 @@ public:
     bool isImageThumbnailNone() const { return imageThumbnailType == kThumbnailNone; }
     bool isSeriesThumbnailMode() const { return retrieveOnlySeries && clientSeriesThumbnail; }
     bool isRenderedFrameRetrieval() const;
-    bool isXJpegThumbnail() const { return clientThumbnailType == kThumbnailXJpeg; }
+    bool isXJpegThumbnail() const override { return clientThumbnailType == kThumbnailXJpeg; }
     bool canRetrieveInstance(const ImageInfo* image) const;
     bool canRetrieveThumbnail(const ImageInfo* image) const;
     bool canRetrieveThumbnailImage(const ImageInfo* image) const;
@@ -93,6 +94,20 @@ public:
     bool retrieveFrames(ImageInfo* image, Logger* log) const;
     bool retrieveFramePixels(ImageInfo* image, Logger* log) const;
     bool retrieveMetadata(ImageInfo* image, Logger* log, SFDicomFile* file) const;
+
+    // The image access's calls (DicomWebAccess.cpp), each the request above.
+    bool retrieveMetadata(ImageInfo& image, Logger* logger, SFDicomFile& file) override;
+    boost::intrusive_ptr<SFDicomFile> retrieveInstance(ImageInfo& image, CTagDic* dictionary, Logger* logger) override;
+    bool retrieveInstanceToFile(ImageInfo& image, Logger* logger, const std::filesystem::path& path) override;
+    bool canRetrieveInstance(const ImageInfo& image) const override { return canRetrieveInstance(&image); }
+    bool retrieveFramePixels(ImageInfo& image, Logger* logger) override;
+    bool canRetrieveThumbnail(const ImageInfo& image) const override { return canRetrieveThumbnail(&image); }
+    void retrieveThumbnail(ImageInfo& image, Logger* logger) override;
+    bool canRetrieveThumbnailImage(const ImageInfo& image) const override { return canRetrieveThumbnailImage(&image); }
+    bool retrieveThumbnailImage(ImageInfo& image, CTagDic* dictionary, Logger* logger) override;
+    bool canSearchThumbnail(const ImageInfo& image) const override { return canSearchThumbnail(&image); }
+    void searchThumbnail(ImageInfo& image, Logger* logger) override;
+    int getThumbnailSize() const override { return thumbnailSize; }
 
     bool forClient;
     int id;

@@ -11,6 +11,9 @@
 #include "model/ImageInfo.h"
 #include "model/StudyInfo.h"
 #include "server/DicomWeb.h"
+#include "server/ImageAccess.h"
+#include "server/ImageAccessDicomWeb.h"
+#include "server/ImageDataRequests.h"
 #include "server/DicomWebWado.h"
 #include "server/DicomWebWadoUri.h"
 #include "settings/IniFileMap.h"
@@ -459,3 +462,55 @@ TEST_F(DicomWebWadoOrthancTest, FramesMetadataRenderedAndSavedCopies)
 }
 
 } // namespace
+
+// The image access of a DICOMweb study reaches Orthanc through the facade
+// itself: the header, the saved instance and the pixels of a load.
+TEST_F(DicomWebWadoOrthancTest, TheImageAccessOfADicomWebStudyReadsThroughTheFacade)
+{
+    auto dw = web();
+    Record r(uids["studyA"], uids["series1"], uids["ct"]);
+    r.image->setAttrString(31, "1.2.840.10008.1.2.1");
+    r.study.setDicomWebSource(dw.get());
+    ASSERT_EQ(dicomWebOfStudy(&r.study), static_cast<IDicomWebAccess*>(dw.get()));
+
+    SFDicomFile::Ptr header = fetchImageFile(nullptr, localTagDictionary(), *r.image, 3);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->getUShort(tag::Rows), 48);
+    EXPECT_EQ(header->find(tag::PixelData), nullptr);
+
+    const std::filesystem::path saved = tmp.path() / "saved.dcm";
+    saveImageFile(nullptr, *r.image, 2, saved.string());
+    const char* compare = R"(
+import sys
+from pydicom import dcmread
+a, b = dcmread(sys.argv[1]), dcmread(sys.argv[2])
+diff = [str(e.tag) for e in a if e.tag not in b or b[e.tag].value != e.value]
+assert not diff, diff
+)";
+    const PeerResult peer = runPeerProcess(
+        "/usr/bin/python3", {"-c", compare, (dicomWebFixtureFolder() / "ct.dcm").string(), saved.string()});
+    EXPECT_EQ(peer.exitCode, 0) << peer.output << peer.error;
+
+    // Mode 2 takes the whole instance and builds the pixels from it.
+    Record shown(uids["studyA"], uids["series1"], uids["ct"]);
+    shown.image->setAttrString(31, "1.2.840.10008.1.2.1");
+    shown.study.setDicomWebSource(dw.get());
+    requestImageData(nullptr, localTagDictionary(), nullptr, *shown.image, 2, false, false, false, -1);
+    expectFixturePixels(*shown.image, "ct.dcm", 0);
+}
+
+// A frame record of a multi-frame object loads in mode 2 as the header and
+// then its own frame.
+TEST_F(DicomWebWadoOrthancTest, AFrameOfAMultiFrameObjectLoadsAsTheHeaderAndThenItsFrame)
+{
+    auto dw = web();
+    const std::string raw = fileBytes(dicomWebFixtureFolder() / "multi3_frame3.raw");
+    Record frame(uids["studyB"], uids["series3"], uids["multi"]);
+    frame.image->setAttrString(31, "1.2.840.10008.1.2.1");
+    frame.image->setAttrString(4, "2");
+    frame.image->setFrameCount(3);
+    frame.study.setDicomWebSource(dw.get());
+    requestImageData(nullptr, localTagDictionary(), nullptr, *frame.image, 2, false, false, false, -1);
+    EXPECT_TRUE(frame.image->getDicomFile()) << "the header is attached";
+    expectRawPixels(*frame.image, raw, 64, 48, "frame 3");
+}

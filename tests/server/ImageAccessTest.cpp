@@ -82,7 +82,7 @@ std::vector<std::string> dcmdumpPixelModule(const std::filesystem::path& file)
 }
 
 // A DICOMweb server that answers from a file and records what it was asked.
-class FakeDicomWeb : public DicomWeb, public DicomWebSource, public IDicomWebAccess {
+class FakeDicomWeb : public DicomWeb {
 public:
     FakeDicomWeb() : DicomWeb(true, 0) {}
     std::string getQidoLabel() const override { return "fake"; }
