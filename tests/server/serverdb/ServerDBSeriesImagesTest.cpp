@@ -5,6 +5,7 @@
 #include "model/StudyInfo.h"
 #include "server/ServerDB.h"
 #include "util/MessageIds.h"
+#include "util/Messages.h"
 
 namespace {
 
@@ -90,7 +91,9 @@ TEST_F(ServerDBTest, TheThinFlagMarksTheSeriesLoadedEvenWhenTheReplyFails)
     EXPECT_TRUE(study.isSeriesLoaded());
     EXPECT_EQ(study.getChildCount(), 1);
     ASSERT_EQ(context.messages.size(), 1u);
-    EXPECT_EQ(context.messages[0].first, msg::FailedToSearch_953);
+    EXPECT_EQ(context.messages[0].first, RecordingContext::kText);
+    EXPECT_EQ(context.messages[0].second,
+              util::getMessage(msg::FailedToSearch_953) + util::getMessage(msg::TooMuchColumn_951));
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(server.requests()[0].path, "/thin");
 }
