@@ -1446,7 +1446,6 @@ private:
     std::string availabilityText_;
     ImageInfo* pendingRecovery_ = nullptr;
     int cacheSetting_ = 0;
-    int pressCount_ = 0;
     bool pressThinMove_ = false;
     int stereoX_ = 0;
     int stereoY_ = 0;
