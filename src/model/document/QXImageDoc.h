@@ -505,7 +505,7 @@ private:
     void deleteModel(ImageModel* model);
     static bool isLoadable(const ImageModel* model);
     ImageModel* nextImageLocked(int& index, ImageModel* preferred);
-    ImageModel* firstWithImageLeft(int from, int to, bool wantSelected, const ImageModel* active, int& index);
+    ImageModel* firstWithImageLeft(int first, const ImageModel* active, int& index);
     void wakeThreads();
 
     // Selection helpers (QXImageDocSelection.cpp).
