@@ -143,6 +143,10 @@ public:
     bool saveServerStatus();
     // Reads the sub-servers' availability back from that file.
     bool loadServerStatus();
+    // True while that file marks no server unavailable: a failed server
+    // request is then news the client program must hear (message 1063).
+    // Only reads; the sub-servers' flags stay as they are.
+    bool readServerStatus() override;
     // Whether patient information is hidden on this computer.
     bool isAnonymousTerminal();
     // The terminal-list rule: the exact address, then a.b.c.*, a.b.*, a.*.

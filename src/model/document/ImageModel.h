@@ -744,8 +744,12 @@ public:
     bool hasVideoClientKey(const ImageInfo* image) const { return videoClients_.count(makeVideoClientKey(image)) > 0; }
 
 private:
-    enum : std::uint8_t { kUnloaded = 0, kHandedOut = 1, kDone = 2 };
+    // kFailed: the record carries an image error, so the loaders pass it
+    // by without reading the record.
+    enum : std::uint8_t { kUnloaded = 0, kHandedOut = 1, kDone = 2, kFailed = 3 };
     void setLoadState(int index, std::uint8_t state);
+    // A failed image whose record has lost its error is unloaded again.
+    void clearFailedState(const ImageInfo& image);
 
     QXImageDoc* document_;
     int windowKind_;

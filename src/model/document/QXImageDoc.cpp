@@ -59,15 +59,7 @@ QXImageDoc::~QXImageDoc()
     refModel = nullptr;
     refImage = nullptr;
 
-    // The patients go with their list; what points into them goes first.
-    currentPatient = nullptr;
-    if (currentCheckTarget)
-        currentCheckTarget->detach(this);
-    delete currentCheckTarget;
-    currentCheckTarget = nullptr;
-    delete checkTargets;
-    checkTargets = nullptr;
-
+    clearPatients();
     delete tempPresentations;
     delete extraPresentations;
     delete operationQueue;
@@ -76,31 +68,12 @@ QXImageDoc::~QXImageDoc()
     delete patients;
     delete readingHistory;
     delete patientHistory;
-    installedObject1.reset();
-    installedObject2.reset();
     delete vorlaJudges;
-    delete zvmJudge;
     delete anglesDrawer;
     namedObjects.clear();
     delete addStorage;
-    clearPatientAnnotationInfo();
-    for (LandmarkInfo* record : landmarkRecords)
-        delete record;
-    landmarkRecords.clear();
-    delete roiSizeFactory;
-    if (cmResults) {
-        const bool any = cmResults->size() > 0;
-        delete cmResults;
-        cmResults = nullptr;
-        currentCmResult = nullptr;
-        if (any)
-            notify(kCmResultsDeleted, 0);
-    }
     delete mrPerfusionDictionary;
     delete perfusionDictionary;
-    for (ImageModel* model : comparisonModels)
-        delete model;
-    comparisonModels.clear();
     delete classifier;
     delete currentStudyCopy;
     delete currentSeriesCopy;

@@ -85,8 +85,11 @@ public:
     static constexpr std::int32_t kTagViewerReread = 232;
     static constexpr std::int32_t kReferencePointCleared = 114;
     static constexpr std::int32_t kVorlaJudgeChanged = 127;
+    static constexpr std::int32_t kPatientsChanged = 140;
+    static constexpr std::int32_t kCheckTargetReplaced = 149;
     static constexpr std::int32_t kCheckTargetChanged = 150;
     static constexpr std::int32_t kCmResultsDeleted = 218;
+    static constexpr std::int32_t kCmResultDeleted = 219;
     static constexpr std::int32_t kAddStorageChanged = 231;
     // Posted to the client program when the landmark server query failed
     // and the server reports itself up again.
@@ -125,6 +128,20 @@ public:
     TagViewImage* getFocusImage(int& index, int& count) override;
 
     // Patients and current objects --------------------------------------
+    // Empties the document of its patients and of what belongs to them
+    // (check-image targets, judgements, annotation records, the landmark
+    // work area, computation results, comparison stacks, the KMD folder);
+    // the stacks stay. Tells 149, 150, 140 and 101, in that order
+    // (QXImageDocPatients.cpp).
+    void clearPatients();
+    // The folder of the KMD request files, ending in "/"; empty without an
+    // application.
+    static std::string getKmdFolder();
+    // The current computation result goes (219); false when there is none.
+    bool deleteCurrentCmResult();
+    // The current result, then the list with its results (218 when there
+    // was one).
+    bool deleteCmResults();
     PatientInfo* getCurrentPatient() const { return currentPatient; }
     std::string getCurrentPatientId() const;
     int getCurrentStudyDate() const { return currentStudyDate; }
@@ -488,7 +505,7 @@ private:
     void deleteModel(ImageModel* model);
     static bool isLoadable(const ImageModel* model);
     ImageModel* nextImageLocked(int& index, ImageModel* preferred);
-    ImageModel* firstWithImageLeft(int from, int to, bool wantSelected, const ImageModel* active, int& index);
+    ImageModel* firstWithImageLeft(int first, const ImageModel* active, int& index);
     void wakeThreads();
 
     // Selection helpers (QXImageDocSelection.cpp).
