@@ -11,6 +11,8 @@ StudyUidSources makeStudyUidSources(const QXApp& app, const StudySearchSelection
     // A scripted stand-in requester has no server connection behind it.
     if (const auto* server = dynamic_cast<const VMkAppRequester*>(app.getRequester()))
         sources.server = &server->getRequester();
+    if (!app.getQidoServers().empty())
+        sources.qidoServers = &app.getQidoServers();
     sources.standalone = app.getStandalone() != 0;
     return sources;
 }

@@ -9,8 +9,10 @@ struct StudyUidSources;
 class QXApp;
 
 // The application-server connection (none in the standalone flavours or
-// before the connection is made) and the flavour. This edition keeps no
-// local study database, history servers, DICOM nodes or QIDO servers on the
-// application object, so those sources stay empty. The selection is not
-// owned and must outlive the sources.
+// before the connection is made), the application's QIDO servers (none
+// without one) and the flavour. This edition keeps no local study database,
+// history servers or DICOM nodes on the application object, so those
+// sources stay empty. The selection and the application are not owned and
+// must outlive the sources; so must the QIDO list, which the next
+// loadDicomWebSettings or disconnectServer makes again.
 StudyUidSources makeStudyUidSources(const QXApp& app, const StudySearchSelection* selection);
