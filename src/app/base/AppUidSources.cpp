@@ -2,6 +2,7 @@
 
 #include "app/base/QXApp.h"
 #include "app/base/VMkAppRequester.h"
+#include "model/load/DicomFileLoadUtil.h"
 #include "model/load/StudyUidSources.h"
 
 StudyUidSources makeStudyUidSources(const QXApp& app, const StudySearchSelection* selection)
@@ -15,4 +16,13 @@ StudyUidSources makeStudyUidSources(const QXApp& app, const StudySearchSelection
         sources.qidoServers = &app.getQidoServers();
     sources.standalone = app.getStandalone() != 0;
     return sources;
+}
+
+void connectUidSearch(DicomFileLoadUtil& loader, const QXApp& app, bool uidSearchMode,
+                      const StudySearchSelection* selection)
+{
+    if (!uidSearchMode)
+        return;
+    loader.setUidSearchMode(true);
+    loader.setUidSources(makeStudyUidSources(app, selection));
 }

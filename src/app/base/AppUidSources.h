@@ -4,6 +4,7 @@
 // what the application object holds of them, with the main frame's
 // search-source selection.
 
+class DicomFileLoadUtil;
 struct StudySearchSelection;
 struct StudyUidSources;
 class QXApp;
@@ -16,3 +17,10 @@ class QXApp;
 // must outlive the sources; so must the QIDO list, which the next
 // loadDicomWebSettings or disconnectServer makes again.
 StudyUidSources makeStudyUidSources(const QXApp& app, const StudySearchSelection* selection);
+
+// The loader of a main frame's open request: with the UID-search switch on,
+// target lists search their study UIDs in the sources above and the
+// frame's selection (null: none, and the search finds nothing); off, the
+// loader is left as it is.
+void connectUidSearch(DicomFileLoadUtil& loader, const QXApp& app, bool uidSearchMode,
+                      const StudySearchSelection* selection);

@@ -658,6 +658,24 @@ TEST_F(QXAppConnectTest, TheUidSearchAsksTheApplicationsQidoServers)
     EXPECT_EQ(paths[0].rfind("/q/studies?0020000D=1.2.9", 0), 0u) << paths[0];
     EXPECT_EQ(paths[1].rfind("/q/studies?0020000D=1.2.8", 0), 0u) << paths[1];
 
+    // A target list opened by a frame's request with the switch on finds
+    // its study there; with it off the list's studies are not read.
+    tmp.write("open.tgt", "[STUDY:1]\nUID=1.2.9\n");
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        DicomFileLoadUtil opener;
+        connectUidSearch(opener, *app, on, &selection);
+        opener.addFile((tmp / "open.tgt").string());
+        StudyInfoList opened(true);
+        std::vector<std::string> openedPaths;
+        opener.loadStudies(opened, openedPaths);
+        ASSERT_EQ(opened.size(), on ? 1u : 0u);
+        if (on) {
+            EXPECT_EQ(opened.at(0)->getValue(12, 0), "1.2.9");
+        }
+    }
+    EXPECT_EQ(qidoPaths().size(), 3u);
+
     app->disconnectServer();
     EXPECT_TRUE(app->getQidoServers().empty());
     EXPECT_EQ(makeStudyUidSources(*app, &selection).qidoServers, nullptr);
