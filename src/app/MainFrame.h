@@ -43,6 +43,7 @@
 #include <vector>
 
 class AddStorageWatchThread;
+struct StudySearchSelection;
 class CWaveForm;
 class CommandActions;
 class CommandEventSink;
@@ -351,6 +352,14 @@ public:
     bool openPath(const std::string& path);
     // Opens the files a list file names, one path a line.
     bool openFileList(const std::string& listPath);
+    // The document's UID-search switch (off; nothing switches it on) and the
+    // frame's search-source selection (null: none, not owned): with the
+    // switch on, target lists opened here search their study UIDs.
+    void setStudyUidSearch(bool on, const StudySearchSelection* selection)
+    {
+        uidSearchMode_ = on;
+        searchSelection_ = selection;
+    }
 
 protected:
     bool event(QEvent* event) override;
@@ -511,6 +520,8 @@ private:
     mutable std::mutex receivedLock_;
     std::vector<ReceivedMessage> received_;
     std::unique_ptr<StudyInfoList> openedStudies_;
+    bool uidSearchMode_ = false;
+    const StudySearchSelection* searchSelection_ = nullptr;
 
     // ==== Showing studies: series into stacks, layout fitting, layout
     // protocols and document objects (MainFrameShowStudy.cpp,
