@@ -566,6 +566,51 @@ public:
     bool setPerfusionMode(int mode);
     bool setPerfusionSubMode(int value);
 
+    // History popup menu (QXImageDocHistoryMenu.cpp) ----------------------------
+    // One item of the menu as the frame builds it: its command, its text, and
+    // whether it is disabled, starts a new column, or starts one after a bar.
+    struct HistoryMenuItem {
+        int id = 0;
+        std::string text;
+        bool disabled = false;
+        bool columnBreak = false;
+        bool barBreak = false;
+        bool operator==(const HistoryMenuItem&) const = default;
+    };
+    static constexpr int kReadingHistoryHeaderId = 34449;
+    static constexpr int kPatientHistoryHeaderId = 34448;
+    static constexpr int kHistoryColumnBreakId = 34450;
+    static constexpr int kFirstReadingHistoryId = 34090;
+    static constexpr int kFirstPatientHistoryId = 33943;
+    static constexpr int kMaxReadingHistoryItems = 40;
+    static constexpr int kMaxPatientHistoryItems = 20;
+    static constexpr int kReadingHistoryColumn = 20;
+    // Where the histories come from, as the frame knows it.
+    struct HistorySources {
+        // The user's reading history folder.
+        std::string readingFolder;
+        // The folder of a patient's history, from the patient ID (which the
+        // source must treat as data, never as a path).
+        std::function<std::string(const std::string& patientId)> patientFolder;
+        // [OPTION] READINGHISTORY_COUNT.
+        int readingCount = 20;
+        // Whether the logged-in user's level may see the patient history
+        // ([PATIENTHISTORY] OPTION checked against the verified login).
+        bool patientHistoryAllowed = false;
+        // The headers, the language texts 34449 and 34448.
+        std::string readingHeader;
+        std::string patientHeader;
+    };
+    // Loads the asked histories again (the current patient's one only when
+    // allowed) and lists the menu items; false, no item, when no entry would
+    // be shown.
+    bool buildHistoryMenu(std::vector<HistoryMenuItem>& items, bool withReading, bool withPatient,
+                          const HistorySources& sources);
+    // The items for the entries' texts (oldest first) of the two histories.
+    static std::vector<HistoryMenuItem> historyMenuItems(const std::vector<std::string>& reading,
+                                                         const std::vector<std::string>& patient,
+                                                         const HistorySources& sources);
+
 private:
     ImageModel* newModel(int position);
     void deleteModel(ImageModel* model);
