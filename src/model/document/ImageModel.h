@@ -39,6 +39,8 @@
 #include <string>
 #include <vector>
 
+class CheckImageTarget;
+struct CheckImageEntry;
 class ColorMapData;
 class CompartmentResult;
 class CurveDataList;
@@ -158,6 +160,14 @@ public:
     // Takes over the reconstructed images shown while a view mode is set.
     void setReconImages(std::vector<ImageInfo*> images);
     int indexOfImage(const ImageInfo* image) const;
+    // Check marks (ImageModelCheckMarks.cpp): every image of the stack list
+    // the entry holds takes the entry's mark; the target's marks go on the
+    // images (null clears every mark). Event 124 when any mark changed.
+    void applyCheckEntry(const CheckImageEntry& entry);
+    void applyCheckTarget(const CheckImageTarget* target);
+    // The key an image is marked under: its SOP Instance UID, "/" and its
+    // position number, so that the frames of one object stay apart.
+    static std::string checkKeyOf(const ImageInfo& image);
     int countLoadedImages(bool stackList = false) const;
     int countFlaggedImages() const;
     // The first image of each group of the stack list (rebuilt by sortImages).

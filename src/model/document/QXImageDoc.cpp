@@ -48,6 +48,13 @@ QXImageDoc::~QXImageDoc()
     stopBGImageThreads();
     StudyPool::instance().detach(this);
 
+    // The stacks of the windows and lists outlive the document maybe.
+    for (ImageModel* model : windowModels)
+        model->detach(this);
+    for (ImageModel* model : listModels)
+        model->detach(this);
+    windowModels.clear();
+    listModels.clear();
     for (ImageModel* model : models) {
         model->detach(this);
         delete model;
@@ -85,15 +92,6 @@ void QXImageDoc::setThreadSettings(const ThreadSettings& settings)
     std::lock_guard lock(sync);
     threadSettings_ = settings;
     threadSettings_.threadCount = ThreadSettings::threadCountFromValue(settings.threadCount);
-}
-
-void QXImageDoc::update(Subject* subject, std::int32_t message, std::intptr_t /*param*/)
-{
-    if (message != Subject::kDestroyed)
-        return;
-    // A subject that goes away on its own: drop the pointers to it.
-    if (subject == currentCheckTarget)
-        currentCheckTarget = nullptr;
 }
 
 std::string QXImageDoc::getCurrentPatientId() const
