@@ -131,6 +131,9 @@ public:
     void update(Subject* subject, std::int32_t message, std::intptr_t param) override;
     // Sends as Subject::notify does, remembering the event while it is told.
     void notify(std::int32_t message, std::intptr_t param, Subject* sender = nullptr) override;
+    // Passes a stack's event on to the observers that do not hear that
+    // stack themselves, with the stack as sender.
+    void relay(std::int32_t message, std::intptr_t param, Subject* sender);
     // The study-level profile step when the display profiles were reloaded
     // (the frame hands in the configuration's; none: only 101 is sent).
     // The Study Instance UID of the image's study; empty without one.

@@ -47,6 +47,19 @@ void QXImageDoc::notify(std::int32_t message, std::intptr_t param, Subject* send
     Subject::notify(message, param, sender);
 }
 
+void QXImageDoc::relay(std::int32_t message, std::intptr_t param, Subject* sender)
+{
+    if (muteCount != 0)
+        return;
+    telling_.emplace_back(message, param);
+    const Telling pop{telling_};
+    // A copy, as in every walk: observers may attach and detach meanwhile.
+    const std::vector<Observer*> snapshot = observers();
+    for (Observer* o : snapshot)
+        if (isAttached(o) && !(sender && sender->isAttached(o)))
+            o->update(sender, message, param);
+}
+
 void QXImageDoc::update(Subject* subject, std::int32_t message, std::intptr_t param)
 {
     if (message == Subject::kDestroyed) {
@@ -139,5 +152,7 @@ void QXImageDoc::update(Subject* subject, std::int32_t message, std::intptr_t pa
     default:
         break;
     }
-    notify(message, param, subject);
+    // A pane observes its own stack and the document: it hears its stack's
+    // events once.
+    relay(message, param, subject);
 }

@@ -63,6 +63,24 @@ TEST(DocumentEvents, StackEventsAndUnhandledCodesReachTheDocumentsObserversUncha
     EXPECT_EQ(probe.heard.back(), (Heard{ct, 4242, 77}));
 }
 
+// An observer of a stack and of the document, as a pane is, hears the
+// stack's events once; the stacks it does not observe reach it through the
+// document.
+TEST(DocumentEvents, AnObserverOfTheStackAndTheDocumentHearsTheStacksEventOnce)
+{
+    S s;
+    ParamProbe pane;
+    ImageModel* ct = s.model(S::kCt);
+    ImageModel* mr = s.model(S::kAxial10);
+    ct->attach(&pane);
+    s.doc.attach(&pane);
+    ct->notify(4242, 1);
+    mr->notify(4242, 2);
+    s.doc.detach(&pane);
+    ct->detach(&pane);
+    EXPECT_EQ(pane.heard, (std::vector<Heard>{{ct, 4242, 1}, {mr, 4242, 2}}));
+}
+
 TEST(DocumentEvents, ProfilesReloadedReappliesEveryStudyThenSends101Once)
 {
     S s;
