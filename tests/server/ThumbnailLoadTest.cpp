@@ -11,6 +11,7 @@
 #include "server/http/VMkRequester.h"
 #include "settings/IniFileMap.h"
 #include "view/render/ImageDrawer.h"
+#include "view/render/ImageDrawerHost.h"
 
 #include "DicomWebFixtures.h"
 #include "LocalImageFixtures.h"
@@ -140,6 +141,36 @@ TEST_F(ThumbnailLoadTest, ADicomWebStudysThumbnailComesFromItsWadoServer)
     // Position 0 is the object's first frame.
     EXPECT_EQ(sent[0].path, "/wado?requestType=WADO&studyUID=1.9&seriesUID=1.9.1&objectUID=1.9.1.1&frameNumber=1"
                             "&contentType=image%2Fjpeg&rows=96&columns=96");
+}
+
+// A DICOMweb server with no image transfer set up lists studies only: their
+// thumbnails are the web placeholder picture, and nothing is asked for. One
+// with WADO-URI asks (and here finds nothing).
+TEST_F(ThumbnailLoadTest, ADicomWebServerWithoutImageTransferShowsThePlaceholder)
+{
+    for (const char* transfer : {"", "WADOURI"}) {
+        SCOPED_TRACE(transfer);
+        const bool placeholder = !*transfer;
+        LoopbackServer stub(tmp.path(), R"({"rules":[]})");
+        ASSERT_TRUE(stub.started());
+        IniFileMap ini, option;
+        ini.setValue("SERVER", "QIDORS", stub.url("/qido"));
+        if (!placeholder) {
+            ini.setValue("SERVER", transfer, stub.url("/wado"));
+            ini.setValue("SERVER", "RETRIEVE_IMAGE_THUMBNAIL_TYPE", "1");
+        }
+        DicomWeb web(false, 0);
+        web.loadServer(&option, &ini);
+        EXPECT_EQ(web.isPlaceholder(), placeholder);
+        ThumbnailStudy scene(StudyInfo::kSourceDicomWeb);
+        scene.study.setDicomWebSource(&web);
+        EXPECT_EQ(ImageDrawerHost::instance().isWebPlaceholder(scene.study), placeholder);
+        ServiceScope scope;
+        ImageDrawer drawer(nullptr, ImageDrawer::kScreen);
+        drawer.pickThumbnailImage(scene.series, true);
+        EXPECT_FALSE(scene.image->hasPixelImage());
+        EXPECT_EQ(stub.requests().size(), placeholder ? 0u : 1u);
+    }
 }
 
 } // namespace
