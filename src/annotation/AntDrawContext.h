@@ -18,6 +18,8 @@ struct AntDrawContext {
     bool active = false;
     bool drawing = false;
     bool showShutter = false;
+    // Painter pixels per image pixel (the image's display scale).
+    double scale = 1.0;
     std::vector<std::string> authors;
 
     // The author passes the filter.
