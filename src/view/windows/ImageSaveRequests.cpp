@@ -84,8 +84,10 @@ bool savePixelSpacing(ImageInfo& image)
     VMkRequester* requester = study ? study->getServer(false) : nullptr;
     if (!requester)
         return false;
-    const std::string params = "file=PixelSpacingSave.sql&col=" + streamText(image.getPixelSpacingX(false)) +
-                               "&row=" + streamText(image.getPixelSpacingY(false)) +
+    // Encoded too: the "+" of an exponent would read as a blank.
+    const std::string params = "file=PixelSpacingSave.sql&col=" +
+                               requester->encodeValue(streamText(image.getPixelSpacingX(false))) +
+                               "&row=" + requester->encodeValue(streamText(image.getPixelSpacingY(false))) +
                                "&exam_id=" + requester->encodeValue(study->getValue(kStudyKeyColumn, 0)) +
                                "&sop_iuid=" + requester->encodeValue(image.getAttr(ImageAttr::SopInstanceUid));
     return run(*requester, params, msg::FailedToSavePixelSpacing_2589);
