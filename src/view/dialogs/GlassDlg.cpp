@@ -3,12 +3,14 @@
 #include "annotation/AntDrawContext.h"
 #include "annotation/Annotation.h"
 #include "image/VMkImage.h"
+#include "model/FusionParameter.h"
 #include "model/ImageInfo.h"
 #include "model/ImageInfoLocker.h"
 #include "settings/config/QXImageConf.h"
 #include "util/MessageIds.h"
 #include "util/Messages.h"
 #include "view/base/ViewContext.h"
+#include "view/render/ImageDrawerHost.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -80,7 +82,7 @@ bool GlassDlg::create(bool large, bool glass)
     return true;
 }
 
-void GlassDlg::prepare(ImageModel*, ImageInfo& source)
+void GlassDlg::prepare(ImageModel* model, ImageInfo& source)
 {
     {
         ImageInfoLocker locker(&source);
@@ -92,6 +94,24 @@ void GlassDlg::prepare(ImageModel*, ImageInfo& source)
     clone->setZoom(0, source.getDisplayScale(1) * rate, false);
     if (!interpolate)
         clone->setInterpolationModes(1, 1, 1, 1.0);
+
+    // The fusion the stack shows, placed over the copy at every drawing.
+    ImageDrawerHost& host = ImageDrawerHost::instance();
+    FusionParameter* fusion = model ? host.fusionParameter(*model) : nullptr;
+    ImageInfo* partner = fusion ? host.fusionImage(*model, source) : nullptr;
+    if (!partner)
+        return;
+    host.applyColorMap(*model, *partner, false);
+    {
+        ImageInfoLocker locker(partner);
+        locker.lock(true);
+        fusionClone = std::make_unique<ImageInfo>(*partner, true, false);
+    }
+    fusionClone->rescaleForWindow(windowSide, windowSide, false, nullptr, false);
+    if (!interpolate)
+        fusionClone->setInterpolationModes(1, 1, 1, 1.0);
+    fusionParameter = std::make_unique<FusionParameter>(fusion);
+    fusionParameter->offsetX = fusionParameter->offsetY = 0;
 }
 
 bool GlassDlg::pixelValueAt(const ImageInfo& image, POINT scaledPoint, double& value)
@@ -151,7 +171,13 @@ void GlassDlg::render(ImageModel*, ImageInfo& source, POINT imagePoint)
     POINT centre{static_cast<int>(std::lround(imagePoint.x * rate)), static_cast<int>(std::lround(imagePoint.y * rate))};
     clone->mirrorPoint(centre);
     clone->centreOn(centre, false);
-    clone->draw(&dc, 8, &renderBuffer, nullptr, 0, 0);
+    if (fusionClone && fusionParameter) {
+        clone->renderForFusion(*fusionParameter, true);
+        fusionClone->drawFused(*clone, *fusionParameter, true);
+        clone->drawDib(&dc, fusionParameter.get());
+    } else {
+        clone->draw(&dc, 8, &renderBuffer, nullptr, 0, 0);
+    }
 
     if (showAnnotations) {
         const Annotation* annotations = clone->getAnnotation(false);

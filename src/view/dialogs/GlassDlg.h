@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+class FusionParameter;
 class ImageInfo;
 class ImageModel;
 class QXImageDoc;
@@ -46,6 +47,8 @@ public:
                 POINT screenPoint);
     // The copy that is drawn; null before the first showAt.
     ImageInfo* getImage() const { return clone.get(); }
+    // The copy of the stack's fusion image (null without a fusion).
+    ImageInfo* getFusionImage() const { return fusionClone.get(); }
     bool isDensityMode() const { return centerType == kCentreDensity; }
 
     double getRate() const { return rate; }
@@ -85,6 +88,10 @@ private:
     int windowSide = 0;
     bool created = false;
     std::unique_ptr<ImageInfo> clone;
+    // The stack's fusion image and its parameter, when the stack shows a
+    // fusion.
+    std::unique_ptr<ImageInfo> fusionClone;
+    std::unique_ptr<FusionParameter> fusionParameter;
     util::NamedBuffer renderBuffer;
     QImage memory;
     std::unique_ptr<QFont> textFont;

@@ -4,6 +4,8 @@
 #include "ToolPaneScene.h"
 
 #include "annotation/Annotation.h"
+#include "model/FusionParameter.h"
+#include "view/render/ImageDrawerHost.h"
 #include "settings/IniFileManager.h"
 #include "view/dialogs/GlassDlg.h"
 
@@ -198,4 +200,43 @@ TEST(GlassDlg, NothingWithoutADocumentOrASourceAndTheButtonFaceBeforeTheFirstRen
     EXPECT_FALSE(w.dlg.isVisible());
     const QImage grabbed = w.dlg.grab().toImage();
     EXPECT_EQ(grabbed.pixelColor(grabbed.width() / 2, grabbed.height() / 2), w.dlg.palette().color(QPalette::Button));
+}
+
+namespace {
+
+// Gives the stack a fusion parameter and a partner image.
+class FusionHost : public ImageDrawerHost {
+public:
+    FusionParameter* fusionParameter(ImageModel&) override { return fusion; }
+    ImageInfo* fusionImage(ImageModel&, ImageInfo&) override { return partner; }
+    FusionParameter* fusion = nullptr;
+    ImageInfo* partner = nullptr;
+};
+
+} // namespace
+
+TEST(GlassDlg, AFusedStackIsShownFusedInTheWindow)
+{
+    ToolScene scene;
+    loadText(scene.conf, "[GLASSWND]\nCENTERTYPE=none\nNORMALSIZE=100\n");
+    ImageInfo* source = atScaleOne(scene);
+    Window alone;
+    alone.dlg.showAt(&scene.doc, scene.models[0], source, scene.panes[0], POINT{32, 32}, POINT{300, 300});
+    ASSERT_EQ(alone.dlg.getFusionImage(), nullptr);
+
+    FusionHost host;
+    render_test::HostScope scope(host);
+    FusionParameter parameter;
+    parameter.rate = 50;
+    host.fusion = &parameter;
+    std::unique_ptr<ImageInfo> partner(render_test::recordOf(render_test::uniform16(64, 64, 4000)));
+    partner->setProfile(scene.profile.get());
+    partner->setWindow(4000, 2000);
+    host.partner = partner.get();
+    Window fused;
+    fused.dlg.showAt(&scene.doc, scene.models[0], source, scene.panes[0], POINT{32, 32}, POINT{300, 300});
+    ASSERT_NE(fused.dlg.getFusionImage(), nullptr);
+    const int c = fused.dlg.getWindowSize() / 2;
+    // The partner is white: the fused centre is brighter than the image alone.
+    EXPECT_GT(qGray(fused.dlg.picture().pixel(c, c)), qGray(alone.dlg.picture().pixel(c, c)) + 40);
 }
