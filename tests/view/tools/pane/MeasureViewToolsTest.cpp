@@ -6,7 +6,9 @@
 #include "annotation/AntMarker.h"
 #include "annotation/Annotation.h"
 #include "platform/WindowMessageEvent.h"
+#include "ui/CEditEx.h"
 #include "view/dialogs/GlassDlg.h"
+#include "view/dialogs/RescaleDlg.h"
 #include "view/tools/MHDispMeasure.h"
 #include "view/tools/MHGlass.h"
 #include "view/tools/MHRescale.h"
@@ -16,6 +18,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QPushButton>
+#include <QTimer>
 
 using toolpane::ToolScene;
 
@@ -418,4 +422,41 @@ TEST(Glass, RefusedWithoutItsModeOrWithoutAWindow)
     EXPECT_FALSE(scene.tool<MHGlass>(0)->isDragging());
     EXPECT_FALSE(scene.panes[0]->isLoaderLocked());
     scene.release(0, Qt::LeftButton, {100, 100});
+}
+
+TEST(Rescale, TheDrawnLineIsCalibratedThroughTheLengthDialog)
+{
+    pane_test::PaneSettingsScope keep;
+    int saved = 0;
+    QXImageWnd::hooks().savePixelSpacing = [&saved](ImageInfo&) { ++saved; };
+    MeasureScene scene;
+    // A record with a spacing of its own (1 mm) to calibrate.
+    ImageInfo* focus = scene.focusImage(0);
+    focus->setAttrString(ImageAttr::PixelSpacingRow, "1");
+    focus->setAttrString(ImageAttr::PixelSpacingColumn, "1");
+    focus->completeAttributes();
+    scene.conf.currentDrag[QXImageConf::kLeft] = MHRescale::kPixelSpacingMode;
+    scene.press(0, Qt::LeftButton, {40, 100});
+    scene.moveTo(0, {40, 100}, {140, 100});
+    scene.release(0, Qt::LeftButton, {140, 100});
+    const double pixels = scene.panes[0]->guideLineImagePixels();
+    ASSERT_GT(pixels, 0);
+    // The dialog opens modal when the pane takes the message: type the
+    // length and press OK.
+    bool answered = false;
+    QTimer::singleShot(0, [&answered] {
+        auto* dialog = qobject_cast<RescaleDlg*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialog->lengthEdit()->setText("20", false);
+        if (auto* ok = dialog->findChild<QPushButton*>("c1")) {
+            ok->click();
+            answered = true;
+        }
+    });
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered && !scene.panes[0]->isGuideLineShown(); }, 3000));
+    // Without an answer to "all images" only the focus image.
+    EXPECT_NEAR(focus->getPixelSpacingX(false), 20 / pixels, 1e-9);
+    EXPECT_EQ(saved, 1);
 }
