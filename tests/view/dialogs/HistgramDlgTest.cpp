@@ -62,8 +62,9 @@ struct HistScene {
         stack->setReady(true);
         doc.setActiveModel(stack);
         image = stack->getFocusImage();
-        HistgramDlg::regionCounter() = [this](ImageModel&, ImageInfo& focus, int, HistogramTable& counts,
+        HistgramDlg::regionCounter() = [this](ImageModel&, ImageInfo& focus, int shape, HistogramTable& counts,
                                               ImageInfo*& shown) {
+            countedShapes.push_back(shape);
             const VMkImage* p = focus.getPixelImage();
             if (!hasRegion || !p || !counts.init(4096, 1))
                 return false;
@@ -95,6 +96,7 @@ struct HistScene {
 
     RECT region;
     bool hasRegion = true;
+    std::vector<int> countedShapes;
     Context context;
     QXImageConf conf;
     QXImageDoc doc;
@@ -331,8 +333,11 @@ TEST(HistgramDlg, ShapeCommandsTellEvent131AndChangeOnlyTheSettingsInMemory)
                  {HistgramDlg::kPolygonCommand, 3, false}};
     for (const Case& c : cases) {
         events.seen.clear();
+        s.countedShapes.clear();
         s.dlg->runCommand(c.command);
         EXPECT_EQ(s.conf.histogramShape, c.shape) << c.command;
+        // The window itself counts the region of the new shape at once.
+        EXPECT_EQ(s.countedShapes, std::vector<int>{c.shape}) << c.command;
         EXPECT_EQ(s.conf.histogramCircle, c.circle) << c.command;
         EXPECT_EQ(events.seen, std::vector<std::int32_t>{HistgramDlg::kRegionChanged}) << c.command;
     }
