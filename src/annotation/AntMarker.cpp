@@ -20,7 +20,7 @@ void AntMarker::draw(const AntDrawContext& context) const
     QPainter* dc = context.dc;
     if (!dc)
         return;
-    const double scale = context.scale > 0 ? context.scale : 1.0;
+    const double scale = context.imageScale > 0 ? context.imageScale : 1.0;
     const QPointF at(getX() * scale, getY() * scale);
     const QColor colour(static_cast<int>(colour_ & 0xFF), static_cast<int>((colour_ >> 8) & 0xFF),
                         static_cast<int>((colour_ >> 16) & 0xFF));

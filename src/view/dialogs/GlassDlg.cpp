@@ -191,7 +191,7 @@ void GlassDlg::render(ImageModel*, ImageInfo& source, POINT imagePoint)
             context.image = clone.get();
             context.handles = false;
             context.showShutter = conf.showShutter;
-            context.scale = clone->getDisplayScale(1);
+            context.imageScale = clone->getDisplayScale(0);
             annotations->drawAll(context);
             dc.restore();
         }

@@ -109,7 +109,7 @@ AntDrawContext contextOf(QPainter* dc, const ImageInfo& image, bool active)
     context.dc = dc;
     context.image = &image;
     context.active = active;
-    context.scale = image.getDisplayScale(1);
+    context.imageScale = image.getDisplayScale(0);
     return context;
 }
 
