@@ -240,3 +240,14 @@ TEST(GlassDlg, AFusedStackIsShownFusedInTheWindow)
     // The partner is white: the fused centre is brighter than the image alone.
     EXPECT_GT(qGray(fused.dlg.picture().pixel(c, c)), qGray(alone.dlg.picture().pixel(c, c)) + 40);
 }
+
+TEST(GlassDlg, NearTheScreenEdgeTheWindowStaysCentredOnThePoint)
+{
+    ToolScene scene;
+    loadText(scene.conf, "[GLASSWND]\nNORMALSIZE=100\n");
+    Window w;
+    for (POINT at : {POINT{0, 0}, POINT{5, 30}}) {
+        w.dlg.showAt(&scene.doc, scene.models[0], scene.focusImage(0), scene.panes[0], POINT{10, 10}, at);
+        EXPECT_EQ(w.dlg.geometry(), QRect(at.x - 50, at.y - 50, 100, 100));
+    }
+}
