@@ -15,8 +15,12 @@
 
 MHGlassBase::~MHGlassBase()
 {
-    if (isDragging())
+    // The holder is going away with its tools: only the window and the
+    // cursor are put back.
+    if (isDragging()) {
+        locked = false;
         close();
+    }
 }
 
 bool MHGlassBase::onButtonDown(int, POINT point)
