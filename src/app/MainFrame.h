@@ -252,7 +252,9 @@ public:
     // Commands (MainFrameCommands.cpp) -------------------------------------------
     // IMainFrame
     void postCommand(unsigned command) override;
-    bool isMagnifierShown() const override { return false; }
+    bool isMagnifierShown() const override;
+    GlassDlg* getGlassDlg(bool large, bool glass) override;
+    void closeGlassDlg() override;
     bool restoreWindowRect(QWidget* window, const std::string& key) override;
     void saveWindowRect(QWidget* window, const std::string& key) override;
     void placePopup(QWidget* dialog) override;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class GlassDlg;
 class ImageInfo;
 class ImageModel;
 class QMenu;
@@ -150,4 +151,15 @@ public:
     // Moves a pop-up dialog to the stored pop-up position.
     virtual void placePopup(QWidget* dialog) { (void)dialog; }
     virtual void savePopupCenter(QWidget* dialog) { (void)dialog; }
+
+    // The magnifier and wrap window of a drag (large: the large size;
+    // glass: the magnifier's settings, else the wrap window's), made on the
+    // first request; null when the frame has none. closeGlassDlg destroys
+    // it.
+    virtual GlassDlg* getGlassDlg(bool large, bool glass)
+    {
+        (void)large, (void)glass;
+        return nullptr;
+    }
+    virtual void closeGlassDlg() {}
 };
