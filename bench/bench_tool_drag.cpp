@@ -3,7 +3,8 @@
 // text and an annotation layer of 20 shapes per image, as in the pane
 // paging benchmark. Two rows at pane sizes 512 x 512 and 1024 x 1024:
 // a window/level drag of 1,000 mouse moves (each move re-windows the focus
-// image live) and wheel paging of 500 notches. Every event is sent to the
+// image live), wheel paging of 500 notches and a frame-move drag of 500
+// moves of 8 pixels (one image each). Every event is sent to the
 // pane as a Qt event and followed by the pane's full repaint, so that every
 // event is painted. Prints events per second, ms per event and the ratio
 // against a plain QPainter::drawImage of pre-rendered pixels of the same
@@ -36,6 +37,8 @@ constexpr int kImages = 500;
 constexpr int kSide = 512;
 constexpr int kDragMoves = 1000;
 constexpr int kWheelNotches = 500;
+constexpr int kFrameMoves = 500;
+constexpr int kFrameMoveMode = 3;
 std::map<std::string, double> seconds;
 
 std::vector<ImageInfo*> loadedStack()
@@ -103,6 +106,38 @@ BENCHMARK(BM_WheelPaging)->Name("wheel")->Arg(512)->Iterations(kWheelNotches)->U
 BENCHMARK(BM_WheelPaging)->Name("wheel")->Arg(1024)->Iterations(kWheelNotches)->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// A frame-move drag with the left button in frame-move mode: each
+// iteration moves the pointer 8 pixels (one image) down, or back up at the
+// pane's edge, and repaints.
+void BM_FrameMoveDrag(benchmark::State& state)
+{
+    const int size = int(state.range(0));
+    PaneBench bench(loadedStack(), size);
+    for (int i = 0; i < kImages; ++i)
+        bench.step(i);
+    bench.model.setFocusIndex(kImages / 2);
+    QXImageConf& conf = *ViewContext::conf();
+    const int before = conf.currentDrag[QXImageConf::kLeft];
+    conf.currentDrag[QXImageConf::kLeft] = kFrameMoveMode;
+    const QPoint top(size / 2, 8);
+    sendMouse(bench.pane, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, top);
+    const int span = (size - 16) / 8;
+    int step = 0;
+    for (auto _ : state) {
+        const int phase = step++ % (2 * span);
+        const int y = 8 + 8 * (phase < span ? phase + 1 : 2 * span - phase - 1);
+        sendMouse(bench.pane, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPoint(top.x(), y));
+        bench.pane->repaint();
+    }
+    sendMouse(bench.pane, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, top);
+    conf.currentDrag[QXImageConf::kLeft] = before;
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FrameMoveDrag)->Name("framemove")->Arg(512)->Iterations(kFrameMoves)->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_FrameMoveDrag)->Name("framemove")->Arg(1024)->Iterations(kFrameMoves)->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 void BM_PlainDrawImage(benchmark::State& state)
 {
     plainDrawImage(state);
@@ -143,6 +178,8 @@ int main(int argc, char** argv)
     printRow("wwwl drag 1024", "wwwl/1024", "plain/1024/real_time");
     printRow("wheel paging 512", "wheel/512", "plain/512/real_time");
     printRow("wheel paging 1024", "wheel/1024", "plain/1024/real_time");
+    printRow("frame move 512", "framemove/512", "plain/512/real_time");
+    printRow("frame move 1024", "framemove/1024", "plain/1024/real_time");
     ViewContext::setConf(nullptr);
     ImageDrawer::setOverlayValueFunction(nullptr);
     ImageDrawer::settings().fontList = nullptr;
