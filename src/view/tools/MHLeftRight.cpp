@@ -22,15 +22,15 @@ bool MHLeftRight::onButtonDown(int, POINT point)
     ImageInfo* focus = stack && stack->hasFocusImage() ? stack->getFocusImage() : nullptr;
     if (!focus || stack->getViewMode() != 0 || !focus->getPixelImage())
         return false;
+    // A scale of 0 would make every motion infinite.
+    scale = focus->getDisplayScale(0);
+    if (!(scale > 0))
+        return false;
     POINT p = point;
     holder->toTilePoint(p, -1);
     focus->windowToImage(p, true);
     const int index = focus->frameIndexAt(p);
     if (index < -1)
-        return false;
-    scale = focus->getDisplayScale(0);
-    // A scale of 0 would make every motion infinite.
-    if (!(scale > 0))
         return false;
     model = stack;
     composite = focus;

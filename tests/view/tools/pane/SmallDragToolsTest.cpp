@@ -10,6 +10,7 @@
 #include "view/tools/MHFusionRate.h"
 #include "view/tools/MHLeftRight.h"
 #include "view/tools/MHMoveLine.h"
+#include "view/tools/ToolServices.h"
 
 #include <cmath>
 
@@ -209,6 +210,19 @@ TEST(FrameOffset, AnOddRotationEndsTheDrag)
     scene.release(0, Qt::LeftButton, kDragAt + QPoint(0, 30));
 }
 
+TEST(FrameOffset, AZeroScaleRefusesThePress)
+{
+    ToolScene scene;
+    scene.conf.currentDrag[QXImageConf::kLeft] = MHLeftRight::kMouseMode;
+    ToolServices::setZoomRate(*scene.models[0], 0, 0);
+    ASSERT_EQ(scene.focusImage(0)->getDisplayScale(0), 0);
+    scene.press(0, Qt::LeftButton, kDragAt);
+    EXPECT_FALSE(scene.tool<MHLeftRight>(0)->isDragging());
+    scene.moveTo(0, kDragAt, kDragAt + QPoint(0, 30));
+    scene.release(0, Qt::LeftButton, kDragAt + QPoint(0, 30));
+    EXPECT_DOUBLE_EQ(scene.focusImage(0)->getTileCrossOffset(), 0);
+}
+
 // Double click ------------------------------------------------------------------------------
 
 namespace {
@@ -234,16 +248,35 @@ TEST(DoubleClick, RunsTheFrameActionOnceOrCopiesTheStackOnItsGrip)
     EXPECT_EQ(frame.doubleClicks, 1);
     scene.conf.setMouseModeFlag(11, false);
     QXImageWnd* pane = scene.panes[0];
-    pane->repaint();
-    QPoint grip(-1, -1);
-    for (int y = 0; y < ToolScene::kPaneSide && grip.x() < 0; ++y)
-        for (int x = 0; x < ToolScene::kPaneSide && grip.x() < 0; ++x)
-            if (pane->hitTestArea(POINT{x, y}) == 1)
-                grip = QPoint(x, y);
-    if (grip.x() >= 0) {
-        EXPECT_TRUE(scene.tool<MHFullDivide>(0)->onButtonDblClk(MHandler::kLeft, POINT{grip.x(), grip.y()}));
-        EXPECT_EQ(std::count(frame.commands.begin(), frame.commands.end(), MHFullDivide::kCopyStackCommand), 1);
-        EXPECT_EQ(frame.doubleClicks, 1);
-    }
+    const RECT grip = pane->getGripRect(0);
+    ASSERT_LT(grip.left, grip.right);
+    const QPoint onGrip((grip.left + grip.right) / 2, (grip.top + grip.bottom) / 2);
+    ASSERT_EQ(pane->hitTestArea(POINT{onGrip.x(), onGrip.y()}), ToolServices::kDragOutArea);
+    scene.doubleClick(0, Qt::LeftButton, onGrip);
+    EXPECT_EQ(std::count(frame.commands.begin(), frame.commands.end(), MHFullDivide::kCopyStackCommand), 1);
+    EXPECT_EQ(frame.doubleClicks, 1);
+    ViewContext::setMainFrame(&scene.frame);
+}
+
+TEST(DoubleClick, CtrlOnAnObliquePlaneCentresItThere)
+{
+    ToolScene scene;
+    ClickFrame frame;
+    frame.panes = scene.frame.panes;
+    ViewContext::setMainFrame(&frame);
+    ImageModel* model = scene.models[0];
+    std::vector<ImageInfo*> recon{toolpane::valueRecord(0, scene.profile.get())};
+    model->setReconImages(std::move(recon));
+    model->setViewMode(ToolServices::kObliqueViewMode);
+    model->setFocusIndex(0);
+    model->setObliquePlane(dPain(dPoint(0, 0, 0), dPoint(1, 0, 0), dPoint(0, 1, 0), dPoint(0, 0, 1)));
+    scene.panes[0]->updateBackBuffer(-1, false);
+    const dPoint before = model->getObliqueCentre();
+    scene.doubleClick(0, Qt::LeftButton, QPoint(60, 140), Qt::ControlModifier);
+    EXPECT_EQ(frame.doubleClicks, 0);
+    EXPECT_FALSE(model->getObliqueCentre() == before);
+    // Without Ctrl the frame's action runs.
+    scene.doubleClick(0, Qt::LeftButton, QPoint(60, 140));
+    EXPECT_EQ(frame.doubleClicks, 1);
     ViewContext::setMainFrame(&scene.frame);
 }
