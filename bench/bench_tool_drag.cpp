@@ -49,9 +49,10 @@ std::vector<ImageInfo*> loadedStack()
     return records;
 }
 
-void sendMouse(QWidget* pane, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPoint at)
+void sendMouse(QWidget* pane, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPoint at,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QMouseEvent e(type, QPointF(at), QPointF(pane->mapToGlobal(at)), button, held, Qt::NoModifier);
+    QMouseEvent e(type, QPointF(at), QPointF(pane->mapToGlobal(at)), button, held, modifiers);
     QApplication::sendEvent(pane, &e);
 }
 
@@ -108,7 +109,8 @@ BENCHMARK(BM_WheelPaging)->Name("wheel")->Arg(1024)->Iterations(kWheelNotches)->
 
 // A frame-move drag with the left button in frame-move mode: each
 // iteration moves the pointer 8 pixels (one image) down, or back up at the
-// pane's edge, and repaints.
+// pane's edge, and repaints. Ctrl is held, so that the pane's own stack
+// pages (the bench's stack is none of the document's).
 void BM_FrameMoveDrag(benchmark::State& state)
 {
     const int size = int(state.range(0));
@@ -119,18 +121,27 @@ void BM_FrameMoveDrag(benchmark::State& state)
     QXImageConf& conf = *ViewContext::conf();
     const int before = conf.currentDrag[QXImageConf::kLeft];
     conf.currentDrag[QXImageConf::kLeft] = kFrameMoveMode;
-    const QPoint top(size / 2, 8);
-    sendMouse(bench.pane, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, top);
-    const int span = (size - 16) / 8;
+    // Clear of the grips along the top and the paging scale at the side.
+    const QPoint top(size / 3, 40);
+    sendMouse(bench.pane, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, top, Qt::ControlModifier);
+    const int span = (size - 80) / 8;
     int step = 0;
+    int paged = 0;
+    int focus = bench.model.getFocusIndex();
     for (auto _ : state) {
         const int phase = step++ % (2 * span);
-        const int y = 8 + 8 * (phase < span ? phase + 1 : 2 * span - phase - 1);
-        sendMouse(bench.pane, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPoint(top.x(), y));
+        const int y = top.y() + 8 * (phase < span ? phase + 1 : 2 * span - phase - 1);
+        sendMouse(bench.pane, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPoint(top.x(), y),
+                  Qt::ControlModifier);
         bench.pane->repaint();
+        paged += bench.model.getFocusIndex() != focus;
+        focus = bench.model.getFocusIndex();
     }
-    sendMouse(bench.pane, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, top);
+    sendMouse(bench.pane, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, top, Qt::ControlModifier);
     conf.currentDrag[QXImageConf::kLeft] = before;
+    // Nearly every move pages one image (the first ones start the drag).
+    if (paged < state.iterations() * 9 / 10)
+        state.SkipWithError("the frame move did not page");
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FrameMoveDrag)->Name("framemove")->Arg(512)->Iterations(kFrameMoves)->Unit(benchmark::kMillisecond)
