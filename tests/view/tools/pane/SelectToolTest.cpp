@@ -171,6 +171,36 @@ TEST(SelectTool, APlainClickSelectsThePaneAndEndsTheDrawingModesWhenAsked)
     ViewContext::setMainFrame(&scene.frame);
 }
 
+TEST(SelectTool, MiddleAndBothButtonPressesNarrowTheSelection)
+{
+    {
+        SCOPED_TRACE("middle on another stack");
+        ToolScene scene;
+        scene.doc.setActiveModel(scene.models[0]);
+        scene.doc.selectModel(scene.models[0], -1, true, false);
+        scene.doc.multiSelect = true;
+        scene.press(1, Qt::MiddleButton, kClickAt);
+        scene.release(1, Qt::MiddleButton, kClickAt);
+        EXPECT_FALSE(scene.doc.multiSelect);
+        EXPECT_EQ(scene.doc.getActiveModel(), scene.models[1]);
+        EXPECT_FALSE(selected(scene, 0));
+    }
+    {
+        SCOPED_TRACE("right while the left is held");
+        ToolScene scene;
+        scene.conf.bothClickSelect = true;
+        scene.selectAll();
+        scene.press(1, Qt::LeftButton, kClickAt);
+        scene.press(1, Qt::RightButton, kClickAt);
+        scene.release(1, Qt::RightButton, kClickAt);
+        scene.release(1, Qt::LeftButton, kClickAt);
+        EXPECT_FALSE(scene.doc.multiSelect);
+        EXPECT_EQ(scene.doc.getActiveModel(), scene.models[1]);
+        EXPECT_FALSE(selected(scene, 0));
+        EXPECT_FALSE(selected(scene, 2));
+    }
+}
+
 // Picker -------------------------------------------------------------------------------
 
 namespace {
