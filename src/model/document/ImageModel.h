@@ -251,6 +251,39 @@ public:
     double getObliqueSlicePosition() const { return obliqueSlicePosition_; }
     void setObliqueSlicePosition(double position) { obliqueSlicePosition_ = position; }
 
+    // Plane tilts (ImageModelTilt.cpp) ------------------------------------------
+    // The reformat angles A, B, C (degrees) of view modes 1 to 3; setting
+    // them reslices the stack (tells ReconstructionChanged).
+    void getReformatAngles(double& a, double& b, double& c) const;
+    void setReformatAngles(double a, double b, double c);
+    // Turns the oblique plane about its centre: about its horizontal axis
+    // by the vertical tilt, about its vertical axis by the horizontal tilt,
+    // then in its plane (degrees). All zero commits the turn of a drag.
+    void rotateOblique(double verticalTilt, double horizontalTilt, double inPlane);
+    // What the turns add up to, and the commits.
+    struct ObliqueTurn {
+        double vertical = 0, horizontal = 0, inPlane = 0;
+        int commits = 0;
+    };
+    const ObliqueTurn& getObliqueTurn() const { return obliqueTurn_; }
+    // The in-plane spin of an oblique stack (degrees) and whether it turns
+    // the other way round.
+    void setObliqueSpin(double degrees) { obliqueSpin_ = degrees; }
+    double getObliqueSpin() const { return obliqueSpin_; }
+    bool isSpinReversed() const { return spinReversed_; }
+    void setSpinReversed(bool on) { spinReversed_ = on; }
+    // Reslices the oblique plane (with the fusion child); tells
+    // ReconstructionChanged.
+    void refreshOblique(bool withFusionChild);
+    // Drops the oblique slices made so far; the plane's centre stays.
+    void rebuildObliqueView();
+    // The final reslice of an oblique drag.
+    void endObliqueDrag();
+    // Moves the oblique plane's centre to the image point under the window
+    // point (pane coordinates of the focus image); false outside the
+    // oblique view or without a focus image.
+    bool centreObliqueAt(POINT windowPoint);
+
     // Loop range --------------------------------------------------------------
     void setLoopRange(int start, int end) { loopStart_ = start, loopEnd_ = end; }
     int getLoopStart() const;
@@ -836,6 +869,10 @@ private:
     dPoint fusionPlaneOffset_;
     dPain obliquePlane_;
     int obliqueKind_ = 1;
+    std::array<double, 3> reformatAngles_{};
+    ObliqueTurn obliqueTurn_;
+    double obliqueSpin_ = 0;
+    bool spinReversed_ = false;
     double obliqueSlicePosition_ = 0;
     void followFocusWithObliquePlane(bool notifyDocument);
     std::string caption_;

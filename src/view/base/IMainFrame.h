@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class ColorMapDlg;
 class GlassDlg;
 class ImageInfo;
 class ImageModel;
@@ -92,6 +93,22 @@ public:
     // The annotation users can be chosen; the frame fills their submenu.
     virtual bool annotationUsersAvailable() const { return false; }
     virtual void fillAnnotationUserMenu(QMenu& menu) { (void)menu; }
+
+    // The mouse tools' services.
+    // The partial-colouring dialog, or null when it is not open.
+    virtual ColorMapDlg* getColorMapDlg() { return nullptr; }
+    // Runs the configured double-click action of a pane (point in the
+    // pane's window coordinates).
+    virtual void onDblClick(QWidget* pane, POINT point) { (void)pane, (void)point; }
+    // Keeps the playback rate (frames per second, negative backward) for
+    // the patient and study of the image (findStudyPlaybackRate finds it).
+    virtual void keepStudyPlaybackRate(const ImageInfo& image, int framesPerSecond)
+    {
+        (void)image, (void)framesPerSecond;
+    }
+    // The sliding mode of the oblique planes: 0 off, bit 0x01 horizontal
+    // motion tilts, bit 0x10 vertical motion tilts.
+    virtual int slidingMode() const { return 0; }
 
     // Drops on a pane.
     // This instance's main-window class name (a payload's "APPC").
