@@ -108,6 +108,13 @@ public:
     // Takes the record over as a tile: it gets this record's rendering
     // settings, rotation and profile and is deleted by clear.
     void addTiledFrame(ImageInfo* record);
+    // A source of a thick slab: a tile this record does not own (a slab's
+    // sources are images of the stack, or clones the stack keeps, shared by
+    // several slabs). A record holds either owned tiles or sources.
+    void addSourceImage(ImageInfo* record);
+    bool hasSourceImages() const { return sourceTiles && !tiledFrames.empty(); }
+    // Forgets the sources (they stay alive) and the slab tiling.
+    void detachSourceImages();
     // Attributes plus a copy of the pixel image; unless withoutRelated also
     // the tiled frames and the paired record.
     ImageInfo* clone(bool withoutRelated) const;
@@ -823,6 +830,7 @@ public:
     void getStoredPan(double& x, double& y, double& scale) const { x = panX, y = panY, scale = panScale; }
     void setCentreMode(int mode) { centreMode = mode; }
     void setPanRotationMode(int mode) { panRotationMode = mode; }
+    int getPanRotationMode() const { return panRotationMode; }
 
     // Screen position of the image's (frameIndex -1) or a tile's top-left
     // corner; a frameIndex below -1 gives the untiled position.
@@ -1037,6 +1045,7 @@ private:
     ImageInfo* pairedImage = nullptr;
     bool ownsPairedImage = false;
     ImageInfoList tiledFrames{false};
+    bool sourceTiles = false;
     ImageInfo* tileParent = nullptr;
     std::int32_t tilingMode = 0;
     double tileCrossOffset = 0;
