@@ -1498,6 +1498,12 @@ public:
     void turnObliqueAngle3(double delta);
     const std::array<double, 3>& getObliqueTurn() const { return obliqueTurn_; }
     const std::array<double, 3>& getObliqueAngles() const { return obliqueAngles_; }
+    // The oblique centre moves, the plane keeping its orientation: to the
+    // plane point under a window point of the focus image (true), or to a
+    // patient point (false without a focus image); with redrawOnly every
+    // image is marked and 148 told, else the focus image is made anew.
+    bool moveObliquePlaneToPoint(int x, int y, bool followFusion);
+    bool moveObliquePlaneTo(const dPoint& point, bool redrawOnly);
     // Turns the oblique plane about the oblique centre by (a, b, c) degrees
     // and applies it; false without a volume.
     bool rotateObliquePlane(double a, double b, double c);

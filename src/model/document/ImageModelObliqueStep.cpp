@@ -214,3 +214,61 @@ int ImageModel::syncObliquePlaneOf(ImageModel* other, bool notifyOther)
     other->holdBackgroundLoading(false);
     return 1;
 }
+
+bool ImageModel::moveObliquePlaneToPoint(int x, int y, bool followFusion)
+{
+    ImageInfo* focus = getFocusImage();
+    if (!focus)
+        return false;
+    holdBackgroundLoading(true);
+    double u = x, v = y;
+    focus->windowToImageD(u, v, true);
+    obliqueCentre_ = obliquePlane_.pointAt(u, v);
+    if (volume_)
+        obliqueSlicePosition_ = volume_->getSliceOffset(focus);
+    givePlaneToImages(obliquePlane_);
+    ImageModel* child = fusionChild_;
+    if (child && child != this && child->getViewMode() == kObliqueMode)
+        syncObliquePlaneOf(child, followFusion);
+    focus->releaseImage(false);
+    for (ImageInfo* image : images_)
+        if (image)
+            image->markDisplayChanged();
+    notify(event::ImagesChanged, 0);
+    holdBackgroundLoading(false);
+    return true;
+}
+
+bool ImageModel::moveObliquePlaneTo(const dPoint& point, bool redrawOnly)
+{
+    ImageInfo* focus = getFocusImage();
+    if (!focus)
+        return false;
+    {
+        MuteScope mute(*this);
+        dPoint voxel = point;
+        if (volume_)
+            volume_->patientToVoxel(point, voxel);
+        updateObliqueAnchor();
+        obliquePlane_.setOrigin(voxel);
+        centreObliquePlane();
+        obliqueCentre_ = voxel;
+        applyAndDropObliqueAnchor();
+        ImageModel* child = fusionChild_;
+        if (child && child != this && child->getViewMode() == kObliqueMode)
+            syncObliquePlaneOf(child, true);
+        holdBackgroundLoading(true);
+        focus->releaseImage(false);
+        givePlaneToImages(obliquePlane_);
+    }
+    if (redrawOnly) {
+        for (ImageInfo* image : images_)
+            if (image)
+                image->markDisplayChanged();
+        notify(event::ReconstructionChanged, 0);
+    } else {
+        notify(event::RedrawVisible, 0);
+    }
+    holdBackgroundLoading(false);
+    return true;
+}

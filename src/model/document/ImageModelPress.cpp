@@ -66,6 +66,9 @@ void ImageModel::leavePress()
     }
     pressSources_.clear();
     pressSourceIndex_.clear();
+    // The press ends: a later setPress with the same values builds it again.
+    if (pressOn_)
+        pressCount_ = 0;
     pressOn_ = false;
 }
 

@@ -295,4 +295,66 @@ TEST(StackViewMode, TurnAnglesStayInOneTurnAndZeroResets)
     EXPECT_DOUBLE_EQ(model.getObliqueTurn()[0], 0);
 }
 
+TEST(StackViewMode, MovingThePlaneToAPointKeepsItsOrientation)
+{
+    ViewScene s;
+    ASSERT_TRUE(s.model.setViewMode(6));
+    const dPoint normal = s.model.getObliquePlane()->n;
+    CodeRecorder recorder;
+    s.model.attach(&recorder);
+    ASSERT_TRUE(s.model.moveObliquePlaneTo(dPoint(5, 6, 7), true));
+    EXPECT_EQ(s.model.getObliqueCentre(), dPoint(5, 6, 7));
+    EXPECT_EQ(s.model.getObliquePlane()->n, normal);
+    EXPECT_NEAR(dPoint(5, 6, 7).minus(s.model.getObliquePlane()->origin).dot(normal), 0, 1e-9);
+    // One notification after the muted change.
+    EXPECT_EQ(recorder.codes, (std::vector<std::int32_t>{event::ReconstructionChanged}));
+    s.model.detach(&recorder);
+    ImageModel empty;
+    EXPECT_FALSE(empty.moveObliquePlaneTo(dPoint(), false));
+}
+
+TEST(StackViewMode, ModeZeroGivesTheStackItsImagesBack)
+{
+    ViewScene s;
+    ASSERT_TRUE(s.model.setViewMode(3));
+    CodeRecorder recorder;
+    s.model.attach(&recorder);
+    ASSERT_TRUE(s.model.setViewMode(0));
+    EXPECT_EQ(s.model.getImageCount(), kGrid);
+    EXPECT_NE(std::find(recorder.codes.begin(), recorder.codes.end(), event::ReconstructionDropped),
+              recorder.codes.end());
+    EXPECT_EQ(recorder.codes.back(), event::ReconstructionChanged);
+    s.model.detach(&recorder);
+}
+
+TEST(StackViewMode, AnObliqueFusionDragMovesTheChildsPlaneOffset)
+{
+    ViewScene s;
+    GridVolume childVolume;
+    ImageModel child;
+    giveImages(child, numberedSeries(4, 2));
+    child.setVolume(&childVolume);
+    ASSERT_TRUE(s.model.setFusionChild(&child));
+    ASSERT_TRUE(s.model.setViewMode(6));
+    ASSERT_TRUE(child.setViewMode(6));
+    s.model.getFocusImage()->setZoom(0, 1.0, true);
+    ASSERT_NEAR(s.model.getFocusImage()->getDisplayScale(1), 1.0, 1e-9);
+    const dPain plane = *s.model.getObliquePlane();
+    const dPoint centre = s.model.getObliqueCentre();
+    s.model.beginPanDrag(true);
+    ASSERT_EQ(s.model.dragPan(4, -2, false, true, false), 1);
+    const dPoint expected = plane.pointAt(4, -2).minus(centre);
+    EXPECT_EQ(s.model.getFusionPlaneOffset(), expected);
+    // The drag keeps its start: a second step is measured from it too.
+    ASSERT_TRUE(s.model.moveFusionPlaneOffset(4, -2, true));
+    EXPECT_EQ(s.model.getFusionPlaneOffset(), expected);
+    // Applied, the child's centre follows the offset.
+    const dPoint c = s.model.getObliqueCentre();
+    EXPECT_EQ(child.getObliqueCentre(), dPoint(c.x + expected.x, c.y + expected.y, c.z + expected.z));
+    // Without a fusion child nothing moves.
+    s.model.setFusionChild(nullptr);
+    EXPECT_FALSE(s.model.moveFusionPlaneOffset(1, 1, true));
+    s.model.holdBackgroundLoading(false);
+}
+
 } // namespace
