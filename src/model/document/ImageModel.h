@@ -1585,6 +1585,10 @@ private:
     void copyPanState();
     // The plane's images: the converted plane to every displayed image.
     void givePlaneToImages(const dPain& plane);
+    // The end of a plane move while the background threads are held: every
+    // image marked and 148 told (redrawAll), or the visible images drawn
+    // again; then the hold ends.
+    void finishPlaneMove(bool redrawAll);
     // The paired images of this stack's images from the copy P.
     void pairImagesWith(ImageModel& copy);
     // The paired copy goes; the images forget its images.

@@ -74,6 +74,12 @@ int ImageModel::moveObliquePlane(int steps, double distance, bool redrawAll, boo
         holdBackgroundLoading(true);
         focus->releaseImage(false);
     }
+    finishPlaneMove(redrawAll);
+    return 1;
+}
+
+void ImageModel::finishPlaneMove(bool redrawAll)
+{
     if (redrawAll) {
         for (ImageInfo* image : images_)
             if (image)
@@ -84,7 +90,6 @@ int ImageModel::moveObliquePlane(int steps, double distance, bool redrawAll, boo
         notify(event::RedrawVisible, 0);
     }
     holdBackgroundLoading(false);
-    return 1;
 }
 
 int ImageModel::stepObliquePlane(int steps)
@@ -261,14 +266,6 @@ bool ImageModel::moveObliquePlaneTo(const dPoint& point, bool redrawOnly)
         focus->releaseImage(false);
         givePlaneToImages(obliquePlane_);
     }
-    if (redrawOnly) {
-        for (ImageInfo* image : images_)
-            if (image)
-                image->markDisplayChanged();
-        notify(event::ReconstructionChanged, 0);
-    } else {
-        notify(event::RedrawVisible, 0);
-    }
-    holdBackgroundLoading(false);
+    finishPlaneMove(redrawOnly);
     return true;
 }
