@@ -50,6 +50,10 @@ bool ImageModel::setPress(int count, int mode, double slide, bool thinMove)
 
 void ImageModel::leavePress()
 {
+    // Without slabs the images are left alone (a stack that goes may hold
+    // images that went before it).
+    if (!pressOn_ && unpressedImages_.empty() && pressSources_.empty())
+        return;
     std::lock_guard<std::recursive_mutex> guard(listLock_);
     for (ImageInfo* image : images_)
         if (image) {
