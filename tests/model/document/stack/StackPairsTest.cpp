@@ -81,7 +81,16 @@ TEST(StackPairs, PairingByOrderFollowsTheReferenceIndices)
     base.setSyncReference(reference);
     reference.index = 5;
     other.setSyncReference(reference);
+    ImageModel linked;
+    base.addLinkedModel(&linked);
+    CodeRecorder own, theirs;
+    base.attach(&own);
+    linked.attach(&theirs);
     base.setPairedStack(&other, 4, -2, 1.5);
+    EXPECT_EQ(own.codes, (std::vector<std::int32_t>{event::FocusChanged}));
+    EXPECT_EQ(theirs.codes, (std::vector<std::int32_t>{event::LinkedListChanged}));
+    base.detach(&own);
+    linked.detach(&theirs);
     ImageModel* copy = base.getPairedModel();
     ASSERT_NE(copy, nullptr);
     ASSERT_EQ(copy->getImageCount(), 4);

@@ -357,4 +357,19 @@ TEST(StackViewMode, AnObliqueFusionDragMovesTheChildsPlaneOffset)
     s.model.holdBackgroundLoading(false);
 }
 
+TEST(StackViewMode, TheCurrentObliqueModeIsOnlyDrawnAgain)
+{
+    ViewScene s;
+    ASSERT_TRUE(s.model.setViewMode(6));
+    ImageInfo* focus = s.model.getFocusImage();
+    givePixels(*focus, kGrid);  // as if resliced and drawn
+    CodeRecorder recorder;
+    s.model.attach(&recorder);
+    EXPECT_FALSE(s.model.setViewMode(6));
+    EXPECT_FALSE(focus->hasPixelImage());  // resliced again when drawn
+    EXPECT_EQ(recorder.codes, (std::vector<std::int32_t>{event::RedrawVisible}));
+    EXPECT_EQ(s.volume.builds, 1);
+    s.model.detach(&recorder);
+}
+
 } // namespace
