@@ -157,6 +157,10 @@ TEST(StackViewMode, SagittalPutsTheFocusOnTheSliceNearestTheSavedPoint)
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(s.model.getFocusIndex(), static_cast<int>(std::round(saved.x / 3)));
     EXPECT_LE(std::abs(shown->getImagePosition(true).x - saved.x), 1.5);
+    // The point that was in the middle of the tile stays there.
+    ASSERT_TRUE(s.model.saveFocusPosition());
+    EXPECT_NEAR(s.model.getSavedFocusPosition().y, saved.y, 1e-6);
+    EXPECT_NEAR(s.model.getSavedFocusPosition().z, saved.z, 1e-6);
 }
 
 TEST(StackViewMode, AxialToSagittalKeepsTheVolume)
