@@ -137,7 +137,7 @@ void ImageModel::copyFrom(ImageModel* other, bool notifyObservers)
 void ImageModel::pairImagesWith(ImageModel& copy)
 {
     const int last = copy.getImageCount() - 1;
-    const bool byPosition = displaySettings().stereoOffsetSync;
+    const bool byPosition = settings().stereoOffsetSync;
     for (int k = 0; k < static_cast<int>(images_.size()); ++k) {
         ImageInfo* image = images_[static_cast<std::size_t>(k)];
         if (!image)

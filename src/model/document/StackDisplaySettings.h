@@ -39,10 +39,8 @@ struct StackDisplaySettings {
     int selectFrameWidth = 2;              // [ZURUROZUVOREV] SELECT_FRAMEWIDTH
     COLORREF fusionFrameColor = 0x00FF00;  // [ZURUROZUVOREV] FUSION_FRAMECOLOR
     // The application's LUT list the fusion LUTs are looked up in (not
-    // owned; null for none), and [OPTION] STEREO_OFFSET_SYNC: a stereo pair
-    // pairs images by position instead of by order.
+    // owned; null for none).
     const LUTDataList* fusionLuts = nullptr;
-    bool stereoOffsetSync = false;
 
     // The viewer's font table: the overlay fonts for a tile size and the
     // text height of their entry; false (or empty) when there is none.

@@ -110,6 +110,25 @@ TEST(StackPairs, PairingByOrderFollowsTheReferenceIndices)
     EXPECT_EQ(base.getImageAt(0)->getPairedImage(), nullptr);
 }
 
+TEST(StackPairs, WithStereoOffsetSyncThePairGoesByPosition)
+{
+    SettingsReset reset;
+    ImageModel::settings().stereoOffsetSync = true;
+    ImageModel base, other;
+    giveImages(base, numberedSeries(4));  // locations 5 .. 20
+    std::vector<std::unique_ptr<ImageInfo>> shifted;
+    for (int i = 1; i <= 6; ++i)
+        shifted.push_back(makeStackImage({2, i, 10.0 + 5.0 * (i - 1)}));  // 10 .. 35
+    giveImages(other, std::move(shifted));
+    base.setPairedStack(&other, 0, 0, 1.0);
+    ImageModel* copy = base.getPairedModel();
+    ASSERT_NE(copy, nullptr);
+    // Location 5 has no partner nearer than 10; 10, 15 and 20 their own.
+    const int expected[] = {0, 0, 1, 2};
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(base.getImageAt(k)->getPairedImage(), copy->getImageAt(expected[k])) << k;
+}
+
 TEST(StackPairs, SwappingThePairSidesTwiceComesBack)
 {
     ImageModel other;

@@ -376,4 +376,19 @@ TEST(StackViewMode, TheCurrentObliqueModeIsOnlyDrawnAgain)
     s.model.detach(&recorder);
 }
 
+TEST(StackViewMode, AVolumeWithoutSpacingRefusesToMoveThePlane)
+{
+    struct FlatVolume : GridVolume {
+        double getVoxelSpacing() const override { return 0; }
+    };
+    FlatVolume volume;
+    ImageModel model;
+    giveImages(model, numberedSeries(3));
+    model.setVolume(&volume);
+    ASSERT_TRUE(model.setViewMode(6));
+    const dPoint centre = model.getObliqueCentre();
+    EXPECT_EQ(model.moveObliquePlane(1, 3.0, false, false, true), 0);
+    EXPECT_EQ(model.getObliqueCentre(), centre);
+}
+
 } // namespace
