@@ -71,6 +71,10 @@ public:
     // An oblique plane in voxel coordinates turned into the plane its
     // images take (patient coordinates); false when the volume cannot.
     virtual bool convertPlane(dPain& /*plane*/, int /*flags*/) const { return false; }
+    // The axis information of the slices along axis 0..2: the size in
+    // pixels of the plane the slices' rotation turns about; false when the
+    // volume cannot.
+    virtual bool getAxisInfo(int /*axis*/, int /*size*/[2]) const { return false; }
     // The plane kind of the volume's reference image: 1 axial, 2 sagittal,
     // 3 coronal, 0 unknown.
     virtual int getReferencePlaneKind() const { return 0; }

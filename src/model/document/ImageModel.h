@@ -1504,6 +1504,10 @@ public:
     // image is marked and 148 told, else the focus image is made anew.
     bool moveObliquePlaneToPoint(int x, int y, bool followFusion);
     bool moveObliquePlaneTo(const dPoint& point, bool redrawOnly);
+    // The rotation input of the slice modes 1 to 3: every reconstructed
+    // image turns by (a, -b, c) about the plane the volume gives for the
+    // mode's axis; tells 148. False without a volume.
+    bool setRotationAngles(double a, double b, double c);
     // Turns the oblique plane about the oblique centre by (a, b, c) degrees
     // and applies it; false without a volume.
     bool rotateObliquePlane(double a, double b, double c);

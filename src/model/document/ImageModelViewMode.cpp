@@ -463,5 +463,38 @@ bool ImageModel::rotateObliquePlane(double a, double b, double c)
     target->obliquePlane_.rotateAroundPoint(target->obliquePlane_.pointAt(u, v), -a, b, c);
     target->centreObliquePlane();
     target->applyObliquePlane(true);
+    // The other oblique stacks the user works on take the turned plane; a
+    // fusion child that followed already is not moved twice.
+    ImageModel* followed = target->fusionChild_;
+    if (!followed || followed->getViewMode() != kViewModeOblique)
+        followed = nullptr;
+    if (document_) {
+        std::vector<ImageModel*> targets;
+        document_->collectTargets(targets, this, false);
+        for (ImageModel* other : targets) {
+            if (!other || other == this || other == target || other->getViewMode() != kViewModeOblique ||
+                other->hasLinkedModels())
+                continue;
+            syncObliquePlaneOf(other, false);
+            other->applyObliquePlane(!followed || other->fusionChild_ != followed);
+        }
+    }
+    return true;
+}
+
+bool ImageModel::setRotationAngles(double a, double b, double c)
+{
+    if (!volume_)
+        return false;
+    obliqueAngles_ = {a, b, c};
+    const int mode = viewMode_.load();
+    int size[2] = {0, 0};
+    if (mode >= 1 && mode <= 3 && volume_->getAxisInfo(mode - 1, size))
+        for (ImageInfo* image : reconImages_)
+            if (image) {
+                image->releaseImage(false);
+                image->setPlaneGeometry(size, a, -b, c);
+            }
+    notify(event::ReconstructionChanged, 0);
     return true;
 }

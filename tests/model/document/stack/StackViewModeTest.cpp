@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace {
@@ -72,6 +73,11 @@ public:
     }
     bool convertPlane(dPain&, int) const override { return true; }
     int getReferencePlaneKind() const override { return 1; }
+    bool getAxisInfo(int, int size[2]) const override
+    {
+        size[0] = size[1] = kGrid;
+        return true;
+    }
     double getSliceOffset(const ImageInfo* image) const override
     {
         const auto it = offsets.find(image);
@@ -389,6 +395,39 @@ TEST(StackViewMode, AVolumeWithoutSpacingRefusesToMoveThePlane)
     const dPoint centre = model.getObliqueCentre();
     EXPECT_EQ(model.moveObliquePlane(1, 3.0, false, false, true), 0);
     EXPECT_EQ(model.getObliqueCentre(), centre);
+}
+
+TEST(StackViewMode, RotationAnglesTurnTheReconstructedSlices)
+{
+    ViewScene s;
+    ASSERT_TRUE(s.model.setViewMode(1));
+    ImageInfo* slice = s.model.getImageAt(0);
+    givePixels(*slice, kGrid);
+    const dPoint normal = slice->getRowDirection().cross(slice->getColumnDirection());
+    CodeRecorder recorder;
+    s.model.attach(&recorder);
+    ASSERT_TRUE(s.model.setRotationAngles(0, 30, 0));
+    EXPECT_FALSE(slice->hasPixelImage());  // resliced in the turned plane
+    const dPoint turned = slice->getRowDirection().cross(slice->getColumnDirection());
+    EXPECT_NEAR(turned.dot(normal), std::cos(30.0 / 180.0 * 3.141592653589793), 1e-6);
+    EXPECT_EQ(s.model.getObliqueAngles(), (std::array<double, 3>{0, 30, 0}));
+    EXPECT_EQ(recorder.codes, (std::vector<std::int32_t>{event::ReconstructionChanged}));
+    s.model.detach(&recorder);
+    ImageModel alone;
+    alone.setVolume(nullptr);
+    EXPECT_FALSE(alone.setRotationAngles(1, 2, 3));
+}
+
+TEST(StackViewMode, TurningTheObliquePlaneKeepsTheCentreOnIt)
+{
+    ViewScene s;
+    ASSERT_TRUE(s.model.setViewMode(6));
+    const dPoint before = s.model.getObliquePlane()->n;
+    ASSERT_TRUE(s.model.rotateObliquePlane(90, 0, 0));
+    const dPain* plane = s.model.getObliquePlane();
+    EXPECT_NEAR(plane->n.dot(before), 0, 1e-6);
+    EXPECT_NEAR(s.model.getObliqueCentre().minus(plane->origin).dot(plane->n), 0, 1e-6);
+    EXPECT_EQ(s.model.getObliqueAngles(), (std::array<double, 3>{90, 0, 0}));
 }
 
 } // namespace
