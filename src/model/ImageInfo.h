@@ -503,7 +503,8 @@ public:
     ImageInfo* findFrame(int positionNo, bool bySeriesUid) const;
     // Appends every record of this record's series with its SOP Instance UID.
     void collectFrames(ImageInfoList& out) const;
-    // Hands the tiled frames (in order) to out and forgets them.
+    // Hands the tiled frames (in order) to out and forgets them; a slab's
+    // sources are not handed over.
     void takeTiledFrames(ImageInfoList& out);
     // Forgets the paired record and returns it (null without one).
     ImageInfo* takePairedImage();
@@ -891,7 +892,8 @@ public:
     int getTilingMode() const { return tilingMode; }
     bool setTileCrossOffset(double value);
     bool setTileAlongOffset(double value);
-    // The caller owns the tile afterwards; null for an index outside.
+    // The caller owns the tile afterwards; null for an index outside and
+    // for a slab's sources.
     ImageInfo* removeTiledFrame(int index);
     void toFramePoint(int frameIndex, POINT& p) const;
     void setWindowingArea(bool on, const RECT& area);

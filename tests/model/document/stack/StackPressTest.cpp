@@ -2,6 +2,7 @@
 // sources, what the stack list holds and where the focus goes.
 #include "StackFixture.h"
 
+#include "model/ImageInfoList.h"
 #include "ui/base/ModelEvents.h"
 #include "util/AppContext.h"
 #include "waveform/VideoClient.h"
@@ -34,6 +35,11 @@ TEST(StackPress, GroupsOfThreeOfSevenImages)
     EXPECT_EQ(sourcesOf(model.getImageAt(0)), (std::vector<int>{0, 2}));
     EXPECT_EQ(sourcesOf(model.getImageAt(1)), (std::vector<int>{3, 5}));
     EXPECT_TRUE(sourcesOf(model.getImageAt(2)).empty());
+    // The sources stay the stack's: a slab hands none of them over.
+    ImageInfoList taken;
+    model.getImageAt(0)->takeTiledFrames(taken);
+    EXPECT_TRUE(taken.empty());
+    EXPECT_EQ(model.getImageAt(0)->removeTiledFrame(0), nullptr);
     EXPECT_EQ(model.getImageAt(1)->getTilingMode(), ImageInfo::kCombinedSlab);
     EXPECT_EQ(model.getFocusIndex(), 1);
     EXPECT_TRUE(model.isPressActive());
