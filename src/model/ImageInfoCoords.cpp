@@ -274,7 +274,7 @@ bool ImageInfo::setTileAlongOffset(double value)
 
 ImageInfo* ImageInfo::removeTiledFrame(int index)
 {
-    if (index < 0 || index >= int(tiledFrames.size()))
+    if (sourceTiles || index < 0 || index >= int(tiledFrames.size()))
         return nullptr;
     ImageInfo* tile = tiledFrames[std::size_t(index)];
     tiledFrames.erase(tiledFrames.begin() + index);

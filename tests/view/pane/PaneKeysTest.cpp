@@ -97,11 +97,11 @@ TEST(PaneKeys, UnboundDisabledAndObliqueKeys)
     keys.rebind(id(CommandId::DRAG_OBLIQUE_DEGREE));
     EXPECT_TRUE(scene.pane->onShortcutKey(kKeyA));
     EXPECT_FALSE(view.conf.getMouseModeFlag(39));
-    scene.model.setViewMode(6);
+    scene.model.setViewModeValue(6);
     EXPECT_TRUE(scene.pane->onShortcutKey(kKeyA));
     EXPECT_TRUE(view.conf.getMouseModeFlag(39));
     scene.pane->onShortcutKeyUp();
-    scene.model.setViewMode(0);
+    scene.model.setViewModeValue(0);
 }
 
 TEST(PaneKeys, CommandsAreSentOnWithTheKeyFlag)
