@@ -1547,7 +1547,7 @@ public:
     void turnObliqueAngle1(double delta);
     void turnObliqueAngle2(double delta);
     void turnObliqueAngle3(double delta);
-    const std::array<double, 3>& getObliqueTurn() const { return obliqueTurn_; }
+    const std::array<double, 3>& getObliqueTurnAngles() const { return obliqueTurnAngles_; }
     const std::array<double, 3>& getObliqueAngles() const { return obliqueAngles_; }
     // The oblique centre moves, the plane keeping its orientation: to the
     // plane point under a window point of the focus image (true), or to a
@@ -1657,7 +1657,7 @@ private:
     int stackId_ = newStackId();
     bool volumeOption_ = false;
     std::array<double, 3> obliqueAngles_{};
-    std::array<double, 3> obliqueTurn_{};
+    std::array<double, 3> obliqueTurnAngles_{};
     dPoint savedFocus_;
     bool hasSavedFocus_ = false;
     int pressMode_ = 0;

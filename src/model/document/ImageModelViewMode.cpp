@@ -434,17 +434,17 @@ bool ImageModel::setVolumeOption(bool on)
 
 void ImageModel::turnObliqueAngle1(double delta)
 {
-    obliqueTurn_[0] = normalizedAngle(obliqueTurn_[0], delta);
+    obliqueTurnAngles_[0] = normalizedAngle(obliqueTurnAngles_[0], delta);
 }
 
 void ImageModel::turnObliqueAngle2(double delta)
 {
-    obliqueTurn_[1] = normalizedAngle(obliqueTurn_[1], delta);
+    obliqueTurnAngles_[1] = normalizedAngle(obliqueTurnAngles_[1], delta);
 }
 
 void ImageModel::turnObliqueAngle3(double delta)
 {
-    obliqueTurn_[2] = normalizedAngle(obliqueTurn_[2], delta);
+    obliqueTurnAngles_[2] = normalizedAngle(obliqueTurnAngles_[2], delta);
 }
 
 bool ImageModel::rotateObliquePlane(double a, double b, double c)

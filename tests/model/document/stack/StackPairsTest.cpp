@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -69,6 +70,37 @@ TEST(StackPairs, ReplacingANotOwnedFusionChildUnlinksItAndItHears115)
     EXPECT_TRUE(next.getLinkedModels().empty());
     child.detach(&heardByChild);
     base.detach(&heardByBase);
+}
+
+// Either side of a fusion that is not owned may go first: the one that
+// stays forgets it.
+TEST(StackPairs, AStackThatGoesIsForgottenByTheStacksItLinks)
+{
+    {
+        auto base = std::make_unique<ImageModel>();
+        ImageModel child;
+        ASSERT_TRUE(base->setFusionChild(&child));
+        ASSERT_TRUE(child.isLinkedTo(base.get()));
+        base.reset();
+        EXPECT_TRUE(child.getLinkedModels().empty());
+    }
+    {
+        ImageModel base;
+        auto child = std::make_unique<ImageModel>();
+        ASSERT_TRUE(base.setFusionChild(child.get()));
+        child.reset();
+        EXPECT_EQ(base.getFusionChild(), nullptr);
+        EXPECT_FALSE(base.hasLinkedModels());
+    }
+    {
+        // Linked both ways, as stacks that page together are.
+        auto a = std::make_unique<ImageModel>();
+        ImageModel b;
+        a->addLinkedModel(&b);
+        b.addLinkedModel(a.get());
+        a.reset();
+        EXPECT_FALSE(b.hasLinkedModels());
+    }
 }
 
 TEST(StackPairs, PairingByOrderFollowsTheReferenceIndices)

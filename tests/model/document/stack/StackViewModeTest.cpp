@@ -298,11 +298,11 @@ TEST(StackViewMode, TurnAnglesStayInOneTurnAndZeroResets)
     ImageModel model;
     model.turnObliqueAngle1(350);
     model.turnObliqueAngle1(20);
-    EXPECT_DOUBLE_EQ(model.getObliqueTurn()[0], 10);
+    EXPECT_DOUBLE_EQ(model.getObliqueTurnAngles()[0], 10);
     model.turnObliqueAngle2(-30);
-    EXPECT_DOUBLE_EQ(model.getObliqueTurn()[1], 330);
+    EXPECT_DOUBLE_EQ(model.getObliqueTurnAngles()[1], 330);
     model.turnObliqueAngle1(0);
-    EXPECT_DOUBLE_EQ(model.getObliqueTurn()[0], 0);
+    EXPECT_DOUBLE_EQ(model.getObliqueTurnAngles()[0], 0);
 }
 
 TEST(StackViewMode, MovingThePlaneToAPointKeepsItsOrientation)

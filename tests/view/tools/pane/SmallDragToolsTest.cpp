@@ -267,7 +267,7 @@ TEST(DoubleClick, CtrlOnAnObliquePlaneCentresItThere)
     ImageModel* model = scene.models[0];
     std::vector<ImageInfo*> recon{toolpane::valueRecord(0, scene.profile.get())};
     model->setReconImages(std::move(recon));
-    model->setViewMode(ToolServices::kObliqueViewMode);
+    model->setViewModeValue(ToolServices::kObliqueViewMode);
     model->setFocusIndex(0);
     model->setObliquePlane(dPain(dPoint(0, 0, 0), dPoint(1, 0, 0), dPoint(0, 1, 0), dPoint(0, 0, 1)));
     scene.panes[0]->updateBackBuffer(-1, false);

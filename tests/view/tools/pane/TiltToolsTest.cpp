@@ -32,7 +32,7 @@ struct TiltScene : ToolScene {
             for (int k = 0; k < 4; ++k)
                 recon.push_back(toolpane::valueRecord(100 * k, profile.get()));
             model->setReconImages(std::move(recon));
-            model->setViewMode(mode);
+            model->setViewModeValue(mode);
             model->setFocusIndex(0);
             panes[std::size_t(stack)]->setClock(clock.clock());
             panes[std::size_t(stack)]->updateBackBuffer(-1, false);
