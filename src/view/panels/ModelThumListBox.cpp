@@ -19,7 +19,8 @@ ModelThumListBox::ModelThumListBox(QWidget* owner, const std::vector<ImageModel*
 
 bool ModelThumListBox::create(const QRect& rect, int controlId)
 {
-    if (!ThumListWnd::create(false, m_owner, controlId, QRect()))
+    // A vertical list: one item fills the width of the window.
+    if (!ThumListWnd::create(true, m_owner, controlId, QRect()))
         return false;
     setItemSize(-1, false);
     setGeometry(rect);
