@@ -14,6 +14,7 @@
 #include "util/MessageIds.h"
 
 #include "LoopbackServer.h"
+#include "RecordingProgram.h"
 #include "TempDir.h"
 #include "UrlRecorder.h"
 
@@ -99,12 +100,6 @@ protected:
     void SetUp() override
     {
         QXApp::setInstance(&app);
-        // The recording program writes its arguments one a line, then
-        // renames the file into place.
-        recorder = tmp.write("record.sh", "#!/bin/sh\nout=\"" + (tmp / "args").string()
-                                              + "\"\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out.part\"; done\n"
-                                                "mv \"$out.part\" \"$out\"\n");
-        ::chmod(recorder.c_str(), 0700);
         MainFrame::ShowOptions options;
         options.useMiniBrowser = false;
         frame.setShowOptions(options);
@@ -125,27 +120,16 @@ protected:
         app.startup().setString("BROWSER", "IE_BROWSER_PATH", recorder.string());
         app.startup().setString("BROWSER", "IE_BROWSER_PARAM", "");
     }
-    // The arguments the recording program was started with; empty when it
-    // did not start within the wait.
-    std::vector<std::string> recorded(int waitMs = 10000)
-    {
-        const fs::path args = tmp / "args";
-        if (!QTest::qWaitFor([&] { return fs::exists(args); }, waitMs))
-            return {};
-        std::vector<std::string> out;
-        std::istringstream in(TempDir::read(args));
-        for (std::string line; std::getline(in, line);)
-            out.push_back(line);
-        fs::remove(args);
-        return out;
-    }
+    // The arguments of the recording program's last start.
+    std::vector<std::string> recorded(int waitMs = 10000) { return recording.arguments(waitMs, true); }
     void TearDown() override { QXApp::setInstance(nullptr); }
     std::string reportUrl() { return MainFrame::reportUrl(study, app.startup(), study.getValue(1, 0), user); }
 
     ViewerApp app;
     MainFrame frame;
     StudyInfo study{StudyInfo::kSourceMedia};
-    fs::path recorder;
+    RecordingProgram recording{tmp};
+    fs::path recorder = recording.path;
     std::vector<int> messages;
     std::string user = "dr.a";
 };
