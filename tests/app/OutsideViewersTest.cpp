@@ -221,6 +221,34 @@ TEST_F(OutsideViewersTest, WithoutABrowserProgramOnlyWebAddressesGoToTheDesktop)
     EXPECT_EQ(desktop.opened.size(), 1u) << "a local program is never handed to the desktop";
 }
 
+TEST_F(OutsideViewersTest, AStudyOfAnotherServerTakesThatServersSettings)
+{
+    LoopbackServer server(tmp.path(), R"({"rules":[
+        {"command":"getProfile","params":{"NAME":"QXCommon.ini"},
+         "ini":"[PRANTOVIX]\r\nURL=http://other.example/r?\r\nREPORTTYPE=qxrep\r\nUSE_MODALITY=false\r\n"}]})");
+    ASSERT_TRUE(server.started());
+    VMkRequester other;
+    other.setUrl(server.url("/qx/REdAvadud.dll?MfcISAPICommand"));
+    study.setServer(&other);
+    frame.callReportViewer(&study);
+    const std::vector<std::string> args = recorded();
+    ASSERT_EQ(args.size(), 1u);
+    EXPECT_EQ(args[0].rfind("http://other.example/r?cond[pid]=P1", 0), 0u) << args[0];
+    EXPECT_EQ(keysOf(parsedQuery(args[0])),
+              (std::vector<std::string>{"cond[pid]", "cond[exam_date][beg]", "cond[exam_date][end]"}))
+        << "nobody is logged in";
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].param("NAME"), "QXCommon.ini");
+    EXPECT_TRUE(messages.empty());
+
+    // A server that cannot give them opens nothing and says so.
+    server.stop();
+    frame.callReportViewer(&study);
+    EXPECT_EQ(messages, (std::vector<int>{msg::CannotAcquireTheSetting_2380}));
+    EXPECT_TRUE(recorded(1500).empty());
+    study.setServer(nullptr);
+}
+
 // Movies ---------------------------------------------------------------------------
 
 class MovieTest : public OutsideViewersTest {
