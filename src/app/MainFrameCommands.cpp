@@ -60,6 +60,7 @@ void MainFrame::setUpCommands()
     setUpPagingCommands();
     setUpToolWindowCommands();
     setUpExternalProgramCommands();
+    setUpSmallWindowCommands();
 }
 
 void MainFrame::loadUserMenu()
