@@ -13,6 +13,7 @@
 #include "view/dialogs/GlassDlg.h"
 #include "view/dialogs/IndexJumpDlg.h"
 #include "view/dialogs/InfoWindow.h"
+#include "view/imageview/QXImageView.h"
 
 #include <QWidget>
 
