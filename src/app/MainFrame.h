@@ -252,6 +252,10 @@ public:
     // IMainFrame
     void postCommand(unsigned command) override;
     bool isMagnifierShown() const override { return false; }
+    // The drawing tools tell the application's observers; the logged-in
+    // user's id.
+    void notifyApplication(int message, std::intptr_t param) override;
+    std::string loginUserName() const override;
     bool restoreWindowRect(QWidget* window, const std::string& key) override;
     void saveWindowRect(QWidget* window, const std::string& key) override;
     void placePopup(QWidget* dialog) override;

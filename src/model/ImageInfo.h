@@ -313,6 +313,14 @@ public:
     Annotation* getAnnotation(bool create);
     Annotation* getShutterAnnotation(bool create);
     ImageShutter* getShutter() const { return shutter.get(); }
+    // The reader marked the image as checked; true when the flag changed.
+    bool setChecked(bool on)
+    {
+        const bool changed = checked_ != on;
+        checked_ = on;
+        return changed;
+    }
+    bool isChecked() const { return checked_; }
     void setShutter(std::unique_ptr<ImageShutter> value);
     FatAnalize* getFatAnalysis(bool create);
     PerfusionAnalysisROItation* getPerfusionROI(bool create);
@@ -1035,6 +1043,7 @@ private:
     bool userFlag = false;
     bool paneRequested = false;
     ImageInfo* pairedImage = nullptr;
+    bool checked_ = false;
     bool ownsPairedImage = false;
     ImageInfoList tiledFrames{false};
     ImageInfo* tileParent = nullptr;

@@ -7,6 +7,7 @@
 
 #include "util/WinTypes.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,14 @@ public:
     virtual bool isCardiologyMode() const { return false; }
     // The view shows one pane full screen.
     virtual bool isFullScreenMode() const { return false; }
+
+    // The drawing tools: the application's observers are told a message;
+    // the logged-in user's id (empty without a login); the current items of
+    // the stamp and template palettes (null without the palette).
+    virtual void notifyApplication(int message, std::intptr_t param) { (void)message, (void)param; }
+    virtual std::string loginUserName() const { return {}; }
+    virtual const void* currentStampItem() const { return nullptr; }
+    virtual const void* currentTemplateItem() const { return nullptr; }
 
     // Runs a menu command at once (a pane's shortcut key sends it); a
     // frame without its own form posts it.
