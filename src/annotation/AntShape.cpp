@@ -182,18 +182,21 @@ void AntShape::draw(const AntDrawContext& context) const
         return;
     if (isShutterTool(tool_) && !context.showShutter && !context.drawing)
         return;
+    // Shutters are kept display-scaled, the other shapes in image pixels.
+    const double f = isShutterTool(tool_) || context.imageScale <= 0 ? 1.0 : context.imageScale;
+    const auto at = [f](POINT p) { return QPoint(int(std::lround(p.x * f)), int(std::lround(p.y * f))); };
     dc->save();
     dc->setPen(QPen(colorOf(color_), std::max(1, std::abs(lineWidth_))));
     dc->setBrush(Qt::NoBrush);
     QPolygon polygon;
     for (const POINT& p : points_)
-        polygon << QPoint(p.x, p.y);
+        polygon << at(p);
     if (following_)
-        polygon << QPoint(follow_.x, follow_.y);
+        polygon << at(follow_);
     const RECT box = bounds();
-    const QRect rect(QPoint(box.left, box.top), QPoint(box.right, box.bottom));
+    const QRect rect(at(POINT{box.left, box.top}), at(POINT{box.right, box.bottom}));
     if (isTextTool(tool_)) {
-        dc->drawText(QPoint(points_[0].x, points_[0].y), QString::fromStdString(text_));
+        dc->drawText(at(points_[0]), QString::fromStdString(text_));
     } else if (tool_ == 51) {
         dc->drawRect(rect);
     } else if (tool_ == 53) {

@@ -1,7 +1,11 @@
+#include "annotation/AntDrawContext.h"
 #include "annotation/AntHistgram.h"
 #include "annotation/AntParam.h"
 #include "annotation/AntProfileCurve.h"
 #include "annotation/AntShape.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -79,4 +83,27 @@ TEST(AntShape, LengthsAreWrittenInMillimetresOrPixelsAndCrossingOnesAsAProduct)
     EXPECT_FALSE(a.intersects(c));
     EXPECT_EQ(AntShape::productText(a, b, 0.5), "5.00*10.00 mm");
     EXPECT_EQ(AntShape(25, param).resultText(1), "");
+}
+
+TEST(AntShape, ShapesInImagePixelsAreDrawnAtTheDisplayScaleAndShuttersAsKept)
+{
+    AntParam param;
+    param.color = 0x0000FF;  // red
+    AntShape line(5, param);
+    line.points() = {POINT{2, 3}, POINT{8, 3}};
+    AntShape shutter(51, param);
+    shutter.points() = {POINT{2, 30}, POINT{8, 36}};
+    QImage canvas(64, 64, QImage::Format_RGB32);
+    canvas.fill(Qt::black);
+    QPainter painter(&canvas);
+    AntDrawContext context;
+    context.dc = &painter;
+    context.imageScale = 4;
+    context.showShutter = true;
+    line.draw(context);
+    shutter.draw(context);
+    painter.end();
+    EXPECT_EQ(canvas.pixel(20, 12), qRgb(255, 0, 0));
+    EXPECT_EQ(canvas.pixel(20, 3), qRgb(0, 0, 0));
+    EXPECT_EQ(canvas.pixel(5, 30), qRgb(255, 0, 0));
 }
