@@ -208,3 +208,85 @@ void AntShape::draw(const AntDrawContext& context) const
     }
     dc->restore();
 }
+
+int AntShape::hitCode(POINT p) const
+{
+    const double domain = std::max(AntObject::getPointDomain(), 3);
+    for (std::size_t i = 0; i < points_.size(); ++i)
+        if (std::hypot(double(p.x - points_[i].x), double(p.y - points_[i].y)) <= domain)
+            return static_cast<int>(i) + 1;
+    return 0;
+}
+
+bool AntShape::beginDrag(POINT, int hit)
+{
+    if (hit <= 0 || hit > static_cast<int>(points_.size()))
+        return false;
+    beforeDrag_ = points_;
+    dragged_ = hit - 1;
+    return true;
+}
+
+void AntShape::dragTo(POINT p)
+{
+    if (dragged_ >= 0 && dragged_ < static_cast<int>(points_.size()))
+        points_[static_cast<std::size_t>(dragged_)] = p;
+}
+
+void AntShape::endDrag(POINT p)
+{
+    dragTo(p);
+    dragged_ = -1;
+    beforeDrag_.clear();
+}
+
+void AntShape::cancelDrag()
+{
+    if (dragged_ >= 0)
+        points_ = beforeDrag_;
+    dragged_ = -1;
+    beforeDrag_.clear();
+}
+
+void AntShape::beginCreate(POINT p, bool, int count)
+{
+    if (count == 0) {
+        points_.push_back(p);
+        points_.push_back(p);
+    } else {
+        points_.push_back(p);
+    }
+}
+
+void AntShape::continueCreate(POINT p, int)
+{
+    if (!points_.empty())
+        points_.back() = p;
+}
+
+int AntShape::endCreate(POINT p, int)
+{
+    if (points_.size() < 2)
+        return 0;
+    points_.back() = p;
+    const POINT a = points_[points_.size() - 2];
+    if (a.x == p.x && a.y == p.y) {
+        // A click without a drag places nothing.
+        points_.resize(points_.size() - 2);
+        return 0;
+    }
+    return 2;
+}
+
+bool AntShape::finishCreate(POINT)
+{
+    for (std::size_t i = 0; i + 1 < points_.size(); i += 2)
+        if (points_[i].x != points_[i + 1].x || points_[i].y != points_[i + 1].y)
+            return true;
+    return false;
+}
+
+void AntShape::placeByPoints(POINT from, POINT to)
+{
+    points_ = {from, to};
+}

@@ -63,6 +63,24 @@ public:
 
     void draw(const AntDrawContext& context) const override;
 
+    // Editing by the judging tools: the hit code of a point (1 + the index
+    // of the vertex within the point domain, 0 for none); a drag of the hit
+    // vertex, ended or cancelled (the points before the drag come back).
+    int hitCode(POINT p) const;
+    bool beginDrag(POINT p, int hit);
+    void dragTo(POINT p);
+    void endDrag(POINT p);
+    void cancelDrag();
+    // Creation point by point: count 0 starts a new segment (appended to
+    // the segments the shape has), a later count adds a point; the end of
+    // a click answers 0 (nothing placed), 1 (more to come) or 2 (done).
+    void beginCreate(POINT p, bool rightDown, int count);
+    void continueCreate(POINT p, int count);
+    int endCreate(POINT p, int count);
+    // False when the shape holds no segment of length.
+    bool finishCreate(POINT p);
+    void placeByPoints(POINT from, POINT to);
+
 private:
     int tool_;
     std::vector<POINT> points_;
@@ -73,4 +91,6 @@ private:
     std::string text_;
     bool following_ = false;
     POINT follow_{};
+    int dragged_ = -1;
+    std::vector<POINT> beforeDrag_;
 };

@@ -256,6 +256,7 @@ public:
     // user's id.
     void notifyApplication(int message, std::intptr_t param) override;
     std::string loginUserName() const override;
+    void setModalBusy(bool on) override { setBusy(on); }
     bool restoreWindowRect(QWidget* window, const std::string& key) override;
     void saveWindowRect(QWidget* window, const std::string& key) override;
     void placePopup(QWidget* dialog) override;

@@ -494,6 +494,8 @@ public:
     static bool readBaseOffsets(const IniFile* ini, const StudyInfo& study, SyncOffsets& out);
     // The stack's study is the current study of the document.
     bool isCurrentStudy() const { return isCurrentStudy_; }
+    // Set by filling the stack; judging on a stack filled otherwise sets it.
+    void setCurrentStudy(bool on) { isCurrentStudy_ = on; }
     // The drawing tools' numbering over the stack: the numbered annotations
     // of every image numbered in image order; the count they came to.
     int renumberAnnotations();

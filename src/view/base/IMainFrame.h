@@ -89,6 +89,14 @@ public:
     virtual std::string loginUserName() const { return {}; }
     virtual const void* currentStampItem() const { return nullptr; }
     virtual const void* currentTemplateItem() const { return nullptr; }
+    // The judging tools: the process-wide busy flag of modal dialogs (other
+    // programs' requests are answered "busy" meanwhile); the screening
+    // report window opened on a finding (not owned).
+    virtual void setModalBusy(bool on) { (void)on; }
+    virtual void showZVMFinding(const std::string& date, const std::string& modality, const void* finding)
+    {
+        (void)date, (void)modality, (void)finding;
+    }
 
     // Runs a menu command at once (a pane's shortcut key sends it); a
     // frame without its own form posts it.
