@@ -9,6 +9,17 @@
 #include <QEvent>
 
 #include <algorithm>
+#include <vector>
+
+namespace {
+
+std::vector<AntTextEditor*>& openEditors()
+{
+    static std::vector<AntTextEditor*> editors;
+    return editors;
+}
+
+} // namespace
 
 AntTextEditor::AntTextEditor(CEditFlex* editor, ImageModel* model, QXImageDoc* document, ImageInfo* image,
                              Writer writer)
@@ -20,11 +31,21 @@ AntTextEditor::AntTextEditor(CEditFlex* editor, ImageModel* model, QXImageDoc* d
         document_->attach(this);
     if (editor)
         editor->installEventFilter(this);
+    openEditors().push_back(this);
 }
 
 AntTextEditor::~AntTextEditor()
 {
+    auto& editors = openEditors();
+    editors.erase(std::remove(editors.begin(), editors.end(), this), editors.end());
     detach();
+}
+
+void AntTextEditor::abandonAll()
+{
+    const std::vector<AntTextEditor*> editors = openEditors();
+    for (AntTextEditor* editor : editors)
+        editor->abandon();
 }
 
 void AntTextEditor::detach()

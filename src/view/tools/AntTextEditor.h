@@ -35,6 +35,8 @@ public:
 
     // The editor ends without writing.
     void abandon();
+    // Every open editor ends without writing (the drawing tool changes).
+    static void abandonAll();
 
 private:
     void write();

@@ -515,6 +515,7 @@ void MHAnt::resetTool()
     QXImageConf* conf = ViewContext::conf();
     if (!frame || !conf)
         return;
+    AntTextEditor::abandonAll();
     frame->notifyApplication(kToolChanging, 0);
     if (conf->antToolIntegration)
         conf->antTool = 0;

@@ -345,6 +345,23 @@ TEST(AnnotationTool, DeletingTheObjectOrClearingTheStackUnderTheEditorWritesNoth
     }
 }
 
+TEST(AnnotationTool, AOneShotToolResetEndsAnOpenEditorWithoutWriting)
+{
+    AntScene scene;
+    scene.conf.antTool = 25;
+    scene.click(kFrom);
+    QPointer<CEditFlex> editor = scene.editor();
+    ASSERT_FALSE(editor.isNull());
+    QTest::keyClicks(editor, "kept out");
+    scene.conf.markingTool = 61;
+    scene.ant()->resetTool();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(editor.isNull() || !editor->isVisible());
+    EXPECT_EQ(scene.shape(scene.ants(), 0)->getText(), "");
+    EXPECT_EQ(scene.conf.markingTool, 0);
+    EXPECT_EQ(scene.frame.appEvents, (std::vector<int>{MHAnt::kToolChanging, MHAnt::kToolChanged}));
+}
+
 // Shutters -------------------------------------------------------------------------
 
 TEST(ShutterTool, APolygonShutterEndsWithADoubleClick)
