@@ -45,6 +45,7 @@ public:
         return nullptr;
     }
     int size() const { return static_cast<int>(judges_.size()); }
+    void clear() { judges_.clear(); }
 
 private:
     std::vector<std::unique_ptr<VorlaJudge>> judges_;

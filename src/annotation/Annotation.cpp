@@ -1,6 +1,7 @@
 #include "annotation/Annotation.h"
 
 #include "annotation/AntDrawContext.h"
+#include "annotation/AntMarker.h"
 #include "annotation/AntObject.h"
 #include "annotation/AntParam.h"
 #include "annotation/AntShape.h"
@@ -52,6 +53,14 @@ void Annotation::add(std::unique_ptr<AntObject> object)
         return;
     assignId(*object);
     objects_.push_back(std::move(object));
+}
+
+AntObject* Annotation::addMarker(double x, double y, bool density, const std::string& valueText, unsigned colour,
+                                 int drawType, int fontSize)
+{
+    objects_.push_back(std::make_unique<AntMarker>(x, y, density, valueText, colour, drawType, fontSize));
+    modified_ = true;
+    return objects_.back().get();
 }
 
 bool Annotation::removeByType(const std::string& typeName)

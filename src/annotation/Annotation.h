@@ -34,6 +34,11 @@ public:
     int getCount() const { return static_cast<int>(objects_.size()); }
     AntObject* getAt(int index) const;
     void add(std::unique_ptr<AntObject> object);
+    // Appends a marker at the image point (image pixels): a density
+    // read-out with the value text, or a point; marks the container
+    // modified. Never null.
+    AntObject* addMarker(double x, double y, bool density, const std::string& valueText, unsigned colour,
+                         int drawType, int fontSize);
     // Moves the first object of the type to the removed objects (kept for
     // undo); false when there is none.
     bool removeByType(const std::string& typeName);

@@ -1,5 +1,7 @@
 #include "annotation/AntProfileCurve.h"
 
+#include "annotation/AntShape.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,14 +10,6 @@ namespace {
 double distance(POINT a, POINT b)
 {
     return std::hypot(double(a.x - b.x), double(a.y - b.y));
-}
-
-double distanceToSegment(POINT p, POINT a, POINT b)
-{
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double len2 = dx * dx + dy * dy;
-    const double t = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
-    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
 } // namespace
@@ -32,7 +26,7 @@ void AntProfileCurve::beginAt(const ImageInfo* image, POINT point, bool onSecond
             grip_ = kEnd;
             return;
         }
-        if (distanceToSegment(point, start_, end_) <= kGripDistance) {
+        if (AntShape::distanceToSegment(point, start_, end_) <= kGripDistance) {
             grip_ = kBody;
             return;
         }

@@ -12,15 +12,6 @@
 
 namespace {
 
-double distanceToSegment(POINT p, POINT a, POINT b)
-{
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double len2 = dx * dx + dy * dy;
-    double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
-}
-
 long long cross(POINT o, POINT a, POINT b)
 {
     return static_cast<long long>(a.x - o.x) * (b.y - o.y) - static_cast<long long>(a.y - o.y) * (b.x - o.x);
@@ -81,6 +72,14 @@ std::string AntShape::typeNameOf(int tool)
     default:
         return "line";
     }
+}
+
+double AntShape::distanceToSegment(POINT p, POINT a, POINT b)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double len2 = dx * dx + dy * dy;
+    const double t = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
+    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
 bool AntShape::hitTest(POINT p, int domain) const

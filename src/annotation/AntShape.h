@@ -40,6 +40,8 @@ public:
     // The follow point of a polygon being built (drawn, not a vertex).
     void setFollowPoint(bool on, POINT p) { following_ = on, follow_ = p; }
 
+    // The distance of the point from the segment a-b.
+    static double distanceToSegment(POINT p, POINT a, POINT b);
     // The point lies within domain pixels of the shape's outline.
     bool hitTest(POINT p, int domain) const;
     void moveBy(double dx, double dy) override;

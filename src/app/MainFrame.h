@@ -43,6 +43,7 @@
 #include <vector>
 
 class AddStorageWatchThread;
+struct StudySearchSelection;
 class CWaveForm;
 class CommandActions;
 class CommandEventSink;
@@ -251,7 +252,9 @@ public:
     // Commands (MainFrameCommands.cpp) -------------------------------------------
     // IMainFrame
     void postCommand(unsigned command) override;
-    bool isMagnifierShown() const override { return false; }
+    bool isMagnifierShown() const override;
+    GlassDlg* getGlassDlg(bool large, bool glass) override;
+    void closeGlassDlg() override;
     // The drawing tools tell the application's observers; the logged-in
     // user's id.
     void notifyApplication(int message, std::intptr_t param) override;
@@ -356,6 +359,14 @@ public:
     bool openPath(const std::string& path);
     // Opens the files a list file names, one path a line.
     bool openFileList(const std::string& listPath);
+    // The document's UID-search switch (off; nothing switches it on) and the
+    // frame's search-source selection (null: none, not owned): with the
+    // switch on, target lists opened here search their study UIDs.
+    void setStudyUidSearch(bool on, const StudySearchSelection* selection)
+    {
+        uidSearchMode_ = on;
+        searchSelection_ = selection;
+    }
 
 protected:
     bool event(QEvent* event) override;
@@ -516,6 +527,8 @@ private:
     mutable std::mutex receivedLock_;
     std::vector<ReceivedMessage> received_;
     std::unique_ptr<StudyInfoList> openedStudies_;
+    bool uidSearchMode_ = false;
+    const StudySearchSelection* searchSelection_ = nullptr;
 
     // ==== Showing studies: series into stacks, layout fitting, layout
     // protocols and document objects (MainFrameShowStudy.cpp,

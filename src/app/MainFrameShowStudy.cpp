@@ -115,6 +115,9 @@ void MainFrame::attachViewer(QXImageDoc* document, QXImageConf* conf, QXImageVie
 {
     setDocument(document);
     setConf(conf);
+    // Reloaded display profiles reach the loaded studies as at installation.
+    if (document && conf)
+        document->setStudyProfileApplier([conf](StudyInfo* study) { conf->applyStudyProfile(study, false); });
     if (view) {
         view->setDocument(document);
         view->setConf(conf);

@@ -4,6 +4,7 @@
 #include "app/MainFrame.h"
 
 #include "view/imageview/QXImageView.h"
+#include "app/base/AppUidSources.h"
 #include "app/base/QXApp.h"
 #include "model/StudyInfo.h"
 #include "model/StudyInfoList.h"
@@ -233,8 +234,10 @@ bool MainFrame::openPaths(const std::vector<std::string>& folders, const std::ve
     setBusy(true);
     {
         DicomFileLoadUtil loader;
-        if (QXApp* app = QXApp::instance())
+        if (QXApp* app = QXApp::instance()) {
             loader.setTagDic(app->getTagDic());
+            connectUidSearch(loader, *app, uidSearchMode_, searchSelection_);
+        }
         for (const std::string& f : folders)
             loader.addFolder(f);
         for (const std::string& f : files)

@@ -313,14 +313,6 @@ public:
     Annotation* getAnnotation(bool create);
     Annotation* getShutterAnnotation(bool create);
     ImageShutter* getShutter() const { return shutter.get(); }
-    // The reader marked the image as checked; true when the flag changed.
-    bool setChecked(bool on)
-    {
-        const bool changed = checked_ != on;
-        checked_ = on;
-        return changed;
-    }
-    bool isChecked() const { return checked_; }
     void setShutter(std::unique_ptr<ImageShutter> value);
     FatAnalize* getFatAnalysis(bool create);
     PerfusionAnalysisROItation* getPerfusionROI(bool create);
@@ -889,8 +881,16 @@ public:
     // Tiles.
     void setTilingMode(int mode) { tilingMode = mode; }
     int getTilingMode() const { return tilingMode; }
+    // The two frame-layout offsets of a tile (image pixels): across the
+    // strip (A) and along it (B).
     bool setTileCrossOffset(double value);
     bool setTileAlongOffset(double value);
+    double getTileCrossOffset() const { return tileCrossOffset; }
+    double getTileAlongOffset() const { return tileAlongOffset; }
+    // The frame of a tiled strip under the image point: -1 the record
+    // itself (and every point inside an untiled record), a tile's index,
+    // or -2 outside every frame.
+    int frameIndexAt(POINT p) const;
     // The caller owns the tile afterwards; null for an index outside.
     ImageInfo* removeTiledFrame(int index);
     void toFramePoint(int frameIndex, POINT& p) const;
@@ -1043,7 +1043,6 @@ private:
     bool userFlag = false;
     bool paneRequested = false;
     ImageInfo* pairedImage = nullptr;
-    bool checked_ = false;
     bool ownsPairedImage = false;
     ImageInfoList tiledFrames{false};
     ImageInfo* tileParent = nullptr;

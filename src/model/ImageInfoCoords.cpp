@@ -306,6 +306,20 @@ void ImageInfo::toFramePoint(int frameIndex, POINT& p) const
     }
 }
 
+int ImageInfo::frameIndexAt(POINT p) const
+{
+    const bool strip = tilingMode == kHorizontalStrip || tilingMode == kVerticalStrip;
+    const int frames = strip ? int(tiledFrames.size()) : 0;
+    for (int i = -1; i < frames; ++i) {
+        const ImageInfo* tile = i < 0 ? this : tiledFrames[std::size_t(i)];
+        POINT q = p;
+        toFramePoint(i, q);
+        if (q.x >= 0 && q.y >= 0 && q.x < tile->getWidth() && q.y < tile->getHeight())
+            return i;
+    }
+    return -2;
+}
+
 void ImageInfo::setWindowingArea(bool on, const RECT& area)
 {
     // The paired chain may lead back to a record already handed the area.

@@ -23,4 +23,6 @@ struct ImageSeriesMarks {
     std::string mammoViewText;
     int mammoSideIndex = 0;
     int mammoViewKind = 0;
+    // The check mark a check-image target put on the image (0 none).
+    int checkMark = 0;
 };

@@ -15,6 +15,9 @@ public:
     virtual ~DicomWebSource() = default;
     // The label of its QIDO-RS service in lists.
     virtual std::string getQidoLabel() const = 0;
+    // True when no image transfer is set up: its studies can be listed but
+    // not shown, and their thumbnails are the web placeholder picture.
+    virtual bool isPlaceholder() const { return false; }
 };
 
 // The local study store.

@@ -70,6 +70,8 @@ public:
     bool canSearchThumbnail(const ImageInfo* image) const;
 
     DicomWebQido* getQido() const { return qido.get(); }
+    // Neither WADO-RS nor WADO-URI is set up.
+    bool isPlaceholder() const override { return !wadoRs && !wadoUri; }
     DicomWebWado* getWadoRs() const { return wadoRs.get(); }
     DicomWebWadoUri* getWadoUri() const { return wadoUri.get(); }
 

@@ -51,6 +51,7 @@ bool DicomWebExchange::run(VMkRequesterDicomWeb& requester, const std::string& u
     };
     try {
         util::StopWatch watch;
+        requester.setRunsOnCaller(true);
         requester.request("", url);
         requester.wait();
         char elapsed[48];

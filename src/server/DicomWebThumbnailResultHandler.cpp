@@ -99,6 +99,7 @@ void DicomWebThumbnailResultHandler::fetchHop(int type, const std::string& addre
         requester.setUseContentLength(useContentLength);
         requester.setReadSizeKiB(bufferSize);
         requester.setFollowsLocation(type == kThumbnail);
+        requester.setRunsOnCaller(true);
         const auto start = std::chrono::steady_clock::now();
         requester.request("", address);
         requester.wait();

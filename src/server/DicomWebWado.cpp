@@ -180,7 +180,7 @@ bool DicomWebWado::fetch(const std::string& url, int acceptKind, const std::stri
     }
     if (acceptKind != kKindJson)
         exchange.writeSub(Logger::kDebug, requester.getHeadersText());
-    reply.part = part->data;
+    reply.part = requester.takePartData(0);
     return true;
 }
 

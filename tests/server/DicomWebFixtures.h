@@ -101,6 +101,20 @@ private:
     static inline std::string uploadError_;
 };
 
+// The bytes as lower-case hex digits, as the stub's "hex" replies and the
+// application server's columns carry them.
+inline std::string hexText(const std::string& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(bytes.size() * 2);
+    for (const unsigned char c : bytes) {
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    return hex;
+}
+
 // The hex text of a multipart/related body of binary parts.
 inline std::string multipartHex(const std::string& boundary, const std::string& type,
                                 const std::vector<std::string>& parts)
@@ -109,13 +123,7 @@ inline std::string multipartHex(const std::string& boundary, const std::string& 
     for (const std::string& part : parts)
         body += "--" + boundary + "\r\nContent-Type: " + type + "\r\n\r\n" + part + "\r\n";
     body += "--" + boundary + "--\r\n";
-    std::string hex;
-    char pair[3];
-    for (const unsigned char c : body) {
-        std::snprintf(pair, sizeof pair, "%02x", c);
-        hex += pair;
-    }
-    return hex;
+    return hexText(body);
 }
 
 // A JSON string of a text (quotes, backslashes and control bytes escaped).

@@ -24,6 +24,7 @@ class IniFileManager;
 class LoginInfo;
 class StudyInfo;
 class Logger;
+class UidSearchQido;
 class ProcMonUtil;
 
 class QXApp : public IAppContext {
@@ -117,6 +118,13 @@ public:
     // URL and HID exactly (the last matching entry wins); each owned by its
     // requester. kind 0 is the viewer's.
     void loadDicomWebSettings(int kind, int unused);
+    // The QIDO servers of the study UID search: the DICOMweb clients of the
+    // main server and the sub-servers that have a QIDO-RS address, in that
+    // order. Made again by loadDicomWebSettings, emptied by disconnectServer;
+    // a caller that gives the requesters their DICOMweb clients itself calls
+    // updateQidoServers.
+    const std::vector<UidSearchQido*>& getQidoServers() const { return qidoServers; }
+    void updateQidoServers();
     // The certificate acceptance ([SERVER] HTTPS_ACCEPT_OWN_CERT, defaulting
     // to [OPTION] HTTPS_ACCEPT_OWN_CERT, else true) on the requester, the one
     // chained to it and every sub-server; false without a start-up ini.
@@ -143,6 +151,10 @@ public:
     bool saveServerStatus();
     // Reads the sub-servers' availability back from that file.
     bool loadServerStatus();
+    // True while that file marks no server unavailable: a failed server
+    // request is then news the client program must hear (message 1063).
+    // Only reads; the sub-servers' flags stay as they are.
+    bool readServerStatus() override;
     // Whether patient information is hidden on this computer.
     bool isAnonymousTerminal();
     // The terminal-list rule: the exact address, then a.b.c.*, a.b.*, a.*.
@@ -248,6 +260,9 @@ protected:
     bool previousValueIniFromServer = false;
     std::unique_ptr<AppRequester> requester;
     std::vector<std::unique_ptr<AppRequester>> subServers;
+    // After the requesters, whose DICOMweb clients they search.
+    std::vector<std::unique_ptr<UidSearchQido>> qidoSearches;
+    std::vector<UidSearchQido*> qidoServers;
     bool anySubServerDown = false;
     std::unique_ptr<ProcMonUtil> instanceMutexHolder;
     std::string instanceMutexError;

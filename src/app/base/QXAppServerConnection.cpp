@@ -7,6 +7,7 @@
 #include "app/base/QXApp.h"
 
 #include "app/base/AppRequester.h"
+#include "app/base/DicomWebUidSearch.h"
 #include "app/base/VMkAppRequester.h"
 #include "model/PatientInfo.h"
 #include "model/SeriesInfo.h"
@@ -134,6 +135,8 @@ bool QXApp::connectServer(bool withThinSlice, bool withSubServers)
 
 void QXApp::disconnectServer()
 {
+    qidoServers.clear();
+    qidoSearches.clear();
     for (std::unique_ptr<AppRequester>& sub : subServers)
         sub.reset();
     subServers.clear();
@@ -180,6 +183,24 @@ void QXApp::loadDicomWebSettings(int kind, int)
             sub->setDicomWeb(std::move(dicomWeb));
         }
     }
+    updateQidoServers();
+}
+
+void QXApp::updateQidoServers()
+{
+    qidoServers.clear();
+    qidoSearches.clear();
+    const auto add = [this](const std::unique_ptr<AppRequester>& entry) {
+        const VMkAppRequester* server = serverRequesterOf(entry);
+        const DicomWeb* web = server ? server->getDicomWeb() : nullptr;
+        if (!web || !web->getQido())
+            return;
+        qidoSearches.push_back(std::make_unique<DicomWebUidSearch>(*web));
+        qidoServers.push_back(qidoSearches.back().get());
+    };
+    add(requester);
+    for (const std::unique_ptr<AppRequester>& entry : subServers)
+        add(entry);
 }
 
 bool QXApp::applyHttpsSettings()

@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -158,6 +159,21 @@ bool QXApp::loadServerStatus()
         status.openFile((folder + kStatusFile).c_str(), -1);
     for (const auto& server : subServers)
         server->setUnavailable(!status.getBool(kStatusSection, server->getHostName(), true));
+    return true;
+}
+
+bool QXApp::readServerStatus()
+{
+    const std::string folder = getWorkFolder("");
+    if (folder.empty())
+        return true;
+    IniFileMap status;
+    status.openFile((folder + kStatusFile).c_str(), -1);
+    std::vector<std::string> hosts;
+    status.getKeyNames(hosts, kStatusSection, "");
+    for (const std::string& host : hosts)
+        if (!status.getBool(kStatusSection, host, true))
+            return false;
     return true;
 }
 

@@ -4,10 +4,16 @@
 #include "image/draw/DrawFigures.h"
 #include "image/draw/GdiPainter.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QHash>
+#include <QPaintDevice>
 #include <QPainter>
+#include <QGlyphRun>
+#include <QTextLayout>
+#include <QThread>
 #include <QStringList>
 
 #include <cmath>
@@ -31,6 +37,93 @@ struct TextBlock {
     double ascent = 0;
 };
 
+// One line shaped on a device: its glyphs placed from the line's top-left,
+// the line's ascent (fallback fonts included) and its advance as the font
+// metrics give it.
+struct LaidLine {
+    QList<QGlyphRun> runs;
+    double ascent = 0;
+    double advance = 0;
+};
+
+LaidLine layOut(const QString& line, const QFont& font, QPaintDevice* device)
+{
+    LaidLine out;
+    QTextLayout layout(line, font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine laid = layout.createLine();
+    if (laid.isValid())
+        laid.setLineWidth(1e6);
+    layout.endLayout();
+    out.runs = layout.glyphRuns();
+    out.ascent = laid.isValid() ? laid.ascent() : 0;
+    out.advance = QFontMetricsF(font, device).horizontalAdvance(line);
+    return out;
+}
+
+// Lines laid out once and kept: corner texts, captions and labels repeat
+// from one paint to the next, and shaping a line costs more than drawing
+// it. Kept per font and device resolution, for the GUI thread only, and let
+// go before the application takes its fonts down. Other threads lay out
+// each time, the same way.
+class LineCache {
+public:
+    static LineCache* forThisThread()
+    {
+        static LineCache* cache = nullptr;
+        const QCoreApplication* app = QCoreApplication::instance();
+        if (!app || QThread::currentThread() != app->thread())
+            return nullptr;
+        if (!cache) {
+            cache = new LineCache;
+            qAddPostRoutine([] {
+                delete cache;
+                cache = nullptr;
+            });
+        }
+        return cache;
+    }
+
+    // The laid-out line; valid until the next call.
+    const LaidLine& get(const QString& line, const QFont& font, QPaintDevice* device)
+    {
+        Key key{font, device ? device->logicalDpiY() : 0, line};
+        auto found = lines_.constFind(key);
+        if (found != lines_.constEnd())
+            return found.value();
+        if (lines_.size() >= kMaxLines)
+            lines_.clear();
+        return lines_.insert(std::move(key), layOut(line, font, device)).value();
+    }
+
+private:
+    struct Key {
+        QFont font;
+        int dpi = 0;
+        QString line;
+        bool operator==(const Key& other) const
+        {
+            return dpi == other.dpi && line == other.line && font == other.font;
+        }
+        friend size_t qHash(const Key& key, size_t seed = 0) { return qHashMulti(seed, key.font, key.dpi, key.line); }
+    };
+    static constexpr qsizetype kMaxLines = 2048;
+    QHash<Key, LaidLine> lines_;
+};
+
+// The line from the cache, or laid out into scratch without one.
+const LaidLine& laidLine(LineCache* cache, const QString& line, const QFont& font, QPaintDevice* device,
+                         LaidLine& scratch)
+{
+    if (cache)
+        return cache->get(line, font, device);
+    scratch = layOut(line, font, device);
+    return scratch;
+}
+
 TextBlock measure(QPainter& p, const QFont* font, const std::string& text)
 {
     TextBlock b;
@@ -40,8 +133,9 @@ TextBlock measure(QPainter& p, const QFont* font, const std::string& text)
     b.lines = s.split(QLatin1Char('\n'));
     const QFontMetricsF fm(b.font, p.device());
     double w = 0;
+    LineCache* cache = LineCache::forThisThread();
     for (const QString& line : b.lines)
-        w = std::max(w, fm.horizontalAdvance(line));
+        w = std::max(w, cache ? cache->get(line, b.font, p.device()).advance : fm.horizontalAdvance(line));
     b.lineHeight = std::ceil(fm.height());
     b.ascent = std::ceil(fm.ascent());
     b.width = int(std::ceil(w));
@@ -52,15 +146,20 @@ TextBlock measure(QPainter& p, const QFont* font, const std::string& text)
 // The lines in a box of the block's width from topLeft, each aligned in it.
 void drawBlock(QPainter& p, const TextBlock& b, QPoint topLeft, HAlign align, COLORREF colour)
 {
-    const QFontMetricsF fm(b.font, p.device());
     p.setFont(b.font);
     p.setPen(toColor(colour));
+    LineCache* cache = LineCache::forThisThread();
+    LaidLine scratch;
     double y = topLeft.y() + b.ascent;
     for (const QString& line : b.lines) {
-        const double lw = fm.horizontalAdvance(line);
+        const LaidLine& laid = laidLine(cache, line, b.font, p.device(), scratch);
+        const double lw = laid.advance;
         const double x = align == kLeft ? topLeft.x() : align == kRight ? topLeft.x() + b.width - lw
                                                                         : topLeft.x() + (b.width - lw) / 2;
-        p.drawText(QPointF(x, y), line);
+        // A laid-out line is placed by its top; its baseline stays where
+        // the block puts it.
+        for (const QGlyphRun& run : laid.runs)
+            p.drawGlyphRun(QPointF(x, y - laid.ascent), run);
         y += b.lineHeight;
     }
 }

@@ -60,9 +60,11 @@ void ImageModel::rebuildLoadStates()
     loadStates_ = std::make_unique<std::atomic<std::uint8_t>[]>(images_.size());
     int unloaded = 0;
     for (std::size_t i = 0; i < images_.size(); ++i) {
-        const bool done = images_[i] && images_[i]->hasPixelImage();
-        loadStates_[i].store(done ? kDone : kUnloaded);
-        unloaded += done ? 0 : 1;
+        const ImageInfo* image = images_[i];
+        const bool done = image && image->hasPixelImage();
+        const bool failed = !done && (!image || image->hasImageError());
+        loadStates_[i].store(done ? kDone : failed ? kFailed : kUnloaded);
+        unloaded += done || failed ? 0 : 1;
     }
     unloaded_.store(unloaded);
     cursorFocus_ = -1;
@@ -264,6 +266,20 @@ void ImageModel::setLoadState(int index, std::uint8_t state)
     if (state == kUnloaded && old != kUnloaded) {
         unloaded_.fetch_add(1);
         rescan_.store(true);  // searched again from the focus
+    }
+}
+
+void ImageModel::clearFailedState(const ImageInfo& image)
+{
+    std::lock_guard<std::recursive_mutex> guard(listLock_);
+    const auto it = std::find(images_.begin(), images_.end(), &image);
+    const auto index = static_cast<int>(it - images_.begin());
+    if (it == images_.end() || index >= stateCount_)
+        return;
+    std::uint8_t expected = kFailed;
+    if (loadStates_[static_cast<std::size_t>(index)].compare_exchange_strong(expected, kUnloaded)) {
+        unloaded_.fetch_add(1);
+        rescan_.store(true);
     }
 }
 

@@ -42,6 +42,8 @@
 class AntHistgram;
 class AntPixelMap;
 class AntProfileCurve;
+class CheckImageTarget;
+struct CheckImageEntry;
 class ColorMapData;
 class CompartmentResult;
 class CurveDataList;
@@ -161,6 +163,14 @@ public:
     // Takes over the reconstructed images shown while a view mode is set.
     void setReconImages(std::vector<ImageInfo*> images);
     int indexOfImage(const ImageInfo* image) const;
+    // Check marks (ImageModelCheckMarks.cpp): every image of the stack list
+    // the entry holds takes the entry's mark; the target's marks go on the
+    // images (null clears every mark). Event 124 when any mark changed.
+    void applyCheckEntry(const CheckImageEntry& entry);
+    void applyCheckTarget(const CheckImageTarget* target);
+    // The key an image is marked under: its SOP Instance UID, "/" and its
+    // position number, so that the frames of one object stay apart.
+    static std::string checkKeyOf(const ImageInfo& image);
     int countLoadedImages(bool stackList = false) const;
     int countFlaggedImages() const;
     // The first image of each group of the stack list (rebuilt by sortImages).
@@ -243,6 +253,39 @@ public:
     // The focus image's offset along the axis after the last plane move.
     double getObliqueSlicePosition() const { return obliqueSlicePosition_; }
     void setObliqueSlicePosition(double position) { obliqueSlicePosition_ = position; }
+
+    // Plane tilts (ImageModelTilt.cpp) ------------------------------------------
+    // The reformat angles A, B, C (degrees) of view modes 1 to 3; setting
+    // them reslices the stack (tells ReconstructionChanged).
+    void getReformatAngles(double& a, double& b, double& c) const;
+    void setReformatAngles(double a, double b, double c);
+    // Turns the oblique plane about its centre: about its horizontal axis
+    // by the vertical tilt, about its vertical axis by the horizontal tilt,
+    // then in its plane (degrees). All zero commits the turn of a drag.
+    void rotateOblique(double verticalTilt, double horizontalTilt, double inPlane);
+    // What the turns add up to, and the commits.
+    struct ObliqueTurn {
+        double vertical = 0, horizontal = 0, inPlane = 0;
+        int commits = 0;
+    };
+    const ObliqueTurn& getObliqueTurn() const { return obliqueTurn_; }
+    // The in-plane spin of an oblique stack (degrees) and whether it turns
+    // the other way round.
+    void setObliqueSpin(double degrees) { obliqueSpin_ = degrees; }
+    double getObliqueSpin() const { return obliqueSpin_; }
+    bool isSpinReversed() const { return spinReversed_; }
+    void setSpinReversed(bool on) { spinReversed_ = on; }
+    // Reslices the oblique plane (with the fusion child); tells
+    // ReconstructionChanged.
+    void refreshOblique(bool withFusionChild);
+    // Drops the oblique slices made so far; the plane's centre stays.
+    void rebuildObliqueView();
+    // The final reslice of an oblique drag.
+    void endObliqueDrag();
+    // Moves the oblique plane's centre to the image point under the window
+    // point (pane coordinates of the focus image); false outside the
+    // oblique view or without a focus image.
+    bool centreObliqueAt(POINT windowPoint);
 
     // Loop range --------------------------------------------------------------
     void setLoopRange(int start, int end) { loopStart_ = start, loopEnd_ = end; }
@@ -771,8 +814,12 @@ public:
     bool hasVideoClientKey(const ImageInfo* image) const { return videoClients_.count(makeVideoClientKey(image)) > 0; }
 
 private:
-    enum : std::uint8_t { kUnloaded = 0, kHandedOut = 1, kDone = 2 };
+    // kFailed: the record carries an image error, so the loaders pass it
+    // by without reading the record.
+    enum : std::uint8_t { kUnloaded = 0, kHandedOut = 1, kDone = 2, kFailed = 3 };
     void setLoadState(int index, std::uint8_t state);
+    // A failed image whose record has lost its error is unloaded again.
+    void clearFailedState(const ImageInfo& image);
 
     QXImageDoc* document_;
     int windowKind_;
@@ -849,6 +896,10 @@ private:
     dPoint fusionPlaneOffset_;
     dPain obliquePlane_;
     int obliqueKind_ = 1;
+    std::array<double, 3> reformatAngles_{};
+    ObliqueTurn obliqueTurn_;
+    double obliqueSpin_ = 0;
+    bool spinReversed_ = false;
     double obliqueSlicePosition_ = 0;
     void followFocusWithObliquePlane(bool notifyDocument);
     std::string caption_;

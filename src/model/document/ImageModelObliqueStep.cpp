@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kObliqueMode = 6;
+constexpr int kObliqueStepMode = 6;
 
 // Raises the stack's mute count for a batch of changes.
 class MuteScope {
@@ -64,7 +64,7 @@ int ImageModel::moveObliquePlane(int steps, double distance, bool redrawAll, boo
             anchorObliqueView();
         clearObliqueAnchor();
         ImageModel* child = fusionChild_;
-        if (followFusion && child && child != this && child->viewMode_.load() == kObliqueMode) {
+        if (followFusion && child && child != this && child->viewMode_.load() == kObliqueStepMode) {
             copyObliquePlaneTo(child, false);
             child->moveObliquePlane(steps, distance, redrawAll, false, noClamp);
         }

@@ -161,8 +161,10 @@ bool ImageModel::runOfflineRecovery()
             LoadOutcome out;
             {
                 ImageInfoLocker locker(image);
-                if (locker.lockWithTimeout(kForegroundLockMs))
+                if (locker.lockWithTimeout(kForegroundLockMs) && image->hasImageError()) {
                     image->setImageError(false, {});
+                    clearFailedState(*image);
+                }
             }
             loadImageEx(image, nullptr, nullptr, nullptr, nullptr, false, optionsOf(*image), out);
             if (out.pixels) {
@@ -333,7 +335,10 @@ bool ImageModel::loadImageLocked(ImageInfo& image, util::NamedBuffer* target, ut
     }
 
     // Finishing: every image with pixels.
-    image.setImageError(false, {});
+    if (image.hasImageError()) {
+        image.setImageError(false, {});
+        clearFailedState(image);
+    }
     VMkImage* pixels = image.getPixelImage();
     if (pixels->setOverlayMode(s.dicomOverlayMode) && image.getOverlays())
         pixels->invalidateRender();

@@ -57,6 +57,11 @@ ImageInfo* ImageModel::fetchOrLoad(int index, util::NamedBuffer* target, util::N
         return nullptr;
     }
     const bool tracked = viewMode_.load() == 0 && index < stateCount_;
+    if (background && tracked && image->hasImageError()) {
+        // Failed after its stack was filled: passed by without a read.
+        setLoadState(index, kFailed);
+        return nullptr;
+    }
     if (!background && tracked) {
         // The loaders leave an index alone once it is claimed.
         std::uint8_t expected = kUnloaded;
@@ -178,10 +183,8 @@ ImageInfo* ImageModel::getStereoImage(int index, util::NamedBuffer* target, Fusi
 bool ImageModel::isShowableCandidate(int index) const
 {
     ++searchVisits_;
-    if (loadStates_[static_cast<std::size_t>(index)].load() != kUnloaded)
-        return false;
-    const ImageInfo* image = images_[static_cast<std::size_t>(index)];
-    return image && !image->hasImageError();
+    // Failed images carry their own state, so the records stay untouched.
+    return loadStates_[static_cast<std::size_t>(index)].load() == kUnloaded;
 }
 
 int ImageModel::findNearestShowableImage(bool mark)

@@ -48,6 +48,13 @@ QXImageDoc::~QXImageDoc()
     stopBGImageThreads();
     StudyPool::instance().detach(this);
 
+    // The stacks of the windows and lists outlive the document maybe.
+    for (ImageModel* model : windowModels)
+        model->detach(this);
+    for (ImageModel* model : listModels)
+        model->detach(this);
+    windowModels.clear();
+    listModels.clear();
     for (ImageModel* model : models) {
         model->detach(this);
         delete model;
@@ -59,15 +66,7 @@ QXImageDoc::~QXImageDoc()
     refModel = nullptr;
     refImage = nullptr;
 
-    // The patients go with their list; what points into them goes first.
-    currentPatient = nullptr;
-    if (currentCheckTarget)
-        currentCheckTarget->detach(this);
-    delete currentCheckTarget;
-    currentCheckTarget = nullptr;
-    delete checkTargets;
-    checkTargets = nullptr;
-
+    clearPatients();
     delete tempPresentations;
     delete extraPresentations;
     delete operationQueue;
@@ -76,31 +75,12 @@ QXImageDoc::~QXImageDoc()
     delete patients;
     delete readingHistory;
     delete patientHistory;
-    installedObject1.reset();
-    installedObject2.reset();
     delete vorlaJudges;
-    delete zvmJudge;
     delete anglesDrawer;
     namedObjects.clear();
     delete addStorage;
-    clearPatientAnnotationInfo();
-    for (LandmarkInfo* record : landmarkRecords)
-        delete record;
-    landmarkRecords.clear();
-    delete roiSizeFactory;
-    if (cmResults) {
-        const bool any = cmResults->size() > 0;
-        delete cmResults;
-        cmResults = nullptr;
-        currentCmResult = nullptr;
-        if (any)
-            notify(kCmResultsDeleted, 0);
-    }
     delete mrPerfusionDictionary;
     delete perfusionDictionary;
-    for (ImageModel* model : comparisonModels)
-        delete model;
-    comparisonModels.clear();
     delete classifier;
     delete currentStudyCopy;
     delete currentSeriesCopy;
@@ -112,15 +92,6 @@ void QXImageDoc::setThreadSettings(const ThreadSettings& settings)
     std::lock_guard lock(sync);
     threadSettings_ = settings;
     threadSettings_.threadCount = ThreadSettings::threadCountFromValue(settings.threadCount);
-}
-
-void QXImageDoc::update(Subject* subject, std::int32_t message, std::intptr_t /*param*/)
-{
-    if (message != Subject::kDestroyed)
-        return;
-    // A subject that goes away on its own: drop the pointers to it.
-    if (subject == currentCheckTarget)
-        currentCheckTarget = nullptr;
 }
 
 std::string QXImageDoc::getCurrentPatientId() const

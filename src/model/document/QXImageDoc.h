@@ -38,6 +38,7 @@
 #include <vector>
 
 class AnnotationExData;
+class AntObject;
 class BGImageThread;
 class CheckImageTarget;
 class CheckImageTargetList;
@@ -68,6 +69,7 @@ class TemporaryPresentationList;
 class VDCTMREstimatorDictionaryCppDLLWrapper;
 class VMkRequester;
 class ZVMJudgeDocument;
+struct SpinePositions;
 class VorlaJudgeList;
 struct AddStorageData;
 struct VorlaJudge;
@@ -85,8 +87,11 @@ public:
     static constexpr std::int32_t kTagViewerReread = 232;
     static constexpr std::int32_t kReferencePointCleared = 114;
     static constexpr std::int32_t kVorlaJudgeChanged = 127;
+    static constexpr std::int32_t kPatientsChanged = 140;
+    static constexpr std::int32_t kCheckTargetReplaced = 149;
     static constexpr std::int32_t kCheckTargetChanged = 150;
     static constexpr std::int32_t kCmResultsDeleted = 218;
+    static constexpr std::int32_t kCmResultDeleted = 219;
     static constexpr std::int32_t kAddStorageChanged = 231;
     // Posted to the client program when the landmark server query failed
     // and the server reports itself up again.
@@ -115,8 +120,25 @@ public:
     void setDocumentSettings(const DocumentSettings& settings) { documentSettings_ = settings; }
     const DocumentSettings& getDocumentSettings() const { return documentSettings_; }
 
-    // The stacks' messages; later the document's event handling.
+    // Events (QXImageDocEvents.cpp) ----------------------------------------------
+    // Everything the document hears from its stacks, its check-image target
+    // and the study pool is handled where it concerns the document and then
+    // sent on to the document's observers with the first sender; the
+    // destruction message of a subject is not passed on. An event that is
+    // still being told by the document (one coming back through an observer
+    // that is also a stack, or a stack that observes the document) is not
+    // relayed again.
     void update(Subject* subject, std::int32_t message, std::intptr_t param) override;
+    // Sends as Subject::notify does, remembering the event while it is told.
+    void notify(std::int32_t message, std::intptr_t param, Subject* sender = nullptr) override;
+    // Passes a stack's event on to the observers that do not hear that
+    // stack themselves, with the stack as sender.
+    void relay(std::int32_t message, std::intptr_t param, Subject* sender);
+    // The study-level profile step when the display profiles were reloaded
+    // (the frame hands in the configuration's; none: only 101 is sent).
+    // The Study Instance UID of the image's study; empty without one.
+    static std::string studyUidOf(const ImageInfo* image);
+    void setStudyProfileApplier(std::function<void(StudyInfo*)> apply) { studyProfileApplier_ = std::move(apply); }
 
     // The tag viewer follows the document: its notifications, and the focus
     // image of the active stack (the image the view answers for is looked
@@ -125,6 +147,20 @@ public:
     TagViewImage* getFocusImage(int& index, int& count) override;
 
     // Patients and current objects --------------------------------------
+    // Empties the document of its patients and of what belongs to them
+    // (check-image targets, judgements, annotation records, the landmark
+    // work area, computation results, comparison stacks, the KMD folder);
+    // the stacks stay. Tells 149, 150, 140 and 101, in that order
+    // (QXImageDocPatients.cpp).
+    void clearPatients();
+    // The folder of the KMD request files, ending in "/"; empty without an
+    // application.
+    static std::string getKmdFolder();
+    // The current computation result goes (219); false when there is none.
+    bool deleteCurrentCmResult();
+    // The current result, then the list with its results (218 when there
+    // was one).
+    bool deleteCmResults();
     PatientInfo* getCurrentPatient() const { return currentPatient; }
     std::string getCurrentPatientId() const;
     int getCurrentStudyDate() const { return currentStudyDate; }
@@ -212,6 +248,10 @@ public:
     void clearActiveModel();
     void resetModels();
     void clearSyncGroupOfActiveModel();
+    // Links the targets into one synchronisation group: the active model
+    // takes the next free group number above all others unless it has one,
+    // every other target takes the same; tells kSyncGroupCleared.
+    void groupSelectedModels();
     const std::vector<ImageModel*>& getComparisonModels() const { return comparisonModels; }
     ImageModel* findComparisonModel(const ImageModel* model) const;
 
@@ -435,7 +475,7 @@ public:
     std::map<std::string, std::string> annotationUsers;
     std::vector<AnnotationExData*> patientAnnotationInfo;  // owned
     std::unique_ptr<DocumentTagViewImage> tagViewImage_;  // made on first use
-    std::map<std::string, std::shared_ptr<void>> spineTree;
+    std::map<std::string, std::shared_ptr<SpinePositions>> spineTree;
     PositionerAnglesDrawer* anglesDrawer = nullptr;  // owned
     AddStorageData* addStorage = nullptr;            // owned, made on first use
     std::map<std::shared_ptr<void>, std::string> srCollections;
@@ -483,12 +523,126 @@ public:
     void setPresentationObject(std::shared_ptr<void> object) { presentationObject_ = std::move(object); }
     const std::shared_ptr<void>& getPresentationObject() const { return presentationObject_; }
 
+    // Side services (QXImageDocServices.cpp) ------------------------------------
+    // Auto paging: false when unchanged; switching off resets the rate and
+    // the measured count and sends 145; 102 in both directions.
+    bool setAutoPagingRunning(bool on);
+    bool isAutoPagingRunning() const { return autoPaging; }
+    void setAutoPagingRate(int framesPerSecond, std::uint8_t flag);
+    int getAutoPagingRate() const { return autoPagingValue1; }
+    std::uint8_t getAutoPagingFlag() const { return autoPagingFlag; }
+    void setMeasuredFrameCount(int count);
+    int getMeasuredFrameCount() const { return autoPagingValue2; }
+    // Read status: the loaded record of the image takes the image's read
+    // flag; a change sets imageChanged and posts 1083 to the main window
+    // unless one is waiting. clearReadStatusChanged (the handler of 1083)
+    // sends 160 when the flag was set.
+    static constexpr std::uint32_t kReadStatusMessage = 1083;
+    void propagateReadStatus(const ImageInfo* image);
+    void clearReadStatusChanged();
+    // The loaded patient with that ID, null when none.
+    PatientInfo* findPatient(const std::string& patientId) const;
+    // The unit (0 mm/mm², 1 cm/cm²) of the one selected length (kind 38618)
+    // or area (kind 38619) measurement on the active stack's focus image;
+    // false, unit 0, unless exactly one fitting annotation is selected.
+    static constexpr int kLengthUnitKind = 38618;
+    static constexpr int kAreaUnitKind = 38619;
+    bool getSelectedMeasurementUnit(int kind, int& unit) const;
+    // Presentations (taken over): the 5 newest temporary ones, the 20 newest
+    // extra ones, and the display queue.
+    static constexpr int kMaxTemporaryPresentations = 5;
+    static constexpr int kMaxExtraPresentations = 20;
+    void addTemporaryPresentation(TemporaryPresentation* presentation);
+    void addExtraPresentation(TemporaryPresentation* presentation);
+    void queuePresentation(TemporaryPresentation* presentation);
+    bool hasNextQueuedPresentation() const;
+    bool hasPreviousQueuedPresentation() const;
+    // Moves to the judgement entry (kind 1 target, 2 non-target, 3 new
+    // lesion; index) on the first trial stack that shows its image; false
+    // without 127 when it is the entry stored already.
+    bool selectTrialEntry(int kind, int index);
+    // The display record of a movie image of the current patient's study;
+    // items: 1 window, 2 opacity, 4 zoom, 8 display state, 16 filter.
+    void recordMovieDisplay(ImageInfo* image, int items);
+    // The factor a window read in bitsImage bits takes in bitsRecord bits;
+    // 1 unless both depths are 1 to 16.
+    static double movieWindowScale(int bitsRecord, int bitsImage);
+    // Spine label sets by Study Instance UID.
+    void markSpineSetDeleted(const std::string& studyUid);
+    void eraseSpineSet(const std::string& studyUid);
+    bool hasModifiedSpineSet() const;
+    bool isSpineSetDeleted(const std::string& studyUid) const;
+    bool hasSpineSetOfType(const std::string& studyUid, const std::string& typeName) const;
+    bool isSpineSetFromImage(const std::string& studyUid, const std::string& sopUid,
+                             const std::string& positionNumber) const;
+    SpinePositions* findSpineSet(const std::string& studyUid) const;
+    // The set of the image's study from a "spine2" annotation on it.
+    void storeSpine2Positions(ImageInfo* image, AntObject* annotation);
+    // Mode 0: the spine annotations leave the images of the study's stacks;
+    // mode 1: the editing ends on the study's other images.
+    void updateStudySpineAnnotations(const std::string& studyUid, int mode, ImageInfo* image);
+    // Landmark work area and installable objects.
+    void resetLandmarkWorkArea();
+    void setInstalledObjectA(std::shared_ptr<void> object) { installedObject1 = std::move(object); }
+    void setInstalledObjectB(std::shared_ptr<void> object) { installedObject2 = std::move(object); }
+    void setPositionerAnglesDrawer(PositionerAnglesDrawer* drawer);
+    void addSrCollection(const std::shared_ptr<void>& collection, const std::string& studyUid);
+    bool setPerfusionMode(int mode);
+    bool setPerfusionSubMode(int value);
+
+    // History popup menu (QXImageDocHistoryMenu.cpp) ----------------------------
+    // One item of the menu as the frame builds it: its command, its text, and
+    // whether it is disabled, starts a new column, or starts one after a bar.
+    struct HistoryMenuItem {
+        int id = 0;
+        std::string text;
+        bool disabled = false;
+        bool columnBreak = false;
+        bool barBreak = false;
+        bool operator==(const HistoryMenuItem&) const = default;
+    };
+    static constexpr int kReadingHistoryHeaderId = 34449;
+    static constexpr int kPatientHistoryHeaderId = 34448;
+    static constexpr int kHistoryColumnBreakId = 34450;
+    static constexpr int kFirstReadingHistoryId = 34090;
+    static constexpr int kFirstPatientHistoryId = 33943;
+    static constexpr int kMaxReadingHistoryItems = 40;
+    static constexpr int kMaxPatientHistoryItems = 20;
+    static constexpr int kReadingHistoryColumn = 20;
+    // Where the histories come from, as the frame knows it.
+    struct HistorySources {
+        // The user's reading history folder.
+        std::string readingFolder;
+        // The folder of a patient's history, from the patient ID (which the
+        // source must treat as data, never as a path).
+        std::function<std::string(const std::string& patientId)> patientFolder;
+        // [OPTION] READINGHISTORY_COUNT.
+        int readingCount = 20;
+        // Whether the logged-in user's level may see the patient history
+        // ([PATIENTHISTORY] OPTION checked against the verified login).
+        bool patientHistoryAllowed = false;
+        // The headers, the language texts 34449 and 34448.
+        std::string readingHeader;
+        std::string patientHeader;
+    };
+    // Loads the asked histories again (the current patient's one only when
+    // allowed) and lists the menu items; false, no item, when no entry would
+    // be shown.
+    bool buildHistoryMenu(std::vector<HistoryMenuItem>& items, bool withReading, bool withPatient,
+                          const HistorySources& sources);
+    // The items for the entries' texts (oldest first) of the two histories.
+    static std::vector<HistoryMenuItem> historyMenuItems(const std::vector<std::string>& reading,
+                                                         const std::vector<std::string>& patient,
+                                                         const HistorySources& sources);
+
 private:
     ImageModel* newModel(int position);
     void deleteModel(ImageModel* model);
+    // Detaches from a stack that none of the model lists holds any more.
+    void stopObserving(ImageModel* model);
     static bool isLoadable(const ImageModel* model);
     ImageModel* nextImageLocked(int& index, ImageModel* preferred);
-    ImageModel* firstWithImageLeft(int from, int to, bool wantSelected, const ImageModel* active, int& index);
+    ImageModel* firstWithImageLeft(int first, const ImageModel* active, int& index);
     void wakeThreads();
 
     // Selection helpers (QXImageDocSelection.cpp).
@@ -512,6 +666,11 @@ private:
     void afterSelectionChange(bool changed);
 
     std::function<bool()> ctrlHeld_;
+    // The events being told by the document now (code, parameter).
+    std::vector<std::pair<std::int32_t, std::intptr_t>> telling_;
+    std::function<void(StudyInfo*)> studyProfileApplier_;
+    // A 1083 posted and not yet handled.
+    bool readStatusPosted_ = false;
     std::shared_ptr<void> documentObject_;
     std::shared_ptr<void> presentationObject_;
     IDocumentHost* host_ = nullptr;

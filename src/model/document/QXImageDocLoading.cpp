@@ -23,25 +23,44 @@ using LoadClock = std::chrono::steady_clock;
 
 } // namespace
 
-// One of the four passes over models then listModels, positions from to
-// to (-1: the end): the first loadable model of the kind with an image left.
-ImageModel* QXImageDoc::firstWithImageLeft(int from, int to, bool wantSelected, const ImageModel* active, int& index)
+// The last passes over models then listModels, each from first round to
+// first - 1: the selected or reconstructed models, then the rest; the first
+// loadable one with an image left. One walk checks the flags for both: the
+// rest are tried from the first of them it met.
+ImageModel* QXImageDoc::firstWithImageLeft(int first, const ImageModel* active, int& index)
 {
-    const int total = static_cast<int>(models.size() + listModels.size());
-    if (to < 0 || to > total)
-        to = total;
     const int own = static_cast<int>(models.size());
-    for (int i = from; i < to; ++i) {
-        ImageModel* model = i < own ? models[static_cast<std::size_t>(i)] : listModels[static_cast<std::size_t>(i - own)];
+    const int total = own + static_cast<int>(listModels.size());
+    if (total == 0)
+        return nullptr;
+    const auto at = [&](int step) {
+        const int i = (first + step) % total;
+        return i < own ? models[static_cast<std::size_t>(i)] : listModels[static_cast<std::size_t>(i - own)];
+    };
+    const auto tryModel = [&](ImageModel* model) {
+        const int next = model->nextImageToLoad(true);
+        if (next >= 0)
+            index = next;
+        return next >= 0;
+    };
+    int rest = -1;
+    for (int step = 0; step < total; ++step) {
+        ImageModel* model = at(step);
         if (model == active || !model->hasImageLeft() || !isLoadable(model))
             continue;
-        if ((model->isSelected() || model->getViewMode() != 0) != wantSelected)
-            continue;
-        const int next = model->nextImageToLoad(true);
-        if (next >= 0) {
-            index = next;
-            return model;
+        if (model->isSelected() || model->getViewMode() != 0) {
+            if (tryModel(model))
+                return model;
+        } else if (rest < 0) {
+            rest = step;
         }
+    }
+    for (int step = rest; rest >= 0 && step < total; ++step) {
+        ImageModel* model = at(step);
+        if (model == active || !model->hasImageLeft() || !isLoadable(model))
+            continue;
+        if (!model->isSelected() && model->getViewMode() == 0 && tryModel(model))
+            return model;
     }
     return nullptr;
 }
@@ -216,11 +235,5 @@ ImageModel* QXImageDoc::nextImageLocked(int& index, ImageModel* preferred)
         }
     }
     const int first = std::clamp(firstShownIndex.load(), 0, static_cast<int>(models.size() + listModels.size()));
-    for (bool wantSelected : {true, false}) {
-        if (ImageModel* m = firstWithImageLeft(first, -1, wantSelected, active, index))
-            return m;
-        if (ImageModel* m = firstWithImageLeft(0, first, wantSelected, active, index))
-            return m;
-    }
-    return nullptr;
+    return firstWithImageLeft(first, active, index);
 }

@@ -150,18 +150,31 @@ bool showsStudy(const ImageModel* model, const std::string& studyUid)
 
 } // namespace
 
+void QXImageDoc::stopObserving(ImageModel* model)
+{
+    // A stack may sit in more than one list; the document hears it while
+    // any holds it.
+    const auto holds = [model](const std::vector<ImageModel*>& list) {
+        return std::find(list.begin(), list.end(), model) != list.end();
+    };
+    if (model && !holds(models) && !holds(windowModels) && !holds(listModels))
+        model->detach(this);
+}
+
 void QXImageDoc::addWindowModel(ImageModel* model)
 {
     if (!model)
         return;
     std::lock_guard lock(sync);
     windowModels.push_back(model);
+    model->attach(this);
 }
 
 void QXImageDoc::removeWindowModel(ImageModel* model)
 {
     std::lock_guard lock(sync);
     removeFirst(windowModels, model);
+    stopObserving(model);
 }
 
 ImageModel* QXImageDoc::getWindowModelAt(int index) const
@@ -176,12 +189,14 @@ void QXImageDoc::addListModel(ImageModel* model)
         return;
     std::lock_guard lock(sync);
     listModels.push_back(model);
+    model->attach(this);
 }
 
 void QXImageDoc::removeListModel(ImageModel* model)
 {
     std::lock_guard lock(sync);
     removeFirst(listModels, model);
+    stopObserving(model);
     ImageModel* expected = model;
     activeModel.compare_exchange_strong(expected, nullptr);
 }
@@ -259,6 +274,27 @@ void QXImageDoc::clearSyncGroupOfActiveModel()
     for (ImageModel* model : all)
         if (model->getSyncGroup() == group)
             model->setSyncGroup(-1);
+    notify(kSyncGroupCleared, 0);
+}
+
+void QXImageDoc::groupSelectedModels()
+{
+    ImageModel* active = activeModel.load();
+    if (!active)
+        return;
+    std::vector<ImageModel*> all;
+    getAllModels(all);
+    int group = active->getSyncGroup();
+    if (group < 0) {
+        group = 0;
+        for (const ImageModel* model : all)
+            group = std::max(group, model->getSyncGroup() + 1);
+        active->setSyncGroup(group);
+    }
+    std::vector<ImageModel*> targets;
+    collectTargets(targets, active, false);
+    for (ImageModel* model : targets)
+        model->setSyncGroup(group);
     notify(kSyncGroupCleared, 0);
 }
 

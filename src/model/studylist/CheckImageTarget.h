@@ -7,6 +7,14 @@
 
 #include <map>
 #include <string>
+#include <vector>
+
+// Some images of a check-image target (keys as ImageModel::checkKeyOf
+// makes them) with the one mark they get.
+struct CheckImageEntry {
+    std::vector<std::string> imageKeys;
+    int mark = 0;
+};
 
 class CheckImageTarget : public Subject {
 public:

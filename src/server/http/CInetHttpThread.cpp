@@ -139,6 +139,12 @@ std::vector<std::uint8_t> CInetHttpThread::getBodyData() const
     return body->buffer();
 }
 
+void CInetHttpThread::readBody(const std::function<void(const std::vector<std::uint8_t>&)>& reader) const
+{
+    std::lock_guard guard(lock);
+    reader(body->buffer());
+}
+
 bool CInetHttpThread::appendBody(const char* data, std::size_t size)
 {
     std::lock_guard guard(lock);

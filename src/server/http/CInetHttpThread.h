@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -71,6 +72,8 @@ public:
     std::size_t getBodySize() const;
     // A copy of the body bytes, taken under the lock.
     std::vector<std::uint8_t> getBodyData() const;
+    // Hands the body bytes to read, under the lock, without a copy.
+    void readBody(const std::function<void(const std::vector<std::uint8_t>&)>& reader) const;
     const std::string& getContentType() const { return contentType; }
     const std::string& getBoundary() const { return boundary; }
     std::size_t getBoundaryLength() const { return boundary.size(); }

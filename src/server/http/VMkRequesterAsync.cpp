@@ -110,6 +110,10 @@ void VMkRequesterAsync::start(CInetHttpThread::Exchange exchange)
         throw VMkReadException(util::getMessage(msg::AlreadyRequesting_3091));
     exchange_ = std::make_unique<CInetHttpThread>(logger_);
     CInetHttpThread* request = exchange_.get();
+    if (runsOnCaller_) {
+        request->run(exchange);
+        return;
+    }
     worker_ = std::jthread([request, x = std::move(exchange)] { request->run(x); });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// Runs exactly one server request per object on a worker thread, so that
+// Runs exactly one server request per object on a worker thread (or on the
+// calling thread, for a caller that waits at once), so that
 // the caller can cancel it (CInetHttpThread::signal from any thread) and
 // every wait is bounded by the exchange's time-outs. The caller starts the
 // request, waits, then reads the result record and the reply. A second
@@ -66,6 +67,10 @@ public:
     // Trust the authority of caFile besides the system ones.
     void setCertificateAuthority(bool acceptOwnCertificate, const std::string& caFile);
     void setMaxReplyBytes(std::size_t bytes) { maxReplyBytes_ = bytes; }
+    // For a caller that waits at once: the request runs on the calling
+    // thread and returns when it has ended, sparing a thread per request.
+    // A cancel from another thread still ends it.
+    void setRunsOnCaller(bool value) { runsOnCaller_ = value; }
 
 protected:
     // Splits url as VMkRequester::parseUrl does.
@@ -92,6 +97,7 @@ private:
     bool acceptOwnCertificate_ = false;
     std::string caFile_;
     std::size_t maxReplyBytes_ = std::size_t(1024) << 20;
+    bool runsOnCaller_ = false;
     std::unique_ptr<CInetHttpThread> exchange_;
     std::jthread worker_;
 };

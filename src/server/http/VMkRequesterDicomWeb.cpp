@@ -120,15 +120,24 @@ bool VMkRequesterDicomWeb::parseResponse()
 {
     if (acceptKind_ < 0 || acceptKind_ > kLastAcceptKind)
         return false;
-    const std::vector<std::uint8_t> body = getRequest() ? getRequest()->getBodyData() : std::vector<std::uint8_t>();
     if (acceptKind_ == 0 || acceptKind_ == 2) {
         parts_.clear();
         headersText_.clear();
-        parts_.push_back(Part{{}, body});
+        parts_.push_back(Part{{}, getRequest() ? getRequest()->getBodyData() : std::vector<std::uint8_t>()});
         return true;
     }
-    const std::string boundary = getRequest() ? getRequest()->getBoundary() : std::string();
-    return splitMultipart(body.data(), body.size(), boundary, parts_, headersText_);
+    if (!getRequest())
+        return splitMultipart(nullptr, 0, std::string(), parts_, headersText_);
+    bool split = false;
+    getRequest()->readBody([&](const std::vector<std::uint8_t>& body) {
+        split = splitMultipart(body.data(), body.size(), getRequest()->getBoundary(), parts_, headersText_);
+    });
+    return split;
+}
+
+std::vector<std::uint8_t> VMkRequesterDicomWeb::takePartData(std::size_t index)
+{
+    return index < parts_.size() ? std::move(parts_[index].data) : std::vector<std::uint8_t>();
 }
 
 bool VMkRequesterDicomWeb::splitMultipart(const std::uint8_t* data, std::size_t size, const std::string& boundary,
@@ -156,14 +165,12 @@ bool VMkRequesterDicomWeb::splitMultipart(const std::uint8_t* data, std::size_t 
         if (closingSeen || pos >= size)
             return true;
         // The part's bytes up to the next delimiter.
-        const std::uint8_t* end = data + size;
-        const std::uint8_t* found = std::search(data + pos, end, delimiter.begin(), delimiter.end(),
-                                                [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); });
-        if (found == end) {
+        const void* found = ::memmem(data + pos, size - pos, delimiter.data(), delimiter.size());
+        if (!found) {
             parts.clear();
             return false;
         }
-        const std::size_t at = static_cast<std::size_t>(found - data);
+        const std::size_t at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - data);
         parts.push_back(Part{{}, std::vector<std::uint8_t>(data + pos, data + at)});
         pos = at;
         readPartLine(data, size, pos);  // the CR LF before the delimiter

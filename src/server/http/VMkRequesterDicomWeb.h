@@ -59,6 +59,8 @@ public:
     bool parseResponse();
     std::size_t getPartCount() const { return parts_.size(); }
     const Part* getPart(std::size_t index) const { return index < parts_.size() ? &parts_[index] : nullptr; }
+    // Moves a part's bytes out (the part is left empty); nothing past the end.
+    std::vector<std::uint8_t> takePartData(std::size_t index);
     const std::string& getHeadersText() const { return headersText_; }
 
     // The split of a multipart/related body at the delimiters of boundary:

@@ -51,3 +51,58 @@ inline constexpr std::int32_t GradationBarChanged = 139;
 inline constexpr std::int32_t FusionFocusChanged = 229;
 
 } // namespace event
+
+// The codes the document sends or relays. A code keeps its meaning whichever
+// subject sends it; where a number already has a stack name above, this is
+// a second name for the same number.
+namespace event {
+
+// The current patient, its current study or its study data changed.
+inline constexpr std::int32_t PatientChanged = 101;
+// A viewing mode changed: bars and palettes refresh their check states.
+inline constexpr std::int32_t ViewModeChanged = 102;
+// The grouping or arrangement of the stacks changed.
+inline constexpr std::int32_t StacksRegrouped = 103;
+// The set of selected stacks changed.
+inline constexpr std::int32_t ModelSelectionChanged = 109;
+// The active stack changed.
+inline constexpr std::int32_t ActiveModelChanged = 110;
+// The cross-reference point changed.
+inline constexpr std::int32_t ReferencePointChanged = 114;
+// Images of several stacks moved or were re-drawn.
+inline constexpr std::int32_t ImagesMoved = 119;
+// The annotations of an image changed (parameter: the ImageInfo, or none).
+inline constexpr std::int32_t AnnotationsChanged = 124;
+// The judgement item being edited changed.
+inline constexpr std::int32_t TrialEntryChanged = 127;
+// The list of loaded patients changed.
+inline constexpr std::int32_t PatientsChanged = 140;
+// Auto paging ended.
+inline constexpr std::int32_t AutoPagingEnded = 145;
+// The marks of the check-image target must be applied again (parameter: a
+// CheckImageEntry, or none for the document's current target).
+inline constexpr std::int32_t CheckMarksChanged = 149;
+// The list of check-image targets changed.
+inline constexpr std::int32_t CheckTargetsChanged = 150;
+// The study pool changed the mark of a study (parameter: the study UID as a
+// const std::string*).
+inline constexpr std::int32_t StudyMarkChanged = 151;
+inline constexpr std::int32_t StudyMarkChanged2 = 152;
+// The scene list of a study changed.
+inline constexpr std::int32_t StudySceneChanged = 155;
+// The display profiles were reloaded.
+inline constexpr std::int32_t ProfilesReloaded = 158;
+// The read status shown in lists must be refreshed.
+inline constexpr std::int32_t ReadStatusChanged = 160;
+// Window width and level of stacks changed.
+inline constexpr std::int32_t WindowUnified = 165;
+// The spine labels of an image's study are discarded (parameter: the ImageInfo).
+inline constexpr std::int32_t SpineLabelsDiscarded = 172;
+// The spine-label editing of an image's study ends (parameter: the ImageInfo).
+inline constexpr std::int32_t SpineEditingEnded = 173;
+// Perfusion ROIs changed.
+inline constexpr std::int32_t PerfusionRoisChanged = 175;
+// The tag viewer re-reads the active image.
+inline constexpr std::int32_t TagViewerReread = 232;
+
+} // namespace event

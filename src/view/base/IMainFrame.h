@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class ColorMapDlg;
+class GlassDlg;
 class ImageInfo;
 class ImageModel;
 class QMenu;
@@ -109,6 +111,22 @@ public:
     virtual bool annotationUsersAvailable() const { return false; }
     virtual void fillAnnotationUserMenu(QMenu& menu) { (void)menu; }
 
+    // The mouse tools' services.
+    // The partial-colouring dialog, or null when it is not open.
+    virtual ColorMapDlg* getColorMapDlg() { return nullptr; }
+    // Runs the configured double-click action of a pane (point in the
+    // pane's window coordinates).
+    virtual void onDblClick(QWidget* pane, POINT point) { (void)pane, (void)point; }
+    // Keeps the playback rate (frames per second, negative backward) for
+    // the patient and study of the image (findStudyPlaybackRate finds it).
+    virtual void keepStudyPlaybackRate(const ImageInfo& image, int framesPerSecond)
+    {
+        (void)image, (void)framesPerSecond;
+    }
+    // The sliding mode of the oblique planes: 0 off, bit 0x01 horizontal
+    // motion tilts, bit 0x10 vertical motion tilts.
+    virtual int slidingMode() const { return 0; }
+
     // Drops on a pane.
     // This instance's main-window class name (a payload's "APPC").
     virtual std::string getMainFrameClassName() const { return {}; }
@@ -167,4 +185,15 @@ public:
     // Moves a pop-up dialog to the stored pop-up position.
     virtual void placePopup(QWidget* dialog) { (void)dialog; }
     virtual void savePopupCenter(QWidget* dialog) { (void)dialog; }
+
+    // The magnifier and wrap window of a drag (large: the large size;
+    // glass: the magnifier's settings, else the wrap window's), made on the
+    // first request; null when the frame has none. closeGlassDlg destroys
+    // it.
+    virtual GlassDlg* getGlassDlg(bool large, bool glass)
+    {
+        (void)large, (void)glass;
+        return nullptr;
+    }
+    virtual void closeGlassDlg() {}
 };

@@ -204,7 +204,7 @@ public:
     // sopClass names the SOP class for kSopClassIcon. The base host reads
     // "icons/<name>.png" beside the program, else a generated placeholder.
     virtual QImage picture(Picture kind, int size, const std::string& sopClass = {});
-    // Whether the study's DICOMweb source answers with placeholders only.
+    // Whether the study has a DICOMweb source with no image transfer set up.
     virtual bool isWebPlaceholder(const StudyInfo& study);
     // The study-pool mark of a study (label and colour).
     virtual bool poolMark(const StudyInfo& study, StudyMark& mark);

@@ -6,6 +6,8 @@
 
 #include "model/ImageDataService.h"
 #include "model/ImageInfo.h"
+#include "model/StudyInfo.h"
+#include "model/StudySources.h"
 #include "model/document/ImageModel.h"
 #include "server/LocalImageAccess.h"
 
@@ -147,9 +149,10 @@ QImage ImageDrawerHost::picture(Picture kind, int size, const std::string&)
     return picture;
 }
 
-bool ImageDrawerHost::isWebPlaceholder(const StudyInfo&)
+bool ImageDrawerHost::isWebPlaceholder(const StudyInfo& study)
 {
-    return false;
+    const DicomWebSource* source = study.getDicomWebSource();
+    return source && source->isPlaceholder();
 }
 
 bool ImageDrawerHost::poolMark(const StudyInfo&, StudyMark&)

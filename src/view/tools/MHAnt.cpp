@@ -4,7 +4,6 @@
 #include "annotation/AntParam.h"
 #include "annotation/AntShape.h"
 #include "image/CursorStack.h"
-#include "model/ImageAttr.h"
 #include "model/ImageInfo.h"
 #include "model/document/ImageModel.h"
 #include "model/document/QXImageDoc.h"
@@ -364,8 +363,11 @@ void MHAnt::onButtonUp(int button, POINT point)
     endDrag();
     if (!AntShape::isPolygonTool(t))
         popCursor();
+    // Opening the editor moves the focus, which cancels the tools.
+    ImageModel* const stack = model;
+    ImageInfo* const record = image;
     if (obj) {
-        markChecked(*image, t);
+        markChecked(*record, t);
         if (!shutter_ && (AntShape::isTextTool(t) || (isArrowTool(t) && conf.antArrowText)))
             openEditor(*obj, point, false);
         if (isOneShot(t, shutter_))
@@ -373,7 +375,7 @@ void MHAnt::onButtonUp(int button, POINT point)
         if (conf.antColorCycle && !shutter_)
             stepColor();
     }
-    afterCreate(model, image);
+    afterCreate(stack, record);
     if (!AntShape::isPolygonTool(t)) {
         model = nullptr;
         image = nullptr;
@@ -382,14 +384,15 @@ void MHAnt::onButtonUp(int button, POINT point)
 
 void MHAnt::markChecked(ImageInfo& record, int type)
 {
-    if (!ToolServices::conf().antOnFlag || record.isChecked() || type == 0)
+    int& mark = record.seriesMarks().checkMark;
+    if (!ToolServices::conf().antOnFlag || mark != 0 || type == 0)
         return;
     QXImageDoc* document = getDocument();
     CheckImageTarget* target = document ? document->getCheckImageTarget() : nullptr;
     if (!target)
         return;
-    if (record.setChecked(true))
-        target->setMark(record.getAttr(ImageAttr::SopInstanceUid), 1);
+    mark = 1;
+    target->setMark(ImageModel::checkKeyOf(record), mark);
     notifyStack(model, kRedraw, &record);
 }
 
@@ -397,7 +400,12 @@ void MHAnt::openEditor(AntObject& object, POINT at, bool existing)
 {
     auto* shape = dynamic_cast<AntShape*>(&object);
     QWidget* wnd = getWnd();
-    if (!shape || !wnd || !model || !image)
+    // The editor takes the focus, and the focus change cancels the tools:
+    // what the editor needs is taken first.
+    ImageModel* const stack = model;
+    ImageInfo* const record = image;
+    QXImageDoc* const document = getDocument();
+    if (!shape || !wnd || !stack || !record)
         return;
     auto* editor = new CEditFlex(existing, kTextEditorId);
     const QPoint point(at.x, at.y);
@@ -409,8 +417,8 @@ void MHAnt::openEditor(AntObject& object, POINT at, bool existing)
     }
     const int id = shape->getId();
     const bool shutter = shutter_;
-    new AntTextEditor(editor, model, getDocument(), image, [id, shutter](ImageInfo& record, const std::string& text) {
-        Annotation* container = shutter ? record.getShutterAnnotation(false) : record.getAnnotation(false);
+    new AntTextEditor(editor, stack, document, record, [id, shutter](ImageInfo& target, const std::string& text) {
+        Annotation* container = shutter ? target.getShutterAnnotation(false) : target.getAnnotation(false);
         auto* found = container ? dynamic_cast<AntShape*>(container->findById(id)) : nullptr;
         if (!found)
             return false;
@@ -450,7 +458,7 @@ bool MHAnt::onButtonDblClk(int button, POINT point)
     model = stack;
     image = under;
     if (conf.antNumberOfStack)
-        container->setNumberBase(model->getAnnotationCounter());
+        container->setNumberBase(stack->getAnnotationCounter());
     endDrag();
     if (AntShape::isPolygonTool(container->getCurrentType()) && container->isCreating()) {
         if (button != kLeft)
@@ -459,32 +467,32 @@ bool MHAnt::onButtonDblClk(int button, POINT point)
     }
     // The cursor of the double click's own press.
     popCursor();
-    const POINT p = toImage(point, *image);
-    AntObject* obj = container->onButtonDblClk(p, image, *param);
+    const POINT p = toImage(point, *under);
+    AntObject* obj = container->onButtonDblClk(p, under, *param);
     if (obj) {
-        markChecked(*image, container->getCurrentType());
+        markChecked(*under, container->getCurrentType());
         if (auto* shape = dynamic_cast<AntShape*>(obj)) {
             if (isOneShot(shape->getTool(), shutter_))
                 resetTool();
             if (conf.antNumberOfStack)
-                model->renumberAnnotations();
+                stack->renumberAnnotations();
             const RECT r = shape->textRect();
             if (!shutter_ && AntShape::isTextTool(shape->getTool()) && r.right > r.left && r.bottom > r.top) {
                 // The text box is kept relative to the display origin.
                 POINT origin{};
-                image->subtractDisplayOrigin(origin);
+                under->subtractDisplayOrigin(origin);
                 openEditor(*obj, POINT{r.left - origin.x, r.top - origin.y}, true);
             }
         }
         if (container->isModified())
-            model->setAnnotationChanged(true);
+            stack->setAnnotationChanged(true);
     }
     if (conf.antColorCycle && !shutter_)
         stepColor();
-    afterCreate(model, image);
-    notifyStack(model, kRedraw, image);
+    afterCreate(stack, under);
+    notifyStack(stack, kRedraw, under);
     if (shutter_)
-        notifyStack(model, kShutterChanged, image);
+        notifyStack(stack, kShutterChanged, under);
     if (!container->isCreating()) {
         model = nullptr;
         image = nullptr;

@@ -3,7 +3,6 @@
 #include "analysis/PerfAnalysROIParam.h"
 #include "analysis/PerfusionAnalysisROItation.h"
 #include "image/CursorStack.h"
-#include "model/ImageAttr.h"
 #include "model/ImageInfo.h"
 #include "model/document/ImageModel.h"
 #include "model/document/QXImageDoc.h"
@@ -151,9 +150,10 @@ void MHPerfAnalysROI::onButtonUp(int, POINT point)
     if (done) {
         QXImageDoc* document = getDocument();
         CheckImageTarget* target = document ? document->getCheckImageTarget() : nullptr;
-        if (conf.antOnFlag && !image->isChecked() && rois->getCurrentKind() != 0 && target &&
-            image->setChecked(true)) {
-            target->setMark(image->getAttr(ImageAttr::SopInstanceUid), 1);
+        int& mark = image->seriesMarks().checkMark;
+        if (conf.antOnFlag && mark == 0 && rois->getCurrentKind() != 0 && target) {
+            mark = 1;
+            target->setMark(ImageModel::checkKeyOf(*image), mark);
             notifyStack();
         }
         if (conf.antColorCycle)
@@ -198,7 +198,7 @@ bool MHPerfAnalysROI::onButtonDblClk(int button, POINT point)
             if (editor->create(wnd, kCaptionEditorId, &at, std::abs(param->fontSize), 0, 2, conf.antEnterFinish,
                                hit->caption.c_str())) {
                 const int id = hit->id;
-                new AntTextEditor(editor, model, getDocument(), image,
+                new AntTextEditor(editor, stack, getDocument(), focus,
                                   [id](ImageInfo& record, const std::string& text) {
                                       PerfusionAnalysisROItation* list = record.getPerfusionROI(false);
                                       if (!list)
@@ -218,10 +218,11 @@ bool MHPerfAnalysROI::onButtonDblClk(int button, POINT point)
     }
     if (conf.antColorCycle)
         MHAnt::stepColor();
-    copyResultToClipboard(model, image);
-    notifyStack();
-    model = gestureModel;
-    image = gestureImage;
+    // The caption editor took the focus, which may have cancelled the tools.
+    copyResultToClipboard(stack, focus);
+    stack->notify(kChanged, reinterpret_cast<std::intptr_t>(focus));
+    model = dragging ? gestureModel : nullptr;
+    image = dragging ? gestureImage : nullptr;
     return true;
 }
 

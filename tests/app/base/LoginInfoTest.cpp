@@ -64,6 +64,11 @@ TEST(LoginInfoTest, LevelInList)
     }
     user.level = 3;
     EXPECT_FALSE(user.isLevelInList("General,admin"));
+    // An empty list (the patient history's default) lets only level 6 pass.
+    for (int level = -1; level <= 7; ++level) {
+        user.level = level;
+        EXPECT_EQ(user.isLevelInList(""), level == LoginInfo::kAdministrator) << level;
+    }
 }
 
 TEST(LoginInfoTest, DefaultRightsAndUserName)

@@ -607,3 +607,76 @@ TEST_F(QXAppConnectTest, TheUidSearchAsksTheApplicationsServer)
     EXPECT_NE(asked[0].find("1.7"), std::string::npos);
     EXPECT_EQ(asked[0].find("1.*"), std::string::npos);  // never searched
 }
+
+TEST_F(QXAppConnectTest, TheUidSearchAsksTheApplicationsQidoServers)
+{
+    const auto quoted = [](const std::string& text) {
+        std::string out = "\"";
+        for (const char c : text)
+            out += c == '"' ? std::string("\\\"") : std::string(1, c);
+        return out + "\"";
+    };
+    const std::string study = R"([{"0020000D":{"vr":"UI","Value":["1.2.9"]},"00100020":{"vr":"LO","Value":["W"]}}])";
+    LoopbackServer server(tmp.path(),
+                          connectScenario({}, R"({"path":"/q/studies?0020000D=1.2.9","text":)" + quoted(study) +
+                                                  R"(,"content_type":"application/dicom+json"},)"
+                                                  R"({"path":"/q/studies","text":"[]","content_type":"application/dicom+json"})"));
+    ASSERT_TRUE(server.started());
+    auto app = start(serverSection(server, "WADOURL=" + server.url("/q") + "\nQIDORS=" + server.url("/q/") +
+                                               "\nQIDOLABEL=Web A\nQIDO_CONNECT_TIMEOUT=5\n"));
+    ASSERT_TRUE(app->connectServer(false, false));
+    EXPECT_TRUE(app->getQidoServers().empty());  // before the DICOMweb settings
+    app->loadDicomWebSettings(0, 1);
+    ASSERT_EQ(app->getQidoServers().size(), 1u);
+    EXPECT_EQ(app->getQidoServers()[0]->getQidoLabel(), "Web A");
+
+    const auto qidoPaths = [&] {
+        std::vector<std::string> paths;
+        for (const RecordedRequest& r : server.requests())
+            if (r.path.rfind("/q/", 0) == 0)
+                paths.push_back(r.path);
+        return paths;
+    };
+    StudySearchSelection selection;
+    selection.qidoNames = "Other,Web";
+    DicomFileLoadUtil loader;
+    loader.setUidSources(makeStudyUidSources(*app, &selection));
+    const std::vector<std::string> uids{"1.2.9", "1.2.8", "1.2/../x"};
+    StudyInfoList found(true);
+    ASSERT_TRUE(loader.searchStudyUIDList(&found, &uids, false));
+    EXPECT_EQ(found.size(), 0u);
+    EXPECT_TRUE(qidoPaths().empty()) << "no server of that label";
+
+    selection.qidoNames = "Other,Web A";
+    ASSERT_TRUE(loader.searchStudyUIDList(&found, &uids, false));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found.at(0)->getValue(12, 0), "1.2.9");
+    EXPECT_EQ(found.at(0)->getSourceKind(), StudyInfo::kSourceDicomWeb);
+    EXPECT_EQ(found.at(0)->getValue(40, 0), "Web A");
+    const std::vector<std::string> paths = qidoPaths();
+    ASSERT_EQ(paths.size(), 2u) << "one search per searchable UID";
+    EXPECT_EQ(paths[0].rfind("/q/studies?0020000D=1.2.9", 0), 0u) << paths[0];
+    EXPECT_EQ(paths[1].rfind("/q/studies?0020000D=1.2.8", 0), 0u) << paths[1];
+
+    // A target list opened by a frame's request with the switch on finds
+    // its study there; with it off the list's studies are not read.
+    tmp.write("open.tgt", "[STUDY:1]\nUID=1.2.9\n");
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        DicomFileLoadUtil opener;
+        connectUidSearch(opener, *app, on, &selection);
+        opener.addFile((tmp / "open.tgt").string());
+        StudyInfoList opened(true);
+        std::vector<std::string> openedPaths;
+        opener.loadStudies(opened, openedPaths);
+        ASSERT_EQ(opened.size(), on ? 1u : 0u);
+        if (on) {
+            EXPECT_EQ(opened.at(0)->getValue(12, 0), "1.2.9");
+        }
+    }
+    EXPECT_EQ(qidoPaths().size(), 3u);
+
+    app->disconnectServer();
+    EXPECT_TRUE(app->getQidoServers().empty());
+    EXPECT_EQ(makeStudyUidSources(*app, &selection).qidoServers, nullptr);
+}

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -171,8 +172,10 @@ TEST_F(QXAppServerTest, StatusFileOfTheSubServers)
     ScriptedServer* s2 = second.get();
     app->addSubServer(std::move(first));
     app->addSubServer(std::move(second));
+    EXPECT_TRUE(app->readServerStatus()) << "no status file yet: every server up";
     EXPECT_TRUE(app->saveServerStatus());
     EXPECT_TRUE(app->isAnySubServerDown());
+    EXPECT_FALSE(app->readServerStatus()) << "the file marks sub2 unavailable";
     const fs::path file = data + "/JRV/QXVindra/REdAvadudStatus.ini";
     IniFileMap status;
     ASSERT_TRUE(status.openFile(file.c_str(), 0));
@@ -188,6 +191,11 @@ TEST_F(QXAppServerTest, StatusFileOfTheSubServers)
     EXPECT_TRUE(app->loadServerStatus());
     EXPECT_FALSE(s1->isUnavailable());
     EXPECT_TRUE(s2->isUnavailable());
+    // Reading the status leaves the flags alone.
+    s1->setUnavailable(true);
+    EXPECT_FALSE(app->readServerStatus());
+    EXPECT_TRUE(s1->isUnavailable());
+    s1->setUnavailable(false);
 
     // None unavailable: nothing written by the operation, the section gone.
     s2->setUnavailable(false);
@@ -196,9 +204,22 @@ TEST_F(QXAppServerTest, StatusFileOfTheSubServers)
     IniFileMap after;
     after.openFile(file.c_str(), 0);
     EXPECT_FALSE(after.hasSection("STATUS"));
+    EXPECT_TRUE(app->readServerStatus());
     s2->setUnavailable(true);
     EXPECT_TRUE(app->loadServerStatus());
     EXPECT_FALSE(s2->isUnavailable());
+
+    // Only a key that says false marks a server down.
+    {
+        std::ofstream out(file);
+        out << "[STATUS]\nsub1=true\n";
+    }
+    EXPECT_TRUE(app->readServerStatus());
+    {
+        std::ofstream out(file);
+        out << "[STATUS]\nsub1=true\nother=false\n";
+    }
+    EXPECT_FALSE(app->readServerStatus()) << "a server of another program of the family";
 }
 
 } // namespace

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 
 namespace {
@@ -91,6 +94,41 @@ TEST(DrawTextTest, KindsInGdiMode)
     EXPECT_EQ(inkBox(shadow), ink.united(ink.translated(1, 1)));
     const QRect red = inkBox(shadow, [](QRgb p) { return qRed(p) > 200 && qGreen(p) < 100; });
     EXPECT_EQ(red.bottomRight(), ink.bottomRight() + QPoint(1, 1));
+}
+
+// Lines are laid out once and kept: the text drawn from a kept line, and
+// drawn again from the kept copy, is what Qt's own text drawing gives at
+// the same baseline, for a Latin line, a Japanese one that takes a
+// fallback face, mixed lines and an empty one.
+TEST(DrawTextTest, KeptLinesDrawWhatQtDraws)
+{
+    for (const char* face : {"Arial", "MS UI Gothic"}) {
+        QFont font(QString::fromLatin1(face));
+        font.setPointSize(13);
+        const std::string text = "ID 12345 Wg|\n山田 太郎 ヤマダ\n\nW:400 L:40 日本";
+        auto ours = [&] {
+            QImage image = whiteImage(240, 90);
+            QPainter p(&image);
+            DrawUtil::drawTextInRect({&p, false, 0, {}}, {5, 5, 235, 85}, &font, text,
+                                     {0, false, kBlack, DrawUtil::kPlain, kBlack});
+            return image;
+        };
+        QImage expected = whiteImage(240, 90);
+        {
+            QPainter p(&expected);
+            p.setFont(font);
+            p.setPen(Qt::black);
+            const QFontMetricsF fm(font, p.device());
+            double y = 5 + std::ceil(fm.ascent());
+            for (const QString& line : QString::fromStdString(text).split(QLatin1Char('\n'))) {
+                p.drawText(QPointF(5, y), line);
+                y += std::ceil(fm.height());
+            }
+        }
+        const QImage first = ours();
+        EXPECT_EQ(first, expected) << face;
+        EXPECT_EQ(ours(), expected) << face << " from the kept lines";
+    }
 }
 
 TEST(DrawTextTest, InvertedTextInRectInvertsWhereTheTextIs)

@@ -580,6 +580,45 @@ TEST(StackNextImageTest, FailedImagesAreSkippedAndAFocusMoveRestartsTheSearch)
     EXPECT_EQ(model.findNearestShowableImage(true), 7);
 }
 
+TEST(StackNextImageTest, AFailedImageIsPassedByThroughItsLoadStateNotItsRecord)
+{
+    SettingsRestore reset;
+    std::vector<std::unique_ptr<ImageInfo>> records;
+    for (int i = 0; i < 10; ++i)
+        records.push_back(std::make_unique<ImageInfo>(nullptr, false, false));
+    records[4]->setImageError(true, "bad");
+    ImageModel model;
+    model.setImages(pointers(records), false);
+    model.setReady(true);
+    model.setFocusIndex(4);
+    // Failed when the stack was filled: the stack remembers it, even once
+    // the record's flag is gone behind its back.
+    records[4]->setImageError(false, {});
+    // Failing after the fill: the record is not read while searching, so
+    // it is handed out once, and the background load passes it by.
+    records[6]->setImageError(true, "bad");
+    std::vector<int> order;
+    for (int index = model.findNearestShowableImage(true); index >= 0; index = model.findNearestShowableImage(true))
+        order.push_back(index);
+    EXPECT_EQ(order, (std::vector<int>{5, 3, 6, 2, 7, 1, 8, 0, 9}));
+    EXPECT_FALSE(model.hasImageLeft());
+    std::string work1, work2;
+    EXPECT_EQ(model.fetchImage(6, work1, work2, nullptr, nullptr, true, false), nullptr);
+    EXPECT_FALSE(records[6]->hasPixelImage());
+    EXPECT_FALSE(model.isImageLoaded(6));
+    model.setFocusIndex(6);  // a new search from the focus
+    EXPECT_EQ(model.findNearestShowableImage(true), -1);
+    EXPECT_FALSE(model.hasImageLeft());
+    // Filled again, the records decide anew.
+    model.setImages(pointers(records), false);
+    model.setFocusIndex(4);
+    EXPECT_EQ(model.findNearestShowableImage(true), 4);
+    EXPECT_EQ(model.findNearestShowableImage(true), 5);
+    EXPECT_EQ(model.findNearestShowableImage(true), 3);
+    EXPECT_EQ(model.findNearestShowableImage(true), 2);
+    EXPECT_EQ(model.findNearestShowableImage(true), 7) << "6 still failed";
+}
+
 TEST(StackNextImageTest, HandingOutTwoThousandImagesVisitsEachABoundedNumberOfTimes)
 {
     SettingsRestore reset;

@@ -109,6 +109,33 @@ TEST_F(VMkRequesterAsyncTest, ACancelDuringAStalledBodyEndsAtOnceWithAFailure)
     EXPECT_FALSE(CInetHttpThread::getErrorText(*async.getResult()).empty());
 }
 
+TEST_F(VMkRequesterAsyncTest, OnTheCallersThreadTheRequestHasEndedWhenItReturns)
+{
+    LoopbackServer server(tmp.path(), R"({"rules":[{"command":"save","text":"ok body"},)"
+                                      R"({"command":"slow","repeat":[65,1000],"stall":30,"stall_after":10}]})");
+    ASSERT_TRUE(server.started());
+    VMkRequester main;
+    main.setUrl(server.url("/qx"));
+    {
+        VMkRequesterAsync async(&main, nullptr, 180, 5, 5, 5);
+        async.setRunsOnCaller(true);
+        async.request("save", "");
+        ASSERT_NE(async.getResult(), nullptr);
+        EXPECT_EQ(async.getResult()->kind, 0);
+        EXPECT_EQ(bodyOf(*async.getRequest()), "ok body");
+        async.wait();  // nothing to join
+    }
+    // A stalled body still ends by the receive time-out.
+    VMkRequesterAsync async(&main, nullptr, 180, 5, 5, 1);
+    async.setRunsOnCaller(true);
+    const auto start = std::chrono::steady_clock::now();
+    async.request("slow", "");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    ASSERT_NE(async.getResult(), nullptr);
+    EXPECT_EQ(async.getResult()->kind, 5);
+    EXPECT_EQ(async.getRequest()->getBodySize(), 10u);
+}
+
 TEST_F(VMkRequesterAsyncTest, ACancelBeforeTheStartFailsWithoutAnExchange)
 {
     CInetHttpThread exchange;

@@ -78,9 +78,12 @@ TEST(GammaDlgTest, DraggingPreviewsOnTheFocusImageAndTheReleaseGivesEveryTargetI
     s.doc.multiSelect = true;
     s.choose(OpacityData::Gamma);
     // The selection applies the gamma of 1 to both targets; start again
-    // from none.
-    for (ImageModel* m : s.models)
+    // from none, without telling the dialog (which would show none).
+    for (ImageModel* m : s.models) {
+        ++m->muteCount;
         m->setOpacity(nullptr);
+        --m->muteCount;
+    }
 
     s.dialog.areaPressed(s.atHeightFraction(0.75));
     EXPECT_TRUE(s.dialog.isDragging());

@@ -156,6 +156,21 @@ TEST(StackOverlayText, WindowValuesAreCutThenRoundedToTheItemsDecimals)
     }
 }
 
+// A location that rounds to zero shows no sign: files write "-0.0" for the
+// first slice of a series that runs downward.
+TEST(StackOverlayText, ALocationThatRoundsToZeroShowsNoSign)
+{
+    OverlaySettingsScope settings;
+    const std::pair<double, const char*> cases[] = {
+        {-0.0, "0.00"}, {-0.004, "0.00"}, {0.0, "0.00"}, {-5.0, "-5.00"}, {-0.006, "-0.01"}, {12.345, "12.35"}};
+    for (const auto& [location, expect] : cases) {
+        SCOPED_TRACE(location);
+        OverlayStack s;
+        s.focus().getPrimaryParam()->sliceLocation = location;
+        EXPECT_EQ(s.text(73), expect);
+    }
+}
+
 TEST(StackOverlayText, DegreeCountFrameAndStackMarks)
 {
     OverlaySettingsScope settings;

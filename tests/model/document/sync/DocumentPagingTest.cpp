@@ -108,10 +108,9 @@ TEST(DocumentPaging, RequestsAcrossModesAndKinds)
         s.doc.setActiveModel(s.model(c.active));
         s.doc.selectionSuspended = c.suspended;
         s.doc.recaptureTargetsFromActive();
+        // The document passes on every event of its stacks.
         EventProbe probe;
         s.doc.attach(&probe);
-        for (int i = 0; i < S::kStacks; ++i)
-            s.model(i)->attach(&probe);
         QXImageDoc::PageRequest request;
         request.kind = c.kind;
         request.count = c.count;
@@ -119,8 +118,6 @@ TEST(DocumentPaging, RequestsAcrossModesAndKinds)
         EXPECT_EQ(s.doc.pageWithSync(request), c.result);
         EXPECT_EQ(s.focusIndices(), c.focus);
         EXPECT_EQ(eventsOf(s, probe), c.events);
-        for (int i = 0; i < S::kStacks; ++i)
-            s.model(i)->detach(&probe);
         s.doc.detach(&probe);
     }
 }

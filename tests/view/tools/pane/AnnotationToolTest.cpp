@@ -9,6 +9,7 @@
 #include "annotation/AntShape.h"
 #include "annotation/ImageShutter.h"
 #include "image/CursorStack.h"
+#include "model/studylist/CheckImageTarget.h"
 #include "ui/CEditFlex.h"
 #include "util/AppContext.h"
 #include "view/tools/MHAnt.h"
@@ -98,6 +99,24 @@ TEST(AnnotationTool, PressMoveReleaseCreateTheObjectOfTheSettingsParam)
         EXPECT_GE(scene.log.count(MHAnt::kRedraw), 3);
         EXPECT_TRUE(scene.models[0]->isAnnotationChanged());
     }
+}
+
+TEST(AnnotationTool, WithAntOnFlagAFinishedObjectChecksItsImage)
+{
+    AntScene scene;
+    scene.conf.antOnFlag = true;
+    auto* target = new CheckImageTarget("check");
+    scene.doc.setCheckImageTarget(target);
+    scene.drag(0, Qt::LeftButton, kFrom, kTo);
+    ImageInfo* record = scene.focusImage(0);
+    EXPECT_EQ(record->seriesMarks().checkMark, 1);
+    EXPECT_EQ(target->getMark(ImageModel::checkKeyOf(*record)), 1);
+    // Tool 0 checks nothing.
+    scene.models[0]->getImageAt(1)->seriesMarks().checkMark = 0;
+    ASSERT_TRUE(scene.models[0]->setFocusIndex(1));
+    scene.conf.antTool = 0;
+    scene.click(kFrom);
+    EXPECT_EQ(scene.focusImage(0)->seriesMarks().checkMark, 0);
 }
 
 TEST(AnnotationTool, TheTemplateToolWithoutCtrlNeedsItsPalette)

@@ -27,6 +27,11 @@ public:
     RoiScene(const RoiScene&) = delete;
     RoiScene& operator=(const RoiScene&) = delete;
 
+    void click(QPoint at)
+    {
+        press(0, Qt::LeftButton, at);
+        release(0, Qt::LeftButton, at);
+    }
     PerfusionAnalysisROItation* rois(int image = -1) const
     {
         ImageInfo* record = image < 0 ? focusImage(0) : models[0]->getImageAt(image);
@@ -92,7 +97,12 @@ TEST(PerfusionRoiTool, AnEmptyDoubleClickStillStepsTheColour)
         scene.conf.antColors[i] = makeColorRef(0, unsigned(i + 1), 0);
     scene.conf.antColor = scene.conf.antColors[4];
     scene.conf.antColorCycle = true;
-    scene.doubleClick(0, Qt::LeftButton, QPoint(30, 30));
+    // The pane's double-click tool, earlier in the chain, takes every double
+    // click: the tool gets it after the pane's press and release.
+    scene.click(QPoint(30, 30));
+    scene.press(0, Qt::LeftButton, QPoint(30, 30));
+    EXPECT_TRUE(scene.tool<MHPerfAnalysROI>(0)->onButtonDblClk(MHandler::kLeft, POINT{30, 30}));
+    scene.release(0, Qt::LeftButton, QPoint(30, 30));
     EXPECT_EQ(scene.conf.antColor, scene.conf.antColors[5]);
     EXPECT_TRUE(scene.rois() == nullptr || scene.rois()->circles().empty());
 }

@@ -1,0 +1,396 @@
+// Small per-document services: the auto-paging state, read-status
+// propagation, the unit of the selected measurement, the presentation lists
+// and queue, judgement navigation, movie display records, the spine label
+// sets, the landmark work area and the installable objects.
+#include "model/document/QXImageDoc.h"
+
+#include "analysis/VorlaJudgeList.h"
+#include "annotation/AntObject.h"
+#include "annotation/Annotation.h"
+#include "dicom/SFElementSet.h"
+#include "image/OpacityData.h"
+#include "image/draw/PositionerAnglesDrawer.h"
+#include "model/ImageInfo.h"
+#include "model/ImageInfoKey.h"
+#include "model/LandmarkInfo.h"
+#include "model/PatientInfo.h"
+#include "model/PatientInfoList.h"
+#include "model/SeriesInfo.h"
+#include "model/StudyInfo.h"
+#include "model/document/IDocumentHost.h"
+#include "model/document/ImageModel.h"
+#include "model/document/OperationQue.h"
+#include "model/document/SpinePositions.h"
+#include "model/document/TemporaryPresentationList.h"
+#include "settings/MovieSettings.h"
+#include "ui/base/ModelEvents.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string_view>
+
+namespace {
+
+constexpr int kStudyPatientIdColumn = 1;
+constexpr int kStudyUidColumnOfStudy = 12;
+
+constexpr std::array<std::string_view, 10> kLengthTypes = {
+    "cratio", "distance", "echo_distance", "freeDistance", "joint",
+    "parallelDistance", "pt2line", "axis", "multiAxis", "ellipse"};
+constexpr std::array<std::string_view, 5> kAreaTypes = {
+    "circleMeasure", "polygonMeasure", "rectMeasure", "freelineMeasure", "precisecircleMeasure"};
+
+template <std::size_t N>
+bool listed(const std::array<std::string_view, N>& types, const std::string& type)
+{
+    return std::find(types.begin(), types.end(), type) != types.end();
+}
+
+// The bit depth a window of the image is read in: 8 for palette colour,
+// else Bits Stored; 0 without data or for a depth outside 1 to 16.
+int windowBitsOf(const ImageInfo& image)
+{
+    const SFElementSet* data = image.imageDataSet();
+    if (!data)
+        return 0;
+    std::string photometric;
+    data->getStringTrim(photometric, 0x0028, 0x0004);
+    if (photometric == "PALETTE COLOR")
+        return 8;
+    const int bits = data->getInt(0x0028, 0x0101);
+    return bits >= 1 && bits <= 16 ? bits : 0;
+}
+
+} // namespace
+
+// Auto paging ---------------------------------------------------------------
+
+bool QXImageDoc::setAutoPagingRunning(bool on)
+{
+    if (autoPaging == on)
+        return false;
+    autoPaging = on;
+    if (!on) {
+        autoPagingValue1 = 0;
+        autoPagingValue2 = 0;
+        notify(event::AutoPagingEnded, 0);
+    }
+    notify(event::ViewModeChanged, 0);
+    return true;
+}
+
+void QXImageDoc::setAutoPagingRate(int framesPerSecond, std::uint8_t flag)
+{
+    autoPagingValue1 = framesPerSecond;
+    autoPagingFlag = flag;
+}
+
+void QXImageDoc::setMeasuredFrameCount(int count)
+{
+    autoPagingValue2 = count;
+}
+
+// Read status -----------------------------------------------------------------
+
+PatientInfo* QXImageDoc::findPatient(const std::string& patientId) const
+{
+    return patients ? patients->findPatient(patientId, false) : nullptr;
+}
+
+void QXImageDoc::propagateReadStatus(const ImageInfo* image)
+{
+    const StudyInfo* imageStudy = image ? image->getStudy() : nullptr;
+    if (!imageStudy)
+        return;
+    const std::string& patientId = imageStudy->getValue(kStudyPatientIdColumn, 0);
+    PatientInfo* patient = currentPatient && currentPatient->getValue(PatientInfo::kPatientId, 0) == patientId
+                               ? currentPatient
+                               : findPatient(patientId);
+    StudyInfo* study = patient ? patient->findStudyByUID(imageStudy->getValue(kStudyUidColumnOfStudy, 0)) : nullptr;
+    if (!study)
+        return;
+    const ImageInfoKey key(*image);
+    for (int i = 0; i < study->getChildCount(); ++i) {
+        auto* series = dynamic_cast<SeriesInfo*>(study->getChild(static_cast<unsigned>(i)));
+        ImageInfo* loaded = series ? series->findImage(key.uid, key.position) : nullptr;
+        if (!loaded)
+            continue;
+        const bool read = image->seriesMarks().viewed;
+        if (loaded->seriesMarks().viewed != read) {
+            loaded->seriesMarks().viewed = read;
+            series->incrementViewedCount();
+            imageChanged = true;
+            if (!readStatusPosted_ && host_) {
+                readStatusPosted_ = true;
+                host_->postToMainWindow(kReadStatusMessage, 0, 0);
+            }
+        }
+        return;
+    }
+}
+
+void QXImageDoc::clearReadStatusChanged()
+{
+    readStatusPosted_ = false;
+    if (!imageChanged)
+        return;
+    imageChanged = false;
+    notify(event::ReadStatusChanged, 0);
+}
+
+// Measurement unit ----------------------------------------------------------------
+
+bool QXImageDoc::getSelectedMeasurementUnit(int kind, int& unit) const
+{
+    unit = 0;
+    ImageModel* model = getActiveModel();
+    ImageInfo* focus = model ? model->getFocusImage() : nullptr;
+    if (!focus)
+        return false;
+    const AntObject* selected = nullptr;
+    int count = 0;
+    if (const Annotation* annotation = focus->getAnnotation(false)) {
+        for (int i = 0; i < annotation->getCount(); ++i) {
+            const AntObject* object = annotation->getAt(i);
+            if (object && object->isSelected()) {
+                selected = object;
+                ++count;
+            }
+        }
+    }
+    if (count != 1)
+        return false;
+    // Measurements are kept in millimetres; the unit stays 0 until an
+    // annotation carries its own.
+    if (kind == kLengthUnitKind)
+        return listed(kLengthTypes, selected->getTypeName());
+    if (kind == kAreaUnitKind)
+        return listed(kAreaTypes, selected->getTypeName());
+    return false;
+}
+
+// Presentations ---------------------------------------------------------------------
+
+void QXImageDoc::addTemporaryPresentation(TemporaryPresentation* presentation)
+{
+    if (presentation)
+        tempPresentations->insertFront(presentation, kMaxTemporaryPresentations);
+}
+
+void QXImageDoc::addExtraPresentation(TemporaryPresentation* presentation)
+{
+    if (presentation)
+        extraPresentations->insertFront(presentation, kMaxExtraPresentations);
+}
+
+void QXImageDoc::queuePresentation(TemporaryPresentation* presentation)
+{
+    if (presentation)
+        operationQueue->push(presentation);
+}
+
+bool QXImageDoc::hasNextQueuedPresentation() const
+{
+    return operationQueue->getCursor() + 1 < operationQueue->size();
+}
+
+bool QXImageDoc::hasPreviousQueuedPresentation() const
+{
+    return operationQueue->getCursor() - 1 >= 0;
+}
+
+// Judgement navigation ------------------------------------------------------------
+
+bool QXImageDoc::selectTrialEntry(int kind, int index)
+{
+    if (kind == vorlaKind && index == vorlaIndex)
+        return false;
+    vorlaKind = kind;
+    vorlaIndex = index;
+    if (!vorlaJudges)
+        return false;
+    // The stacks keep no trial slot yet, so no stack shows a judgement
+    // visit to move to.
+    notify(event::TrialEntryChanged, 0);
+    return false;
+}
+
+// Movie display records ---------------------------------------------------------
+
+double QXImageDoc::movieWindowScale(int bitsRecord, int bitsImage)
+{
+    if (bitsRecord < 1 || bitsRecord > 16 || bitsImage < 1 || bitsImage > 16)
+        return 1.0;
+    return std::ldexp(1.0, bitsRecord - bitsImage);
+}
+
+void QXImageDoc::recordMovieDisplay(ImageInfo* image, int items)
+{
+    if (!image || !currentPatient || !util::isMovieImage(image))
+        return;
+    const std::string studyUid = studyUidOf(image);
+    if (studyUid.empty() || !currentPatient->findStudyByUID(studyUid))
+        return;
+    std::shared_ptr<void>& slot = namedObjects[studyUid];
+    if (!slot)
+        slot = std::shared_ptr<ImageInfo>(image->cloneWithState(true));
+    auto* record = static_cast<ImageInfo*>(slot.get());
+
+    if (items & 1) {
+        if (image->getWindowKind() != ImageInfo::kWindowDefault) {
+            const int bitsImage = windowBitsOf(*image);
+            const int bitsRecord = windowBitsOf(*record);
+            if (bitsImage && bitsRecord) {
+                double width = 0, centre = 0;
+                image->getWindow(width, centre);
+                const double scale = movieWindowScale(bitsRecord, bitsImage);
+                record->setWindow(width * scale, centre * scale);
+            }
+        } else {
+            record->resetWindow();
+        }
+    }
+    if ((items & 2) && image->getOpacity())
+        record->setOpacity(std::shared_ptr<OpacityData>(image->getOpacity()->clone()));
+}
+
+// Spine label sets ---------------------------------------------------------------
+
+SpinePositions* QXImageDoc::findSpineSet(const std::string& studyUid) const
+{
+    auto it = spineTree.find(studyUid);
+    return it == spineTree.end() ? nullptr : it->second.get();
+}
+
+void QXImageDoc::markSpineSetDeleted(const std::string& studyUid)
+{
+    if (SpinePositions* set = findSpineSet(studyUid)) {
+        set->deleted = true;
+        set->modified = false;
+    }
+}
+
+void QXImageDoc::eraseSpineSet(const std::string& studyUid)
+{
+    spineTree.erase(studyUid);
+}
+
+bool QXImageDoc::hasModifiedSpineSet() const
+{
+    return std::any_of(spineTree.begin(), spineTree.end(),
+                       [](const auto& entry) { return entry.second && entry.second->modified; });
+}
+
+bool QXImageDoc::isSpineSetDeleted(const std::string& studyUid) const
+{
+    const SpinePositions* set = findSpineSet(studyUid);
+    return set && set->deleted;
+}
+
+bool QXImageDoc::hasSpineSetOfType(const std::string& studyUid, const std::string& typeName) const
+{
+    const SpinePositions* set = findSpineSet(studyUid);
+    return set && !set->deleted && (typeName.empty() || set->typeName == typeName);
+}
+
+bool QXImageDoc::isSpineSetFromImage(const std::string& studyUid, const std::string& sopUid,
+                                     const std::string& positionNumber) const
+{
+    const SpinePositions* set = findSpineSet(studyUid);
+    return set && set->instanceUid == sopUid && set->positionNumber == positionNumber;
+}
+
+void QXImageDoc::storeSpine2Positions(ImageInfo* image, AntObject* annotation)
+{
+    const std::string studyUid = studyUidOf(image);
+    if (!annotation || studyUid.empty())
+        return;
+    std::shared_ptr<SpinePositions>& set = spineTree[studyUid];
+    if (!set)
+        set = std::make_shared<SpinePositions>();
+    const ImageInfoKey key(*image);
+    set->deleted = false;
+    set->instanceUid = key.uid;
+    set->positionNumber = key.position;
+    set->typeName = "spine2";
+}
+
+void QXImageDoc::updateStudySpineAnnotations(const std::string& studyUid, int mode, ImageInfo* /*image*/)
+{
+    if (studyUid.empty() || mode != 0)
+        return;
+    std::vector<ImageModel*> stacks = models;
+    stacks.insert(stacks.end(), listModels.begin(), listModels.end());
+    for (ImageModel* model : stacks) {
+        if (!model || studyUidOf(model->getFocusImage()) != studyUid)
+            continue;
+        for (ImageInfo* shown : model->getImageList()) {
+            Annotation* annotation = shown ? shown->getAnnotation(false) : nullptr;
+            if (!annotation)
+                continue;
+            // The "spine" labels go; only where there are none the "spine2" ones.
+            bool removed = false;
+            while (annotation->removeByType("spine"))
+                removed = true;
+            if (!removed)
+                while (annotation->removeByType("spine2"))
+                    removed = true;
+            if (removed)
+                annotation->setModified(true);
+        }
+    }
+}
+
+// Landmark work area and installable objects --------------------------------------
+
+void QXImageDoc::resetLandmarkWorkArea()
+{
+    landmarkA.fill(0);
+    landmarkB.fill(0);
+    landmarkC.fill(0);
+    for (auto* matrix : {&landmarkMatrixA, &landmarkMatrixB, &landmarkMatrixC})
+        for (auto& row : *matrix)
+            row.fill(0);
+    landmarkValidA.fill(0);
+    landmarkValidB.fill(0);
+    landmarkValidC.fill(0);
+    landmarkPending = 1;
+    for (LandmarkInfo* record : landmarkRecords)
+        delete record;
+    landmarkRecords.clear();
+    for (auto* names : {&landmarkNames1, &landmarkNames2, &landmarkNames3, &landmarkLabels1, &landmarkLabels2})
+        names->clear();
+}
+
+void QXImageDoc::setPositionerAnglesDrawer(PositionerAnglesDrawer* drawer)
+{
+    if (drawer == anglesDrawer)
+        return;
+    delete anglesDrawer;
+    anglesDrawer = drawer;
+}
+
+void QXImageDoc::addSrCollection(const std::shared_ptr<void>& collection, const std::string& studyUid)
+{
+    if (!collection)
+        return;
+    srCollections.try_emplace(collection, studyUid);
+    currentSrCollection = collection.get();
+}
+
+bool QXImageDoc::setPerfusionMode(int mode)
+{
+    perfusionValues[1] = perfusionValues[0];
+    perfusionValues[0] = mode;
+    return true;
+}
+
+bool QXImageDoc::setPerfusionSubMode(int value)
+{
+    if (value == perfusionValues[3])
+        return false;
+    perfusionValues[3] = perfusionValues[2];
+    perfusionValues[2] = value;
+    return true;
+}
