@@ -255,6 +255,11 @@ public:
     bool isMagnifierShown() const override;
     GlassDlg* getGlassDlg(bool large, bool glass) override;
     void closeGlassDlg() override;
+    // The drawing tools tell the application's observers; the logged-in
+    // user's id.
+    void notifyApplication(int message, std::intptr_t param) override;
+    std::string loginUserName() const override;
+    void setModalBusy(bool on) override { setBusy(on); }
     bool restoreWindowRect(QWidget* window, const std::string& key) override;
     void saveWindowRect(QWidget* window, const std::string& key) override;
     void placePopup(QWidget* dialog) override;

@@ -39,6 +39,9 @@
 #include <string>
 #include <vector>
 
+class AntHistgram;
+class AntPixelMap;
+class AntProfileCurve;
 class CheckImageTarget;
 struct CheckImageEntry;
 class ColorMapData;
@@ -535,6 +538,30 @@ public:
     static bool readBaseOffsets(const IniFile* ini, const StudyInfo& study, SyncOffsets& out);
     // The stack's study is the current study of the document.
     bool isCurrentStudy() const { return isCurrentStudy_; }
+    // Set by filling the stack; judging on a stack filled otherwise sets it.
+    void setCurrentStudy(bool on) { isCurrentStudy_ = on; }
+    // The drawing tools' numbering over the stack: the numbered annotations
+    // of every image numbered in image order; the count they came to.
+    int renumberAnnotations();
+    int getAnnotationCounter() const { return annotationCounter_; }
+    // The analysis regions the stack keeps, made on demand: the histogram
+    // region of a shape (0 rectangle and 1 circle share one, 2 free line, 3
+    // polygon), the pixel-map point and the profile line. Discarding drops
+    // the rectangle and free-line regions (the polygon stays), or the line.
+    AntHistgram* getAntHistgram(bool create, int shape);
+    AntPixelMap* getAntPixelMap(bool create);
+    AntProfileCurve* getAntProfileCurve(bool create);
+    void discardHistograms();
+    void discardProfileCurve();
+    // The perfusion ROIs drawn on the stack's images numbered in image order
+    // (the count they came to is the running number), and their change.
+    int renumberPerfusionRois();
+    int getPerfusionRoiCounter() const { return perfusionRoiCounter_; }
+    void setPerfusionRoisChanged(bool on) { perfusionRoisChanged_ = on; }
+    bool isPerfusionRoisChanged() const { return perfusionRoisChanged_; }
+    // An annotation of the stack changed since it was stored.
+    void setAnnotationChanged(bool on) { annotationChanged_ = on; }
+    bool isAnnotationChanged() const { return annotationChanged_; }
     // The document's check of a server study with an impression: 0 passed
     // (or not checked), 1 the first check failed, 2 the second.
     int getStudyCheck() const { return studyCheck_; }
@@ -882,6 +909,15 @@ private:
     bool anonymous_ = false;
     bool appendSeriesCopy(StudyInfo& clone, const SeriesInfo& series);
     bool isCurrentStudy_ = false;
+    int annotationCounter_ = 0;
+    int perfusionRoiCounter_ = 0;
+    bool perfusionRoisChanged_ = false;
+    std::unique_ptr<AntHistgram> rectHistgram_;
+    std::unique_ptr<AntHistgram> freeHistgram_;
+    std::unique_ptr<AntHistgram> polygonHistgram_;
+    std::unique_ptr<AntPixelMap> pixelMap_;
+    std::unique_ptr<AntProfileCurve> profileCurve_;
+    bool annotationChanged_ = false;
     int studyCheck_ = 0;
     bool showGsps_ = true;
     bool showSr_ = true;

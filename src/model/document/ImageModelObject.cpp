@@ -15,6 +15,9 @@
 
 #include "model/document/ImageModel.h"
 
+#include "annotation/AntHistgram.h"
+#include "annotation/AntPixelMap.h"
+#include "annotation/AntProfileCurve.h"
 #include "model/FusionParameter.h"
 #include "model/ImageAttr.h"
 #include "model/ImageInfo.h"
@@ -149,4 +152,45 @@ VideoClientKey ImageModel::makeVideoClientKey(const ImageInfo* image)
     else
         std::snprintf(tail, sizeof tail, "\\%d", static_cast<int>(image->getPositionNo()));
     return VideoClientKey{uid + tail};
+}
+
+AntHistgram* ImageModel::getAntHistgram(bool create, int shape)
+{
+    std::unique_ptr<AntHistgram>* slot = shape == AntHistgram::kFree      ? &freeHistgram_
+                                         : shape == AntHistgram::kPolygon ? &polygonHistgram_
+                                                                          : &rectHistgram_;
+    if (!*slot && create) {
+        if (shape == AntHistgram::kFree)
+            *slot = std::make_unique<AntFreeLineHistgram>();
+        else if (shape == AntHistgram::kPolygon)
+            *slot = std::make_unique<AntPolygonHistgram>();
+        else
+            *slot = std::make_unique<AntHistgram>();
+    }
+    return slot->get();
+}
+
+AntPixelMap* ImageModel::getAntPixelMap(bool create)
+{
+    if (!pixelMap_ && create)
+        pixelMap_ = std::make_unique<AntPixelMap>();
+    return pixelMap_.get();
+}
+
+AntProfileCurve* ImageModel::getAntProfileCurve(bool create)
+{
+    if (!profileCurve_ && create)
+        profileCurve_ = std::make_unique<AntProfileCurve>();
+    return profileCurve_.get();
+}
+
+void ImageModel::discardHistograms()
+{
+    rectHistgram_.reset();
+    freeHistgram_.reset();
+}
+
+void ImageModel::discardProfileCurve()
+{
+    profileCurve_.reset();
 }

@@ -7,6 +7,7 @@
 
 #include "util/WinTypes.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,22 @@ public:
     virtual bool isCardiologyMode() const { return false; }
     // The view shows one pane full screen.
     virtual bool isFullScreenMode() const { return false; }
+
+    // The drawing tools: the application's observers are told a message;
+    // the logged-in user's id (empty without a login); the current items of
+    // the stamp and template palettes (null without the palette).
+    virtual void notifyApplication(int message, std::intptr_t param) { (void)message, (void)param; }
+    virtual std::string loginUserName() const { return {}; }
+    virtual const void* currentStampItem() const { return nullptr; }
+    virtual const void* currentTemplateItem() const { return nullptr; }
+    // The judging tools: the process-wide busy flag of modal dialogs (other
+    // programs' requests are answered "busy" meanwhile); the screening
+    // report window opened on a finding (not owned).
+    virtual void setModalBusy(bool on) { (void)on; }
+    virtual void showZVMFinding(const std::string& date, const std::string& modality, const void* finding)
+    {
+        (void)date, (void)modality, (void)finding;
+    }
 
     // Runs a menu command at once (a pane's shortcut key sends it); a
     // frame without its own form posts it.
