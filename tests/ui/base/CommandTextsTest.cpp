@@ -32,8 +32,8 @@ TEST(CommandTexts, GroupTextsAndCaptionsComeFromTheProgramsTable)
         {CommandTable::getGroupTextId(8), "表示", "View"},
         {CommandTable::getGroupTextId(15), "ページング", "Paging"},
         // A caption with the shortcut a menu shows after the tab.
-        {34271, "キー画像貼り付け\tCtrl+D", ""},
-        {33151, "ファイルを開く(&O)", ""},
+        {34271, "キー画像貼り付け\tCtrl+D", "Paste key image\tCtrl+D"},
+        {33151, "ファイルを開く(&O)", "Open file(&O)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -55,12 +55,12 @@ TEST(CommandTexts, EveryGroupThatHasATextIdHasItsText)
     }
 }
 
-TEST(CommandTexts, EnglishTakesTheEnglishTextWhereThereIsOneAndTheJapaneseElse)
+TEST(CommandTexts, TheLanguageChoosesTheText)
 {
     LanguageGuard guard;
     util::setLanguageIndex(1);
     EXPECT_EQ(CommandTexts::text(CommandTable::getGroupTextId(0)), "File");
-    EXPECT_EQ(CommandTexts::text(33151), "ファイルを開く(&O)");
+    EXPECT_EQ(CommandTexts::text(33151), "Open file(&O)");
     util::setLanguageIndex(0);
     EXPECT_EQ(CommandTexts::text(CommandTable::getGroupTextId(0)), "ファイル");
 }
@@ -82,6 +82,7 @@ TEST(CommandTexts, EveryCaptionBelongsToACommandOrAGroup)
             isGroup = isGroup || CommandTable::getGroupTextId(g) == id;
         // 32779 ("add to stack") is a command of the sub-windows only.
         EXPECT_TRUE(isGroup || id == 32779 || CommandTable::findById(id) != nullptr) << line;
+        EXPECT_FALSE(CommandTexts::text(id, true).empty()) << line;
     }
     EXPECT_GT(rows, 0);
 }
