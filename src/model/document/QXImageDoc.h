@@ -609,7 +609,7 @@ public:
     // the patient ID length of the hospital rule. Received files go below
     // the work folder unless [DICOM] TempPath names a folder.
     void readStartupSettings();
-    // Models of the main list that hold a series.
+    // Models of the main list that are ready (hold their series).
     int countReadyModels() const;
     // The first model of the main list that holds the image (empty keys
     // match anything but the SOP Instance UID); with select it becomes the

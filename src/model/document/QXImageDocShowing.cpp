@@ -46,7 +46,7 @@ int QXImageDoc::countReadyModels() const
 {
     int n = 0;
     for (const ImageModel* model : models)
-        if (model && model->getSeriesCount() > 0)
+        if (model && model->isReady())
             ++n;
     return n;
 }

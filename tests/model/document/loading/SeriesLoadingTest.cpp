@@ -11,7 +11,9 @@
 #include "model/PatientInfoList.h"
 #include "model/SeriesInfo.h"
 #include "model/StudyInfo.h"
+#include "model/document/ImageModel.h"
 #include "model/document/QXImageDoc.h"
+#include "model/document/StackProfileSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -397,9 +399,36 @@ TEST_F(SeriesLoadingTest, TheOptionalStepsRunWhenTheirSwitchesAreOn)
     ASSERT_NE(study->getAttachList(false), nullptr) << "made for the patient's study";
     EXPECT_EQ(study->getAttachState(), -1) << "a retrieved study has no attachments to load";
 
+    // The biplane pairing keeps the viewer's biplane state.
+    StackProfileSettings& stack = ImageModel::profileSettings();
+    const StackProfileSettings saved = stack;
+    stack.useBiplane = true;
+    stack.keepBiplaneState = true;
+    for (const auto& [before, after] : {std::pair{0, 2}, std::pair{1, 1}, std::pair{3, 2}}) {
+        stack.biplaneDisplayMode = before;
+        auto paired = retrievedStudy();
+        ASSERT_TRUE(doc.loadSeries(patient, paired.get(), ""));
+        EXPECT_EQ(stack.biplaneDisplayMode, after) << before;
+    }
+    stack = saved;
+
     // An anonymous patient's study gets no attachment list.
     patient->setAnonymised(true);
     auto anonymous = retrievedStudy();
     ASSERT_TRUE(doc.loadSeries(patient, anonymous.get(), ""));
     EXPECT_EQ(anonymous->getAttachList(false), nullptr);
+}
+
+TEST_F(SeriesLoadingTest, TheChangerDialogAnswersForTheServerQuery)
+{
+    StudyInfo study(StudyInfo::kSourceServer);
+    ImageInfo image(&study, false, false);
+    host.changerResult = 2;
+    EXPECT_EQ(doc.onChangerRequest(&image), 2);
+    ASSERT_EQ(host.changerImages.size(), 1u);
+    EXPECT_EQ(host.changerImages[0], &image);
+    EXPECT_EQ(doc.onChangerRequest(nullptr), 0);
+    doc.setHost(nullptr);
+    EXPECT_EQ(doc.onChangerRequest(&image), 0) << "no window: no dialog";
+    EXPECT_FALSE(doc.isInModalDialog());
 }

@@ -8,6 +8,7 @@
 #include "ServerDBTestSupport.h"
 #include "SeriesLoadingFixtures.h"
 
+#include "dicom/net/SCPInfoList.h"
 #include "model/ImageAttr.h"
 #include "model/ImageInfo.h"
 #include "model/SeriesInfo.h"
@@ -111,6 +112,35 @@ TEST_F(ServerSeriesLoadingTest, AnAnswerWithoutSeriesLoadsNothing)
     EXPECT_EQ(requestsOf(server, "SelectSeriesImage19.sql").size(), 1u);
 }
 
+TEST_F(ServerSeriesLoadingTest, TheServerStudysOptionalStepsRunWithTheirSwitches)
+{
+    LoopbackServer server(tmp.path(), "{\"rules\":[{\"file\":\"SelectSeriesImage19a.sql\",\"items\":" +
+                                          itemRows({seriesRow("1.2.5", "1", "1.2.5.1"), seriesRow("1.2.5", "1", "1.2.5.2")}) +
+                                          "},{\"file\":\"SelectStereo.sql\",\"items\":[]}]}");
+    ASSERT_TRUE(server.started());
+    auto requester = mainAt(server);
+    SeriesLoadSettings settings;
+    settings.seriesQueryOption = true;  // the other query form
+    settings.stereoOption = true;
+    settings.annotationMarkOption = true;
+    doc.setSeriesLoadSettings(settings);
+    doc.annotatedImages["0,1.2.5.2"] = "user";
+    StudyInfo study(StudyInfo::kSourceServer);
+    study.setServer(requester.get());
+    study.setValueString(12, "1.2");
+    study.setValueString(0, "E1");
+    ASSERT_TRUE(doc.loadSeries(nullptr, &study, ""));
+    EXPECT_EQ(requestsOf(server, "SelectSeriesImage19a.sql").size(), 1u);
+    const auto stereo = requestsOf(server, "SelectStereo.sql");
+    ASSERT_EQ(stereo.size(), 1u);
+    EXPECT_EQ(stereo[0].param("exam"), "E1");
+    ASSERT_EQ(study.getChildCount(), 1);
+    const SeriesInfo* series = study.getSeries(0);
+    EXPECT_TRUE(series->hasAnnotationMark());
+    EXPECT_FALSE(series->getImage(0)->hasAnnotatedMark());
+    EXPECT_TRUE(series->getImage(1)->hasAnnotatedMark());
+}
+
 // --- the local study database ------------------------------------------------------------
 
 TEST(LocalDatabaseSeriesLoading, AFailedQueryIsAFailedLoad)
@@ -159,6 +189,61 @@ TEST(LocalDatabaseSeriesLoading, AFailedQueryIsAFailedLoad)
     auto failing = studyOf("1.1");
     EXPECT_FALSE(doc.loadSeries(nullptr, failing.get(), ""));
     EXPECT_EQ(failing->getChildCount(), 0);
+}
+
+TEST(LocalDatabaseSeriesLoading, ARetrievalIntoTheLocalDatabaseIsReadFromIt)
+{
+    TempDir tmp;
+    std::string why;
+    const std::string connect = liveConnectString(Backend::SQLite, tmp.path() / "local.db", why);
+    if (connect.empty())
+        GTEST_SKIP() << why;
+    DBManager manager(connect);
+    manager.setLockTimeout(2000);
+    manager.open();
+    LocalDB::Settings settings;
+    settings.name = "LOCAL";
+    settings.rootFolder = (tmp.path() / "store").string() + "/";
+    LocalDB store(&manager, settings, nullptr);
+    ASSERT_TRUE(store.createTables(store.defaultSchemaFile()));
+
+    RecordingHost host;
+    QXImageDoc doc;
+    doc.setHost(&host);
+    SeriesLoadServices services;
+    services.localDb = &store;
+    doc.setSeriesLoadServices(services);
+    doc.scpList = new SCPInfoList();
+    doc.transferAe = "QXVIEW";
+    doc.retrieveMode = 1;
+    // The C-MOVE stores the study into the local database.
+    host.retrieve = [&manager](StudyInfo& study) {
+        const std::string uid = study.getValue(12, 0);
+        if (uid != "1.5")
+            return true;  // ended with OK, but nothing arrived
+        manager.execute("INSERT INTO LocalStudy(Study_Instance_UID,Patient_ID,Create_Date) VALUES (?,?,?)",
+                        {uid, std::string("P5"), std::string("20240305")}, 0, 0);
+        manager.execute("INSERT INTO LocalImage(Study_Instance_UID,SOP_Instance_UID,Series_Instance_UID,"
+                        "Series_Number,Image_Number,Number_Of_Frame,Modality) VALUES (?,?,?,?,?,?,?)",
+                        {uid, std::string("1.5.1.1"), std::string("1.5.1"), std::string("1"), std::string("1"),
+                         std::int64_t{1}, std::string("CT")},
+                        0, 0);
+        return true;
+    };
+    StudyInfo study(StudyInfo::kSourceQuery);
+    study.setValueString(12, "1.5");
+    ASSERT_TRUE(doc.loadSeries(nullptr, &study, ""));
+    EXPECT_EQ(host.retrievals.size(), 1u);
+    EXPECT_EQ(study.getLocalStore(), &store);
+    EXPECT_EQ(study.getValue(40, 0), "LOCAL");
+    EXPECT_EQ(study.getValue(1, 0), "P5") << "the database's study record";
+    ASSERT_EQ(study.getChildCount(), 1);
+    EXPECT_FALSE(doc.retrieving);
+
+    StudyInfo absent(StudyInfo::kSourceQuery);
+    absent.setValueString(12, "1.6");
+    EXPECT_FALSE(doc.loadSeries(nullptr, &absent, "")) << "the database does not have the study";
+    EXPECT_FALSE(doc.retrieving);
 }
 
 // --- Orthanc's DICOMweb ----------------------------------------------------------------------
