@@ -143,21 +143,37 @@ TEST_F(ServerSeriesLoadingTest, TheServerStudysOptionalStepsRunWithTheirSwitches
 
 // --- the local study database ------------------------------------------------------------
 
-TEST(LocalDatabaseSeriesLoading, AFailedQueryIsAFailedLoad)
-{
+namespace {
+
+// A store of the shipped schema in an SQLite file of the test's own.
+class LocalDatabaseSeriesLoading : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        const std::string connect = liveConnectString(Backend::SQLite, tmp.path() / "local.db", why);
+        if (connect.empty())
+            GTEST_SKIP() << why;
+        manager_ = std::make_unique<DBManager>(connect);
+        manager_->setLockTimeout(2000);
+        manager_->open();
+        LocalDB::Settings settings;
+        settings.name = "LOCAL";
+        settings.rootFolder = (tmp.path() / "store").string() + "/";
+        store_ = std::make_unique<LocalDB>(manager_.get(), settings, nullptr);
+        ASSERT_TRUE(store_->createTables(store_->defaultSchemaFile()));
+    }
     TempDir tmp;
-    std::string why;
-    const std::string connect = liveConnectString(Backend::SQLite, tmp.path() / "local.db", why);
-    if (connect.empty())
-        GTEST_SKIP() << why;
-    DBManager manager(connect);
-    manager.setLockTimeout(2000);
-    manager.open();
-    LocalDB::Settings settings;
-    settings.name = "LOCAL";
-    settings.rootFolder = (tmp.path() / "store").string() + "/";
-    LocalDB store(&manager, settings, nullptr);
-    ASSERT_TRUE(store.createTables(store.defaultSchemaFile()));
+    std::unique_ptr<DBManager> manager_;
+    std::unique_ptr<LocalDB> store_;
+};
+
+} // namespace
+
+TEST_F(LocalDatabaseSeriesLoading, AFailedQueryIsAFailedLoad)
+{
+    LocalDB& store = *store_;
+    DBManager& manager = *manager_;
     manager.execute("INSERT INTO LocalStudy(Study_Instance_UID,Patient_ID,Create_Date) VALUES (?,?,?)",
                     {std::string("1.1"), std::string("P"), std::string("20240305")}, 0, 0);
     manager.execute("INSERT INTO LocalImage(Study_Instance_UID,SOP_Instance_UID,Series_Instance_UID,Series_Number,"
@@ -191,21 +207,10 @@ TEST(LocalDatabaseSeriesLoading, AFailedQueryIsAFailedLoad)
     EXPECT_EQ(failing->getChildCount(), 0);
 }
 
-TEST(LocalDatabaseSeriesLoading, ARetrievalIntoTheLocalDatabaseIsReadFromIt)
+TEST_F(LocalDatabaseSeriesLoading, ARetrievalIntoTheLocalDatabaseIsReadFromIt)
 {
-    TempDir tmp;
-    std::string why;
-    const std::string connect = liveConnectString(Backend::SQLite, tmp.path() / "local.db", why);
-    if (connect.empty())
-        GTEST_SKIP() << why;
-    DBManager manager(connect);
-    manager.setLockTimeout(2000);
-    manager.open();
-    LocalDB::Settings settings;
-    settings.name = "LOCAL";
-    settings.rootFolder = (tmp.path() / "store").string() + "/";
-    LocalDB store(&manager, settings, nullptr);
-    ASSERT_TRUE(store.createTables(store.defaultSchemaFile()));
+    LocalDB& store = *store_;
+    DBManager& manager = *manager_;
 
     RecordingHost host;
     QXImageDoc doc;
