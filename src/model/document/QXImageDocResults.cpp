@@ -192,14 +192,14 @@ bool QXImageDoc::writeKmdRequest(PatientInfo* /*patient*/, StudyInfo* study, con
     std::snprintf(name, sizeof name, "%s_%05d.kmd", stamp, kmdCounter);
     ++kmdCounter;
 
-    const std::string path = folder + name;
+    const fs::path path = fs::path(folder) / name;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     const std::string bytes = encoded + "\r\n";
     bool written = fd >= 0 && FileUtil::writeAll(fd, bytes.data(), bytes.size());
     if (fd >= 0 && ::close(fd) != 0)
         written = false;
     if (!written) {
-        logLine("KMD request not written: " + path);
+        logLine("KMD request not written: " + path.string());
         if (fd >= 0)
             ::unlink(path.c_str());
         return false;

@@ -285,8 +285,12 @@ bool QXImageDoc::readRetrievedFolder(StudyInfo* study, const std::string& folder
     retrieved.setValueString(kStudyUidColumn, study->getValue(kStudyUidColumn, 0));
     DicomFileLoadUtil loader;
     loader.setTagDic(loadServices_.tagDic);
-    if (!loader.loadStudyFolder(retrieved, folder) || retrieved.getChildCount() == 0)
-        return false;
+    {
+        // The reading shows its progress with an event loop of its own.
+        DocumentModalScope modal(*this);
+        if (!loader.loadStudyFolder(retrieved, folder) || retrieved.getChildCount() == 0)
+            return false;
+    }
     study->copyFrom(retrieved, false);
     study->takeSeriesFrom(retrieved);
     return true;
