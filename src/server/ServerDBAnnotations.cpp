@@ -35,10 +35,11 @@ std::vector<VMkRequester*> patientServers(const PatientInfo& patient)
     return servers;
 }
 
-void selectPatientAnnotationExInfo(PatientInfo* patient, std::vector<AnnotationExData*>& list)
+bool selectPatientAnnotationExInfo(PatientInfo* patient, std::vector<AnnotationExData*>& list)
 {
     if (!patient)
-        return;
+        return false;
+    bool complete = true;
     const ServerWaitCursor cursor;
     list.clear();
     static const char* const types = " AND Annotation_Type IN ('voi_sphere','spine','spine2','rect_shutter',"
@@ -56,6 +57,7 @@ void selectPatientAnnotationExInfo(PatientInfo* patient, std::vector<AnnotationE
         } catch (const std::exception&) {
             for (AnnotationExData* row : rows)
                 delete row;
+            complete = false;
             continue;
         }
         // Row numbers count over the whole list, as one handler would give them.
@@ -64,6 +66,7 @@ void selectPatientAnnotationExInfo(PatientInfo* patient, std::vector<AnnotationE
             list.push_back(row);
         }
     }
+    return complete;
 }
 
 } // namespace ServerDB

@@ -19,7 +19,8 @@ std::vector<VMkRequester*> patientServers(const PatientInfo& patient);
 // Every extended annotation row of the patient on all its servers, in
 // server order. The list is emptied first (its records are not deleted:
 // the caller releases them before); a server whose request fails is
-// skipped without a message. Without a patient nothing is done.
-void selectPatientAnnotationExInfo(PatientInfo* patient, std::vector<AnnotationExData*>& list);
+// skipped without a message. True when every server answered; false
+// without a patient (nothing is done) or when a server failed.
+bool selectPatientAnnotationExInfo(PatientInfo* patient, std::vector<AnnotationExData*>& list);
 
 } // namespace ServerDB
