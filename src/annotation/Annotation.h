@@ -56,6 +56,13 @@ public:
     bool isModified() const { return modified_; }
     void setModified(bool on) { modified_ = on; }
     const std::vector<std::unique_ptr<AntObject>>& removedObjects() const { return removed_; }
+    // The store holds what the container holds: no modified mark, no
+    // removed objects.
+    void markSaved()
+    {
+        modified_ = false;
+        removed_.clear();
+    }
 
 private:
     std::vector<std::unique_ptr<AntObject>> objects_;
