@@ -58,11 +58,7 @@ public:
     const std::vector<std::unique_ptr<AntObject>>& removedObjects() const { return removed_; }
     // The store holds what the container holds: no modified mark, no
     // removed objects.
-    void markSaved()
-    {
-        modified_ = false;
-        removed_.clear();
-    }
+    void markSaved();
 
 private:
     std::vector<std::unique_ptr<AntObject>> objects_;

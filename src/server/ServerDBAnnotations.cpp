@@ -1,6 +1,8 @@
 #include "server/ServerDBAnnotations.h"
 
+#include "annotation/Annotation.h"
 #include "annotation/AntObject.h"
+#include "annotation/AntSphericalVOI.h"
 #include "model/ImageAttr.h"
 #include "model/ImageInfo.h"
 #include "model/PatientInfo.h"
@@ -119,6 +121,48 @@ void selectPatientAnnotationExInfo(PatientInfo* patient, std::vector<AnnotationE
             row->rowIndex = static_cast<std::int32_t>(list.size());
             list.push_back(row);
         }
+    }
+}
+
+void selectAnnotationExInfo(ImageInfo* image, const std::string& seriesUid, const std::string& sopUid,
+                            const std::string& position)
+{
+    if (!image || !image->getStudy() || image->getStudy()->getSourceKind() != 1)
+        return;
+    Annotation* container = image->getAnnotation(true);
+    VMkRequester* requester = imageServer(*image);
+    if (!container || !requester)
+        return;
+    const std::string where = imageCondition(seriesUid, sopUid, position, false);
+    if (where.empty())
+        return;
+    const StudyInfo& study = *image->getStudy();
+    const std::string params = ParamText(*requester, "SelectAnnotationExInfo2.sql")
+                                   .addQuoted("patID", study.getValue(kStudyPatientIdColumn, 0))
+                                   .addQuoted("studyID", study.getValue(kStudyUidColumn, 0))
+                                   .add("option", where + " AND Annotation_Type = 'voi_sphere'")
+                                   .text();
+    std::vector<AnnotationExData*> rows;
+    try {
+        AnnotationExResultHandler handler(rows);
+        runRequest(*requester, "redevodi", params, handler, false);
+    } catch (const std::exception& e) {
+        reportFailure(e);
+    }
+    for (AnnotationExData* row : rows) {
+        std::unique_ptr<AnnotationExData> owned(row);
+        AntObject* object = container->loadObject(row->data, "VOI", row->authorId);
+        if (!object)
+            continue;
+        object->setAuthor(row->authorId);
+        auto* voi = dynamic_cast<AntSphericalVOI*>(object);
+        if (!voi)
+            continue;
+        voi->setGuid(row->guid);
+        voi->setStored(true);
+        voi->setVoiNumber(row->rowIndex);
+        voi->attachToImage(image);
+        voi->setModified(false);
     }
 }
 

@@ -38,6 +38,13 @@ VMkRequester* imageServer(const ImageInfo& image);
 std::string imageCondition(const std::string& seriesUid, const std::string& sopUid, const std::string& position,
                            bool positionAlways);
 
+// The VOI spheres stored for the image (callers pass its series, SOP
+// instance and position) join its annotations: each with its row's
+// identifier, stored, numbered by its row (0, 1, ...) and unmodified. A
+// failure shows message 953; the rows that arrived are still applied.
+void selectAnnotationExInfo(ImageInfo* image, const std::string& seriesUid, const std::string& sopUid,
+                            const std::string& position);
+
 // The spine label rows of the image's study, series, instance and
 // position; the list is emptied first (records not deleted). A failure
 // keeps what arrived, without a message.

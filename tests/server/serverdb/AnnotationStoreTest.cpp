@@ -5,6 +5,7 @@
 
 #include "annotation/Annotation.h"
 #include "annotation/AntObject.h"
+#include "annotation/AntSphericalVOI.h"
 #include "model/ImageAttr.h"
 #include "model/ImageInfo.h"
 #include "model/LoginView.h"
@@ -567,4 +568,62 @@ TEST_F(ServerDBTest, SpineLabelSaveNamesTheFirstSectionSpine)
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[2].param("option"), " AND Annotation_Type IN ('spine', 'spine2')");
     EXPECT_EQ(sent[2].param("andData"), "");
+}
+
+TEST_F(ServerDBTest, InsertedVoiSphereComesBackFromItsRow)
+{
+    LoopbackServer store(tmp.path(), kOkRules);
+    ASSERT_TRUE(store.started());
+    auto requester = mainAt(store);
+    ServerImage own(requester.get(), false, false);
+    AntSphericalVOI voi;
+    voi.setKey("VOI_MEAN", "12.5");
+    voi.setKey("CENTER", "1,2,3");
+    ASSERT_TRUE(ServerDB::insertAnnotationExInfo("u", "voi_sphere", "VOI", &own.study, 0, own.image.get(), &voi,
+                                                 "0b7c2f4e-1d2a-4c3b-8e9f-0123456789ab"));
+    const RecordedRequest inserted = store.requests().at(0);
+
+    // The rows the server gives back: the inserted one, a line and a type
+    // of its own.
+    const auto row = [](const std::string& guid, const std::string& data) {
+        return std::vector<std::string>{guid, "P'1", "0", "1.2'3", "1.2.3", "1.2.3.4", "2", "voi_sphere", data,
+                                        "author"};
+    };
+    std::filesystem::create_directories(tmp.path() / "r");
+    LoopbackServer reader(tmp.path() / "r",
+                          "{\"rules\":[{\"file\":\"SelectAnnotationExInfo2.sql\",\"items\":" +
+                              itemRows({row("first", "[VOI]\nTYPE=line\n"),
+                                        row(inserted.param("guid"), inserted.param("andData")),
+                                        row("none", "[OTHER]\nTYPE=voi_sphere\n")}) +
+                              "}]}");
+    ASSERT_TRUE(reader.started());
+    auto readBack = mainAt(reader);
+    ServerImage again(readBack.get(), false, false);
+    ServerDB::selectAnnotationExInfo(again.image.get(), "1.2.3", "1.2.3.4", "2");
+    Annotation* container = again.image->getAnnotation(false);
+    ASSERT_NE(container, nullptr);
+    ASSERT_EQ(container->getCount(), 2);
+    EXPECT_EQ(container->getAt(0)->getTypeName(), "line");
+    auto* sphere = dynamic_cast<AntSphericalVOI*>(container->getAt(1));
+    ASSERT_NE(sphere, nullptr);
+    EXPECT_EQ(sphere->getGuid(), "0b7c2f4e-1d2a-4c3b-8e9f-0123456789ab");
+    EXPECT_EQ(sphere->getVoiNumber(), 1);
+    EXPECT_TRUE(sphere->isStored());
+    EXPECT_FALSE(sphere->isModified());
+    EXPECT_EQ(sphere->getImage(), again.image.get());
+    EXPECT_EQ(sphere->getAuthor(), "author");
+    EXPECT_EQ(sphere->keys().at("VOI_MEAN"), "12.5");
+    const auto sent = reader.requests();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].param("option"),
+              " AND AnnotationExInfo.Series_Instance_UID = '1.2.3' AND AnnotationExInfo.SOP_Instance_UID = '1.2.3.4'"
+              " AND AnnotationExInfo.Position = 2 AND Annotation_Type = 'voi_sphere'");
+
+    // No SOP UID: no position condition; a position that is no number:
+    // nothing sent.
+    ServerImage other(readBack.get(), false, false);
+    ServerDB::selectAnnotationExInfo(other.image.get(), "1.2.3", "", "2");
+    ServerDB::selectAnnotationExInfo(other.image.get(), "1.2.3", "1.2.3.4", "2;DROP");
+    ASSERT_EQ(reader.requests().size(), 2u);
+    EXPECT_EQ(reader.requests()[1].param("option").find("Position"), std::string::npos);
 }
