@@ -226,12 +226,11 @@ bool saveShutters(Logger* logger, ImageInfo* image, const LoginView* login)
         } catch (const std::exception& e) {
             return ServerDB::reportFailure(e);
         }
-        const bool modified = shutters->isModified();
         shutters->markSaved();
         if (shutters->getCount() == 0)
             return true;
         // Until the rest is stored again, the container stays unsaved.
-        shutters->setModified(modified || true);
+        shutters->setModified(true);
         storeAgain = true;
     }
     if (!storeAgain && !shutters->isModified())
