@@ -219,7 +219,7 @@ TEST(StackOverlayText, SpineLabelOfTheLevelPairThatStraddlesTheImage)
     // non-negative, so the pair L2/L3 straddles it.
     EXPECT_EQ(s.model.getOverlayText(true, *s.model.getImageAt(1), {}, *itemPart(101)), "L2/L3");
     EXPECT_EQ(s.text(101), "L2/L3") << "z = 0 lies between L2 and L3";
-    s.model.setViewMode(2);
+    s.model.setViewModeValue(2);
     EXPECT_EQ(s.model.getOverlayText(true, *s.model.getImageAt(1, true), {}, *itemPart(101)), "")
         << "not in a sagittal view";
 }
