@@ -32,7 +32,7 @@ const char kShutterNotSaved[] = "シャッターをDBに保存できません：
 
 std::string userOf(const LoginView* login)
 {
-    return login ? login->getUserName() : std::string();
+    return login ? login->getUserId() : std::string();
 }
 
 std::string withText(const char* format, const std::string& text)

@@ -55,7 +55,7 @@ bool SendSeriesWriter::save(SFDicomFile* file, const std::string& path, int& cod
         if (record.sawRow()) {
             seriesUid = record.text(1);
             seriesNumber = record.text(2);
-            file->setString(0x0020, 0x0013, "IS", std::to_string(record.lastInstanceNumber() + 1));
+            file->setString(0x0020, 0x0013, "IS", std::to_string(static_cast<long long>(record.lastInstanceNumber()) + 1));
         } else {
             seriesUid = uidCreator_->createSeriesUID(now);
             seriesNumber = defaultSeriesNumber_;

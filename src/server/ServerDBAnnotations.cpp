@@ -3,6 +3,7 @@
 #include "annotation/Annotation.h"
 #include "annotation/AntObject.h"
 #include "annotation/AntSphericalVOI.h"
+#include "annotation/MeasureResult.h"
 #include "model/ImageAttr.h"
 #include "model/ImageInfo.h"
 #include "model/PatientInfo.h"
@@ -47,6 +48,25 @@ std::string spineDelete(const VMkRequester& requester, const StudyInfo& study, c
         .addQuoted("study_iuid", study.getValue(ServerDB::kStudyUidColumn, 0))
         .add("option", option)
         .text();
+}
+
+// The rows one server holds of the patient for the template, numbered from
+// 0; false, and no rows, when its request fails.
+bool readPatientRows(VMkRequester& requester, const PatientInfo& patient, const char* file, const char* option,
+                     std::vector<AnnotationExData*>& rows)
+{
+    const std::string params = ServerDB::ParamText(requester, file)
+                                   .addQuoted("patID", patient.getValue(PatientInfo::kPatientId, 0))
+                                   .add("option", option)
+                                   .text();
+    try {
+        AnnotationExResultHandler handler(rows);
+        ServerDB::runRequest(requester, "redevodi", params, handler, false);
+    } catch (const std::exception&) {
+        deleteAll(rows);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -102,20 +122,11 @@ void selectPatientAnnotationExInfo(PatientInfo* patient, std::vector<AnnotationE
     static const char* const types = " AND Annotation_Type IN ('voi_sphere','spine','spine2','rect_shutter',"
                                      "'circle_shutter','polygon_shutter')";
     for (VMkRequester* requester : patientServers(*patient)) {
-        const std::string params = "file=SelectAnnotationExInfo_Patient2.sql&patID=" +
-                                   requester->encodeValue(quote(patient->getValue(PatientInfo::kPatientId, 0))) +
-                                   "&option=" + requester->encodeValue(types);
         // A failed server keeps nothing of its rows, so that the list holds
         // only what whole servers answered.
         std::vector<AnnotationExData*> rows;
-        try {
-            AnnotationExResultHandler handler(rows);
-            runRequest(*requester, "redevodi", params, handler, false);
-        } catch (const std::exception&) {
-            for (AnnotationExData* row : rows)
-                delete row;
+        if (!readPatientRows(*requester, *patient, "SelectAnnotationExInfo_Patient2.sql", types, rows))
             continue;
-        }
         // Row numbers count over the whole list, as one handler would give them.
         for (AnnotationExData* row : rows) {
             row->rowIndex = static_cast<std::int32_t>(list.size());
@@ -161,6 +172,8 @@ void selectAnnotationExInfo(ImageInfo* image, const std::string& seriesUid, cons
         voi->setGuid(row->guid);
         voi->setStored(true);
         voi->setVoiNumber(row->rowIndex);
+        if (MeasureResult* measure = voi->createMeasure(nullptr, true))
+            measure->loadValues(row->data, "VOI");
         voi->attachToImage(image);
         voi->setModified(false);
     }
@@ -198,19 +211,9 @@ void selectPatientSpineAnnotationExInfo(PatientInfo* patient, std::map<int, std:
     map.clear();
     int key = 0;
     for (VMkRequester* requester : patientServers(*patient)) {
-        const std::string params = ParamText(*requester, "SelectAnnotationExInfo_Patient_forSpine.sql")
-                                       .addQuoted("patID", patient->getValue(PatientInfo::kPatientId, 0))
-                                       .add("option", kSpineTypes)
-                                       .text();
         std::vector<AnnotationExData*> rows;
-        try {
-            AnnotationExResultHandler handler(rows);
-            runRequest(*requester, "redevodi", params, handler, false);
-        } catch (const std::exception&) {
-            deleteAll(rows);
-            continue;
-        }
-        map[key++] = std::move(rows);
+        if (readPatientRows(*requester, *patient, "SelectAnnotationExInfo_Patient_forSpine.sql", kSpineTypes, rows))
+            map[key++] = std::move(rows);
     }
 }
 
@@ -226,6 +229,8 @@ bool insertAnnotationExInfo(const std::string& userId, const std::string& type, 
     IniFileManager ini;
     ini.setText(section, "TYPE", annotation->getTypeName().c_str());
     annotation->save(ini, section);
+    if (const MeasureResult* measure = annotation->createMeasure(image, false))
+        measure->saveValues(ini, section);
     const bool own = viewMode == 0;
     const std::string params = ParamText(*requester, "InsertAnnotationExInfo2.sql")
                                    .addEscaped("guid", guid)

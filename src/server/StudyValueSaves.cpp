@@ -1,12 +1,13 @@
 #include "server/StudyValueSaves.h"
 
+#include "analysis/FatAnalize.h"
+#include "analysis/FatInfo.h"
 #include "model/ImageInfo.h"
 #include "model/LoginView.h"
 #include "model/StudyInfo.h"
 #include "server/ServerDBRequest.h"
 #include "server/http/ExecSQLHandler.h"
 #include "server/http/VMkRequester.h"
-#include "ui/base/TreeItem.h"
 #include "util/AppContext.h"
 #include "util/MessageIds.h"
 
@@ -50,33 +51,34 @@ std::string userOf(const LoginView* login)
 
 } // namespace
 
-bool saveFatInfo(VMkRequester* requester, const TreeItem* record)
+bool saveFatInfo(VMkRequester* requester, const FatInfo* record)
 {
     if (!requester || !record)
         return false;
     const auto col = [record](int column) { return record->getValue(column, 0); };
     return runSave(*requester, "FatInfoSave.sql",
-                   {{"user", col(12)},
-                    {"pid", col(1)},
-                    {"date", col(0)},
-                    {"exam", col(5)},
-                    {"sop", col(6)},
-                    {"age", col(2)},
-                    {"weight", col(3)},
-                    {"height", col(4)},
-                    {"len", col(7)},
-                    {"area", col(8)},
-                    {"inner", col(9)},
-                    {"subcut", col(10)},
-                    {"diag", col(11)}});
+                   {{"user", col(FatInfo::kAuthor)},
+                    {"pid", col(FatInfo::kPatientId)},
+                    {"date", col(FatInfo::kDate)},
+                    {"exam", col(FatInfo::kExamId)},
+                    {"sop", col(FatInfo::kSopInstanceUid)},
+                    {"age", col(FatInfo::kAge)},
+                    {"weight", col(FatInfo::kHeight)},
+                    {"height", col(FatInfo::kWeight)},
+                    {"len", col(FatInfo::kWaist)},
+                    {"area", col(FatInfo::kBodyArea)},
+                    {"inner", col(FatInfo::kVisceral)},
+                    {"subcut", col(FatInfo::kSubcutaneous)},
+                    {"diag", col(FatInfo::kDiagnosis)}});
 }
 
-bool saveFatInfoOfImage(ImageInfo* image, const FatValues* result, const std::string& sopUid,
+bool saveFatInfoOfImage(ImageInfo* image, const FatAnalize* analysis, const std::string& sopUid,
                         const LoginView* login)
 {
     StudyInfo* study = image ? image->getStudy() : nullptr;
-    if (!result || !study)
+    if (!analysis || !study)
         return false;
+    const FatAnalize::Result& result = analysis->getResult();
     VMkRequester* requester = study->getServer(false);
     if (!requester)
         return ServerDB::reportNoRequester();
@@ -90,10 +92,10 @@ bool saveFatInfoOfImage(ImageInfo* image, const FatValues* result, const std::st
                     {"age", col(116)},
                     {"weight", col(56)},
                     {"height", col(57)},
-                    {"len", numberText(result->waist)},
-                    {"area", numberText(result->bodyArea)},
-                    {"inner", numberText(result->visceral)},
-                    {"subcut", numberText(result->subcutaneous)},
+                    {"len", numberText(result.waist)},
+                    {"area", numberText(result.bodyArea)},
+                    {"inner", numberText(result.visceral)},
+                    {"subcut", numberText(result.subcutaneous)},
                     {"diag", col(65)}});
 }
 

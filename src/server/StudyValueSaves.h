@@ -12,29 +12,20 @@
 
 #include <string>
 
+class FatAnalize;
+class FatInfo;
 class ImageInfo;
 class LoginView;
 class StudyInfo;
-class TreeItem;
 class VMkRequester;
 
-// The measured values of one image's fat analysis: circumference in
-// centimetres, areas in square centimetres.
-struct FatValues {
-    double waist = 0;
-    double bodyArea = 0;
-    double subcutaneous = 0;
-    double visceral = 0;
-};
-
-// A fat-analysis record of an exam (columns 0 date, 1 patient ID, 2 age,
-// 3 height, 4 weight, 5 exam ID, 6 SOP instance UID, 7 waist, 8 body area,
-// 9 visceral, 10 subcutaneous fat, 11 diagnosis, 12 author). False without
-// requester or record, nothing shown.
-bool saveFatInfo(VMkRequester* requester, const TreeItem* record);
-// The image's fat-analysis values with its study's patient and exam
-// values, stored as the user's. Message 948 without the study's server.
-bool saveFatInfoOfImage(ImageInfo* image, const FatValues* result, const std::string& sopUid,
+// A fat-analysis record of an exam as its author confirmed it. False
+// without requester or record, nothing shown.
+bool saveFatInfo(VMkRequester* requester, const FatInfo* record);
+// The result of the image's fat analysis with its study's patient, exam
+// and body values, stored as the user's. Message 948 without the study's
+// server.
+bool saveFatInfoOfImage(ImageInfo* image, const FatAnalize* analysis, const std::string& sopUid,
                         const LoginView* login);
 // The study's columns 56 to 63 as the editor wrote them. False without the
 // study's server, nothing shown.

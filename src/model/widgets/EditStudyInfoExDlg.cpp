@@ -1,8 +1,11 @@
 #include "model/widgets/EditStudyInfoExDlg.h"
 
 #include "model/StudyInfo.h"
-#include "ui/base/CheckText.h"
+#include "ui/CEditFlex.h"
+#include "ui/DialogUnits.h"
 #include "util/TextSearch.h"
+#include "view/base/IMainFrame.h"
+#include "view/base/ViewContext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,7 +19,6 @@
 #include <QPushButton>
 #include <QTime>
 #include <QTimeEdit>
-#include <QValidator>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -24,25 +26,20 @@
 
 namespace {
 
-// The real-number rule of the number fields.
-class RealValidator : public QValidator {
-public:
-    explicit RealValidator(QObject* parent) : QValidator(parent) { rule_.setFormat("R", 0); }
-    State validate(QString& input, int&) const override
-    {
-        return rule_.check(input.toStdString()) ? Acceptable : Invalid;
-    }
-
-private:
-    CheckText rule_;
-};
-
-QLineEdit* numberEdit(QWidget* parent, int id)
+// A number field: one line that takes real numbers only.
+CEditFlex* numberEdit(QWidget* parent, int id)
 {
-    auto* edit = new QLineEdit(parent);
+    auto* edit = new CEditFlex(false, 0);
+    edit->setParent(parent);
     edit->setObjectName(QStringLiteral("c%1").arg(id));
-    edit->setValidator(new RealValidator(edit));
+    edit->setFormat("R", 0);
+    edit->setDialogLine();
     return edit;
+}
+
+QString textOf(const CEditFlex* edit)
+{
+    return edit->toPlainText();
 }
 
 std::string formatG(double value)
@@ -52,18 +49,18 @@ std::string formatG(double value)
     return text;
 }
 
-double numberOf(const QLineEdit* edit)
+double numberOf(const CEditFlex* edit)
 {
-    return util::leadingDouble(edit->text().toStdString());
+    return util::leadingDouble(textOf(edit).toStdString());
 }
 
-void showValue(QLineEdit* edit, const StudyInfo& study, int index, double scale = 1)
+void showValue(CEditFlex* edit, const StudyInfo& study, int index, double scale = 1)
 {
     double value = 0;
-    edit->setText(study.getBodyValue(index, value) ? QString::fromStdString(formatG(value / scale)) : QString());
+    edit->setPlainText(study.getBodyValue(index, value) ? QString::fromStdString(formatG(value / scale)) : QString());
 }
 
-void writeNumber(StudyInfo& study, int column, const QLineEdit* edit)
+void writeNumber(StudyInfo& study, int column, const CEditFlex* edit)
 {
     const double value = numberOf(edit);
     study.setValueString(column, value == 0 ? std::string() : formatG(value));
@@ -90,6 +87,7 @@ EditStudyInfoExDlg::EditStudyInfoExDlg(QWidget* parent, StudyInfo* study) : QDia
 {
     setObjectName(QStringLiteral("c%1").arg(kDialogId));
     setWindowTitle(QString::fromUtf8("検査情報の編集"));
+    setFont(QFont(QStringLiteral("MS UI Gothic"), 10));
     auto* layout = new QVBoxLayout(this);
     auto* body = new QGridLayout;
     layout->addLayout(body);
@@ -162,9 +160,31 @@ EditStudyInfoExDlg::EditStudyInfoExDlg(QWidget* parent, StudyInfo* study) : QDia
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     layout->addWidget(buttons);
 
-    connect(height_, &QLineEdit::textChanged, this, &EditStudyInfoExDlg::onWeightHeightChange);
-    connect(weight_, &QLineEdit::textChanged, this, &EditStudyInfoExDlg::onWeightHeightChange);
+    connect(height_, &QPlainTextEdit::textChanged, this, &EditStudyInfoExDlg::onWeightHeightChange);
+    connect(weight_, &QPlainTextEdit::textChanged, this, &EditStudyInfoExDlg::onWeightHeightChange);
+    const DialogUnits units(font());
+    resize(QSize(units.x(kWidthDlu), units.y(kHeightDlu)).expandedTo(sizeHint()));
     OnInitDialog();
+}
+
+void EditStudyInfoExDlg::showEvent(QShowEvent* event)
+{
+    // The application's popup position, else centred on the parent.
+    if (!placed_) {
+        placed_ = true;
+        if (IMainFrame* frame = ViewContext::mainFrame())
+            frame->placePopup(this);
+        else if (QWidget* owner = parentWidget())
+            move(owner->mapToGlobal(owner->rect().center()) - rect().center());
+    }
+    QDialog::showEvent(event);
+}
+
+void EditStudyInfoExDlg::done(int result)
+{
+    if (IMainFrame* frame = ViewContext::mainFrame())
+        frame->savePopupCenter(this);
+    QDialog::done(result);
 }
 
 EditStudyInfoExDlg::~EditStudyInfoExDlg() = default;

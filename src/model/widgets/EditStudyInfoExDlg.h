@@ -6,12 +6,14 @@
 // dose). It reads them from the study and OK writes columns 56 to 63 back
 // and completes the study; saving on the server is the caller's. Cancel
 // changes nothing. Each time picker has a check box for its on state: off
-// empties its column.
+// empties its column. It opens at the application's popup position and
+// leaves its centre there when it closes.
 
 #include <QDialog>
 
 #include <string>
 
+class CEditFlex;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -34,6 +36,9 @@ public:
     static constexpr int kDoseId = 4682;
     static constexpr int kOkId = 1;
     static constexpr int kCancelId = 2;
+    // The template's size in dialog units of its font.
+    static constexpr int kWidthDlu = 253;
+    static constexpr int kHeightDlu = 222;
 
     EditStudyInfoExDlg(QWidget* parent, StudyInfo* study);
     ~EditStudyInfoExDlg() override;
@@ -45,10 +50,16 @@ public:
     // switched on; otherwise the current time switched off.
     void setTimeControl(QTimeEdit* picker, QCheckBox* on, bool valid, double value);
 
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    bool placed_ = false;
     StudyInfo* study_;
-    QLineEdit* height_ = nullptr;
-    QLineEdit* weight_ = nullptr;
+    CEditFlex* height_ = nullptr;
+    CEditFlex* weight_ = nullptr;
     QLineEdit* bmi_ = nullptr;
     QPlainTextEdit* comment_ = nullptr;
     QComboBox* decay_ = nullptr;
@@ -56,6 +67,6 @@ private:
     QCheckBox* startOn_ = nullptr;
     QTimeEdit* acquisitionTime_ = nullptr;
     QCheckBox* acquisitionOn_ = nullptr;
-    QLineEdit* halfLife_ = nullptr;
-    QLineEdit* dose_ = nullptr;
+    CEditFlex* halfLife_ = nullptr;
+    CEditFlex* dose_ = nullptr;
 };

@@ -3,12 +3,16 @@
 
 #include "model/StudyInfo.h"
 #include "model/widgets/EditStudyInfoExDlg.h"
+#include "ui/CEditFlex.h"
+#include "view/base/IMainFrame.h"
+#include "view/base/ViewContext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimeEdit>
 
 #include <gtest/gtest.h>
@@ -25,8 +29,30 @@ Widget* control(EditStudyInfoExDlg& dialog, int id, const char* suffix = "")
 
 QString text(EditStudyInfoExDlg& dialog, int id)
 {
+    if (auto* number = dialog.findChild<CEditFlex*>(QStringLiteral("c%1").arg(id)))
+        return number->toPlainText();
     return control<QLineEdit>(dialog, id)->text();
 }
+
+void setNumber(EditStudyInfoExDlg& dialog, int id, const QString& text)
+{
+    control<CEditFlex>(dialog, id)->setPlainText(text);
+}
+
+// A main frame that records where pop-up dialogs are placed and closed.
+class PopupFrame : public IMainFrame {
+public:
+    void postCommand(unsigned) override {}
+    bool isMagnifierShown() const override { return false; }
+    void placePopup(QWidget* dialog) override
+    {
+        ++placed;
+        dialog->move(40, 50);
+    }
+    void savePopupCenter(QWidget* dialog) override { saved.push_back(dialog->objectName()); }
+    int placed = 0;
+    std::vector<QString> saved;
+};
 
 void fill(StudyInfo& study)
 {
@@ -58,16 +84,21 @@ TEST(EditStudyInfoExDlg, ShowsTheStudyAndTheBmi)
     EXPECT_FALSE(control<QCheckBox>(dialog, EditStudyInfoExDlg::kStartTimeId, "_on")->isChecked());
     EXPECT_TRUE(control<QLineEdit>(dialog, EditStudyInfoExDlg::kBmiId)->isReadOnly());
 
-    control<QLineEdit>(dialog, EditStudyInfoExDlg::kWeightId)->clear();
+    control<CEditFlex>(dialog, EditStudyInfoExDlg::kWeightId)->clear();
     EXPECT_EQ(text(dialog, EditStudyInfoExDlg::kBmiId), "");
-    control<QLineEdit>(dialog, EditStudyInfoExDlg::kWeightId)->setText("80");
+    setNumber(dialog, EditStudyInfoExDlg::kWeightId, "80");
     EXPECT_EQ(text(dialog, EditStudyInfoExDlg::kBmiId), "27.68");
 
-    // The number fields take real numbers only.
-    QLineEdit* height = control<QLineEdit>(dialog, EditStudyInfoExDlg::kHeightId);
-    int at = 0;
-    QString letters = QStringLiteral("17a");
-    EXPECT_EQ(height->validator()->validate(letters, at), QValidator::Invalid);
+    // The number fields take real numbers on one line only; Enter is the
+    // dialog's.
+    CEditFlex* height = control<CEditFlex>(dialog, EditStudyInfoExDlg::kHeightId);
+    EXPECT_TRUE(height->isDialogLine());
+    height->clear();
+    QTest::keyClicks(height, "17a.5x");
+    EXPECT_EQ(height->toPlainText(), "17.5");
+    QTest::keyClick(height, Qt::Key_Return);
+    EXPECT_EQ(height->toPlainText(), "17.5");
+    setNumber(dialog, EditStudyInfoExDlg::kHeightId, "170");
 
     // A grab shows every control.
     dialog.resize(dialog.sizeHint());
@@ -92,7 +123,7 @@ TEST(EditStudyInfoExDlg, OkWritesTheColumnsAndCancelNothing)
     study.setValueString(59, "something");
     {
         EditStudyInfoExDlg dialog(nullptr, &study);
-        control<QLineEdit>(dialog, EditStudyInfoExDlg::kHeightId)->setText("0");
+        setNumber(dialog, EditStudyInfoExDlg::kHeightId, "0");
         control<QCheckBox>(dialog, EditStudyInfoExDlg::kStartTimeId, "_on")->setChecked(true);
         control<QTimeEdit>(dialog, EditStudyInfoExDlg::kStartTimeId)->setTime(QTime(8, 5, 0));
         control<QPushButton>(dialog, EditStudyInfoExDlg::kCancelId)->click();
@@ -104,8 +135,8 @@ TEST(EditStudyInfoExDlg, OkWritesTheColumnsAndCancelNothing)
 
     EditStudyInfoExDlg dialog(nullptr, &study);
     EXPECT_EQ(control<QComboBox>(dialog, EditStudyInfoExDlg::kDecayId)->currentText(), "NONE");
-    control<QLineEdit>(dialog, EditStudyInfoExDlg::kHeightId)->setText("");
-    control<QLineEdit>(dialog, EditStudyInfoExDlg::kWeightId)->setText("65.5");
+    setNumber(dialog, EditStudyInfoExDlg::kHeightId, "");
+    setNumber(dialog, EditStudyInfoExDlg::kWeightId, "65.5");
     control<QCheckBox>(dialog, EditStudyInfoExDlg::kStartTimeId, "_on")->setChecked(true);
     control<QTimeEdit>(dialog, EditStudyInfoExDlg::kStartTimeId)->setTime(QTime(8, 5, 0));
     control<QPushButton>(dialog, EditStudyInfoExDlg::kOkId)->click();
@@ -134,4 +165,24 @@ TEST(EditStudyInfoExDlg, OkWritesTheColumnsAndCancelNothing)
     EXPECT_EQ(study.getValue(59, 0), "START");
     EXPECT_EQ(study.getValue(61, 0), "");
     EXPECT_EQ(study.getValue(60, 0), "80500");
+}
+
+TEST(EditStudyInfoExDlg, OpensAtThePopupPositionAndLeavesItsCentre)
+{
+    StudyInfo study(StudyInfo::kSourceServer);
+    fill(study);
+    PopupFrame frame;
+    ViewContext::setMainFrame(&frame);
+    {
+        EditStudyInfoExDlg dialog(nullptr, &study);
+        dialog.show();
+        EXPECT_EQ(frame.placed, 1);
+        EXPECT_EQ(dialog.pos(), QPoint(40, 50));
+        // Enter in a number field presses OK.
+        control<CEditFlex>(dialog, EditStudyInfoExDlg::kWeightId)->setFocus();
+        QTest::keyClick(control<CEditFlex>(dialog, EditStudyInfoExDlg::kWeightId), Qt::Key_Return);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(frame.saved, (std::vector<QString>{QStringLiteral("c657")}));
+    }
+    ViewContext::setMainFrame(nullptr);
 }

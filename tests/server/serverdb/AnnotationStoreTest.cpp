@@ -6,6 +6,7 @@
 #include "annotation/Annotation.h"
 #include "annotation/AntObject.h"
 #include "annotation/AntSphericalVOI.h"
+#include "annotation/MeasureVOI.h"
 #include "model/ImageAttr.h"
 #include "model/ImageInfo.h"
 #include "model/LoginView.h"
@@ -30,8 +31,8 @@ namespace {
 
 class TestLogin : public LoginView {
 public:
-    std::string getUserId() const override { return "uid"; }
-    std::string getUserName() const override { return "reader'1"; }
+    std::string getUserId() const override { return "reader'1"; }
+    std::string getUserName() const override { return "Reader One"; }
     int getUserLevel() const override { return 0; }
     std::vector<std::string> getFilterExclusions(const std::string&) const override { return {}; }
 };
@@ -231,15 +232,20 @@ TEST_F(ServerDBTest, AnnotationUsersPerImage)
     EXPECT_TRUE(users.empty());
 }
 
-TEST_F(ServerDBTest, PatientSpineRowsPerServerInStudyOrder)
+TEST_F(ServerDBTest, PatientRowsPerServerInStudyOrder)
 {
     std::filesystem::create_directories(tmp.path() / "a");
     std::filesystem::create_directories(tmp.path() / "b");
     LoopbackServer failing(tmp.path() / "a", "{\"rules\":[{\"file\":\"SelectAnnotationExInfo_Patient_forSpine.sql\","
-                                             "\"error\":\"down\"}]}");
+                                             "\"error\":\"down\"},"
+                                             "{\"file\":\"SelectAnnotationExInfo_Patient2.sql\",\"error\":\"down\"}]}");
     LoopbackServer answering(tmp.path() / "b",
                              "{\"rules\":[{\"file\":\"SelectAnnotationExInfo_Patient_forSpine.sql\",\"items\":" +
-                                 itemRows({numberedRow(10, {{2, "0"}, {7, "spine2"}}), numberedRow(10)}) + "}]}");
+                                 itemRows({numberedRow(10, {{2, "0"}, {7, "spine2"}}), numberedRow(10)}) +
+                                 "},{\"file\":\"SelectAnnotationExInfo_Patient2.sql\",\"items\":" +
+                                 itemRows({numberedRow(10, {{0, "g1"}, {7, "voi_sphere"}}),
+                                           numberedRow(10, {{0, "g2"}, {7, "rect_shutter"}})}) +
+                                 "}]}");
     ASSERT_TRUE(failing.started() && answering.started());
     auto first = mainAt(failing);
     auto second = mainAt(answering, "/thin");
@@ -273,6 +279,31 @@ TEST_F(ServerDBTest, PatientSpineRowsPerServerInStudyOrder)
     EXPECT_EQ(sent[1].path, "/thin");
     EXPECT_EQ(sent[0].param("patID"), "'P&1%'");
     EXPECT_EQ(sent[0].param("option"), " AND Annotation_Type IN ('spine','spine2')");
+
+    // Every row of the patient: the failed server is skipped, the rows are
+    // numbered over the list, the list's old records are left to the caller.
+    AnnotationExData stale;
+    std::vector<AnnotationExData*> list{&stale};
+    ServerDB::selectPatientAnnotationExInfo(&patient, list);
+    ASSERT_EQ(list.size(), 4u);
+    std::vector<std::string> guids;
+    std::vector<int> numbers;
+    for (AnnotationExData* row : list) {
+        guids.push_back(row->guid);
+        numbers.push_back(row->rowIndex);
+        delete row;
+    }
+    EXPECT_EQ(guids, (std::vector<std::string>{"g1", "g2", "g1", "g2"}));
+    EXPECT_EQ(numbers, (std::vector<int>{0, 1, 2, 3}));
+    const auto all = answering.requests();
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all[2].path, "/qx");
+    EXPECT_EQ(all[3].path, "/thin");
+    EXPECT_EQ(all[2].param("file"), "SelectAnnotationExInfo_Patient2.sql");
+    EXPECT_EQ(all[2].param("patID"), "'P&1%'");
+    EXPECT_EQ(all[2].param("option"), " AND Annotation_Type IN ('voi_sphere','spine','spine2','rect_shutter',"
+                                      "'circle_shutter','polygon_shutter')");
+    EXPECT_EQ(failing.requests().size(), 2u);
 }
 
 TEST_F(ServerDBTest, InsertedAnnotationCarriesItsPlaceAndValuesUnchangedInMeaning)
@@ -577,8 +608,8 @@ TEST_F(ServerDBTest, InsertedVoiSphereComesBackFromItsRow)
     auto requester = mainAt(store);
     ServerImage own(requester.get(), false, false);
     AntSphericalVOI voi;
-    voi.setKey("VOI_MEAN", "12.5");
     voi.setKey("CENTER", "1,2,3");
+    static_cast<MeasureVOI*>(voi.createMeasure(nullptr, true))->setValue("VOI_MEAN", "12.5");
     ASSERT_TRUE(ServerDB::insertAnnotationExInfo("u", "voi_sphere", "VOI", &own.study, 0, own.image.get(), &voi,
                                                  "0b7c2f4e-1d2a-4c3b-8e9f-0123456789ab"));
     const RecordedRequest inserted = store.requests().at(0);
@@ -612,7 +643,9 @@ TEST_F(ServerDBTest, InsertedVoiSphereComesBackFromItsRow)
     EXPECT_FALSE(sphere->isModified());
     EXPECT_EQ(sphere->getImage(), again.image.get());
     EXPECT_EQ(sphere->getAuthor(), "author");
-    EXPECT_EQ(sphere->keys().at("VOI_MEAN"), "12.5");
+    ASSERT_NE(sphere->getMeasure(), nullptr);
+    EXPECT_EQ(sphere->getMeasure()->values(), (std::map<std::string, std::string>{{"VOI_MEAN", "12.5"}}));
+    EXPECT_EQ(sphere->keys().at("CENTER"), "1,2,3");
     const auto sent = reader.requests();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].param("option"),

@@ -4,12 +4,13 @@
 
 #include "ServerDBTestSupport.h"
 
+#include "analysis/FatAnalize.h"
+#include "analysis/FatInfo.h"
 #include "model/ImageAttr.h"
 #include "model/ImageInfo.h"
 #include "model/LoginView.h"
 #include "model/StudyInfo.h"
 #include "server/StudyValueSaves.h"
-#include "ui/base/TreeItem.h"
 #include "util/MessageIds.h"
 
 #include <memory>
@@ -40,7 +41,7 @@ TEST_F(ServerDBTest, FatRecordSendsHeightUnderWeightAndQuotesDoubled)
     LoopbackServer server(tmp.path(), "{\"rules\":[],\"default\":{\"code\":0}}");
     ASSERT_TRUE(server.started());
     auto requester = mainAt(server);
-    TreeItem record;
+    FatInfo record;
     const char* columns[] = {"20240102", "P1", "45", "170", "65", "E1", "1.2.3", "88.5", "700", "120", "150",
                              "O'Brien & 100%", "author"};
     for (int i = 0; i < 13; ++i)
@@ -68,7 +69,8 @@ TEST_F(ServerDBTest, FatRecordSendsHeightUnderWeightAndQuotesDoubled)
     study.setValueString(65, "fine");
     study.setValueString(116, "050Y");
     ImageInfo image(&study, false, false);
-    const FatValues values{88.25, 700, 150, 120};
+    FatAnalize values;
+    values.setResult({88.25, 700, 150, 120});
     const FatUser login;
     ASSERT_TRUE(saveFatInfoOfImage(&image, &values, "1.2.9", &login));
     const auto byImage = server.requests().at(1);
