@@ -24,7 +24,6 @@
 
 namespace {
 
-
 const char kAnnotationSection[] = "ANNOTATION";
 const char kRoiSection[] = "PERFUSIONANALYSIS_ROITATION";
 const char kShutterTypes[] = " AND Annotation_Type IN ('rect_shutter','circle_shutter','polygon_shutter')";
@@ -85,7 +84,7 @@ std::vector<ImageInfo::AnnotationRow> recordRows(std::vector<Row*>& rows)
 ServerDB::ParamText imageKeys(const VMkRequester& requester, const StudyInfo& study, const ImageInfo& image,
                               std::string& plain)
 {
-    ServerDB::ParamText params(requester, {});
+    ServerDB::ParamText params(requester);
     const std::pair<const char*, std::string> values[] = {
         {"createDate", study.getValue(ServerDB::kStudyCreateDateColumn, 0)},
         {"studyIUID", study.getValue(ServerDB::kStudyUidColumn, 0)},
@@ -132,9 +131,7 @@ bool putAnnotation(Logger* logger, ImageInfo* image, const LoginView* login, boo
     const std::string management = userManagement ? "1" : "0";
     params.add("examID", examId).add("userID", user).add("userManagement", management).addEscaped("data", data);
     plain += "&examID=" + examId + "&userID=" + user + "&userManagement=" + management + "&data=....";
-    // The template name of ParamText is empty here: the command's keys
-    // begin after it.
-    const std::string text = params.text().substr(params.text().find('&') + 1);
+    const std::string& text = params.text();
     ServerDB::logText(logger, Logger::kDebug,
         "HTTP Request(" + async.getUrl() + ")\n FUNCTION  : putAnnotation\n PARAMETER : " + plain);
     try {
@@ -185,7 +182,7 @@ bool putPresentation(Logger* logger, ImageInfo* image, bool cratioOnly)
         throw VMkReadException(util::getMessage(msg::GetRequestErrorHTTP_954));
     std::string plain;
     const std::string params = imageKeys(*requester, *image->getStudy(), *image, plain).text();
-    requester->postLarge("putPresentation", params.substr(params.find('&') + 1), ini.toText());
+    requester->postLarge("putPresentation", params, ini.toText());
     return true;
 }
 

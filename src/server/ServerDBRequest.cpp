@@ -58,7 +58,8 @@ ParamText::ParamText(const VMkRequester& requester, const std::string& file)
 
 ParamText& ParamText::add(const char* key, const std::string& value)
 {
-    text_ += '&';
+    if (!text_.empty())
+        text_ += '&';
     text_ += key;
     text_ += '=';
     text_ += requester_.encodeValue(value);

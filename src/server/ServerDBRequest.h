@@ -30,6 +30,8 @@ namespace ServerDB {
 class ParamText {
 public:
     ParamText(const VMkRequester& requester, const std::string& file);
+    // The pairs of a server command of its own (no template).
+    explicit ParamText(const VMkRequester& requester) : requester_(requester) {}
     // The value as it stands.
     ParamText& add(const char* key, const std::string& value);
     // The value with its single quotes doubled (placed inside an SQL

@@ -509,7 +509,8 @@ TEST_F(ServerDBTest, PutAnnotationSendsTheImageKeysAndAnswersTheExchange)
                                  "{\"command\":\"putAnnotation\",\"params\":{\"examID\":\"fail\"},\"status\":500},"
                                  "{\"command\":\"putAnnotation\",\"params\":{\"examID\":\"stall\"},\"text\":"
                                  "\"0123456789\",\"stall_after\":2,\"stall\":20},"
-                                 "{\"command\":\"putAnnotation\",\"text\":\"\"}]}";
+                                 "{\"command\":\"putAnnotation\",\"text\":\"\"},"
+                                 "{\"command\":\"putPresentation\",\"lines\":[\"ok\"]}]}";
     LoopbackServer server(tmp.path(), scenario);
     ASSERT_TRUE(server.started());
     auto requester = mainAt(server);
@@ -561,6 +562,22 @@ TEST_F(ServerDBTest, PutAnnotationSendsTheImageKeysAndAnswersTheExchange)
     EXPECT_NE(log.find("&data=...."), std::string::npos) << log;
     EXPECT_EQ(log.find("TYPE=line"), std::string::npos) << log;
     EXPECT_NE(log.find("Call PutAnnotation is error"), std::string::npos) << log;
+
+    // The presentation: the image keys and the annotations as one text.
+    own.image->setAttr(ImageAttr::ExamId, "E1");
+    const std::size_t before = server.requests().size();
+    ASSERT_TRUE(AnnotationStore::putPresentation(nullptr, own.image.get(), false));
+    ASSERT_EQ(server.requests().size(), before + 1);
+    const RecordedRequest presentation = server.requests().back();
+    std::vector<std::string> presentationKeys;
+    for (const auto& [key, value] : presentation.params)
+        presentationKeys.push_back(key);
+    EXPECT_EQ(presentationKeys, (std::vector<std::string>{"MfcISAPICommand", "createDate", "studyIUID", "seriesIUID",
+                                                          "sopIUID", "position", "discNo", "discSide", "last",
+                                                          "data"}));
+    EXPECT_EQ(presentation.param("MfcISAPICommand"), "putPresentation");
+    EXPECT_EQ(presentation.param("position"), "2");
+    EXPECT_NE(presentation.param("data").find("TYPE=line"), std::string::npos);
 
     // Without the image's thin-slice server nothing is sent, and that is logged.
     ServerImage orphan(requester.get(), false, true);
