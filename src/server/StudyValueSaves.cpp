@@ -10,6 +10,7 @@
 #include "server/http/VMkRequester.h"
 #include "util/AppContext.h"
 #include "util/MessageIds.h"
+#include "util/Messages.h"
 
 #include <cstdio>
 #include <exception>
@@ -27,6 +28,13 @@ std::string numberText(double value)
     return text;
 }
 
+// The system's message box with the exclamation icon.
+void showWarning(const std::string& text)
+{
+    if (IAppContext* context = util::appContext())
+        context->showText(text, IAppContext::kStyleOk | IAppContext::kIconExclamation);
+}
+
 // Runs the template with every value escaped; message 2709 on a failure.
 bool runSave(VMkRequester& requester, const char* file, const Values& values)
 {
@@ -37,8 +45,7 @@ bool runSave(VMkRequester& requester, const char* file, const Values& values)
         ExecSQLHandler handler;
         ServerDB::runRequest(requester, "redevodi", params.text(), handler, false);
     } catch (const std::exception& e) {
-        if (IAppContext* context = util::appContext())
-            context->showMessage(msg::FailedToSaveTheStudyInformation_2709, e.what());
+        showWarning(util::getMessage(msg::FailedToSaveTheStudyInformation_2709, e.what()));
         return false;
     }
     return true;
@@ -80,8 +87,10 @@ bool saveFatInfoOfImage(ImageInfo* image, const FatAnalize* analysis, const std:
         return false;
     const FatAnalize::Result& result = analysis->getResult();
     VMkRequester* requester = study->getServer(false);
-    if (!requester)
-        return ServerDB::reportNoRequester();
+    if (!requester) {
+        showWarning(util::getMessage(msg::NotConnectedServer_948));
+        return false;
+    }
     const auto col = [study](int column) { return study->getValue(column, 0); };
     return runSave(*requester, "FatInfoSave.sql",
                    {{"user", userOf(login)},

@@ -11,7 +11,9 @@
 #include "model/LoginView.h"
 #include "model/StudyInfo.h"
 #include "server/StudyValueSaves.h"
+#include "util/AppContext.h"
 #include "util/MessageIds.h"
+#include "util/Messages.h"
 
 #include <memory>
 
@@ -90,7 +92,8 @@ TEST_F(ServerDBTest, FatRecordSendsHeightUnderWeightAndQuotesDoubled)
     ImageInfo orphan(&unconnected, false, false);
     EXPECT_FALSE(saveFatInfoOfImage(&orphan, &values, "1", &login));
     ASSERT_EQ(context.messages.size(), 1u);
-    EXPECT_EQ(context.messages[0].first, msg::NotConnectedServer_948);
+    EXPECT_EQ(context.messages[0].second, util::getMessage(msg::NotConnectedServer_948));
+    EXPECT_EQ(context.styles, (std::vector<int>{IAppContext::kIconExclamation}));
     EXPECT_EQ(server.requests().size(), 2u);
 }
 
@@ -127,7 +130,10 @@ TEST_F(ServerDBTest, StudyExtraValuesAndTheirFailures)
 
     study.setValueString(0, "bad");
     EXPECT_FALSE(saveStudyInfoEx(&study, &login));
+    // The server's text on the message's second line, with the exclamation icon.
     ASSERT_EQ(context.messages.size(), 1u);
-    EXPECT_EQ(context.messages[0].first, msg::FailedToSaveTheStudyInformation_2709);
-    EXPECT_NE(context.messages[0].second.find("table locked"), std::string::npos);
+    EXPECT_EQ(context.messages[0].second,
+              util::getMessage(msg::FailedToSaveTheStudyInformation_2709, "table locked"));
+    EXPECT_NE(context.messages[0].second.find("\ntable locked"), std::string::npos);
+    EXPECT_EQ(context.styles, (std::vector<int>{IAppContext::kIconExclamation}));
 }
