@@ -113,6 +113,9 @@ TEST_F(SendSeriesWriterTest, EveryCodeLeavesNoFileBehind)
         "{\"file\":\"selectSendSeriesInfo.sql\",\"params\":{\"studyIUID\":\"empty\"},\"items\":" +
         itemRows({{"x", "1.2.5", "3", ""}}) +
         "},"
+        "{\"file\":\"selectSendSeriesInfo.sql\",\"params\":{\"studyIUID\":\"full\"},\"items\":" +
+        itemRows({{"x", "1.2.6", "4", "2147483647"}}) +
+        "},"
         "{\"file\":\"selectSendSeriesInfo.sql\",\"items\":[[1,\"\"]]},"
         "{\"command\":\"putDICOMImg\",\"params\":{\"name\":\"FAIL\"},\"status\":500},"
         "{\"file\":\"saveSendSeriesInfo.sql\",\"params\":{\"studyIUID\":\"norecord\"},\"error\":\"locked out\"}"
@@ -153,6 +156,11 @@ TEST_F(SendSeriesWriterTest, EveryCodeLeavesNoFileBehind)
     ASSERT_TRUE(writer.save(file.get(), carrier.string(), code));
     EXPECT_EQ(file->getString(0x0020, 0x0013), "1");
     EXPECT_EQ(file->getString(0x0020, 0x000E), "1.2.5");
+
+    // The largest last instance number still has a next one.
+    file->setString(0x0020, 0x000D, "UI", "full");
+    ASSERT_TRUE(writer.save(file.get(), carrier.string(), code));
+    EXPECT_EQ(file->getString(0x0020, 0x0013), "2147483648");
 
     // A carrier that cannot be written: nothing uploaded, nothing recorded.
     const std::size_t before = server.requests().size();
