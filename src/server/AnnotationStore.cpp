@@ -201,10 +201,14 @@ bool saveShutters(Logger* logger, ImageInfo* image, const LoginView* login)
     const std::string& patientId = study->getValue(ServerDB::kStudyPatientIdColumn, 0);
     const std::string& sopUid = image->getAttr(ImageAttr::SopInstanceUid);
     const std::string& position = image->getAttr(ImageAttr::PositionNo);
+    if (shutters->removedObjects().empty() && !shutters->isModified())
+        return true;
+    // A position that is no number has no stored row to match.
+    if (!ServerDB::isDecimalInteger(position))
+        return false;
 
     // A removed shutter deletes the image's stored set; what remains is
     // then stored again, changed or not.
-    bool storeAgain = false;
     if (!shutters->removedObjects().empty()) {
         std::vector<VMkRequester*> requesters{requester};
         if (study->isThinSlice() && study->getServer(true) && study->getServer(true) != requester)
@@ -228,10 +232,7 @@ bool saveShutters(Logger* logger, ImageInfo* image, const LoginView* login)
             return true;
         // Until the rest is stored again, the container stays unsaved.
         shutters->setModified(true);
-        storeAgain = true;
     }
-    if (!storeAgain && !shutters->isModified())
-        return true;
 
     IniFileManager ini;
     image->saveShutters(ini, userOf(login));

@@ -224,14 +224,14 @@ bool insertAnnotationExInfo(const std::string& userId, const std::string& type, 
     if (!study || !image || !annotation)
         return false;
     VMkRequester* requester = study->getServer(image->isViaParentServer());
-    if (!requester)
+    const bool own = viewMode == 0;
+    if (!requester || (own && !isDecimalInteger(image->getAttr(ImageAttr::PositionNo))))
         return false;
     IniFileManager ini;
     ini.setText(section, "TYPE", annotation->getTypeName().c_str());
     annotation->save(ini, section);
     if (const MeasureResult* measure = annotation->createMeasure(image, false))
         measure->saveValues(ini, section);
-    const bool own = viewMode == 0;
     const std::string params = ParamText(*requester, "InsertAnnotationExInfo2.sql")
                                    .addEscaped("guid", guid)
                                    .addEscaped("patientID", study->getValue(ServerDB::kStudyPatientIdColumn, 0))
@@ -258,7 +258,7 @@ bool saveSpineAnnotationExInfo(Logger* logger, StudyInfo* study, ImageInfo* imag
     if (!study || !image || !study->getServer(false))
         return false;
     VMkRequester* target = study->getServer(image->isViaParentServer());
-    if (!target)
+    if (!target || !isDecimalInteger(image->getAttr(ImageAttr::PositionNo)))
         return false;
     // The other server of a thin-slice study keeps no labels of its own.
     VMkRequester* other = nullptr;

@@ -54,7 +54,9 @@ void selectSpineAnnotationExInfo(ImageInfo* image, std::vector<AnnotationExData*
 void selectPatientSpineAnnotationExInfo(PatientInfo* patient, std::map<int, std::vector<AnnotationExData*>>& map);
 // Stores one annotation (its keys in the section, with TYPE) as a row of
 // the given type; view mode 0 binds it to the image's instance and
-// position. Message 953 and false on a failure.
+// position. Message 953 and false on a failure. The saves that bind a row
+// to the image's position send nothing and answer false when the position
+// is no decimal integer.
 bool insertAnnotationExInfo(const std::string& userId, const std::string& type, const std::string& section,
                             StudyInfo* study, int viewMode, ImageInfo* image, AntObject* annotation,
                             const std::string& guid);

@@ -359,6 +359,27 @@ TEST_F(ServerDBTest, FailedInsertShowsTheSearchFailure)
     EXPECT_NE(context.messages[0].second.find("full"), std::string::npos);
 }
 
+TEST_F(ServerDBTest, SavesOfAnImageWhosePositionIsNoNumberSendNothing)
+{
+    LoopbackServer server(tmp.path(), kOkRules);
+    ASSERT_TRUE(server.started());
+    auto requester = mainAt(server);
+    const TestLogin login;
+    ServerImage own(requester.get(), false, false);
+    own.image->setAttr(ImageAttr::PositionNo, "2 OR 1=1");
+    AntSphericalVOI voi;
+    EXPECT_FALSE(ServerDB::insertAnnotationExInfo("u", "voi_sphere", "VOI", &own.study, 0, own.image.get(), &voi, "g"));
+    EXPECT_FALSE(ServerDB::saveSpineAnnotationExInfo(nullptr, &own.study, own.image.get(), "u", "[SPINE]\n"));
+    addShutter(*own.image, "rect_shutter");
+    own.image->getShutterAnnotation(false)->setModified(true);
+    EXPECT_FALSE(AnnotationStore::saveShutters(nullptr, own.image.get(), &login));
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_TRUE(context.messages.empty());
+    // A row of a reconstructed view is bound to no position.
+    EXPECT_TRUE(ServerDB::insertAnnotationExInfo("u", "voi_sphere", "VOI", &own.study, 2, own.image.get(), &voi, "g"));
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
 TEST_F(ServerDBTest, ShutterSavesSendWhatChanged)
 {
     LoopbackServer server(tmp.path(), kOkRules);
