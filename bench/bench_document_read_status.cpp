@@ -2,7 +2,9 @@
 // loaded patient with 40,000 images (40 series of 1,000), and the read
 // image's loaded record looked up by study, SOP Instance UID and position.
 // Printed: the time per call for an image early, in the middle and at the
-// end of the study (the lookup walks the series in order).
+// end of the study, through the document (its index of loaded images), and,
+// as the in-process baseline, the walk of the study's series in order that
+// the index replaces.
 
 #include "model/ImageAttr.h"
 #include "model/ImageInfo.h"
@@ -61,8 +63,24 @@ void BM_PropagateReadStatus(benchmark::State& state)
         loaded.doc.propagateReadStatus(read.get());
 }
 
+// The baseline: each series asked in order, as a lookup without the index.
+void BM_WalkSeries(benchmark::State& state)
+{
+    static LoadedPatient loaded;
+    const int at = static_cast<int>(state.range(0));
+    const auto read = loaded.make(at / kImagesPerSeries, at % kImagesPerSeries);
+    const std::string uid = read->getAttr(ImageAttr::SopInstanceUid);
+    for (auto _ : state) {
+        ImageInfo* found = nullptr;
+        for (int s = 0; s < loaded.study->getChildCount() && !found; ++s)
+            found = static_cast<SeriesInfo*>(loaded.study->getChild(unsigned(s)))->findImage(uid, "0");
+        benchmark::DoNotOptimize(found);
+    }
+}
+
 } // namespace
 
 // The time column is the time per call.
 BENCHMARK(BM_PropagateReadStatus)->Unit(benchmark::kNanosecond)->Arg(0)->Arg(kSeries * kImagesPerSeries / 2)->Arg(kSeries * kImagesPerSeries - 1);
+BENCHMARK(BM_WalkSeries)->Unit(benchmark::kNanosecond)->Arg(0)->Arg(kSeries * kImagesPerSeries / 2)->Arg(kSeries * kImagesPerSeries - 1);
 BENCHMARK_MAIN();

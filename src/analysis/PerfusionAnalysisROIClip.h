@@ -1,7 +1,12 @@
 #pragma once
 
-// The clipboard of perfusion-analysis ROIs. So far the application object
-// owns an empty one; the ROI commands fill it when they are built.
+// The clipboard of perfusion-analysis ROIs: the circles last copied, with
+// their ROI kinds. The application object owns one; the ROI commands fill
+// it and the document's automatic copy pastes from it.
+
+#include "analysis/PerfusionAnalysisROItation.h"
+
+#include <vector>
 
 class PerfusionAnalysisROIClip {
 public:
@@ -9,4 +14,11 @@ public:
     virtual ~PerfusionAnalysisROIClip() = default;
     PerfusionAnalysisROIClip(const PerfusionAnalysisROIClip&) = delete;
     PerfusionAnalysisROIClip& operator=(const PerfusionAnalysisROIClip&) = delete;
+
+    const std::vector<PerfusionAnalysisROItation::Circle>& circles() const { return circles_; }
+    void setCircles(std::vector<PerfusionAnalysisROItation::Circle> circles) { circles_ = std::move(circles); }
+    bool isEmpty() const { return circles_.empty(); }
+
+private:
+    std::vector<PerfusionAnalysisROItation::Circle> circles_;
 };

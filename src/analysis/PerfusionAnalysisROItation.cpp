@@ -1,6 +1,7 @@
 #include "analysis/PerfusionAnalysisROItation.h"
 
 #include "analysis/PerfAnalysROIParam.h"
+#include "analysis/PerfusionAnalysisROIClip.h"
 #include "settings/IniFile.h"
 
 #include <algorithm>
@@ -174,4 +175,21 @@ int PerfusionAnalysisROItation::renumber(int base)
         if (c.number > 0)
             c.number = ++base;
     return base;
+}
+
+int PerfusionAnalysisROItation::pasteFrom(const PerfusionAnalysisROIClip& clip, int kind)
+{
+    int pasted = 0;
+    for (const Circle& source : clip.circles()) {
+        if (source.kind != kind)
+            continue;
+        Circle copy = source;
+        copy.id = nextId_++;
+        copy.selected = false;
+        circles_.push_back(std::move(copy));
+        ++pasted;
+    }
+    if (pasted)
+        changed_ = true;
+    return pasted;
 }

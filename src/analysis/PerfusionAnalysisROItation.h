@@ -14,6 +14,7 @@
 
 class ImageInfo;
 class IniFile;
+class PerfusionAnalysisROIClip;
 struct PerfAnalysROIParam;
 
 class PerfusionAnalysisROItation {
@@ -82,6 +83,9 @@ public:
     bool isEditing() const { return creatingId_ != 0 || movingId_ != 0; }
     // Numbers the circles from the base on; the last number given.
     int renumber(int base);
+    // Appends copies of the clipboard's circles of the ROI kind, each with
+    // a new id; the number appended.
+    int pasteFrom(const PerfusionAnalysisROIClip& clip, int kind);
 
 private:
     Circle* findCircle(int id);

@@ -14,13 +14,16 @@
 struct VorlaJudgeItem {
     bool present = false;
     bool on = false;
+    // The image the entry was measured on.
+    std::string seriesNumber;
+    std::string instanceNumber;
     void toggle() { on = !on; }
 };
 
 struct VorlaJudge {
     std::string studyInstanceUid;
-    std::array<VorlaJudgeItem, 5> targets1;
-    std::array<VorlaJudgeItem, 5> targets2;
+    std::array<VorlaJudgeItem, 5> targets1;  // RECIST
+    std::array<VorlaJudgeItem, 5> targets2;  // WHO
     std::array<VorlaJudgeItem, 5> nonTargets;
     VorlaJudgeItem newLesion;
     bool changed = false;

@@ -177,6 +177,24 @@ bool Annotation::removeById(int id)
     return false;
 }
 
+bool Annotation::removeVoiByGuid(const ImageInfo* /*image*/, const std::string& guid)
+{
+    const auto it = std::find_if(objects_.begin(), objects_.end(), [&](const std::unique_ptr<AntObject>& object) {
+        if (!object || object->getTypeName() != "voi_sphere")
+            return false;
+        const auto key = object->keys().find("GUID");
+        return key != object->keys().end() && key->second == guid;
+    });
+    if (it == objects_.end())
+        return false;
+    const int id = (*it)->getId();
+    removed_.push_back(std::move(*it));
+    objects_.erase(it);
+    changes_.push_back(Change{id, true});
+    modified_ = true;
+    return true;
+}
+
 AntShape* Annotation::creating() const
 {
     return dynamic_cast<AntShape*>(findById(creatingId_));

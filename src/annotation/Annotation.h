@@ -112,6 +112,10 @@ public:
     AntObject* findById(int id) const;
     // Moves the object to the removed objects; false when it is not here.
     bool removeById(int id);
+    // The first spherical VOI ("voi_sphere") whose identifier (its kept key
+    // "GUID") is the text goes to the removed objects; false when none.
+    // The image is the one the VOI measured in (kept for the shapes).
+    bool removeVoiByGuid(const ImageInfo* image, const std::string& guid);
 
     bool isModified() const { return modified_; }
     void setModified(bool on) { modified_ = on; }

@@ -69,6 +69,7 @@ struct StackDisplaySettings;
 class SeriesInfo;
 class StackServices;
 class StudyInfo;
+struct StructuredDisplayBox;
 class TreeItem;
 class VoxelData;
 namespace util {
@@ -525,6 +526,12 @@ public:
     // holds no images is refused with message 2229.
     bool setSeries(TreeItem* record, bool reset, bool finish = true, bool skipListCheck = false,
                    bool keepFocus = false, bool anonymous = false, bool sort = true);
+    // The stack of one structured-display box: the box's images of its
+    // series, in the box's order, focused on the first frame of the box's
+    // focus image (111). A referenced image the series does not hold is
+    // told ("not found reference images") and leaves the stack as it was.
+    // sort is handed to setSeries (ImageModelStructuredDisplay.cpp).
+    bool loadStructuredDisplayBox(const StructuredDisplayBox* box, StudyInfo* study, bool sort);
     // The records the stack shows (copies it owns); none while not ready.
     int getSeriesCount() const { return ready_.load() ? static_cast<int>(seriesList_.size()) : 0; }
     StudyInfo* getSeriesAt(int index) const;

@@ -16,6 +16,7 @@
 #include "model/document/DocumentTagViewImage.h"
 #include "model/document/IDocumentHost.h"
 #include "model/document/ImageModel.h"
+#include "model/document/LoadedImageIndex.h"
 #include "model/document/OperationQue.h"
 #include "image/draw/PositionerAnglesDrawer.h"
 #include "model/document/ROISizeObjectStationeryFactory.h"

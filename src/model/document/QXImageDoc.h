@@ -54,8 +54,10 @@ class ImageInfo;
 class DocumentTagViewImage;
 class ImageModel;
 class LandmarkInfo;
+class LoadedImageIndex;
 class MLClassifierDLLWrapper;
 class OperationQue;
+class PerfusionAnalysisROIClip;
 class PatientHistoryList;
 class PatientInfo;
 class PatientInfoList;
@@ -662,9 +664,16 @@ public:
     bool hasNextQueuedPresentation() const;
     bool hasPreviousQueuedPresentation() const;
     // Moves to the judgement entry (kind 1 target, 2 non-target, 3 new
-    // lesion; index) on the first trial stack that shows its image; false
-    // without 127 when it is the entry stored already.
+    // lesion; index) on the first trial stack (slot 1, those showing the
+    // current study first) that shows its image; false without 127 when it
+    // is the entry stored already. A stack's trial slot is its judgement
+    // view in judgement mode, else 0.
     bool selectTrialEntry(int kind, int index);
+    bool hasTrialStackShowing(const std::string& studyUid, const std::string& seriesKey,
+                              const std::string& seriesNumber, int slot) const;
+    // The study's scene list goes to the loaded record of that study and to
+    // every record of it that a stack holds; 155.
+    void propagateStudyScene(StudyInfo* study);
     // The display record of a movie image of the current patient's study;
     // items: 1 window, 2 opacity, 4 zoom, 8 display state, 16 filter.
     void recordMovieDisplay(ImageInfo* image, int items);
@@ -693,6 +702,37 @@ public:
     void addSrCollection(const std::shared_ptr<void>& collection, const std::string& studyUid);
     bool setPerfusionMode(int mode);
     bool setPerfusionSubMode(int value);
+    // The perfusion result chosen in the result list; false for none.
+    bool setSelectedPerfusionResult(std::shared_ptr<void> result);
+    const std::shared_ptr<void>& getSelectedPerfusionResult() const { return selectedPerfusionResult_; }
+
+    // Perfusion analysis (QXImageDocPerfusion.cpp) -----------------------------
+    // The ROI kinds an analysis mode (1 to 5) needs, in order; none for
+    // another mode.
+    static const std::vector<int>& perfusionRoiKindsOfMode(int mode);
+    // Stable, by the focus images' acquisition time; stacks without one last.
+    static void sortByAcquisitionTime(std::vector<ImageModel*>& list);
+    // The kinds the stack's series still lacks for the current mode (the
+    // second phase in acquisition order needs the full list, the others
+    // the reduced one). Without keepOrder at least three targets are needed
+    // and they are sorted; true when nothing is missing, else keepOrder, and
+    // what is missing is kept in missingPerfusionRois.
+    bool findMissingPerfusionRois(std::vector<int>& out, ImageModel* model, bool keepOrder);
+    // Command 35705: the clipboard's ROIs of each kind of the active stack's
+    // focus image go to the focus image of every other target, unless its
+    // series has that kind already and overwrite is off; 175.
+    void autoCopyPerfusionRois(const PerfusionAnalysisROIClip& clip, bool overwrite);
+    // A stack of the model's series that takes over the pixels and display
+    // of the model's images, owned by the document. loadAllShown makes the
+    // windows showing the model load all its images (none: false). False
+    // when the series is mirrored already or the lists differ in length.
+    bool addComparisonModel(ImageModel* model, const std::function<void(ImageModel*)>& loadAllShown);
+    // The spherical VOI with the identifier leaves every image of the
+    // stacks that matches the non-empty series UID, SOP UID and position.
+    bool deleteVoiSpheres(const std::string& seriesUid, const std::string& sopUid, const std::string& position,
+                          const std::string& voiId);
+    // The ROI kinds that findMissingPerfusionRois found missing, per stack.
+    std::map<const ImageModel*, std::vector<int>> missingPerfusionRois;
 
     // History popup menu (QXImageDocHistoryMenu.cpp) ----------------------------
     // One item of the menu as the frame builds it: its command, its text, and
@@ -775,8 +815,11 @@ private:
     std::function<void(StudyInfo*)> studyProfileApplier_;
     // A 1083 posted and not yet handled.
     bool readStatusPosted_ = false;
+    // Where the read images' loaded records sit (made on first use).
+    std::unique_ptr<LoadedImageIndex> loadedImages_;
     std::shared_ptr<void> documentObject_;
     std::shared_ptr<void> presentationObject_;
+    std::shared_ptr<void> selectedPerfusionResult_;
     IDocumentHost* host_ = nullptr;
     ThreadSettings threadSettings_;
     DocumentSettings documentSettings_;

@@ -20,6 +20,7 @@ ImageModel* QXImageDoc::newModel(int position)
 
 void QXImageDoc::deleteModel(ImageModel* model)
 {
+    missingPerfusionRois.erase(model);
     // Nothing may point at the model once it is gone.
     if (refModel == model)
         clearReferencePoint();

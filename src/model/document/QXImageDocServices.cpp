@@ -17,13 +17,16 @@
 #include "model/PatientInfoList.h"
 #include "model/SeriesInfo.h"
 #include "model/StudyInfo.h"
+#include "model/StudySceneList.h"
 #include "model/document/IDocumentHost.h"
 #include "model/document/ImageModel.h"
+#include "model/document/LoadedImageIndex.h"
 #include "model/document/OperationQue.h"
 #include "model/document/SpinePositions.h"
 #include "model/document/TemporaryPresentationList.h"
 #include "settings/MovieSettings.h"
 #include "ui/base/ModelEvents.h"
+#include "util/TextSearch.h"
 
 #include <algorithm>
 #include <array>
@@ -106,22 +109,30 @@ void QXImageDoc::propagateReadStatus(const ImageInfo* image)
     if (!study)
         return;
     const ImageInfoKey key(*image);
-    for (int i = 0; i < study->getChildCount(); ++i) {
-        auto* series = dynamic_cast<SeriesInfo*>(study->getChild(static_cast<unsigned>(i)));
-        ImageInfo* loaded = series ? series->findImage(key.uid, key.position) : nullptr;
-        if (!loaded)
-            continue;
-        const bool read = image->seriesMarks().viewed;
-        if (loaded->seriesMarks().viewed != read) {
-            loaded->seriesMarks().viewed = read;
-            series->incrementViewedCount();
-            imageChanged = true;
-            if (!readStatusPosted_ && host_) {
-                readStatusPosted_ = true;
-                host_->postToMainWindow(kReadStatusMessage, 0, 0);
-            }
+    SeriesInfo* series = nullptr;
+    ImageInfo* loaded = nullptr;
+    if (key.position.empty()) {
+        // Any position: the first image of the UID, series by series.
+        for (int i = 0; i < study->getChildCount() && !loaded; ++i) {
+            series = dynamic_cast<SeriesInfo*>(study->getChild(static_cast<unsigned>(i)));
+            loaded = series ? series->findImage(key.uid, key.position) : nullptr;
         }
+    } else {
+        if (!loadedImages_)
+            loadedImages_ = std::make_unique<LoadedImageIndex>();
+        loaded = loadedImages_->find(*study, key.uid, util::leadingInt(key.position), series);
+    }
+    if (!loaded || !series)
         return;
+    const bool read = image->seriesMarks().viewed;
+    if (loaded->seriesMarks().viewed == read)
+        return;
+    loaded->seriesMarks().viewed = read;
+    series->incrementViewedCount();
+    imageChanged = true;
+    if (!readStatusPosted_ && host_) {
+        readStatusPosted_ = true;
+        host_->postToMainWindow(kReadStatusMessage, 0, 0);
     }
 }
 
@@ -197,6 +208,41 @@ bool QXImageDoc::hasPreviousQueuedPresentation() const
 
 // Judgement navigation ------------------------------------------------------------
 
+namespace {
+
+// The judgement entry of a kind and index: 1 the RECIST target, or the WHO
+// target when that RECIST one is not in use; 2 the non-target; 3 the new
+// lesion. Null when it is not in use.
+const VorlaJudgeItem* trialEntry(const VorlaJudge& judge, int kind, int index)
+{
+    const bool inRange = index >= 0 && index < static_cast<int>(judge.targets1.size());
+    const auto at = static_cast<std::size_t>(index);
+    const VorlaJudgeItem* item = nullptr;
+    if (kind == 1 && inRange)
+        item = judge.targets1[at].present ? &judge.targets1[at] : &judge.targets2[at];
+    else if (kind == 2 && inRange)
+        item = &judge.nonTargets[at];
+    else if (kind == 3)
+        item = &judge.newLesion;
+    return item && item->present ? item : nullptr;
+}
+
+// The trial slot of a stack: the judgement view (1, 2) in judgement mode.
+int trialSlotOf(const ImageModel& model)
+{
+    return model.isJudgementMode() ? model.getJudgementView() : 0;
+}
+
+} // namespace
+
+bool QXImageDoc::hasTrialStackShowing(const std::string& studyUid, const std::string& seriesKey,
+                                      const std::string& seriesNumber, int slot) const
+{
+    return std::any_of(models.begin(), models.end(), [&](const ImageModel* model) {
+        return model && trialSlotOf(*model) == slot && model->showsStudy(studyUid, seriesKey, seriesNumber);
+    });
+}
+
 bool QXImageDoc::selectTrialEntry(int kind, int index)
 {
     if (kind == vorlaKind && index == vorlaIndex)
@@ -205,10 +251,56 @@ bool QXImageDoc::selectTrialEntry(int kind, int index)
     vorlaIndex = index;
     if (!vorlaJudges)
         return false;
-    // The stacks keep no trial slot yet, so no stack shows a judgement
-    // visit to move to.
+    // The first-slot stacks that show the current study, then the others.
+    for (const bool current : {true, false}) {
+        for (ImageModel* model : models) {
+            if (!model || trialSlotOf(*model) != 1 || model->isCurrentStudy() != current)
+                continue;
+            const std::string studyUid = studyUidOf(model->getFocusImage());
+            StudyInfo* study = currentPatient && !studyUid.empty() ? currentPatient->findStudyByUID(studyUid) : nullptr;
+            const VorlaJudge* judge = study ? vorlaJudges->findByStudy(study->getValue(kStudyUidColumnOfStudy, 0))
+                                            : nullptr;
+            const VorlaJudgeItem* entry = judge ? trialEntry(*judge, kind, index) : nullptr;
+            const int at = entry ? model->findImageBySeriesNumberAndInstance(entry->seriesNumber,
+                                                                              entry->instanceNumber)
+                                 : -1;
+            if (at < 0)
+                continue;
+            selectModel(model, -1, true, false);
+            PageRequest request;
+            request.kind = ImageModel::kPageToIndex;
+            request.count = at;
+            request.model = model;
+            pageWithSync(request);
+            notify(event::TrialEntryChanged, 0);
+            return true;
+        }
+    }
     notify(event::TrialEntryChanged, 0);
     return false;
+}
+
+// Study scenes ---------------------------------------------------------------------
+
+void QXImageDoc::propagateStudyScene(StudyInfo* study)
+{
+    if (!study)
+        return;
+    const StudySceneList* scenes = study->getSceneList();
+    const std::string& studyUid = study->getValue(kStudyUidColumnOfStudy, 0);
+    if (PatientInfo* patient = findPatient(study->getValue(kStudyPatientIdColumn, 0)))
+        if (StudyInfo* loaded = patient->findStudyByUID(studyUid); loaded && loaded != study)
+            loaded->setSceneList(scenes);
+    std::vector<ImageModel*> stacks;
+    getAllModels(stacks);
+    for (ImageModel* model : stacks) {
+        for (int i = 0; model && i < model->getSeriesCount(); ++i) {
+            StudyInfo* held = model->getSeriesAt(i);
+            if (held && held != study && held->getValue(kStudyUidColumnOfStudy, 0) == studyUid)
+                held->setSceneList(scenes);
+        }
+    }
+    notify(event::StudySceneChanged, 0);
 }
 
 // Movie display records ---------------------------------------------------------
@@ -248,6 +340,18 @@ void QXImageDoc::recordMovieDisplay(ImageInfo* image, int items)
     }
     if ((items & 2) && image->getOpacity())
         record->setOpacity(std::shared_ptr<OpacityData>(image->getOpacity()->clone()));
+    if (items & 4)
+        record->copyZoom(image);
+    if (items & 8) {
+        // The display state: rotation, flip, zoom and pan.
+        record->setRotation(image->getRotation(), image->isFlipped());
+        record->copyZoom(image);
+        double x = 0, y = 0, scale = 0;
+        image->getStoredPan(x, y, scale);
+        record->setPan(x, y, scale);
+    }
+    if (items & 16)
+        record->setFilter(image->getFilter());
 }
 
 // Spine label sets ---------------------------------------------------------------
@@ -378,6 +482,14 @@ bool QXImageDoc::setPerfusionMode(int mode)
 {
     perfusionValues[1] = perfusionValues[0];
     perfusionValues[0] = mode;
+    return true;
+}
+
+bool QXImageDoc::setSelectedPerfusionResult(std::shared_ptr<void> result)
+{
+    if (!result)
+        return false;
+    selectedPerfusionResult_ = std::move(result);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "annotation/Annotation.h"
 #include "model/PatientInfo.h"
 #include "model/SeriesInfo.h"
+#include "model/StudySceneList.h"
 #include "model/document/OperationQue.h"
 #include "model/document/SpinePositions.h"
 #include "model/document/TemporaryPresentation.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -29,6 +31,19 @@ public:
     void update(Subject*, std::int32_t message, std::intptr_t) override { codes.push_back(message); }
     std::vector<std::int32_t> codes;
 };
+
+// The current patient "P1" with one study of that UID; its loaded record.
+StudyInfo* installPatientWithStudy(QXImageDoc& doc, const std::string& studyUid)
+{
+    auto* patient = new PatientInfo();
+    StudyInfo source(0);
+    source.setValueString(1, "P1");
+    source.setValueString(12, studyUid);
+    patient->addStudy(&source, false);
+    patient->setValueString(PatientInfo::kPatientId, "P1");
+    doc.installPatient(patient);
+    return doc.getCurrentPatient()->findStudyByUID(studyUid);
+}
 
 } // namespace
 
@@ -57,14 +72,7 @@ TEST(DocumentServices, ReadStatusPostsOnePendingMessage)
     RecordingHost host;
     doc.setHost(&host);
     // The loaded patient with one study of one series of three images.
-    auto* patient = new PatientInfo();
-    StudyInfo source(0);
-    source.setValueString(1, "P1");
-    source.setValueString(12, "1.2.5");
-    patient->addStudy(&source, false);
-    patient->setValueString(PatientInfo::kPatientId, "P1");
-    doc.installPatient(patient);
-    StudyInfo* study = doc.getCurrentPatient()->findStudyByUID("1.2.5");
+    StudyInfo* study = installPatientWithStudy(doc, "1.2.5");
     ASSERT_NE(study, nullptr);
     auto* series = new SeriesInfo(study, false);
     study->addChild(series);
@@ -173,6 +181,162 @@ TEST(DocumentServices, TrialEntrySelection)
     EXPECT_FALSE(doc.selectTrialEntry(2, 0));
     EXPECT_EQ(probe.codes, (std::vector<std::int32_t>{event::TrialEntryChanged}));
     doc.detach(&probe);
+}
+
+namespace {
+
+// The current patient of the document holds the stacks' study.
+void loadStacksStudy(DocumentStacks& s)
+{
+    installPatientWithStudy(s.doc, s.study.getValue(12, 0));
+}
+
+// A stack filled from a new series (number 1, one image) of the study.
+void fillFromSeries(StudyInfo& owner, ImageModel& model, const std::string& seriesUid)
+{
+    auto* series = new SeriesInfo(&owner, false);
+    series->setValueString(0, seriesUid);
+    series->setValueString(1, "1");
+    auto image = makeStackImage({1, 1, 0.0});
+    image->setStudy(&owner);
+    series->addImage(image.release());
+    owner.addChild(series);
+    ASSERT_TRUE(model.setSeries(series, true));
+}
+
+} // namespace
+
+TEST(DocumentServices, TrialEntryPagesTheFirstTrialStackThatShowsItsImage)
+{
+    struct Case {
+        const char* name;
+        int kind, index;
+        bool recist, who;  // which target of that index is in use
+        const char* series;
+        int found;  // stack, -1 none
+        int focus;
+    };
+    const Case cases[] = {
+        {"a RECIST target", 1, 2, true, true, "2", S::kAxial10, 6},
+        {"the WHO target when the RECIST one is not in use", 1, 2, false, true, "2", S::kAxial10, 6},
+        {"a target not in use", 1, 2, false, false, "2", -1, 0},
+        {"a non-target", 2, 4, false, false, "2", S::kAxial10, 6},
+        {"the new lesion", 3, 0, false, false, "2", S::kAxial10, 6},
+        {"an image only a second-slot stack shows", 2, 4, false, false, "6", -1, 0},
+        {"an index outside the table", 1, 7, true, true, "2", -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        S s;
+        loadStacksStudy(s);
+        // First-slot stacks: the CT shows the current study, the 10 mm
+        // series not; the registration stack is of the second slot.
+        s.model(S::kCt)->setJudgement(true, 1);
+        s.model(S::kCt)->setCurrentStudy(true);
+        s.model(S::kAxial10)->setJudgement(true, 1);
+        s.model(S::kRegA)->setJudgement(true, 2);
+        s.doc.vorlaJudges = new VorlaJudgeList();
+        VorlaJudge* judge = s.doc.vorlaJudges->add(s.study.getValue(12, 0));
+        const auto measured = [&](VorlaJudgeItem& item, bool present) {
+            item.present = present;
+            item.seriesNumber = c.series;
+            item.instanceNumber = "7";
+        };
+        measured(judge->targets1[2], c.recist);
+        measured(judge->targets2[2], c.who);
+        measured(judge->nonTargets[4], true);
+        measured(judge->newLesion, true);
+        CodeProbe probe;
+        s.doc.attach(&probe);
+        EXPECT_EQ(s.doc.selectTrialEntry(c.kind, c.index), c.found >= 0);
+        EXPECT_EQ(std::count(probe.codes.begin(), probe.codes.end(), event::TrialEntryChanged), 1);
+        if (c.found >= 0) {
+            EXPECT_EQ(s.doc.getActiveModel(), s.model(c.found));
+            EXPECT_EQ(s.model(c.found)->getFocusIndex(), c.focus);
+        }
+        EXPECT_EQ(s.model(S::kRegA)->getFocusIndex(), 0);
+        // The stored entry again: nothing.
+        probe.codes.clear();
+        EXPECT_FALSE(s.doc.selectTrialEntry(c.kind, c.index));
+        EXPECT_TRUE(probe.codes.empty());
+        s.doc.detach(&probe);
+    }
+}
+
+TEST(DocumentServices, TrialStackShowing)
+{
+    QXImageDoc doc;
+    StudyInfo study(0);
+    study.setValueString(12, "1.2.8");
+    ImageModel* second = doc.getModelAt(0, true);
+    ImageModel* notJudging = doc.getModelAt(1, true);
+    fillFromSeries(study, *second, "1.2.8.1");
+    fillFromSeries(study, *notJudging, "1.2.8.2");
+    second->setJudgement(true, 2);
+    notJudging->setJudgement(false, 1);  // not in judgement mode: slot 0
+    EXPECT_TRUE(doc.hasTrialStackShowing("1.2.8", "", "", 2));
+    EXPECT_TRUE(doc.hasTrialStackShowing("1.2.8", "1.2.8.1", "1", 2));
+    EXPECT_FALSE(doc.hasTrialStackShowing("1.2.8", "1.2.8.2", "1", 2));
+    EXPECT_FALSE(doc.hasTrialStackShowing("1.2.8", "", "", 1));
+    EXPECT_TRUE(doc.hasTrialStackShowing("1.2.8", "1.2.8.2", "1", 0));
+    EXPECT_FALSE(doc.hasTrialStackShowing("1.2.other", "", "", 2));
+}
+
+TEST(DocumentServices, StudySceneGoesToTheLoadedRecordAndTheStacksRecords)
+{
+    QXImageDoc doc;
+    StudyInfo* loaded = installPatientWithStudy(doc, "1.2.8");
+    ASSERT_NE(loaded, nullptr);
+    // A stack that holds a record of the study, and one of another study.
+    StudyInfo other(0);
+    other.setValueString(12, "1.2.other");
+    fillFromSeries(*loaded, *doc.getModelAt(0, true), "1.2.8.1");
+    fillFromSeries(other, *doc.getModelAt(1, true), "1.2.9.1");
+    StudyInfo* held = doc.getModelAt(0, false)->getSeriesAt(0);
+    ASSERT_NE(held, nullptr);
+    ASSERT_NE(held, loaded);
+
+    // The scene list comes with a record of the study that is neither.
+    StudyInfo edited(0);
+    edited.setValueString(1, "P1");
+    edited.setValueString(12, "1.2.8");
+    StudySceneList scenes(true);
+    edited.setSceneList(&scenes);
+    CodeProbe probe;
+    doc.attach(&probe);
+    doc.propagateStudyScene(&edited);
+    EXPECT_NE(loaded->getSceneList(), nullptr);
+    EXPECT_NE(held->getSceneList(), nullptr);
+    EXPECT_EQ(doc.getModelAt(1, false)->getSeriesAt(0)->getSceneList(), nullptr);
+    EXPECT_EQ(probe.codes, (std::vector<std::int32_t>{event::StudySceneChanged}));
+    doc.detach(&probe);
+}
+
+TEST(DocumentServices, MovieDisplayRecordTakesZoomDisplayAndFilter)
+{
+    S s;
+    loadStacksStudy(s);
+    ImageInfo* image = s.model(S::kCt)->getFocusImage();
+    s.doc.recordMovieDisplay(image, 0);
+    auto* record = static_cast<ImageInfo*>(s.doc.namedObjects[s.study.getValue(12, 0)].get());
+    ASSERT_NE(record, nullptr);
+    image->setZoom(1, 3.0, false);
+    image->setRotation(90, true);
+    image->setPan(4, 5, 2);
+    image->setFilter(2);
+    s.doc.recordMovieDisplay(image, 4);
+    EXPECT_DOUBLE_EQ(record->getZoomFactor(), image->getZoomFactor());
+    EXPECT_EQ(record->getRotation(), 0);
+    EXPECT_EQ(record->getFilter(), 0);
+    s.doc.recordMovieDisplay(image, 8 | 16);
+    EXPECT_EQ(record->getRotation(), 90);
+    EXPECT_TRUE(record->isFlipped());
+    double x = 0, y = 0, scale = 0;
+    record->getStoredPan(x, y, scale);
+    EXPECT_EQ(x, 4);
+    EXPECT_EQ(y, 5);
+    EXPECT_EQ(scale, 2);
+    EXPECT_EQ(record->getFilter(), 2);
 }
 
 TEST(DocumentServices, MovieWindowScaleAcceptsOnlyDepthsOneToSixteen)
