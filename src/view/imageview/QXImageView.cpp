@@ -44,18 +44,40 @@ void placeWidget(QWidget* w, const RECT& r)
     w->setGeometry(r.left, r.top, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top));
 }
 
+// What the cells look like, from the viewer settings (the main frame's
+// commands change their run-time values).
+struct CellSettings {
+    bool showThumbnail = false;  // [STATE] SHOW_THUMBNAIL
+    bool showWWWLArea = false;   // [STATE] SHOW_WWWLAREA
+    int thumbHeight = 120;       // [LAYOUT] THUMBHEIGHT
+    int wwwlAreaWidth = 50;      // [LAYOUT] WWWLAREAWIDTH
+    int layoutAspect = 0;        // 0 free, 1 square, 2 sd, 3 hd, 4 35 mm, 5..9 presets 1..5
+    POINT presetRatio{1, 1};     // of the preset the aspect names
+};
+
+CellSettings cellSettingsOf(const QXImageConf* conf)
+{
+    CellSettings s;
+    if (!conf)
+        return s;
+    s.showThumbnail = conf->showThumbnailPanel;
+    s.showWWWLArea = conf->showWwwlArea;
+    s.thumbHeight = conf->thumbHeight;
+    s.wwwlAreaWidth = conf->wwwlAreaWidth;
+    s.layoutAspect = conf->slideLayout;
+    if (s.layoutAspect >= 5 && s.layoutAspect <= 9) {
+        const auto& preset = conf->displayPlacePresets[static_cast<std::size_t>(s.layoutAspect - 5)];
+        s.presetRatio = POINT{preset.ratioX, preset.ratioY};
+    }
+    return s;
+}
+
 QColor colourOf(COLORREF c)
 {
     return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
 }
 
 } // namespace
-
-QXImageView::Settings& QXImageView::settings()
-{
-    static Settings s;
-    return s;
-}
 
 QXImageView::Hooks& QXImageView::hooks()
 {
@@ -151,7 +173,7 @@ const QXImageView::Placement* QXImageView::placementOf(const QXImageWnd* pane) c
 
 void QXImageView::updateStackScrollBar()
 {
-    if (!settings().stackScrollBar) {
+    if (!conf || !conf->stackScrollBar) {
         scrollBar->hide();
         return;
     }
@@ -197,7 +219,7 @@ void QXImageView::onScroll(int action, int position)
         scrollBar->setValue(value);
         scrollBar->setSliderPosition(value);
     }
-    if (!settings().stackScrollBar || !document)
+    if (!conf || !conf->stackScrollBar || !document)
         return;
     BGImageThreadLocker locker(document);
     if (document->setFirstStackIndex(value))
@@ -237,7 +259,7 @@ void QXImageView::recalcLayout(bool rebuild)
     if (!initialUpdateDone || layoutInProgress)
         return;
     layoutInProgress = true;
-    const Settings& s = settings();
+    const CellSettings s = cellSettingsOf(conf);
 
     // 2. Auto paging stops everywhere; a stack's own flag stays set.
     stopAutoPagingAll();
@@ -300,7 +322,7 @@ void QXImageView::recalcLayout(bool rebuild)
     if (conf)
         conf->getMonitorGrid(monitors);
     const int splitForGrid = std::max(1, monitors.monitorSplit);
-    const int configuredSplit = conf ? std::max(1, conf->monitorSplit) : 1;
+    const int configuredSplit = conf ? std::max(1, conf->configuredMonitorSplit) : 1;
     int w = splitForGrid * ((r.right - (grid.panelColumns / splitForGrid - 1) * g - r.left) / grid.panelColumns);
     int h = (r.bottom - (grid.panelRows - 1) * (bottom + top + g) - r.top) / grid.panelRows;
     auto aspect = [&](int x, int y) {
@@ -314,7 +336,7 @@ void QXImageView::recalcLayout(bool rebuild)
     case 3: aspect(16, 9); break;
     case 4: aspect(27, 18); break;
     case 5: case 6: case 7: case 8: case 9: {
-        const POINT ratio = s.presetRatio[static_cast<std::size_t>(s.layoutAspect - 5)];
+        const POINT ratio = s.presetRatio;
         if (ratio.x > 0 && ratio.y > 0)
             aspect(ratio.x, ratio.y);
         break;

@@ -19,7 +19,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <array>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -45,21 +44,6 @@ public:
     struct MonitorInfo {
         QXImageWnd* zoomWnd = nullptr;  // fills the panel; not owned
     };
-
-    // What the panes of a cell look like; the main frame's commands change
-    // these run-time values (they start from the viewer settings).
-    struct Settings {
-        bool stackScrollBar = false;    // [STATE] STACK_SCROLLBAR
-        bool showThumbnail = false;     // [STATE] SHOW_THUMBNAIL
-        bool showWWWLArea = false;      // [STATE] SHOW_WWWLAREA
-        int thumbHeight = 80;           // [LAYOUT] THUMBHEIGHT
-        int wwwlAreaWidth = 40;         // [LAYOUT] WWWLAREAWIDTH
-        int layoutAspect = 0;           // 0 free, 1 square, 2 sd, 3 hd, 4 35 mm, 5..9 presets 1..5
-        std::array<POINT, 5> presetRatio{{{1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}}};
-        bool showGspsAnnotation = true;  // [STATE] SHOW_GSPS_ANNOTATION
-        bool showSrAnnotation = true;    // [STATE] SHOW_SR_ANNOTATION
-    };
-    static Settings& settings();
 
     // What the view asks of neighbours that do not offer it yet; each may
     // be empty.

@@ -200,9 +200,8 @@ bool QXImageView::renderPanel(QPainter& dc, int w, int h, int panel, bool withAn
     if (conf && conf->layoutJoinMonitor && !conf->layoutSingleMonitor)
         columns = 1;
     ImageDrawer drawer(document, 0);
-    const Settings& s = settings();
-    drawer.setLayerSwitches(withAnnotations, withAnnotations && s.showGspsAnnotation,
-                            withAnnotations && s.showSrAnnotation);
+    drawer.setLayerSwitches(withAnnotations, withAnnotations && (!conf || conf->showGspsAnnotation),
+                            withAnnotations && (!conf || conf->showSrAnnotation));
     drawer.setGraphicLayers(withAnnotations);
     drawer.setShowPatientText(false);
     if (QXImageWnd* zoom = getPaneModel(panel)) {

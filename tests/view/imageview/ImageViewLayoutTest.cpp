@@ -33,10 +33,10 @@ TEST(ImageViewLayout, TwoByTwoDivideGivesTheFourPaneRectangles)
 TEST(ImageViewLayout, SpanningPaneCoversItsNeighbourWithStripAndArea)
 {
     ViewScene scene;
-    QXImageView::settings().showThumbnail = true;
-    QXImageView::settings().showWWWLArea = true;
-    QXImageView::settings().thumbHeight = 50;
-    QXImageView::settings().wwwlAreaWidth = 30;
+    scene.conf.showThumbnailPanel = true;
+    scene.conf.showWwwlArea = true;
+    scene.conf.thumbHeight = 50;
+    scene.conf.wwwlAreaWidth = 30;
     ASSERT_TRUE(scene.view.setSpan(scene.pane(0), 1, 0));
     scene.relayout();
     EXPECT_TRUE(scene.pane(1)->isHidden());
@@ -49,8 +49,8 @@ TEST(ImageViewLayout, SpanningPaneCoversItsNeighbourWithStripAndArea)
     EXPECT_EQ(scene.pane(0)->geometry(), rectOf(32, 1, 800, 249));
 
     // Without strips and areas the pane itself is the whole two cells.
-    QXImageView::settings().showThumbnail = false;
-    QXImageView::settings().showWWWLArea = false;
+    scene.conf.showThumbnailPanel = false;
+    scene.conf.showWwwlArea = false;
     scene.relayout();
     EXPECT_EQ(scene.pane(0)->geometry().width(), 2 * 399 + 1);
     EXPECT_TRUE(scene.pane(1)->isHidden());
@@ -111,7 +111,7 @@ TEST(ImageViewLayout, StackScrollBarPagesOverTheStacks)
     ViewScene scene;
     for (int i = 0; i < 12; ++i)
         fill(scene.doc.getModelAt(i, true), 100 * i);
-    QXImageView::settings().stackScrollBar = true;
+    scene.conf.stackScrollBar = true;
     scene.relayout();
     QScrollBar* bar = scene.view.stackScrollBar();
     ASSERT_FALSE(bar->isHidden());
@@ -132,7 +132,7 @@ TEST(ImageViewLayout, StackScrollBarPagesOverTheStacks)
     scene.view.onScroll(QAbstractSlider::SliderSingleStepSub, 0);
     EXPECT_EQ(scene.doc.getFirstStackIndex(), 7);
 
-    QXImageView::settings().stackScrollBar = false;
+    scene.conf.stackScrollBar = false;
     scene.relayout();
     EXPECT_TRUE(bar->isHidden());
 }
@@ -220,8 +220,9 @@ TEST(ImageViewLayout, CellAspectKinds)
     };
     for (const Case& c : cases) {
         ViewScene scene(c.columns, c.rows);
-        QXImageView::settings().layoutAspect = c.kind;
-        QXImageView::settings().presetRatio[0] = POINT{1, 2};
+        scene.conf.slideLayout = c.kind;
+        scene.conf.displayPlacePresets[0].ratioX = 1;
+        scene.conf.displayPlacePresets[0].ratioY = 2;
         scene.relayout();
         EXPECT_EQ(scene.pane(0)->geometry(), c.first) << c.name;
         if (!c.second.isNull()) {

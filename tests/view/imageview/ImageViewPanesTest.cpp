@@ -221,7 +221,7 @@ TEST(ImageViewPanes, ArrangeFromActiveCompactsTheReadyStacks)
 TEST(ImageViewPanes, ToolTipTextIsCutOnACharacterBoundary)
 {
     ViewScene scene;
-    QXImageView::settings().showThumbnail = true;
+    scene.conf.showThumbnailPanel = true;
     scene.relayout();
     std::string text;
     for (int i = 0; i < 100; ++i)

@@ -13,16 +13,14 @@
 
 namespace view_test {
 
-// Keeps the view's settings and hooks and the print-dialog flag of a test to itself.
+// Keeps the view's hooks and the print-dialog flag of a test to itself.
 struct ViewSettingsScope {
-    ViewSettingsScope() : saved(QXImageView::settings()), hooks(QXImageView::hooks()) {}
+    ViewSettingsScope() : hooks(QXImageView::hooks()) {}
     ~ViewSettingsScope()
     {
-        QXImageView::settings() = saved;
         QXImageView::hooks() = hooks;
         QXImageView::printDialogOpen() = false;
     }
-    QXImageView::Settings saved;
     QXImageView::Hooks hooks;
     pane_test::PaneSettingsScope pane;
 };
