@@ -8,6 +8,8 @@
 #include "view/pane/QXImageWnd.h"
 #include "view/printengine/ViewPrintEngine.h"
 #include "view/serieslist/SeriesListWndList.h"
+#include "view/serieslist/ThumListBox.h"
+#include "ui/WWWLAreaWnd.h"
 
 #include <QCloseEvent>
 #include <QPainter>
@@ -147,13 +149,13 @@ void QXImageView::getCellGrid(int& columns, int& rows) const
     rows = grid.cellRows;
 }
 
-QWidget* QXImageView::thumbStrip(int index) const
+ThumListBox* QXImageView::thumbStrip(int index) const
 {
     return index >= 0 && index < static_cast<int>(thumbStrips.size()) ? thumbStrips[static_cast<std::size_t>(index)]
                                                                       : nullptr;
 }
 
-QWidget* QXImageView::wwwlArea(int index) const
+WWWLAreaWnd* QXImageView::wwwlArea(int index) const
 {
     return index >= 0 && index < static_cast<int>(wwwlAreas.size()) ? wwwlAreas[static_cast<std::size_t>(index)]
                                                                     : nullptr;
@@ -232,6 +234,8 @@ void QXImageView::destroyLayoutChildren()
     // one of them.
     for (QXImageWnd* pane : imageWnds) {
         pane->setImageModel(nullptr);
+        pane->setThumbnailList(nullptr);
+        pane->setWindowLevelArea(nullptr);
         addGarbageWnd(pane);
     }
     imageWnds.clear();
@@ -394,6 +398,18 @@ void QXImageView::recalcLayout(bool rebuild)
                     // Paging resumes where the stack's own flag asks for it.
                     pane->resumeAutoPaging();
                     Placement& place = placements[static_cast<std::size_t>(k)];
+                    // Every cell has its strip and area, also a cell that is
+                    // hidden now: the cells after it keep their own by index.
+                    if (k >= static_cast<int>(thumbStrips.size())) {
+                        auto* strip = new ThumListBox(itemHeight, QRect(0, 0, itemHeight, itemHeight), this,
+                                                      nextId++, document);
+                        strip->installEventFilter(this);
+                        thumbStrips.push_back(strip);
+                    }
+                    if (k >= static_cast<int>(wwwlAreas.size()))
+                        wwwlAreas.push_back(new WWWLAreaWnd(this, nextId++));
+                    pane->setThumbnailList(thumbStrips[static_cast<std::size_t>(k)]);
+                    pane->setWindowLevelArea(wwwlAreas[static_cast<std::size_t>(k)]);
                     // c.
                     if ((!zoom || zoom == pane) && model)
                         shown.insert(model);
@@ -441,31 +457,14 @@ void QXImageView::recalcLayout(bool rebuild)
                     placeWidget(pane, rect);
                     pane->setVisible(!seriesListWnds);
                     // g. The strip and the area of the cell.
-                    if (k >= static_cast<int>(thumbStrips.size())) {
-                        auto* strip = new QWidget(this);
-                        strip->setObjectName(QStringLiteral("ThumListBox%1").arg(nextId));
-                        strip->setGeometry(0, 0, itemHeight, itemHeight);
-                        strip->installEventFilter(this);
-                        strip->hide();
-                        ++nextId;
-                        thumbStrips.push_back(strip);
-                    }
-                    QWidget* strip = thumbStrips[static_cast<std::size_t>(k)];
+                    ThumListBox* strip = thumbStrips[static_cast<std::size_t>(k)];
                     if (hasStrip) {
                         placeWidget(strip, stripRect);
                         strip->setVisible(!seriesListWnds);
                     } else {
                         strip->hide();
                     }
-                    if (k >= static_cast<int>(wwwlAreas.size())) {
-                        auto* area = new QWidget(this);
-                        area->setObjectName(QStringLiteral("WWWLAreaWnd%1").arg(nextId));
-                        area->setGeometry(0, 0, 10, 10);
-                        area->hide();
-                        ++nextId;
-                        wwwlAreas.push_back(area);
-                    }
-                    QWidget* area = wwwlAreas[static_cast<std::size_t>(k)];
+                    WWWLAreaWnd* area = wwwlAreas[static_cast<std::size_t>(k)];
                     if (hasArea) {
                         placeWidget(area, areaRect);
                         area->show();
@@ -479,8 +478,11 @@ void QXImageView::recalcLayout(bool rebuild)
 
     // 11. Surplus panes keep their windows, hidden and without a stack.
     for (int i = k; i < static_cast<int>(imageWnds.size()); ++i) {
-        imageWnds[static_cast<std::size_t>(i)]->setImageModel(nullptr);
-        imageWnds[static_cast<std::size_t>(i)]->hide();
+        QXImageWnd* pane = imageWnds[static_cast<std::size_t>(i)];
+        pane->setImageModel(nullptr);
+        pane->setThumbnailList(thumbStrip(i));
+        pane->setWindowLevelArea(wwwlArea(i));
+        pane->hide();
     }
     for (int i = k; i < static_cast<int>(thumbStrips.size()); ++i)
         thumbStrips[static_cast<std::size_t>(i)]->hide();

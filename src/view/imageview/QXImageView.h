@@ -36,6 +36,8 @@ class QXImageDoc;
 class QKeyEvent;
 class QXImageWnd;
 class SeriesListWndList;
+class ThumListBox;
+class WWWLAreaWnd;
 class ViewPrintEngine;
 
 class QXImageView : public QWidget {
@@ -126,8 +128,8 @@ public:
     const Placement* placementOf(const QXImageWnd* pane) const;
     int indexOfPane(const QXImageWnd* pane) const;
     int panelCount() const { return static_cast<int>(monitorInfos.size()); }
-    QWidget* thumbStrip(int index) const;
-    QWidget* wwwlArea(int index) const;
+    ThumListBox* thumbStrip(int index) const;
+    WWWLAreaWnd* wwwlArea(int index) const;
 
     // Lookups (QXImageViewPanes.cpp) ---------------------------------------------
     QXImageWnd* getActiveWnd(bool ignoreCtrl);
@@ -166,8 +168,6 @@ public:
     // The tooltip text of the thumbnail strip under a screen point, at most
     // 79 characters (cut on a character boundary).
     std::string toolTipTextAt(POINT screenPoint) const;
-    // The strips' own text (a stand-in until the strips come).
-    std::function<std::string(int strip, POINT screenPoint)> stripToolTip;
 
     // Printing (QXImageViewPrint.cpp) ----------------------------------------------
     // The print engine the commands hand over to (not owned; the process's
@@ -209,8 +209,8 @@ private:
     std::vector<QXImageWnd*> imageWnds;  // children of the view
     std::vector<Placement> placements;   // by pane index
     std::vector<QPointer<QWidget>> garbage;
-    std::vector<QWidget*> thumbStrips;
-    std::vector<QWidget*> wwwlAreas;
+    std::vector<ThumListBox*> thumbStrips;  // children of the view
+    std::vector<WWWLAreaWnd*> wwwlAreas;    // children of the view
     int firstChildId = 1000;
     QScrollBar* scrollBar = nullptr;
     std::unique_ptr<SeriesListWndList> seriesListWnds;

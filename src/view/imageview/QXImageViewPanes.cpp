@@ -10,6 +10,7 @@
 #include "view/base/ViewContext.h"
 #include "view/pane/QXImageWnd.h"
 #include "view/serieslist/SeriesListWndList.h"
+#include "view/serieslist/ThumListBox.h"
 #include "view/tools/VirtualKeyFromEvent.h"
 
 #include <QApplication>
@@ -421,11 +422,9 @@ bool QXImageView::applyToTargetWnds(bool all, bool sortOn, int sortKind)
 
 std::string QXImageView::toolTipTextAt(POINT point) const
 {
-    for (int i = 0; i < static_cast<int>(thumbStrips.size()); ++i) {
-        const QWidget* strip = thumbStrips[static_cast<std::size_t>(i)];
+    for (const ThumListBox* strip : thumbStrips)
         if (!strip->isHidden() && screenRectOf(strip).contains(QPoint(point.x, point.y)))
-            return stripToolTip ? cutCharacters(stripToolTip(i, point), 79) : std::string();
-    }
+            return cutCharacters(strip->getToolTipText(point), 79);
     return {};
 }
 

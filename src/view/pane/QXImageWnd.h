@@ -640,8 +640,8 @@ private:
     SIZE monitorSpan{1, 1};
     QWidget* seriesListOwner = nullptr;
     void* ownerPointer = nullptr;
-    ThumListBox* thumbnailList = nullptr;
-    WWWLAreaWnd* windowLevelArea = nullptr;
+    QPointer<ThumListBox> thumbnailList;
+    QPointer<WWWLAreaWnd> windowLevelArea;
     POINT placementPoint(bool atMenuPoint) const;
     bool placementTarget(POINT point, ImageInfo*& image, POINT& tilePoint, RECT& tile);
 

@@ -3,6 +3,9 @@
 
 #include "ViewFixtures.h"
 
+#include "ui/WWWLAreaWnd.h"
+#include "view/serieslist/ThumListBox.h"
+
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -75,6 +78,37 @@ TEST(ImageViewLayout, ZoomPaneFillsItsPanelAndOnlyItsStackIsShown)
     scene.view.setPanelZoomWnd(5, scene.pane(0));
     scene.view.setPanelZoomWnd(-1, scene.pane(0));
     EXPECT_EQ(scene.view.getPaneModel(0), scene.pane(2));
+}
+
+TEST(ImageViewLayout, CellsHiddenByAZoomPaneStillGetTheirStripAndArea)
+{
+    // Two panels; the first one's zoom pane hides the cells that a larger
+    // divide adds to it, and the second panel's cells keep their own strips.
+    ViewScene scene;
+    scene.conf.monitorRowCol = POINT{1, 2};
+    scene.conf.showThumbnailPanel = true;
+    scene.conf.thumbHeight = 40;
+    scene.relayout();
+    ASSERT_EQ(scene.view.paneCount(), 8);
+    scene.view.setPanelZoomWnd(0, scene.pane(0));
+    scene.conf.panelColumns = 3;
+    scene.conf.panelRows = 3;
+    scene.relayout();
+    ASSERT_EQ(scene.view.paneCount(), 18);
+    for (int i = 0; i < 18; ++i) {
+        ThumListBox* strip = scene.view.thumbStrip(i);
+        ASSERT_NE(strip, nullptr) << i;
+        ASSERT_NE(scene.view.wwwlArea(i), nullptr) << i;
+        EXPECT_EQ(strip->getModel(), scene.model(i)) << "the pane's own strip, " << i;
+        EXPECT_EQ(scene.view.wwwlArea(i)->getModel(), scene.model(i)) << i;
+        EXPECT_EQ(strip->isHidden(), scene.pane(i)->isHidden()) << i;
+    }
+    for (int i = 9; i < 18; ++i) {
+        const QRect pane = scene.pane(i)->geometry();
+        const QRect strip = scene.view.thumbStrip(i)->geometry();
+        EXPECT_EQ(strip.left(), pane.left()) << i;
+        EXPECT_EQ(strip.top(), pane.bottom() + 2) << "one pixel below the pane, " << i;
+    }
 }
 
 TEST(ImageViewLayout, ShrinkingTheDivideKeepsThePanesHiddenAndDetached)

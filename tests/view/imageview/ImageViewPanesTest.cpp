@@ -5,6 +5,7 @@
 
 #include "ui/base/CommandId.h"
 #include "view/base/KeyConfigCtrl.h"
+#include "view/serieslist/ThumListBox.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -222,19 +223,22 @@ TEST(ImageViewPanes, ToolTipTextIsCutOnACharacterBoundary)
 {
     ViewScene scene;
     scene.conf.showThumbnailPanel = true;
+    fill(scene.model(0), 10);
     scene.relayout();
     std::string text;
     for (int i = 0; i < 100; ++i)
         text += "\xE7\x94\xBB";  // a three-byte character
-    scene.view.stripToolTip = [&](int, POINT) { return text; };
-    const QWidget* strip = scene.view.thumbStrip(0);
+    ThumListBox* strip = scene.view.thumbStrip(0);
+    ASSERT_EQ(strip->getModel(), scene.model(0)) << "the strip follows its pane's stack";
+    ASSERT_EQ(strip->getCount(), 1);
+    strip->itemText = [&](int) { return text; };
     const QPoint at = strip->mapToGlobal(QPoint(5, 5));
     const std::string got = scene.view.toolTipTextAt(POINT{at.x(), at.y()});
     EXPECT_EQ(got.size(), 79u * 3);
     EXPECT_EQ(QString::fromStdString(got).size(), 79);
     const QPoint outside = scene.pane(0)->mapToGlobal(QPoint(5, 5));
     EXPECT_EQ(scene.view.toolTipTextAt(POINT{outside.x(), outside.y()}), "");
-    scene.view.stripToolTip = [](int, POINT) { return std::string("short"); };
+    strip->itemText = [](int) { return std::string("short"); };
     EXPECT_EQ(scene.view.toolTipTextAt(POINT{at.x(), at.y()}), "short");
 }
 
