@@ -4,7 +4,11 @@
 #include "model/document/ImageModel.h"
 #include "model/document/QXImageDoc.h"
 #include "settings/config/QXImageConf.h"
+#include "ui/TovaLogoWnd.h"
+#include "ui/TovaPatientWnd.h"
 #include "ui/WindowUtil.h"
+#include "view/accordion/AccordionWnd.h"
+#include "view/panels/SeriesThumbList.h"
 #include "view/pane/QXImageWnd.h"
 #include "view/printengine/ViewPrintEngine.h"
 #include "view/serieslist/SeriesListWndList.h"
@@ -20,6 +24,11 @@
 #include <algorithm>
 
 namespace {
+
+constexpr int kAccordionWndId = 694;
+constexpr int kPatientWndId = 3357;
+constexpr int kSeriesThumbListId = 4346;
+constexpr int kLogoWndId = 3356;
 
 bool layoutInProgress = false;
 bool stackScrollActive = false;
@@ -101,7 +110,11 @@ QXImageView::QXImageView(QWidget* parent) : QWidget(parent)
 
 QXImageView::~QXImageView()
 {
+    delete accordionWnd;
     seriesListWnds.reset();
+    delete patientWnd;
+    delete seriesThumbList;
+    delete logoWnd;
     for (QXImageWnd* pane : imageWnds)
         delete pane;
     imageWnds.clear();
@@ -121,6 +134,55 @@ void QXImageView::setConf(QXImageConf* c)
 void QXImageView::onInitialUpdate()
 {
     initialUpdateDone = true;
+    if (!mediaViewerPanels || patientWnd)
+        return;
+    patientWnd = new TovaPatientWnd(document, this, kPatientWndId);
+    seriesThumbList = new SeriesThumbList(this);
+    seriesThumbList->setObjectName(QStringLiteral("c%1").arg(kSeriesThumbListId));
+    logoWnd = new TovaLogoWnd(this, kLogoWndId);
+}
+
+void QXImageView::placeSidePanels(RECT& r, int g)
+{
+    if (fullScreen) {
+        for (QWidget* w : {static_cast<QWidget*>(accordionWnd), static_cast<QWidget*>(patientWnd),
+                           static_cast<QWidget*>(logoWnd), static_cast<QWidget*>(seriesThumbList)})
+            if (w)
+                w->hide();
+        return;
+    }
+    if (conf && conf->showAccordionPanel) {
+        if (!accordionWnd) {
+            accordionWnd = new AccordionWnd(document);
+            accordionWnd->create(this, kAccordionWndId);
+            accordionWnd->installEventFilter(this);
+        }
+        const int h = accordionWnd->getPreferredHeight();
+        placeWidget(accordionWnd, RECT{r.left, r.top, r.right, r.top + h});
+        accordionWnd->show();
+        r.top += h + g;
+    } else if (accordionWnd) {
+        accordionWnd->hide();
+    }
+    if (patientWnd) {
+        const int h = patientWnd->getHeight();
+        placeWidget(patientWnd, RECT{r.left, r.top, r.right, r.top + h});
+        patientWnd->show();
+        r.top += h + g;
+    }
+    if (seriesThumbList) {
+        const int thumbHeight = conf ? conf->thumbHeight : 120;
+        const int width = thumbHeight + 2 + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        int logoHeight = 0;
+        if (logoWnd) {
+            logoHeight = logoWnd->getHeight();
+            placeWidget(logoWnd, RECT{r.left, r.bottom - logoHeight, r.left + width, r.bottom});
+            logoWnd->show();
+        }
+        placeWidget(seriesThumbList, RECT{r.left, r.top, r.left + width, r.bottom - logoHeight});
+        seriesThumbList->show();
+        r.left += width + g;
+    }
 }
 
 bool QXImageView::isStackScrollActive()
@@ -308,8 +370,8 @@ void QXImageView::recalcLayout(bool rebuild)
     const int oldAreas = static_cast<int>(wwwlAreas.size());
     const int oldPanels = static_cast<int>(monitorInfos.size());
 
-    // 8. The side panels come with the study panels and the media-viewer
-    // windows; none takes room yet.
+    // 8.
+    placeSidePanels(r, g);
 
     // 9. Cell geometry.
     const int scrollBarHeight = style()->pixelMetric(QStyle::PM_ScrollBarExtent);

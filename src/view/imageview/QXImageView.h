@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+class AccordionWnd;
 class ImageInfo;
 class ImageModel;
 class KeyConfigCtrl;
@@ -36,7 +37,10 @@ class QXImageDoc;
 class QKeyEvent;
 class QXImageWnd;
 class SeriesListWndList;
+class SeriesThumbList;
 class ThumListBox;
+class TovaLogoWnd;
+class TovaPatientWnd;
 class WWWLAreaWnd;
 class ViewPrintEngine;
 
@@ -82,8 +86,11 @@ public:
     void setKeyConfig(KeyConfigCtrl* keys) { keyConfig = keys; }
     void setStackLayout(const StackLayout& layout) { stackLayout = layout; }
 
-    // The framework's initial update: from now on the layout runs.
+    // The framework's initial update: from now on the layout runs. With the
+    // media-viewer panels switch on (the default) it makes the patient band,
+    // the series thumbnail column and the logo.
     void onInitialUpdate();
+    void setMediaViewerPanels(bool on) { mediaViewerPanels = on; }
     bool isInitialUpdateDone() const { return initialUpdateDone; }
 
     // Layout (QXImageView.cpp) -------------------------------------------------
@@ -116,6 +123,13 @@ public:
     void setSeriesPanelMode(int mode);
     void removeSeriesPanels();
     bool hasSeriesPanels() const;
+
+    // The side panels (null until made): the study panel band, and the
+    // media-viewer edition's patient band, series column and logo.
+    AccordionWnd* accordion() const { return accordionWnd; }
+    TovaPatientWnd* patientWindow() const { return patientWnd; }
+    SeriesThumbList* seriesThumbColumn() const { return seriesThumbList; }
+    TovaLogoWnd* logoWindow() const { return logoWnd; }
 
     // Parked windows: hidden now, deleted at the next idle time.
     void addGarbageWnd(QWidget* window);
@@ -185,8 +199,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
-    // A key pressed on the view or a pane: true when the active pane took it.
-    bool preTranslateKey(const QKeyEvent& key);
+    // A key pressed on the view, a pane or the study panel band: true when
+    // the band (its own keys) or the active pane took it.
+    bool preTranslateKey(QObject* watched, const QKeyEvent& key);
     void resizeEvent(QResizeEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -199,12 +214,19 @@ private:
     void hidePane(int index, int stripCount, int areaCount);
     bool isOwnVisible(const QXImageWnd* pane) const;
     void applyShownMarks(const std::set<const ImageModel*>& shown);
+    // Places the side panels and takes their room from r.
+    void placeSidePanels(RECT& r, int g);
 
     QXImageDoc* document = nullptr;
     QXImageConf* conf = nullptr;
     KeyConfigCtrl* keyConfig = nullptr;
     StackLayout stackLayout;
     bool initialUpdateDone = false;
+    bool mediaViewerPanels = true;
+    AccordionWnd* accordionWnd = nullptr;      // children of the view
+    TovaPatientWnd* patientWnd = nullptr;
+    SeriesThumbList* seriesThumbList = nullptr;
+    TovaLogoWnd* logoWnd = nullptr;
     std::vector<std::unique_ptr<MonitorInfo>> monitorInfos;
     std::vector<QXImageWnd*> imageWnds;  // children of the view
     std::vector<Placement> placements;   // by pane index

@@ -5,6 +5,7 @@
 #include "model/document/QXImageDoc.h"
 #include "settings/config/QXImageConf.h"
 #include "ui/base/CommandId.h"
+#include "view/accordion/AccordionWnd.h"
 #include "view/base/IMainFrame.h"
 #include "view/base/KeyConfigCtrl.h"
 #include "view/base/ViewContext.h"
@@ -430,11 +431,13 @@ std::string QXImageView::toolTipTextAt(POINT point) const
 
 // Messages ---------------------------------------------------------------------------
 
-bool QXImageView::preTranslateKey(const QKeyEvent& key)
+bool QXImageView::preTranslateKey(QObject* watched, const QKeyEvent& key)
 {
     const unsigned code = util::virtualKeyFromEvent(key);
     if (code == 0)
         return false;
+    if (accordionWnd && watched == accordionWnd)
+        return accordionWnd->handleKey(code);
     QXImageWnd* active = getActiveWnd(false);
     if (active && active->onShortcutKey(code))
         return true;
@@ -458,7 +461,7 @@ bool QXImageView::eventFilter(QObject* watched, QEvent* e)
 {
     // Keys for the view or a pane go to the active pane first (the Ctrl
     // key picks the pane under the cursor); its key-up ends what it began.
-    if (e->type() == QEvent::KeyPress && preTranslateKey(*static_cast<QKeyEvent*>(e)))
+    if (e->type() == QEvent::KeyPress && preTranslateKey(watched, *static_cast<QKeyEvent*>(e)))
         return true;
     if (e->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(e)->isAutoRepeat()) {
         QXImageWnd* active = getActiveWnd(false);

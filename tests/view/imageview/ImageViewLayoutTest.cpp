@@ -3,11 +3,16 @@
 
 #include "ViewFixtures.h"
 
+#include "ui/TovaLogoWnd.h"
+#include "ui/TovaPatientWnd.h"
 #include "ui/WWWLAreaWnd.h"
+#include "view/accordion/AccordionWnd.h"
+#include "view/panels/SeriesThumbList.h"
 #include "view/serieslist/ThumListBox.h"
 
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
 
 #include <gtest/gtest.h>
 
@@ -109,6 +114,59 @@ TEST(ImageViewLayout, CellsHiddenByAZoomPaneStillGetTheirStripAndArea)
         EXPECT_EQ(strip.left(), pane.left()) << i;
         EXPECT_EQ(strip.top(), pane.bottom() + 2) << "one pixel below the pane, " << i;
     }
+}
+
+TEST(ImageViewLayout, SidePanelsTakeTheirBandsBeforeThePanes)
+{
+    ViewScene scene(1, 1, 801, 601, true);
+    scene.conf.showAccordionPanel = true;
+    scene.conf.thumbHeight = 100;
+    scene.relayout();
+    ASSERT_NE(scene.view.accordion(), nullptr);
+    ASSERT_NE(scene.view.patientWindow(), nullptr);
+    ASSERT_NE(scene.view.seriesThumbColumn(), nullptr);
+    ASSERT_NE(scene.view.logoWindow(), nullptr);
+    const int accordion = scene.view.accordion()->getPreferredHeight();
+    const int patient = scene.view.patientWindow()->getHeight();
+    const int logo = scene.view.logoWindow()->getHeight();
+    const int column = 100 + 2 + scene.view.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    // The band over the whole width, the patient band under it, the series
+    // column with the logo under it at the left; the pane takes the rest.
+    EXPECT_EQ(scene.view.accordion()->geometry(), rectOf(1, 1, 801, 1 + accordion));
+    const int patientTop = 1 + accordion + 1;
+    EXPECT_EQ(scene.view.patientWindow()->geometry(), rectOf(1, patientTop, 801, patientTop + patient));
+    const int columnTop = patientTop + patient + 1;
+    EXPECT_EQ(scene.view.seriesThumbColumn()->geometry(), rectOf(1, columnTop, 1 + column, 601 - logo));
+    EXPECT_EQ(scene.view.logoWindow()->geometry(), rectOf(1, 601 - logo, 1 + column, 601));
+    EXPECT_EQ(scene.pane(0)->geometry(), rectOf(1 + column + 1, columnTop, 801, 601));
+    EXPECT_EQ(scene.view.accordion()->objectName(), "c694");
+    EXPECT_EQ(scene.view.patientWindow()->objectName(), "c3357");
+    EXPECT_EQ(scene.view.logoWindow()->objectName(), "c3356");
+
+    // Without the band its room goes back to the panes.
+    scene.conf.showAccordionPanel = false;
+    scene.relayout();
+    EXPECT_TRUE(scene.view.accordion()->isHidden());
+    EXPECT_EQ(scene.view.patientWindow()->geometry().top(), 1);
+
+    // Full screen hides every side panel; the pane fills the view.
+    scene.view.enterFullScreen(nullptr);
+    for (QWidget* w : {static_cast<QWidget*>(scene.view.accordion()), static_cast<QWidget*>(scene.view.patientWindow()),
+                       static_cast<QWidget*>(scene.view.seriesThumbColumn()),
+                       static_cast<QWidget*>(scene.view.logoWindow())})
+        EXPECT_TRUE(w->isHidden());
+    EXPECT_EQ(scene.pane(0)->geometry(), rectOf(1, 1, 801, 601));
+    scene.view.leaveFullScreen();
+    EXPECT_FALSE(scene.view.patientWindow()->isHidden());
+}
+
+TEST(ImageViewLayout, WithoutTheMediaViewerSwitchThereAreNoMediaViewerWindows)
+{
+    ViewScene scene;
+    EXPECT_EQ(scene.view.patientWindow(), nullptr);
+    EXPECT_EQ(scene.view.seriesThumbColumn(), nullptr);
+    EXPECT_EQ(scene.view.logoWindow(), nullptr);
+    EXPECT_EQ(scene.view.accordion(), nullptr) << "the band is made only when shown";
 }
 
 TEST(ImageViewLayout, ShrinkingTheDivideKeepsThePanesHiddenAndDetached)
@@ -218,6 +276,7 @@ TEST(ImageViewLayout, NothingIsLaidOutBeforeTheInitialUpdate)
     view.resize(400, 300);
     view.recalcLayout(true);
     EXPECT_EQ(view.paneCount(), 0);
+    view.setMediaViewerPanels(false);
     view.onInitialUpdate();
     view.recalcLayout(false);
     EXPECT_EQ(view.paneCount(), 1) << "the default divide of the settings object";
@@ -280,6 +339,7 @@ TEST(ImageViewLayout, MonitorRowsRepeatTheFrameBandsUnlessFitted)
     view->setDocument(&doc);
     view->setConf(&conf);
     view->setGeometry(0, 100, 801, 601);
+    view->setMediaViewerPanels(false);
     view->onInitialUpdate();
     frame.show();
     view->recalcLayout(false);

@@ -34,7 +34,7 @@ inline void fill(ImageModel* model, int value)
 }
 
 struct ViewScene {
-    explicit ViewScene(int columns = 2, int rows = 2, int width = 801, int height = 601)
+    explicit ViewScene(int columns = 2, int rows = 2, int width = 801, int height = 601, bool sidePanels = false)
     {
         conf.panelColumns = columns;
         conf.panelRows = rows;
@@ -42,6 +42,8 @@ struct ViewScene {
         view.setConf(&conf);
         view.setPrintEngine(&engine);
         view.resize(width, height);
+        // No side panels unless a test asks for them.
+        view.setMediaViewerPanels(sidePanels);
         view.onInitialUpdate();
         view.show();
         view.recalcLayout(true);
