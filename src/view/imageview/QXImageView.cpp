@@ -1,5 +1,7 @@
 #include "view/imageview/QXImageView.h"
 
+#include "view/imageview/ViewLog.h"
+
 #include "model/document/BGImageThreadLocker.h"
 #include "model/document/ImageModel.h"
 #include "model/document/QXImageDoc.h"
@@ -115,10 +117,22 @@ QXImageView::~QXImageView()
     delete patientWnd;
     delete seriesThumbList;
     delete logoWnd;
+    Logger* log = view_log::logger();
+    if (log)
+        log->write(Logger::kDebug, "QXImageView::~QXImageView() id:" + view_log::threadId());
     for (QXImageWnd* pane : imageWnds)
         delete pane;
     imageWnds.clear();
-    clearGarbageWnd();
+    std::vector<QPointer<QWidget>> parked;
+    parked.swap(garbage);
+    for (QPointer<QWidget>& w : parked) {
+        if (!w)
+            continue;
+        if (log && dynamic_cast<QXImageWnd*>(w.data()))
+            log->write(Logger::kDebug,
+                       "QXImageView::~QXImageView() [[[ garbageWnd clear ]]] id:" + view_log::threadId());
+        delete w.data();
+    }
 }
 
 void QXImageView::setDocument(QXImageDoc* doc)
@@ -363,8 +377,11 @@ void QXImageView::recalcLayout(bool rebuild)
     }
 
     // 7.
-    if (rebuild)
+    if (rebuild) {
+        if (Logger* log = view_log::logger())
+            log->write(Logger::kDebug, "QXImageView::recalcLayout() id:" + view_log::threadId());
         destroyLayoutChildren();
+    }
     const int oldPanes = static_cast<int>(imageWnds.size());
     const int oldStrips = static_cast<int>(thumbStrips.size());
     const int oldAreas = static_cast<int>(wwwlAreas.size());
@@ -661,6 +678,8 @@ void QXImageView::addGarbageWnd(QWidget* w)
 
 int QXImageView::clearGarbageWnd()
 {
+    if (garbage.empty())
+        return 0;
     int count = 0;
     std::vector<QPointer<QWidget>> queued;
     queued.swap(garbage);
@@ -669,6 +688,9 @@ int QXImageView::clearGarbageWnd()
             delete w.data();
             ++count;
         }
+    if (Logger* log = view_log::logger())
+        log->writeFormat(Logger::kDebug, "%s : deleted = %d pending = %d", "QXImageView::clearGarbageWnd", count,
+                         static_cast<int>(garbage.size()));
     return count;
 }
 

@@ -1,5 +1,7 @@
 #include "view/imageview/QXImageView.h"
 
+#include "view/imageview/ViewLog.h"
+
 #include "model/ImageInfo.h"
 #include "model/document/BGImageThreadLocker.h"
 #include "model/document/ImageModel.h"
@@ -39,6 +41,13 @@ public:
 private:
     bool set;
 };
+
+// "[name] start" and "[name] end" of a print command.
+void logStep(const char* name, const char* step)
+{
+    if (Logger* log = view_log::logger())
+        log->writeFormat(Logger::kDebug, "[%s] %s", name, step);
+}
 
 void showMessage(QWidget* over, const std::string& text, bool error)
 {
@@ -96,16 +105,19 @@ void QXImageView::showEngineError()
         showMessage(this, engine().errorText, engine().errorIsError);
 }
 
-bool QXImageView::quickPrint(int type, const char*)
+bool QXImageView::quickPrint(int type, const char* name)
 {
+    logStep(name, "start");
     ViewPrintEngine& e = engine();
     startJob(e, this, type);
     e.pageCount = 1;
     e.selectTargetIndex(1);
     if (!e.readyToPrint(true))
         return false;
-    if (e.print(true))
+    if (e.print(true)) {
+        logStep(name, "end");
         return true;
+    }
     if (!e.errorText.empty())
         showMessage(this, e.errorText, e.errorIsError);
     else
@@ -125,6 +137,8 @@ bool QXImageView::OnQuickPrintAll()
 
 void QXImageView::OnQuickPrintSetup()
 {
+    static constexpr char kName[] = "QXImageView::OnQuickPrintSetup";
+    logStep(kName, "start");
     PrintDialogFlag flag;
     if (!flag.taken())
         return;
@@ -135,10 +149,13 @@ void QXImageView::OnQuickPrintSetup()
         e.paneInfos.push_back(PrintPaneInfo{pane, RECT{}});
     e.runSetupDialog(this, document);
     showEngineError();
+    logStep(kName, "end");
 }
 
 void QXImageView::OnNonQuickPrint()
 {
+    static constexpr char kName[] = "QXImageView::OnNonQuickPrint";
+    logStep(kName, "start");
     PrintDialogFlag flag;
     if (!flag.taken())
         return;
@@ -158,6 +175,7 @@ void QXImageView::OnNonQuickPrint()
     BGImageThreadLocker locker(document);
     e.runSetupDialog(this, document);
     showEngineError();
+    logStep(kName, "end");
 }
 
 bool QXImageView::realSizeBlocked(QXImageWnd* pane)
@@ -177,6 +195,8 @@ bool QXImageView::realSizeBlocked(QXImageWnd* pane)
 
 void QXImageView::OnRealSizePrint()
 {
+    static constexpr char kName[] = "QXImageView::OnRealSizePrint";
+    logStep(kName, "start");
     PrintDialogFlag flag;
     if (!flag.taken())
         return;
@@ -190,6 +210,7 @@ void QXImageView::OnRealSizePrint()
     BGImageThreadLocker locker(document);
     e.runSetupDialog(this, document);
     showEngineError();
+    logStep(kName, "end");
 }
 
 bool QXImageView::renderPanel(QPainter& dc, int w, int h, int panel, bool withAnnotations)

@@ -244,6 +244,7 @@ struct RebuildOnPress : QObject {
 TEST(ImageViewLayout, RebuildFromAPanesHandlerParksThePaneUntilIdle)
 {
     ViewScene scene;
+    LogCapture log;
     QPointer<QXImageWnd> pane = scene.pane(0);
     QPointer<QXImageWnd> other = scene.pane(1);
     RebuildOnPress filter(&scene.view);
@@ -263,6 +264,9 @@ TEST(ImageViewLayout, RebuildFromAPanesHandlerParksThePaneUntilIdle)
     EXPECT_TRUE(other.isNull());
     EXPECT_EQ(scene.view.garbageCount(), 0u);
     EXPECT_EQ(scene.view.paneCount(), 4);
+    const std::string text = log.text();
+    EXPECT_EQ(LogCapture::count(text, "QXImageView::recalcLayout() id:"), 2) << text;
+    EXPECT_EQ(LogCapture::count(text, "QXImageView::clearGarbageWnd : deleted = 24 pending = 0"), 1) << text;
 }
 
 TEST(ImageViewLayout, NothingIsLaidOutBeforeTheInitialUpdate)

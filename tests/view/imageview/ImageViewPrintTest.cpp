@@ -100,7 +100,10 @@ TEST(ImageViewPrint, RealSizePrintNeedsPixelSpacing)
     scene.doc.setActiveModel(scene.model(0));
     Shown shown;
     captureMessages(shown);
+    LogCapture log;
     scene.view.OnRealSizePrint();
+    EXPECT_EQ(LogCapture::count(log.text(), "[QXImageView::OnRealSizePrint] start"), 1) << log.text();
+    EXPECT_EQ(LogCapture::count(log.text(), "[QXImageView::OnRealSizePrint] end"), 0) << "refused: no end";
     EXPECT_EQ(shown.count, 1);
     EXPECT_EQ(shown.text, util::getMessage(msg::DistanceDataPixelSpacingDoesNotExist_2046));
     EXPECT_FALSE(shown.error);
@@ -117,6 +120,8 @@ TEST(ImageViewPrint, RealSizePrintNeedsPixelSpacing)
     ASSERT_EQ(scene.engine.paneInfos.size(), 1u);
     EXPECT_EQ(scene.engine.paneInfos[0].pane, scene.pane(0));
     EXPECT_EQ(scene.engine.targetPages, std::vector<int>{1});
+    EXPECT_EQ(LogCapture::count(log.text(), "[QXImageView::OnRealSizePrint] start"), 2);
+    EXPECT_EQ(LogCapture::count(log.text(), "[QXImageView::OnRealSizePrint] end"), 1);
 }
 
 TEST(ImageViewPrint, QuickPrintFailureShowsTheEnginesTextOrMessage2045)
