@@ -197,9 +197,13 @@ void QXImageView::invalidateAll(bool erase)
 
 void QXImageView::startNewPanes()
 {
+    // Only the first pane that starts its stack here may start playing it.
+    bool first = true;
     for (QXImageWnd* pane : imageWnds)
-        if (ImageModel* model = pane->getImageModel(); model && model->isReady() && !model->isShown())
-            pane->onModelShown(true);
+        if (ImageModel* model = pane->getImageModel(); model && model->isReady() && !model->isShown()) {
+            pane->onModelShown(first);
+            first = false;
+        }
 }
 
 void QXImageView::stopAutoPagingAll()

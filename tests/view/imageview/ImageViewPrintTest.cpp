@@ -216,4 +216,29 @@ TEST(ImageViewPrint, RenderPanelOfAnEmptyZoomPaneIsBlack)
     EXPECT_GT(greyAt(out, 50, 40), 200);
 }
 
+TEST(ImageViewPrint, StereoPanesAreDrawnAtTheirPlaceFromTheOrigin)
+{
+    ViewScene scene;
+    fill(scene.model(0), 4000);
+    fill(scene.model(1), 4000);
+    fill(scene.model(2), 4000);
+    scene.model(0)->setPairedStack(scene.model(2), 0, 0, 1.0);
+    ASSERT_TRUE(scene.model(0)->isStereo());
+    ASSERT_FALSE(scene.model(1)->isStereo());
+    scene.relayout();
+    QImage out(801, 601, QImage::Format_RGB32);
+    out.fill(Qt::red);
+    const QPoint origin = scene.view.mapToGlobal(QPoint(0, 0));
+    {
+        QPainter painter(&out);
+        EXPECT_TRUE(scene.view.drawStereoPanes(painter, POINT{origin.x(), origin.y()}));
+    }
+    // Pane 0 (1,1)-(400,300) shows a stereo pair; pane 1 does not.
+    EXPECT_NE(out.pixel(200, 150), qRgb(255, 0, 0)) << "the stereo pane is drawn at its own place";
+    EXPECT_EQ(out.pixel(600, 150), qRgb(255, 0, 0)) << "a pane without a pair is left out";
+    EXPECT_EQ(out.pixel(200, 450), qRgb(255, 0, 0));
+    EXPECT_EQ(out.pixel(0, 0), qRgb(255, 0, 0)) << "nothing left of or above the pane";
+    scene.model(0)->setPairedStack(nullptr, 0, 0, 1.0);
+}
+
 } // namespace
