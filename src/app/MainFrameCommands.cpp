@@ -58,6 +58,7 @@ void MainFrame::setUpCommands()
     });
     commandUpdateTimer_->start();
     setUpPagingCommands();
+    setUpViewCommands();
     setUpToolWindowCommands();
     setUpExternalProgramCommands();
     setUpSmallWindowCommands();

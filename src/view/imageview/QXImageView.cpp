@@ -663,6 +663,18 @@ void QXImageView::removeSeriesPanels()
     recalcLayout(false);
 }
 
+void QXImageView::rebuildSeriesPanels()
+{
+    if (seriesListWnds)
+        seriesListWnds->build();
+}
+
+void QXImageView::resetSeriesPanels()
+{
+    if (seriesListWnds)
+        seriesListWnds->reset();
+}
+
 bool QXImageView::hasSeriesPanels() const
 {
     return seriesListWnds != nullptr;

@@ -122,6 +122,8 @@ public:
     // The series panels (a stand-in list until they come).
     void setSeriesPanelMode(int mode);
     void removeSeriesPanels();
+    void rebuildSeriesPanels();
+    void resetSeriesPanels();
     bool hasSeriesPanels() const;
 
     // The side panels (null until made): the study panel band, and the
@@ -173,6 +175,10 @@ public:
     bool resetAllSpans();
     bool resetSelectedSpans();
     bool growSelectedSpans(int columns, int rows);
+    // The FULLDIVIDE command: the active pane fills its panel, or the panel
+    // gets its cells back when it has a zoom pane; re-lays out. False
+    // without an active pane.
+    bool toggleActivePanelZoom();
     // Alt+click at a point in view coordinates.
     bool mergeAtBorder(POINT point);
     void swapPaneModels(int a, int b);

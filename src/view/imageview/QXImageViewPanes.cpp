@@ -281,6 +281,17 @@ bool QXImageView::growSelectedSpans(int columns, int rows)
     return any;
 }
 
+bool QXImageView::toggleActivePanelZoom()
+{
+    QXImageWnd* active = getActiveWnd(false);
+    const Placement* place = placementOf(active);
+    if (!place)
+        return false;
+    setPanelZoomWnd(place->panel, getPaneModel(place->panel) ? nullptr : active);
+    recalcLayout(false);
+    return true;
+}
+
 bool QXImageView::mergeAtBorder(POINT point)
 {
     if (conf && conf->layoutJoinMonitor)
