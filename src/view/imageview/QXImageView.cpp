@@ -14,7 +14,7 @@
 #include "view/pane/QXImageWnd.h"
 #include "view/printengine/ViewPrintEngine.h"
 #include "view/serieslist/SeriesListWndList.h"
-#include "view/serieslist/ThumListBox.h"
+#include "view/thumlist/ThumListBox.h"
 #include "ui/WWWLAreaWnd.h"
 
 #include <QCloseEvent>

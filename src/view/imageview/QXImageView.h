@@ -36,6 +36,7 @@ class QXImageConf;
 class QXImageDoc;
 class QKeyEvent;
 class QXImageWnd;
+class SeriesListWnd;
 class SeriesListWndList;
 class SeriesThumbList;
 class ThumListBox;
@@ -152,6 +153,8 @@ public:
     QXImageWnd* findWndOfModel(const ImageModel* model);
     QXImageWnd* findWndOfImage(const ImageInfo* image);
     QXImageWnd* getWndAtPoint(POINT screenPoint);
+    SeriesListWnd* findSeriesListWndOfModel(const ImageModel* model, bool firstWhenNone) const;
+    SeriesListWndList* seriesPanels() const { return seriesListWnds.get(); }
     QXImageWnd* getWnd(int index) const;
     // Checked: null outside the panes.
     QXImageWnd* getWndAt(int panel, int cell) const;

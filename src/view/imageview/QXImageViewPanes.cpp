@@ -11,7 +11,7 @@
 #include "view/base/ViewContext.h"
 #include "view/pane/QXImageWnd.h"
 #include "view/serieslist/SeriesListWndList.h"
-#include "view/serieslist/ThumListBox.h"
+#include "view/thumlist/ThumListBox.h"
 #include "view/tools/VirtualKeyFromEvent.h"
 
 #include <QApplication>
@@ -101,6 +101,16 @@ QXImageWnd* QXImageView::getWndAtPoint(POINT point)
         if (isOwnVisible(pane) && screenRectOf(pane).contains(QPoint(point.x, point.y)))
             return pane;
     return nullptr;
+}
+
+SeriesListWnd* QXImageView::findSeriesListWndOfModel(const ImageModel* model, bool firstWhenNone) const
+{
+    // (The report windows' viewers come first when they exist.)
+    if (!model || !seriesListWnds)
+        return nullptr;
+    if (SeriesListWnd* panel = seriesListWnds->findPanelOfModel(model))
+        return panel;
+    return firstWhenNone ? seriesListWnds->firstPanel() : nullptr;
 }
 
 QXImageWnd* QXImageView::getWnd(int index) const

@@ -8,7 +8,7 @@
 #include "ui/WWWLAreaWnd.h"
 #include "view/accordion/AccordionWnd.h"
 #include "view/panels/SeriesThumbList.h"
-#include "view/serieslist/ThumListBox.h"
+#include "view/thumlist/ThumListBox.h"
 
 #include <QMouseEvent>
 #include <QScrollBar>

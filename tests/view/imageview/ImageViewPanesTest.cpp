@@ -5,7 +5,10 @@
 
 #include "ui/base/CommandId.h"
 #include "view/base/KeyConfigCtrl.h"
-#include "view/serieslist/ThumListBox.h"
+#include "view/pane/QXImageWnd.h"
+#include "view/serieslist/SeriesListWnd.h"
+#include "view/serieslist/SeriesListWndList.h"
+#include "view/thumlist/ThumListBox.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -180,8 +183,36 @@ TEST(ImageViewPanes, SeriesPanelsHideTheOwnPanesFromLookups)
     EXPECT_EQ(scene.view.findWndOfModel(model), nullptr);
     EXPECT_EQ(scene.view.getActiveWnd(true), nullptr);
     EXPECT_EQ(scene.view.getWndAtPoint(POINT{10, 10}), nullptr);
+    EXPECT_EQ(scene.view.findSeriesListWndOfModel(model, true), nullptr) << "no panel yet";
+
+    // A panel with a pane of its own showing the same stack answers instead.
+    fill(model, 100);
+    auto panel = std::make_unique<SeriesListWnd>();
+    SeriesListWnd* panelWnd = panel.get();
+    auto* panelPane = new QXImageWnd(nullptr, false);
+    panelPane->create(panelWnd, &scene.doc, model, 5000);
+    panelWnd->addPane(panelPane);
+    scene.view.seriesPanels()->addPanel(std::move(panel));
+    panelWnd->setGeometry(0, 0, 300, 300);
+    panelPane->setGeometry(10, 10, 100, 100);
+    panelWnd->show();
+    panelPane->show();
+    EXPECT_EQ(scene.view.findWndOfModel(model), panelPane);
+    EXPECT_EQ(scene.view.getActiveWnd(true), panelPane);
+    EXPECT_EQ(scene.view.findWndOfImage(model->getImageAt(0)), panelPane);
+    const QPoint inPane = panelPane->mapToGlobal(QPoint(5, 5));
+    EXPECT_EQ(scene.view.getWndAtPoint(POINT{inPane.x(), inPane.y()}), panelPane);
+    const QPoint beside = panelWnd->mapToGlobal(QPoint(200, 200));
+    EXPECT_EQ(scene.view.getWndAtPoint(POINT{beside.x(), beside.y()}), nullptr) << "in the panel, off its panes";
+    EXPECT_EQ(scene.view.findSeriesListWndOfModel(model, false), panelWnd);
+    ImageModel* other = scene.model(1);
+    EXPECT_EQ(scene.view.findSeriesListWndOfModel(other, false), nullptr);
+    EXPECT_EQ(scene.view.findSeriesListWndOfModel(other, true), panelWnd) << "the first panel";
+    EXPECT_EQ(scene.view.findSeriesListWndOfModel(nullptr, true), nullptr);
+
     scene.view.removeSeriesPanels();
     EXPECT_EQ(scene.view.findWndOfModel(model), scene.pane(0));
+    EXPECT_EQ(scene.view.findSeriesListWndOfModel(model, true), nullptr);
 }
 
 TEST(ImageViewPanes, FirstEmptyPaneAndTargets)

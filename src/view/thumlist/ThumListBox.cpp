@@ -1,4 +1,4 @@
-#include "view/serieslist/ThumListBox.h"
+#include "view/thumlist/ThumListBox.h"
 
 #include "model/document/ImageModel.h"
 
