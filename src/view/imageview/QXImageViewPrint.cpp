@@ -55,6 +55,12 @@ void showMessage(QWidget* over, const std::string& text, bool error)
         QXImageView::hooks().messageBox(over, text, error);
         return;
     }
+    // The program's own message box when there is one.
+    if (IAppContext* app = util::appContext()) {
+        constexpr int kIconError = 0x10;  // the stop sign of the message box
+        app->showText(text, IAppContext::kStyleOk | (error ? kIconError : IAppContext::kIconExclamation));
+        return;
+    }
     if (error)
         QMessageBox::critical(over, QString(), QString::fromStdString(text));
     else

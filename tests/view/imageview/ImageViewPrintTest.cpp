@@ -3,6 +3,7 @@
 
 #include "ViewFixtures.h"
 
+#include "util/AppContext.h"
 #include "util/MessageIds.h"
 #include "util/Messages.h"
 #include "view/render/ImageDrawer.h"
@@ -91,6 +92,41 @@ TEST(ImageViewPrint, QuickPrintSetupTakesTheVisiblePanesWithImages)
     EXPECT_EQ(scene.engine.paneInfos[0].pane, scene.pane(3));
     EXPECT_EQ(shown.text, "paper out");
     EXPECT_FALSE(shown.error);
+}
+
+// The program's message box, as the application gives it.
+class TextContext : public IAppContext {
+public:
+    int showText(const std::string& text, int style) override
+    {
+        shown.emplace_back(text, style);
+        return kAnswerOk;
+    }
+    std::vector<std::pair<std::string, int>> shown;
+};
+
+TEST(ImageViewPrint, WithoutAHookTheProgramsMessageBoxShowsTheEnginesText)
+{
+    ViewScene scene;
+    TextContext app;
+    IAppContext* saved = util::appContext();
+    util::setAppContext(&app);
+    scene.engine.printStep = [](ViewPrintEngine& e, bool) {
+        e.errorText = "no printer";
+        e.errorIsError = true;
+        return false;
+    };
+    EXPECT_FALSE(scene.view.OnQuickPrintOne());
+    scene.engine.printStep = [](ViewPrintEngine& e, bool) {
+        e.errorText = "low toner";
+        e.errorIsError = false;
+        return false;
+    };
+    EXPECT_FALSE(scene.view.OnQuickPrintAll());
+    util::setAppContext(saved);
+    ASSERT_EQ(app.shown.size(), 2u);
+    EXPECT_EQ(app.shown[0], (std::pair<std::string, int>{"no printer", 0x10})) << "the error icon";
+    EXPECT_EQ(app.shown[1], (std::pair<std::string, int>{"low toner", 0x30})) << "the warning icon";
 }
 
 TEST(ImageViewPrint, RealSizePrintNeedsPixelSpacing)
