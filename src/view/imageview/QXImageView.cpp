@@ -357,7 +357,7 @@ void QXImageView::recalcLayout(bool rebuild)
         document->ensureModelCount(grid.cellCount() + first, true, &removed);
         for (QXImageWnd* pane : imageWnds)
             if (std::find(removed.begin(), removed.end(), pane->getImageModel()) != removed.end())
-                pane->setImageModel(nullptr);  // (the pane forgot it already when it was told)
+                pane->detachImageModel(true);  // deleted already: only the pointer goes
     }
 
     // 5.
@@ -558,7 +558,7 @@ void QXImageView::recalcLayout(bool rebuild)
     // 11. Surplus panes keep their windows, hidden and without a stack.
     for (int i = k; i < static_cast<int>(imageWnds.size()); ++i) {
         QXImageWnd* pane = imageWnds[static_cast<std::size_t>(i)];
-        pane->setImageModel(nullptr);
+        pane->detachImageModel(false);
         pane->setThumbnailList(thumbStrip(i));
         pane->setWindowLevelArea(wwwlArea(i));
         pane->hide();

@@ -198,6 +198,28 @@ TEST(ImageViewLayout, ShrinkingTheDivideKeepsThePanesHiddenAndDetached)
     EXPECT_FALSE(scene.pane(8)->isHidden());
 }
 
+TEST(ImageViewLayout, StacksTheDocumentDropsAreForgottenByTheirPanes)
+{
+    // Empty stacks that the smaller grid no longer needs go with the layout.
+    ViewScene scene(3, 3);
+    ASSERT_EQ(scene.doc.getModelCount(), 9);
+    scene.conf.panelColumns = 1;
+    scene.conf.panelRows = 1;
+    scene.relayout();
+    EXPECT_LT(scene.doc.getModelCount(), 9);
+    ASSERT_EQ(scene.view.paneCount(), 9);
+    for (int i = 1; i < 9; ++i) {
+        EXPECT_EQ(scene.pane(i)->getImageModel(), nullptr) << i;
+        EXPECT_EQ(scene.view.thumbStrip(i)->getModel(), nullptr) << i;
+    }
+    // The panes take stacks again when the grid grows.
+    scene.conf.panelColumns = 2;
+    scene.conf.panelRows = 2;
+    scene.relayout();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(scene.model(i), scene.doc.getModelAt(i, false)) << i;
+}
+
 TEST(ImageViewLayout, StackScrollBarPagesOverTheStacks)
 {
     ViewScene scene;
