@@ -470,6 +470,9 @@ bool MainFrame::OnCreateClient()
                                                auto* view = new QXImageView(parent);
                                                view->setDocument(document_);
                                                view->setConf(conf_);
+                                               // The media-viewer edition's side windows.
+                                               view->setMediaViewerPanels(
+                                                   readBool(iniFile(1), "MODE", "MEDIAVIEWER_PANELS", true));
                                                m_view = view;
                                                return static_cast<QWidget*>(view);
                                            }),

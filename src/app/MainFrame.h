@@ -397,6 +397,9 @@ private:
     void setUpCommands();
     // The step-paging commands (MainFramePaging.cpp).
     void setUpPagingCommands();
+    // The image view's commands: printing, panel zoom, merged cells and the
+    // series panels (MainFrameViewCommands.cpp).
+    void setUpViewCommands();
     // The tone curve, index jump and information windows, made once each
     // and kept as children of the frame.
     void setUpToolWindowCommands();

@@ -61,6 +61,7 @@ void MainFrame::setUpCommands()
     });
     commandUpdateTimer_->start();
     setUpPagingCommands();
+    setUpViewCommands();
     setUpToolWindowCommands();
     setUpExternalProgramCommands();
     setUpSmallWindowCommands();

@@ -1,13 +1,21 @@
 #include "view/imageview/QXImageView.h"
 
+#include "view/imageview/ViewLog.h"
+
 #include "model/document/BGImageThreadLocker.h"
 #include "model/document/ImageModel.h"
 #include "model/document/QXImageDoc.h"
 #include "settings/config/QXImageConf.h"
+#include "ui/TovaLogoWnd.h"
+#include "ui/TovaPatientWnd.h"
 #include "ui/WindowUtil.h"
+#include "view/accordion/AccordionWnd.h"
+#include "view/panels/SeriesThumbList.h"
 #include "view/pane/QXImageWnd.h"
 #include "view/printengine/ViewPrintEngine.h"
 #include "view/serieslist/SeriesListWndList.h"
+#include "view/thumlist/ThumListBox.h"
+#include "ui/WWWLAreaWnd.h"
 
 #include <QCloseEvent>
 #include <QPainter>
@@ -18,6 +26,11 @@
 #include <algorithm>
 
 namespace {
+
+constexpr int kAccordionWndId = 694;
+constexpr int kPatientWndId = 3357;
+constexpr int kSeriesThumbListId = 4346;
+constexpr int kLogoWndId = 3356;
 
 bool layoutInProgress = false;
 bool stackScrollActive = false;
@@ -44,18 +57,40 @@ void placeWidget(QWidget* w, const RECT& r)
     w->setGeometry(r.left, r.top, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top));
 }
 
+// What the cells look like, from the viewer settings (the main frame's
+// commands change their run-time values).
+struct CellSettings {
+    bool showThumbnail = false;  // [STATE] SHOW_THUMBNAIL
+    bool showWWWLArea = false;   // [STATE] SHOW_WWWLAREA
+    int thumbHeight = 120;       // [LAYOUT] THUMBHEIGHT
+    int wwwlAreaWidth = 50;      // [LAYOUT] WWWLAREAWIDTH
+    int layoutAspect = 0;        // 0 free, 1 square, 2 sd, 3 hd, 4 35 mm, 5..9 presets 1..5
+    POINT presetRatio{1, 1};     // of the preset the aspect names
+};
+
+CellSettings cellSettingsOf(const QXImageConf* conf)
+{
+    CellSettings s;
+    if (!conf)
+        return s;
+    s.showThumbnail = conf->showThumbnailPanel;
+    s.showWWWLArea = conf->showWwwlArea;
+    s.thumbHeight = conf->thumbHeight;
+    s.wwwlAreaWidth = conf->wwwlAreaWidth;
+    s.layoutAspect = conf->slideLayout;
+    if (s.layoutAspect >= 5 && s.layoutAspect <= 9) {
+        const auto& preset = conf->displayPlacePresets[static_cast<std::size_t>(s.layoutAspect - 5)];
+        s.presetRatio = POINT{preset.ratioX, preset.ratioY};
+    }
+    return s;
+}
+
 QColor colourOf(COLORREF c)
 {
     return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
 }
 
 } // namespace
-
-QXImageView::Settings& QXImageView::settings()
-{
-    static Settings s;
-    return s;
-}
 
 QXImageView::Hooks& QXImageView::hooks()
 {
@@ -77,11 +112,27 @@ QXImageView::QXImageView(QWidget* parent) : QWidget(parent)
 
 QXImageView::~QXImageView()
 {
+    delete accordionWnd;
     seriesListWnds.reset();
+    delete patientWnd;
+    delete seriesThumbList;
+    delete logoWnd;
+    Logger* log = view_log::logger();
+    if (log)
+        log->write(Logger::kDebug, "QXImageView::~QXImageView() id:" + view_log::threadId());
     for (QXImageWnd* pane : imageWnds)
         delete pane;
     imageWnds.clear();
-    clearGarbageWnd();
+    std::vector<QPointer<QWidget>> parked;
+    parked.swap(garbage);
+    for (QPointer<QWidget>& w : parked) {
+        if (!w)
+            continue;
+        if (log && dynamic_cast<QXImageWnd*>(w.data()))
+            log->write(Logger::kDebug,
+                       "QXImageView::~QXImageView() [[[ garbageWnd clear ]]] id:" + view_log::threadId());
+        delete w.data();
+    }
 }
 
 void QXImageView::setDocument(QXImageDoc* doc)
@@ -97,6 +148,55 @@ void QXImageView::setConf(QXImageConf* c)
 void QXImageView::onInitialUpdate()
 {
     initialUpdateDone = true;
+    if (!mediaViewerPanels || patientWnd)
+        return;
+    patientWnd = new TovaPatientWnd(document, this, kPatientWndId);
+    seriesThumbList = new SeriesThumbList(this);
+    seriesThumbList->setObjectName(QStringLiteral("c%1").arg(kSeriesThumbListId));
+    logoWnd = new TovaLogoWnd(this, kLogoWndId);
+}
+
+void QXImageView::placeSidePanels(RECT& r, int g)
+{
+    if (fullScreen) {
+        for (QWidget* w : {static_cast<QWidget*>(accordionWnd), static_cast<QWidget*>(patientWnd),
+                           static_cast<QWidget*>(logoWnd), static_cast<QWidget*>(seriesThumbList)})
+            if (w)
+                w->hide();
+        return;
+    }
+    if (conf && conf->showAccordionPanel) {
+        if (!accordionWnd) {
+            accordionWnd = new AccordionWnd(document);
+            accordionWnd->create(this, kAccordionWndId);
+            accordionWnd->installEventFilter(this);
+        }
+        const int h = accordionWnd->getPreferredHeight();
+        placeWidget(accordionWnd, RECT{r.left, r.top, r.right, r.top + h});
+        accordionWnd->show();
+        r.top += h + g;
+    } else if (accordionWnd) {
+        accordionWnd->hide();
+    }
+    if (patientWnd) {
+        const int h = patientWnd->getHeight();
+        placeWidget(patientWnd, RECT{r.left, r.top, r.right, r.top + h});
+        patientWnd->show();
+        r.top += h + g;
+    }
+    if (seriesThumbList) {
+        const int thumbHeight = conf ? conf->thumbHeight : 120;
+        const int width = thumbHeight + 2 + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        int logoHeight = 0;
+        if (logoWnd) {
+            logoHeight = logoWnd->getHeight();
+            placeWidget(logoWnd, RECT{r.left, r.bottom - logoHeight, r.left + width, r.bottom});
+            logoWnd->show();
+        }
+        placeWidget(seriesThumbList, RECT{r.left, r.top, r.left + width, r.bottom - logoHeight});
+        seriesThumbList->show();
+        r.left += width + g;
+    }
 }
 
 bool QXImageView::isStackScrollActive()
@@ -125,13 +225,13 @@ void QXImageView::getCellGrid(int& columns, int& rows) const
     rows = grid.cellRows;
 }
 
-QWidget* QXImageView::thumbStrip(int index) const
+ThumListBox* QXImageView::thumbStrip(int index) const
 {
     return index >= 0 && index < static_cast<int>(thumbStrips.size()) ? thumbStrips[static_cast<std::size_t>(index)]
                                                                       : nullptr;
 }
 
-QWidget* QXImageView::wwwlArea(int index) const
+WWWLAreaWnd* QXImageView::wwwlArea(int index) const
 {
     return index >= 0 && index < static_cast<int>(wwwlAreas.size()) ? wwwlAreas[static_cast<std::size_t>(index)]
                                                                     : nullptr;
@@ -151,7 +251,7 @@ const QXImageView::Placement* QXImageView::placementOf(const QXImageWnd* pane) c
 
 void QXImageView::updateStackScrollBar()
 {
-    if (!settings().stackScrollBar) {
+    if (!conf || !conf->stackScrollBar) {
         scrollBar->hide();
         return;
     }
@@ -197,7 +297,7 @@ void QXImageView::onScroll(int action, int position)
         scrollBar->setValue(value);
         scrollBar->setSliderPosition(value);
     }
-    if (!settings().stackScrollBar || !document)
+    if (!conf || !conf->stackScrollBar || !document)
         return;
     BGImageThreadLocker locker(document);
     if (document->setFirstStackIndex(value))
@@ -210,6 +310,8 @@ void QXImageView::destroyLayoutChildren()
     // one of them.
     for (QXImageWnd* pane : imageWnds) {
         pane->setImageModel(nullptr);
+        pane->setThumbnailList(nullptr);
+        pane->setWindowLevelArea(nullptr);
         addGarbageWnd(pane);
     }
     imageWnds.clear();
@@ -237,7 +339,7 @@ void QXImageView::recalcLayout(bool rebuild)
     if (!initialUpdateDone || layoutInProgress)
         return;
     layoutInProgress = true;
-    const Settings& s = settings();
+    const CellSettings s = cellSettingsOf(conf);
 
     // 2. Auto paging stops everywhere; a stack's own flag stays set.
     stopAutoPagingAll();
@@ -255,7 +357,7 @@ void QXImageView::recalcLayout(bool rebuild)
         document->ensureModelCount(grid.cellCount() + first, true, &removed);
         for (QXImageWnd* pane : imageWnds)
             if (std::find(removed.begin(), removed.end(), pane->getImageModel()) != removed.end())
-                pane->setImageModel(nullptr);  // (the pane forgot it already when it was told)
+                pane->detachImageModel(true);  // deleted already: only the pointer goes
     }
 
     // 5.
@@ -275,15 +377,18 @@ void QXImageView::recalcLayout(bool rebuild)
     }
 
     // 7.
-    if (rebuild)
+    if (rebuild) {
+        if (Logger* log = view_log::logger())
+            log->write(Logger::kDebug, "QXImageView::recalcLayout() id:" + view_log::threadId());
         destroyLayoutChildren();
+    }
     const int oldPanes = static_cast<int>(imageWnds.size());
     const int oldStrips = static_cast<int>(thumbStrips.size());
     const int oldAreas = static_cast<int>(wwwlAreas.size());
     const int oldPanels = static_cast<int>(monitorInfos.size());
 
-    // 8. The side panels come with the study panels and the media-viewer
-    // windows; none takes room yet.
+    // 8.
+    placeSidePanels(r, g);
 
     // 9. Cell geometry.
     const int scrollBarHeight = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
@@ -300,7 +405,7 @@ void QXImageView::recalcLayout(bool rebuild)
     if (conf)
         conf->getMonitorGrid(monitors);
     const int splitForGrid = std::max(1, monitors.monitorSplit);
-    const int configuredSplit = conf ? std::max(1, conf->monitorSplit) : 1;
+    const int configuredSplit = conf ? std::max(1, conf->configuredMonitorSplit) : 1;
     int w = splitForGrid * ((r.right - (grid.panelColumns / splitForGrid - 1) * g - r.left) / grid.panelColumns);
     int h = (r.bottom - (grid.panelRows - 1) * (bottom + top + g) - r.top) / grid.panelRows;
     auto aspect = [&](int x, int y) {
@@ -314,7 +419,7 @@ void QXImageView::recalcLayout(bool rebuild)
     case 3: aspect(16, 9); break;
     case 4: aspect(27, 18); break;
     case 5: case 6: case 7: case 8: case 9: {
-        const POINT ratio = s.presetRatio[static_cast<std::size_t>(s.layoutAspect - 5)];
+        const POINT ratio = s.presetRatio;
         if (ratio.x > 0 && ratio.y > 0)
             aspect(ratio.x, ratio.y);
         break;
@@ -372,6 +477,18 @@ void QXImageView::recalcLayout(bool rebuild)
                     // Paging resumes where the stack's own flag asks for it.
                     pane->resumeAutoPaging();
                     Placement& place = placements[static_cast<std::size_t>(k)];
+                    // Every cell has its strip and area, also a cell that is
+                    // hidden now: the cells after it keep their own by index.
+                    if (k >= static_cast<int>(thumbStrips.size())) {
+                        auto* strip = new ThumListBox(itemHeight, QRect(0, 0, itemHeight, itemHeight), this,
+                                                      nextId++, document);
+                        strip->installEventFilter(this);
+                        thumbStrips.push_back(strip);
+                    }
+                    if (k >= static_cast<int>(wwwlAreas.size()))
+                        wwwlAreas.push_back(new WWWLAreaWnd(this, nextId++));
+                    pane->setThumbnailList(thumbStrips[static_cast<std::size_t>(k)]);
+                    pane->setWindowLevelArea(wwwlAreas[static_cast<std::size_t>(k)]);
                     // c.
                     if ((!zoom || zoom == pane) && model)
                         shown.insert(model);
@@ -419,31 +536,14 @@ void QXImageView::recalcLayout(bool rebuild)
                     placeWidget(pane, rect);
                     pane->setVisible(!seriesListWnds);
                     // g. The strip and the area of the cell.
-                    if (k >= static_cast<int>(thumbStrips.size())) {
-                        auto* strip = new QWidget(this);
-                        strip->setObjectName(QStringLiteral("ThumListBox%1").arg(nextId));
-                        strip->setGeometry(0, 0, itemHeight, itemHeight);
-                        strip->installEventFilter(this);
-                        strip->hide();
-                        ++nextId;
-                        thumbStrips.push_back(strip);
-                    }
-                    QWidget* strip = thumbStrips[static_cast<std::size_t>(k)];
+                    ThumListBox* strip = thumbStrips[static_cast<std::size_t>(k)];
                     if (hasStrip) {
                         placeWidget(strip, stripRect);
                         strip->setVisible(!seriesListWnds);
                     } else {
                         strip->hide();
                     }
-                    if (k >= static_cast<int>(wwwlAreas.size())) {
-                        auto* area = new QWidget(this);
-                        area->setObjectName(QStringLiteral("WWWLAreaWnd%1").arg(nextId));
-                        area->setGeometry(0, 0, 10, 10);
-                        area->hide();
-                        ++nextId;
-                        wwwlAreas.push_back(area);
-                    }
-                    QWidget* area = wwwlAreas[static_cast<std::size_t>(k)];
+                    WWWLAreaWnd* area = wwwlAreas[static_cast<std::size_t>(k)];
                     if (hasArea) {
                         placeWidget(area, areaRect);
                         area->show();
@@ -457,8 +557,11 @@ void QXImageView::recalcLayout(bool rebuild)
 
     // 11. Surplus panes keep their windows, hidden and without a stack.
     for (int i = k; i < static_cast<int>(imageWnds.size()); ++i) {
-        imageWnds[static_cast<std::size_t>(i)]->setImageModel(nullptr);
-        imageWnds[static_cast<std::size_t>(i)]->hide();
+        QXImageWnd* pane = imageWnds[static_cast<std::size_t>(i)];
+        pane->detachImageModel(false);
+        pane->setThumbnailList(thumbStrip(i));
+        pane->setWindowLevelArea(wwwlArea(i));
+        pane->hide();
     }
     for (int i = k; i < static_cast<int>(thumbStrips.size()); ++i)
         thumbStrips[static_cast<std::size_t>(i)]->hide();
@@ -560,6 +663,18 @@ void QXImageView::removeSeriesPanels()
     recalcLayout(false);
 }
 
+void QXImageView::rebuildSeriesPanels()
+{
+    if (seriesListWnds)
+        seriesListWnds->build();
+}
+
+void QXImageView::resetSeriesPanels()
+{
+    if (seriesListWnds)
+        seriesListWnds->reset();
+}
+
 bool QXImageView::hasSeriesPanels() const
 {
     return seriesListWnds != nullptr;
@@ -575,6 +690,8 @@ void QXImageView::addGarbageWnd(QWidget* w)
 
 int QXImageView::clearGarbageWnd()
 {
+    if (garbage.empty())
+        return 0;
     int count = 0;
     std::vector<QPointer<QWidget>> queued;
     queued.swap(garbage);
@@ -583,6 +700,9 @@ int QXImageView::clearGarbageWnd()
             delete w.data();
             ++count;
         }
+    if (Logger* log = view_log::logger())
+        log->writeFormat(Logger::kDebug, "%s : deleted = %d pending = %d", "QXImageView::clearGarbageWnd", count,
+                         static_cast<int>(garbage.size()));
     return count;
 }
 

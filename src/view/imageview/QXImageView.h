@@ -19,7 +19,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <array>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -27,6 +26,7 @@
 #include <string>
 #include <vector>
 
+class AccordionWnd;
 class ImageInfo;
 class ImageModel;
 class KeyConfigCtrl;
@@ -36,7 +36,13 @@ class QXImageConf;
 class QXImageDoc;
 class QKeyEvent;
 class QXImageWnd;
+class SeriesListWnd;
 class SeriesListWndList;
+class SeriesThumbList;
+class ThumListBox;
+class TovaLogoWnd;
+class TovaPatientWnd;
+class WWWLAreaWnd;
 class ViewPrintEngine;
 
 class QXImageView : public QWidget {
@@ -45,21 +51,6 @@ public:
     struct MonitorInfo {
         QXImageWnd* zoomWnd = nullptr;  // fills the panel; not owned
     };
-
-    // What the panes of a cell look like; the main frame's commands change
-    // these run-time values (they start from the viewer settings).
-    struct Settings {
-        bool stackScrollBar = false;    // [STATE] STACK_SCROLLBAR
-        bool showThumbnail = false;     // [STATE] SHOW_THUMBNAIL
-        bool showWWWLArea = false;      // [STATE] SHOW_WWWLAREA
-        int thumbHeight = 80;           // [LAYOUT] THUMBHEIGHT
-        int wwwlAreaWidth = 40;         // [LAYOUT] WWWLAREAWIDTH
-        int layoutAspect = 0;           // 0 free, 1 square, 2 sd, 3 hd, 4 35 mm, 5..9 presets 1..5
-        std::array<POINT, 5> presetRatio{{{1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}}};
-        bool showGspsAnnotation = true;  // [STATE] SHOW_GSPS_ANNOTATION
-        bool showSrAnnotation = true;    // [STATE] SHOW_SR_ANNOTATION
-    };
-    static Settings& settings();
 
     // What the view asks of neighbours that do not offer it yet; each may
     // be empty.
@@ -96,8 +87,11 @@ public:
     void setKeyConfig(KeyConfigCtrl* keys) { keyConfig = keys; }
     void setStackLayout(const StackLayout& layout) { stackLayout = layout; }
 
-    // The framework's initial update: from now on the layout runs.
+    // The framework's initial update: from now on the layout runs. With the
+    // media-viewer panels switch on (the default) it makes the patient band,
+    // the series thumbnail column and the logo.
     void onInitialUpdate();
+    void setMediaViewerPanels(bool on) { mediaViewerPanels = on; }
     bool isInitialUpdateDone() const { return initialUpdateDone; }
 
     // Layout (QXImageView.cpp) -------------------------------------------------
@@ -129,7 +123,16 @@ public:
     // The series panels (a stand-in list until they come).
     void setSeriesPanelMode(int mode);
     void removeSeriesPanels();
+    void rebuildSeriesPanels();
+    void resetSeriesPanels();
     bool hasSeriesPanels() const;
+
+    // The side panels (null until made): the study panel band, and the
+    // media-viewer edition's patient band, series column and logo.
+    AccordionWnd* accordion() const { return accordionWnd; }
+    TovaPatientWnd* patientWindow() const { return patientWnd; }
+    SeriesThumbList* seriesThumbColumn() const { return seriesThumbList; }
+    TovaLogoWnd* logoWindow() const { return logoWnd; }
 
     // Parked windows: hidden now, deleted at the next idle time.
     void addGarbageWnd(QWidget* window);
@@ -142,14 +145,16 @@ public:
     const Placement* placementOf(const QXImageWnd* pane) const;
     int indexOfPane(const QXImageWnd* pane) const;
     int panelCount() const { return static_cast<int>(monitorInfos.size()); }
-    QWidget* thumbStrip(int index) const;
-    QWidget* wwwlArea(int index) const;
+    ThumListBox* thumbStrip(int index) const;
+    WWWLAreaWnd* wwwlArea(int index) const;
 
     // Lookups (QXImageViewPanes.cpp) ---------------------------------------------
     QXImageWnd* getActiveWnd(bool ignoreCtrl);
     QXImageWnd* findWndOfModel(const ImageModel* model);
     QXImageWnd* findWndOfImage(const ImageInfo* image);
     QXImageWnd* getWndAtPoint(POINT screenPoint);
+    SeriesListWnd* findSeriesListWndOfModel(const ImageModel* model, bool firstWhenNone) const;
+    SeriesListWndList* seriesPanels() const { return seriesListWnds.get(); }
     QXImageWnd* getWnd(int index) const;
     // Checked: null outside the panes.
     QXImageWnd* getWndAt(int panel, int cell) const;
@@ -173,6 +178,10 @@ public:
     bool resetAllSpans();
     bool resetSelectedSpans();
     bool growSelectedSpans(int columns, int rows);
+    // The FULLDIVIDE command: the active pane fills its panel, or the panel
+    // gets its cells back when it has a zoom pane; re-lays out. False
+    // without an active pane.
+    bool toggleActivePanelZoom();
     // Alt+click at a point in view coordinates.
     bool mergeAtBorder(POINT point);
     void swapPaneModels(int a, int b);
@@ -182,8 +191,6 @@ public:
     // The tooltip text of the thumbnail strip under a screen point, at most
     // 79 characters (cut on a character boundary).
     std::string toolTipTextAt(POINT screenPoint) const;
-    // The strips' own text (a stand-in until the strips come).
-    std::function<std::string(int strip, POINT screenPoint)> stripToolTip;
 
     // Printing (QXImageViewPrint.cpp) ----------------------------------------------
     // The print engine the commands hand over to (not owned; the process's
@@ -201,8 +208,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
-    // A key pressed on the view or a pane: true when the active pane took it.
-    bool preTranslateKey(const QKeyEvent& key);
+    // A key pressed on the view, a pane or the study panel band: true when
+    // the band (its own keys) or the active pane took it.
+    bool preTranslateKey(QObject* watched, const QKeyEvent& key);
     void resizeEvent(QResizeEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -215,18 +223,25 @@ private:
     void hidePane(int index, int stripCount, int areaCount);
     bool isOwnVisible(const QXImageWnd* pane) const;
     void applyShownMarks(const std::set<const ImageModel*>& shown);
+    // Places the side panels and takes their room from r.
+    void placeSidePanels(RECT& r, int g);
 
     QXImageDoc* document = nullptr;
     QXImageConf* conf = nullptr;
     KeyConfigCtrl* keyConfig = nullptr;
     StackLayout stackLayout;
     bool initialUpdateDone = false;
+    bool mediaViewerPanels = true;
+    AccordionWnd* accordionWnd = nullptr;      // children of the view
+    TovaPatientWnd* patientWnd = nullptr;
+    SeriesThumbList* seriesThumbList = nullptr;
+    TovaLogoWnd* logoWnd = nullptr;
     std::vector<std::unique_ptr<MonitorInfo>> monitorInfos;
     std::vector<QXImageWnd*> imageWnds;  // children of the view
     std::vector<Placement> placements;   // by pane index
     std::vector<QPointer<QWidget>> garbage;
-    std::vector<QWidget*> thumbStrips;
-    std::vector<QWidget*> wwwlAreas;
+    std::vector<ThumListBox*> thumbStrips;  // children of the view
+    std::vector<WWWLAreaWnd*> wwwlAreas;    // children of the view
     int firstChildId = 1000;
     QScrollBar* scrollBar = nullptr;
     std::unique_ptr<SeriesListWndList> seriesListWnds;

@@ -5,11 +5,13 @@
 #include "model/document/QXImageDoc.h"
 #include "settings/config/QXImageConf.h"
 #include "ui/base/CommandId.h"
+#include "view/accordion/AccordionWnd.h"
 #include "view/base/IMainFrame.h"
 #include "view/base/KeyConfigCtrl.h"
 #include "view/base/ViewContext.h"
 #include "view/pane/QXImageWnd.h"
 #include "view/serieslist/SeriesListWndList.h"
+#include "view/thumlist/ThumListBox.h"
 #include "view/tools/VirtualKeyFromEvent.h"
 
 #include <QApplication>
@@ -99,6 +101,16 @@ QXImageWnd* QXImageView::getWndAtPoint(POINT point)
         if (isOwnVisible(pane) && screenRectOf(pane).contains(QPoint(point.x, point.y)))
             return pane;
     return nullptr;
+}
+
+SeriesListWnd* QXImageView::findSeriesListWndOfModel(const ImageModel* model, bool firstWhenNone) const
+{
+    // (The report windows' viewers come first when they exist.)
+    if (!model || !seriesListWnds)
+        return nullptr;
+    if (SeriesListWnd* panel = seriesListWnds->findPanelOfModel(model))
+        return panel;
+    return firstWhenNone ? seriesListWnds->firstPanel() : nullptr;
 }
 
 QXImageWnd* QXImageView::getWnd(int index) const
@@ -195,9 +207,13 @@ void QXImageView::invalidateAll(bool erase)
 
 void QXImageView::startNewPanes()
 {
+    // Only the first pane that starts its stack here may start playing it.
+    bool first = true;
     for (QXImageWnd* pane : imageWnds)
-        if (ImageModel* model = pane->getImageModel(); model && model->isReady() && !model->isShown())
-            pane->onModelShown(true);
+        if (ImageModel* model = pane->getImageModel(); model && model->isReady() && !model->isShown()) {
+            pane->onModelShown(first);
+            first = false;
+        }
 }
 
 void QXImageView::stopAutoPagingAll()
@@ -273,6 +289,17 @@ bool QXImageView::growSelectedSpans(int columns, int rows)
     if (any)
         recalcLayout(false);
     return any;
+}
+
+bool QXImageView::toggleActivePanelZoom()
+{
+    QXImageWnd* active = getActiveWnd(false);
+    const Placement* place = placementOf(active);
+    if (!place)
+        return false;
+    setPanelZoomWnd(place->panel, getPaneModel(place->panel) ? nullptr : active);
+    recalcLayout(false);
+    return true;
 }
 
 bool QXImageView::mergeAtBorder(POINT point)
@@ -421,21 +448,21 @@ bool QXImageView::applyToTargetWnds(bool all, bool sortOn, int sortKind)
 
 std::string QXImageView::toolTipTextAt(POINT point) const
 {
-    for (int i = 0; i < static_cast<int>(thumbStrips.size()); ++i) {
-        const QWidget* strip = thumbStrips[static_cast<std::size_t>(i)];
+    for (const ThumListBox* strip : thumbStrips)
         if (!strip->isHidden() && screenRectOf(strip).contains(QPoint(point.x, point.y)))
-            return stripToolTip ? cutCharacters(stripToolTip(i, point), 79) : std::string();
-    }
+            return cutCharacters(strip->getToolTipText(point), 79);
     return {};
 }
 
 // Messages ---------------------------------------------------------------------------
 
-bool QXImageView::preTranslateKey(const QKeyEvent& key)
+bool QXImageView::preTranslateKey(QObject* watched, const QKeyEvent& key)
 {
     const unsigned code = util::virtualKeyFromEvent(key);
     if (code == 0)
         return false;
+    if (accordionWnd && watched == accordionWnd)
+        return accordionWnd->handleKey(code);
     QXImageWnd* active = getActiveWnd(false);
     if (active && active->onShortcutKey(code))
         return true;
@@ -459,7 +486,7 @@ bool QXImageView::eventFilter(QObject* watched, QEvent* e)
 {
     // Keys for the view or a pane go to the active pane first (the Ctrl
     // key picks the pane under the cursor); its key-up ends what it began.
-    if (e->type() == QEvent::KeyPress && preTranslateKey(*static_cast<QKeyEvent*>(e)))
+    if (e->type() == QEvent::KeyPress && preTranslateKey(watched, *static_cast<QKeyEvent*>(e)))
         return true;
     if (e->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(e)->isAutoRepeat()) {
         QXImageWnd* active = getActiveWnd(false);

@@ -1,5 +1,7 @@
 #include "view/imageview/QXImageView.h"
 
+#include "view/imageview/ViewLog.h"
+
 #include "model/ImageInfo.h"
 #include "model/document/BGImageThreadLocker.h"
 #include "model/document/ImageModel.h"
@@ -40,10 +42,23 @@ private:
     bool set;
 };
 
+// "[name] start" and "[name] end" of a print command.
+void logStep(const char* name, const char* step)
+{
+    if (Logger* log = view_log::logger())
+        log->writeFormat(Logger::kDebug, "[%s] %s", name, step);
+}
+
 void showMessage(QWidget* over, const std::string& text, bool error)
 {
     if (QXImageView::hooks().messageBox) {
         QXImageView::hooks().messageBox(over, text, error);
+        return;
+    }
+    // The program's own message box when there is one.
+    if (IAppContext* app = util::appContext()) {
+        constexpr int kIconError = 0x10;  // the stop sign of the message box
+        app->showText(text, IAppContext::kStyleOk | (error ? kIconError : IAppContext::kIconExclamation));
         return;
     }
     if (error)
@@ -96,16 +111,19 @@ void QXImageView::showEngineError()
         showMessage(this, engine().errorText, engine().errorIsError);
 }
 
-bool QXImageView::quickPrint(int type, const char*)
+bool QXImageView::quickPrint(int type, const char* name)
 {
+    logStep(name, "start");
     ViewPrintEngine& e = engine();
     startJob(e, this, type);
     e.pageCount = 1;
     e.selectTargetIndex(1);
     if (!e.readyToPrint(true))
         return false;
-    if (e.print(true))
+    if (e.print(true)) {
+        logStep(name, "end");
         return true;
+    }
     if (!e.errorText.empty())
         showMessage(this, e.errorText, e.errorIsError);
     else
@@ -125,6 +143,8 @@ bool QXImageView::OnQuickPrintAll()
 
 void QXImageView::OnQuickPrintSetup()
 {
+    static constexpr char kName[] = "QXImageView::OnQuickPrintSetup";
+    logStep(kName, "start");
     PrintDialogFlag flag;
     if (!flag.taken())
         return;
@@ -135,10 +155,13 @@ void QXImageView::OnQuickPrintSetup()
         e.paneInfos.push_back(PrintPaneInfo{pane, RECT{}});
     e.runSetupDialog(this, document);
     showEngineError();
+    logStep(kName, "end");
 }
 
 void QXImageView::OnNonQuickPrint()
 {
+    static constexpr char kName[] = "QXImageView::OnNonQuickPrint";
+    logStep(kName, "start");
     PrintDialogFlag flag;
     if (!flag.taken())
         return;
@@ -158,6 +181,7 @@ void QXImageView::OnNonQuickPrint()
     BGImageThreadLocker locker(document);
     e.runSetupDialog(this, document);
     showEngineError();
+    logStep(kName, "end");
 }
 
 bool QXImageView::realSizeBlocked(QXImageWnd* pane)
@@ -177,6 +201,8 @@ bool QXImageView::realSizeBlocked(QXImageWnd* pane)
 
 void QXImageView::OnRealSizePrint()
 {
+    static constexpr char kName[] = "QXImageView::OnRealSizePrint";
+    logStep(kName, "start");
     PrintDialogFlag flag;
     if (!flag.taken())
         return;
@@ -190,6 +216,7 @@ void QXImageView::OnRealSizePrint()
     BGImageThreadLocker locker(document);
     e.runSetupDialog(this, document);
     showEngineError();
+    logStep(kName, "end");
 }
 
 bool QXImageView::renderPanel(QPainter& dc, int w, int h, int panel, bool withAnnotations)
@@ -200,9 +227,8 @@ bool QXImageView::renderPanel(QPainter& dc, int w, int h, int panel, bool withAn
     if (conf && conf->layoutJoinMonitor && !conf->layoutSingleMonitor)
         columns = 1;
     ImageDrawer drawer(document, 0);
-    const Settings& s = settings();
-    drawer.setLayerSwitches(withAnnotations, withAnnotations && s.showGspsAnnotation,
-                            withAnnotations && s.showSrAnnotation);
+    drawer.setLayerSwitches(withAnnotations, withAnnotations && (!conf || conf->showGspsAnnotation),
+                            withAnnotations && (!conf || conf->showSrAnnotation));
     drawer.setGraphicLayers(withAnnotations);
     drawer.setShowPatientText(false);
     if (QXImageWnd* zoom = getPaneModel(panel)) {

@@ -153,6 +153,15 @@ void QXImageWnd::setImageModel(ImageModel* stack)
     updateBackBuffer(-1, false);
 }
 
+void QXImageWnd::detachImageModel(bool modelDeleted)
+{
+    if (modelDeleted) {
+        model = nullptr;
+        loadProgressMark = 0;
+    }
+    setImageModel(nullptr);
+}
+
 void QXImageWnd::releaseResources()
 {
     stopCineTimers();

@@ -185,6 +185,9 @@ public:
     void releaseResources();
     // Binds another stack (the old one forgets the pane's window).
     void setImageModel(ImageModel* model);
+    // Lets the stack go. With modelDeleted the stack is gone already: the
+    // pane only forgets the pointer and never touches it.
+    void detachImageModel(bool modelDeleted);
     // The pane's id in the window registry (0 before create).
     int windowId() const;
     void setClock(Clock clock) { clock_ = std::move(clock); }
@@ -640,8 +643,8 @@ private:
     SIZE monitorSpan{1, 1};
     QWidget* seriesListOwner = nullptr;
     void* ownerPointer = nullptr;
-    ThumListBox* thumbnailList = nullptr;
-    WWWLAreaWnd* windowLevelArea = nullptr;
+    QPointer<ThumListBox> thumbnailList;
+    QPointer<WWWLAreaWnd> windowLevelArea;
     POINT placementPoint(bool atMenuPoint) const;
     bool placementTarget(POINT point, ImageInfo*& image, POINT& tilePoint, RECT& tile);
 

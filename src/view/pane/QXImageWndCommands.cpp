@@ -25,7 +25,7 @@
 #include "view/base/IMainFrame.h"
 #include "view/base/ViewContext.h"
 #include "view/pane/PaneSettings.h"
-#include "view/serieslist/ThumListBox.h"
+#include "view/thumlist/ThumListBox.h"
 
 #include <QCursor>
 #include <QLabel>

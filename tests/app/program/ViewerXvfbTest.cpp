@@ -241,9 +241,10 @@ TEST(ViewerXvfb, LauncherShowsTheMaximisedFrameWithItsPanelStripOnTop)
     fs::create_directories(tmp / "folder");
     const PeerResult made = runPeerProcess("dump2dcm", {"+te", dump.string(), (tmp / "folder/a.dcm").string()});
     ASSERT_EQ(made.exitCode, 0) << made.error;
-    // Out of the trial mode, as the shipped start-up settings are.
-    const XvfbRun r =
-        runAndGrab(tmp, x.display, "[MODE]\nMERIDAL_BETA=false\n", "QXClient", {(tmp / "folder").string()});
+    // Out of the trial mode, as the shipped start-up settings are; without
+    // the media-viewer windows, which would take the top band and the left.
+    const XvfbRun r = runAndGrab(tmp, x.display, "[MODE]\nMERIDAL_BETA=false\nMEDIAVIEWER_PANELS=false\n", "QXClient",
+                                 {(tmp / "folder").string()});
     EXPECT_NE(r.log.find("main window shown: maximized=true"), std::string::npos) << r.log;
     EXPECT_EQ(r.grab.exitCode, 0) << r.grab.output << r.grab.error;
     EXPECT_EQ(r.program.exitCode, 0) << r.program.error;
@@ -504,7 +505,9 @@ TEST(ViewerXvfb, LauncherOpensAMediumAndTheKeyboardAndMouseWorkOnItsImages)
         120s);
     ASSERT_EQ(made.exitCode, 0) << made.error;
 
-    const fs::path logFolder = prepareViewerFolder(tmp, x.display, "");
+    // The panes at their full size, without the media-viewer windows: the
+    // overlay texts of a smaller pane reach into the compared middle.
+    const fs::path logFolder = prepareViewerFolder(tmp, x.display, "[MODE]\nMEDIAVIEWER_PANELS=false\n");
     const auto logText = [&] { return readLogFolder(logFolder); };
     const auto waitFor = [&](const std::function<bool(const std::vector<ShownImage>&)>& ready) {
         const auto end = std::chrono::steady_clock::now() + 30s;

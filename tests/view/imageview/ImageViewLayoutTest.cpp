@@ -3,8 +3,16 @@
 
 #include "ViewFixtures.h"
 
+#include "ui/TovaLogoWnd.h"
+#include "ui/TovaPatientWnd.h"
+#include "ui/WWWLAreaWnd.h"
+#include "view/accordion/AccordionWnd.h"
+#include "view/panels/SeriesThumbList.h"
+#include "view/thumlist/ThumListBox.h"
+
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
 
 #include <gtest/gtest.h>
 
@@ -33,10 +41,10 @@ TEST(ImageViewLayout, TwoByTwoDivideGivesTheFourPaneRectangles)
 TEST(ImageViewLayout, SpanningPaneCoversItsNeighbourWithStripAndArea)
 {
     ViewScene scene;
-    QXImageView::settings().showThumbnail = true;
-    QXImageView::settings().showWWWLArea = true;
-    QXImageView::settings().thumbHeight = 50;
-    QXImageView::settings().wwwlAreaWidth = 30;
+    scene.conf.showThumbnailPanel = true;
+    scene.conf.showWwwlArea = true;
+    scene.conf.thumbHeight = 50;
+    scene.conf.wwwlAreaWidth = 30;
     ASSERT_TRUE(scene.view.setSpan(scene.pane(0), 1, 0));
     scene.relayout();
     EXPECT_TRUE(scene.pane(1)->isHidden());
@@ -49,8 +57,8 @@ TEST(ImageViewLayout, SpanningPaneCoversItsNeighbourWithStripAndArea)
     EXPECT_EQ(scene.pane(0)->geometry(), rectOf(32, 1, 800, 249));
 
     // Without strips and areas the pane itself is the whole two cells.
-    QXImageView::settings().showThumbnail = false;
-    QXImageView::settings().showWWWLArea = false;
+    scene.conf.showThumbnailPanel = false;
+    scene.conf.showWwwlArea = false;
     scene.relayout();
     EXPECT_EQ(scene.pane(0)->geometry().width(), 2 * 399 + 1);
     EXPECT_TRUE(scene.pane(1)->isHidden());
@@ -75,6 +83,90 @@ TEST(ImageViewLayout, ZoomPaneFillsItsPanelAndOnlyItsStackIsShown)
     scene.view.setPanelZoomWnd(5, scene.pane(0));
     scene.view.setPanelZoomWnd(-1, scene.pane(0));
     EXPECT_EQ(scene.view.getPaneModel(0), scene.pane(2));
+}
+
+TEST(ImageViewLayout, CellsHiddenByAZoomPaneStillGetTheirStripAndArea)
+{
+    // Two panels; the first one's zoom pane hides the cells that a larger
+    // divide adds to it, and the second panel's cells keep their own strips.
+    ViewScene scene;
+    scene.conf.monitorRowCol = POINT{1, 2};
+    scene.conf.showThumbnailPanel = true;
+    scene.conf.thumbHeight = 40;
+    scene.relayout();
+    ASSERT_EQ(scene.view.paneCount(), 8);
+    scene.view.setPanelZoomWnd(0, scene.pane(0));
+    scene.conf.panelColumns = 3;
+    scene.conf.panelRows = 3;
+    scene.relayout();
+    ASSERT_EQ(scene.view.paneCount(), 18);
+    for (int i = 0; i < 18; ++i) {
+        ThumListBox* strip = scene.view.thumbStrip(i);
+        ASSERT_NE(strip, nullptr) << i;
+        ASSERT_NE(scene.view.wwwlArea(i), nullptr) << i;
+        EXPECT_EQ(strip->getModel(), scene.model(i)) << "the pane's own strip, " << i;
+        EXPECT_EQ(scene.view.wwwlArea(i)->getModel(), scene.model(i)) << i;
+        EXPECT_EQ(strip->isHidden(), scene.pane(i)->isHidden()) << i;
+    }
+    for (int i = 9; i < 18; ++i) {
+        const QRect pane = scene.pane(i)->geometry();
+        const QRect strip = scene.view.thumbStrip(i)->geometry();
+        EXPECT_EQ(strip.left(), pane.left()) << i;
+        EXPECT_EQ(strip.top(), pane.bottom() + 2) << "one pixel below the pane, " << i;
+    }
+}
+
+TEST(ImageViewLayout, SidePanelsTakeTheirBandsBeforeThePanes)
+{
+    ViewScene scene(1, 1, 801, 601, true);
+    scene.conf.showAccordionPanel = true;
+    scene.conf.thumbHeight = 100;
+    scene.relayout();
+    ASSERT_NE(scene.view.accordion(), nullptr);
+    ASSERT_NE(scene.view.patientWindow(), nullptr);
+    ASSERT_NE(scene.view.seriesThumbColumn(), nullptr);
+    ASSERT_NE(scene.view.logoWindow(), nullptr);
+    const int accordion = scene.view.accordion()->getPreferredHeight();
+    const int patient = scene.view.patientWindow()->getHeight();
+    const int logo = scene.view.logoWindow()->getHeight();
+    const int column = 100 + 2 + scene.view.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    // The band over the whole width, the patient band under it, the series
+    // column with the logo under it at the left; the pane takes the rest.
+    EXPECT_EQ(scene.view.accordion()->geometry(), rectOf(1, 1, 801, 1 + accordion));
+    const int patientTop = 1 + accordion + 1;
+    EXPECT_EQ(scene.view.patientWindow()->geometry(), rectOf(1, patientTop, 801, patientTop + patient));
+    const int columnTop = patientTop + patient + 1;
+    EXPECT_EQ(scene.view.seriesThumbColumn()->geometry(), rectOf(1, columnTop, 1 + column, 601 - logo));
+    EXPECT_EQ(scene.view.logoWindow()->geometry(), rectOf(1, 601 - logo, 1 + column, 601));
+    EXPECT_EQ(scene.pane(0)->geometry(), rectOf(1 + column + 1, columnTop, 801, 601));
+    EXPECT_EQ(scene.view.accordion()->objectName(), "c694");
+    EXPECT_EQ(scene.view.patientWindow()->objectName(), "c3357");
+    EXPECT_EQ(scene.view.logoWindow()->objectName(), "c3356");
+
+    // Without the band its room goes back to the panes.
+    scene.conf.showAccordionPanel = false;
+    scene.relayout();
+    EXPECT_TRUE(scene.view.accordion()->isHidden());
+    EXPECT_EQ(scene.view.patientWindow()->geometry().top(), 1);
+
+    // Full screen hides every side panel; the pane fills the view.
+    scene.view.enterFullScreen(nullptr);
+    for (QWidget* w : {static_cast<QWidget*>(scene.view.accordion()), static_cast<QWidget*>(scene.view.patientWindow()),
+                       static_cast<QWidget*>(scene.view.seriesThumbColumn()),
+                       static_cast<QWidget*>(scene.view.logoWindow())})
+        EXPECT_TRUE(w->isHidden());
+    EXPECT_EQ(scene.pane(0)->geometry(), rectOf(1, 1, 801, 601));
+    scene.view.leaveFullScreen();
+    EXPECT_FALSE(scene.view.patientWindow()->isHidden());
+}
+
+TEST(ImageViewLayout, WithoutTheMediaViewerSwitchThereAreNoMediaViewerWindows)
+{
+    ViewScene scene;
+    EXPECT_EQ(scene.view.patientWindow(), nullptr);
+    EXPECT_EQ(scene.view.seriesThumbColumn(), nullptr);
+    EXPECT_EQ(scene.view.logoWindow(), nullptr);
+    EXPECT_EQ(scene.view.accordion(), nullptr) << "the band is made only when shown";
 }
 
 TEST(ImageViewLayout, ShrinkingTheDivideKeepsThePanesHiddenAndDetached)
@@ -106,12 +198,34 @@ TEST(ImageViewLayout, ShrinkingTheDivideKeepsThePanesHiddenAndDetached)
     EXPECT_FALSE(scene.pane(8)->isHidden());
 }
 
+TEST(ImageViewLayout, StacksTheDocumentDropsAreForgottenByTheirPanes)
+{
+    // Empty stacks that the smaller grid no longer needs go with the layout.
+    ViewScene scene(3, 3);
+    ASSERT_EQ(scene.doc.getModelCount(), 9);
+    scene.conf.panelColumns = 1;
+    scene.conf.panelRows = 1;
+    scene.relayout();
+    EXPECT_LT(scene.doc.getModelCount(), 9);
+    ASSERT_EQ(scene.view.paneCount(), 9);
+    for (int i = 1; i < 9; ++i) {
+        EXPECT_EQ(scene.pane(i)->getImageModel(), nullptr) << i;
+        EXPECT_EQ(scene.view.thumbStrip(i)->getModel(), nullptr) << i;
+    }
+    // The panes take stacks again when the grid grows.
+    scene.conf.panelColumns = 2;
+    scene.conf.panelRows = 2;
+    scene.relayout();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(scene.model(i), scene.doc.getModelAt(i, false)) << i;
+}
+
 TEST(ImageViewLayout, StackScrollBarPagesOverTheStacks)
 {
     ViewScene scene;
     for (int i = 0; i < 12; ++i)
         fill(scene.doc.getModelAt(i, true), 100 * i);
-    QXImageView::settings().stackScrollBar = true;
+    scene.conf.stackScrollBar = true;
     scene.relayout();
     QScrollBar* bar = scene.view.stackScrollBar();
     ASSERT_FALSE(bar->isHidden());
@@ -132,7 +246,7 @@ TEST(ImageViewLayout, StackScrollBarPagesOverTheStacks)
     scene.view.onScroll(QAbstractSlider::SliderSingleStepSub, 0);
     EXPECT_EQ(scene.doc.getFirstStackIndex(), 7);
 
-    QXImageView::settings().stackScrollBar = false;
+    scene.conf.stackScrollBar = false;
     scene.relayout();
     EXPECT_TRUE(bar->isHidden());
 }
@@ -152,6 +266,7 @@ struct RebuildOnPress : QObject {
 TEST(ImageViewLayout, RebuildFromAPanesHandlerParksThePaneUntilIdle)
 {
     ViewScene scene;
+    LogCapture log;
     QPointer<QXImageWnd> pane = scene.pane(0);
     QPointer<QXImageWnd> other = scene.pane(1);
     RebuildOnPress filter(&scene.view);
@@ -171,6 +286,9 @@ TEST(ImageViewLayout, RebuildFromAPanesHandlerParksThePaneUntilIdle)
     EXPECT_TRUE(other.isNull());
     EXPECT_EQ(scene.view.garbageCount(), 0u);
     EXPECT_EQ(scene.view.paneCount(), 4);
+    const std::string text = log.text();
+    EXPECT_EQ(LogCapture::count(text, "QXImageView::recalcLayout() id:"), 2) << text;
+    EXPECT_EQ(LogCapture::count(text, "QXImageView::clearGarbageWnd : deleted = 24 pending = 0"), 1) << text;
 }
 
 TEST(ImageViewLayout, NothingIsLaidOutBeforeTheInitialUpdate)
@@ -184,6 +302,7 @@ TEST(ImageViewLayout, NothingIsLaidOutBeforeTheInitialUpdate)
     view.resize(400, 300);
     view.recalcLayout(true);
     EXPECT_EQ(view.paneCount(), 0);
+    view.setMediaViewerPanels(false);
     view.onInitialUpdate();
     view.recalcLayout(false);
     EXPECT_EQ(view.paneCount(), 1) << "the default divide of the settings object";
@@ -220,8 +339,9 @@ TEST(ImageViewLayout, CellAspectKinds)
     };
     for (const Case& c : cases) {
         ViewScene scene(c.columns, c.rows);
-        QXImageView::settings().layoutAspect = c.kind;
-        QXImageView::settings().presetRatio[0] = POINT{1, 2};
+        scene.conf.slideLayout = c.kind;
+        scene.conf.displayPlacePresets[0].ratioX = 1;
+        scene.conf.displayPlacePresets[0].ratioY = 2;
         scene.relayout();
         EXPECT_EQ(scene.pane(0)->geometry(), c.first) << c.name;
         if (!c.second.isNull()) {
@@ -245,6 +365,7 @@ TEST(ImageViewLayout, MonitorRowsRepeatTheFrameBandsUnlessFitted)
     view->setDocument(&doc);
     view->setConf(&conf);
     view->setGeometry(0, 100, 801, 601);
+    view->setMediaViewerPanels(false);
     view->onInitialUpdate();
     frame.show();
     view->recalcLayout(false);

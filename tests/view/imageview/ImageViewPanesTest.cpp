@@ -5,6 +5,10 @@
 
 #include "ui/base/CommandId.h"
 #include "view/base/KeyConfigCtrl.h"
+#include "view/pane/QXImageWnd.h"
+#include "view/serieslist/SeriesListWnd.h"
+#include "view/serieslist/SeriesListWndList.h"
+#include "view/thumlist/ThumListBox.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -179,8 +183,36 @@ TEST(ImageViewPanes, SeriesPanelsHideTheOwnPanesFromLookups)
     EXPECT_EQ(scene.view.findWndOfModel(model), nullptr);
     EXPECT_EQ(scene.view.getActiveWnd(true), nullptr);
     EXPECT_EQ(scene.view.getWndAtPoint(POINT{10, 10}), nullptr);
+    EXPECT_EQ(scene.view.findSeriesListWndOfModel(model, true), nullptr) << "no panel yet";
+
+    // A panel with a pane of its own showing the same stack answers instead.
+    fill(model, 100);
+    auto panel = std::make_unique<SeriesListWnd>();
+    SeriesListWnd* panelWnd = panel.get();
+    auto* panelPane = new QXImageWnd(nullptr, false);
+    panelPane->create(panelWnd, &scene.doc, model, 5000);
+    panelWnd->addPane(panelPane);
+    scene.view.seriesPanels()->addPanel(std::move(panel));
+    panelWnd->setGeometry(0, 0, 300, 300);
+    panelPane->setGeometry(10, 10, 100, 100);
+    panelWnd->show();
+    panelPane->show();
+    EXPECT_EQ(scene.view.findWndOfModel(model), panelPane);
+    EXPECT_EQ(scene.view.getActiveWnd(true), panelPane);
+    EXPECT_EQ(scene.view.findWndOfImage(model->getImageAt(0)), panelPane);
+    const QPoint inPane = panelPane->mapToGlobal(QPoint(5, 5));
+    EXPECT_EQ(scene.view.getWndAtPoint(POINT{inPane.x(), inPane.y()}), panelPane);
+    const QPoint beside = panelWnd->mapToGlobal(QPoint(200, 200));
+    EXPECT_EQ(scene.view.getWndAtPoint(POINT{beside.x(), beside.y()}), nullptr) << "in the panel, off its panes";
+    EXPECT_EQ(scene.view.findSeriesListWndOfModel(model, false), panelWnd);
+    ImageModel* other = scene.model(1);
+    EXPECT_EQ(scene.view.findSeriesListWndOfModel(other, false), nullptr);
+    EXPECT_EQ(scene.view.findSeriesListWndOfModel(other, true), panelWnd) << "the first panel";
+    EXPECT_EQ(scene.view.findSeriesListWndOfModel(nullptr, true), nullptr);
+
     scene.view.removeSeriesPanels();
     EXPECT_EQ(scene.view.findWndOfModel(model), scene.pane(0));
+    EXPECT_EQ(scene.view.findSeriesListWndOfModel(model, true), nullptr);
 }
 
 TEST(ImageViewPanes, FirstEmptyPaneAndTargets)
@@ -221,20 +253,23 @@ TEST(ImageViewPanes, ArrangeFromActiveCompactsTheReadyStacks)
 TEST(ImageViewPanes, ToolTipTextIsCutOnACharacterBoundary)
 {
     ViewScene scene;
-    QXImageView::settings().showThumbnail = true;
+    scene.conf.showThumbnailPanel = true;
+    fill(scene.model(0), 10);
     scene.relayout();
     std::string text;
     for (int i = 0; i < 100; ++i)
         text += "\xE7\x94\xBB";  // a three-byte character
-    scene.view.stripToolTip = [&](int, POINT) { return text; };
-    const QWidget* strip = scene.view.thumbStrip(0);
+    ThumListBox* strip = scene.view.thumbStrip(0);
+    ASSERT_EQ(strip->getModel(), scene.model(0)) << "the strip follows its pane's stack";
+    ASSERT_EQ(strip->getCount(), 1);
+    strip->itemText = [&](int) { return text; };
     const QPoint at = strip->mapToGlobal(QPoint(5, 5));
     const std::string got = scene.view.toolTipTextAt(POINT{at.x(), at.y()});
     EXPECT_EQ(got.size(), 79u * 3);
     EXPECT_EQ(QString::fromStdString(got).size(), 79);
     const QPoint outside = scene.pane(0)->mapToGlobal(QPoint(5, 5));
     EXPECT_EQ(scene.view.toolTipTextAt(POINT{outside.x(), outside.y()}), "");
-    scene.view.stripToolTip = [](int, POINT) { return std::string("short"); };
+    strip->itemText = [](int) { return std::string("short"); };
     EXPECT_EQ(scene.view.toolTipTextAt(POINT{at.x(), at.y()}), "short");
 }
 

@@ -3,6 +3,7 @@
 
 #include "ViewFixtures.h"
 
+#include "util/AppContext.h"
 #include "util/MessageIds.h"
 #include "util/Messages.h"
 #include "view/render/ImageDrawer.h"
@@ -93,6 +94,41 @@ TEST(ImageViewPrint, QuickPrintSetupTakesTheVisiblePanesWithImages)
     EXPECT_FALSE(shown.error);
 }
 
+// The program's message box, as the application gives it.
+class TextContext : public IAppContext {
+public:
+    int showText(const std::string& text, int style) override
+    {
+        shown.emplace_back(text, style);
+        return kAnswerOk;
+    }
+    std::vector<std::pair<std::string, int>> shown;
+};
+
+TEST(ImageViewPrint, WithoutAHookTheProgramsMessageBoxShowsTheEnginesText)
+{
+    ViewScene scene;
+    TextContext app;
+    IAppContext* saved = util::appContext();
+    util::setAppContext(&app);
+    scene.engine.printStep = [](ViewPrintEngine& e, bool) {
+        e.errorText = "no printer";
+        e.errorIsError = true;
+        return false;
+    };
+    EXPECT_FALSE(scene.view.OnQuickPrintOne());
+    scene.engine.printStep = [](ViewPrintEngine& e, bool) {
+        e.errorText = "low toner";
+        e.errorIsError = false;
+        return false;
+    };
+    EXPECT_FALSE(scene.view.OnQuickPrintAll());
+    util::setAppContext(saved);
+    ASSERT_EQ(app.shown.size(), 2u);
+    EXPECT_EQ(app.shown[0], (std::pair<std::string, int>{"no printer", 0x10})) << "the error icon";
+    EXPECT_EQ(app.shown[1], (std::pair<std::string, int>{"low toner", 0x30})) << "the warning icon";
+}
+
 TEST(ImageViewPrint, RealSizePrintNeedsPixelSpacing)
 {
     ViewScene scene;
@@ -100,7 +136,10 @@ TEST(ImageViewPrint, RealSizePrintNeedsPixelSpacing)
     scene.doc.setActiveModel(scene.model(0));
     Shown shown;
     captureMessages(shown);
+    LogCapture log;
     scene.view.OnRealSizePrint();
+    EXPECT_EQ(LogCapture::count(log.text(), "[QXImageView::OnRealSizePrint] start"), 1) << log.text();
+    EXPECT_EQ(LogCapture::count(log.text(), "[QXImageView::OnRealSizePrint] end"), 0) << "refused: no end";
     EXPECT_EQ(shown.count, 1);
     EXPECT_EQ(shown.text, util::getMessage(msg::DistanceDataPixelSpacingDoesNotExist_2046));
     EXPECT_FALSE(shown.error);
@@ -117,6 +156,8 @@ TEST(ImageViewPrint, RealSizePrintNeedsPixelSpacing)
     ASSERT_EQ(scene.engine.paneInfos.size(), 1u);
     EXPECT_EQ(scene.engine.paneInfos[0].pane, scene.pane(0));
     EXPECT_EQ(scene.engine.targetPages, std::vector<int>{1});
+    EXPECT_EQ(LogCapture::count(log.text(), "[QXImageView::OnRealSizePrint] start"), 2);
+    EXPECT_EQ(LogCapture::count(log.text(), "[QXImageView::OnRealSizePrint] end"), 1);
 }
 
 TEST(ImageViewPrint, QuickPrintFailureShowsTheEnginesTextOrMessage2045)
@@ -209,6 +250,31 @@ TEST(ImageViewPrint, RenderPanelOfAnEmptyZoomPaneIsBlack)
         EXPECT_TRUE(scene.view.renderPanel(painter, 100, 80, 0, true));
     }
     EXPECT_GT(greyAt(out, 50, 40), 200);
+}
+
+TEST(ImageViewPrint, StereoPanesAreDrawnAtTheirPlaceFromTheOrigin)
+{
+    ViewScene scene;
+    fill(scene.model(0), 4000);
+    fill(scene.model(1), 4000);
+    fill(scene.model(2), 4000);
+    scene.model(0)->setPairedStack(scene.model(2), 0, 0, 1.0);
+    ASSERT_TRUE(scene.model(0)->isStereo());
+    ASSERT_FALSE(scene.model(1)->isStereo());
+    scene.relayout();
+    QImage out(801, 601, QImage::Format_RGB32);
+    out.fill(Qt::red);
+    const QPoint origin = scene.view.mapToGlobal(QPoint(0, 0));
+    {
+        QPainter painter(&out);
+        EXPECT_TRUE(scene.view.drawStereoPanes(painter, POINT{origin.x(), origin.y()}));
+    }
+    // Pane 0 (1,1)-(400,300) shows a stereo pair; pane 1 does not.
+    EXPECT_NE(out.pixel(200, 150), qRgb(255, 0, 0)) << "the stereo pane is drawn at its own place";
+    EXPECT_EQ(out.pixel(600, 150), qRgb(255, 0, 0)) << "a pane without a pair is left out";
+    EXPECT_EQ(out.pixel(200, 450), qRgb(255, 0, 0));
+    EXPECT_EQ(out.pixel(0, 0), qRgb(255, 0, 0)) << "nothing left of or above the pane";
+    scene.model(0)->setPairedStack(nullptr, 0, 0, 1.0);
 }
 
 } // namespace

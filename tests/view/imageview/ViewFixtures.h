@@ -9,20 +9,24 @@
 #include "view/imageview/QXImageView.h"
 #include "view/printengine/ViewPrintEngine.h"
 
+#include "util/Logger.h"
+
 #include <QApplication>
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <sstream>
 
 namespace view_test {
 
-// Keeps the view's settings and hooks and the print-dialog flag of a test to itself.
+// Keeps the view's hooks and the print-dialog flag of a test to itself.
 struct ViewSettingsScope {
-    ViewSettingsScope() : saved(QXImageView::settings()), hooks(QXImageView::hooks()) {}
+    ViewSettingsScope() : hooks(QXImageView::hooks()) {}
     ~ViewSettingsScope()
     {
-        QXImageView::settings() = saved;
         QXImageView::hooks() = hooks;
         QXImageView::printDialogOpen() = false;
     }
-    QXImageView::Settings saved;
     QXImageView::Hooks hooks;
     pane_test::PaneSettingsScope pane;
 };
@@ -35,8 +39,32 @@ inline void fill(ImageModel* model, int value)
     model->setReady(true);
 }
 
+// The process's log for the time of a test, written to a folder of its own.
+struct LogCapture {
+    LogCapture() : log(Logger::kDebug, dir.path().toStdString().c_str(), "view", 0) { Logger::setProcessLogger(&log); }
+    ~LogCapture() { Logger::clearProcessLogger(&log); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    std::string text() const
+    {
+        std::ifstream in(log.dayFilePath(Logger::today()));
+        std::stringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }
+    static int count(const std::string& text, const std::string& part)
+    {
+        int n = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+            ++n;
+        return n;
+    }
+    QTemporaryDir dir;
+    Logger log;
+};
+
 struct ViewScene {
-    explicit ViewScene(int columns = 2, int rows = 2, int width = 801, int height = 601)
+    explicit ViewScene(int columns = 2, int rows = 2, int width = 801, int height = 601, bool sidePanels = false)
     {
         conf.panelColumns = columns;
         conf.panelRows = rows;
@@ -44,6 +72,8 @@ struct ViewScene {
         view.setConf(&conf);
         view.setPrintEngine(&engine);
         view.resize(width, height);
+        // No side panels unless a test asks for them.
+        view.setMediaViewerPanels(sidePanels);
         view.onInitialUpdate();
         view.show();
         view.recalcLayout(true);

@@ -39,6 +39,7 @@ int runChecks()
     view.setDocument(&doc);
     view.setConf(&conf);
     view.setGeometry(0, 0, 401, 301);
+    view.setMediaViewerPanels(false);
     view.onInitialUpdate();
     view.show();
     if (!QTest::qWaitForWindowExposed(&view)) {
