@@ -36,6 +36,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -984,18 +985,8 @@ public:
     bool isStudyValueUnlisted() const { return studyValueUnlisted_; }
 
     // The averaged DSA mask (ImageModelMask.cpp) -------------------------------
-    // The subtraction settings of the stack's own images and of their paired
-    // images: a name, a factor, the offset pair and the indices (into the
-    // stack list) of the frames averaged into the mask.
-    struct DsaSettings {
-        std::string name;
-        double factor = 1.0;
-        int offsetX = 0;
-        int offsetY = 0;
-        std::vector<int> maskFrames;
-    };
-    void setDsaSettings(const DsaSettings& own, const DsaSettings& paired) { dsaSettings_ = {own, paired}; }
-    const DsaSettings& getDsaSettings(bool paired) const { return dsaSettings_[paired ? 1 : 0]; }
+    // The frames averaged are those of the mask records (getMaskRecord):
+    // indices into the stack list, the second record's for the paired images.
     // Every index below 0 becomes 0, every one at or past count count - 1.
     static void clampFrameIndices(std::vector<int>& indices, int count);
     // Builds the averaged mask of the stack's first image's pixel type (and,
@@ -1060,7 +1051,6 @@ private:
     int imageCacheSize_ = -1;
     bool dbClickTileMonitorSize_ = false;
     bool studyValueUnlisted_ = true;
-    std::array<DsaSettings, 2> dsaSettings_;
     std::unique_ptr<ImageInfo> averageMask_;
     struct SeriesMenuColumns {
         std::array<int, 10> widths{};
@@ -1236,8 +1226,43 @@ public:
         int shiftY = 0;
     };
     // From the first item of the data set's Mask Subtraction Sequence;
-    // false without the sequence or its mask frame numbers.
-    static bool readMaskSubtraction(MaskRecord& out, const SFElementSet& dataSet);
+    // false without the sequence or its mask frame numbers. With tidOffset,
+    // a TID item's TID Offset (0028,6120) is handed out there, and such an
+    // item needs no mask frame numbers.
+    static bool readMaskSubtraction(MaskRecord& out, const SFElementSet& dataSet,
+                                    std::optional<int>* tidOffset = nullptr);
+
+    // DSA subtraction (ImageModelDsa.cpp) ---------------------------------------
+    // Mode 0 none, 1 averaged mask (AVG_SUB), 2 time-interval differencing
+    // (TID: the mask of image i is image i - the first mask frame). Both
+    // records are stored with scale 1; in mode 1 their frames are clamped
+    // into the displayed list and the averaged mask is built. A negative
+    // rate or intercept keeps the current one (the DSA defaults for a new
+    // parameter). Tells WindowChanged, and LinkedListChanged to the linked
+    // stacks. Mode 0 drops the parameter; the mask image stays.
+    void setDsa(int mode, const MaskRecord& mask, const MaskRecord& pairMask, int rate, int intercept);
+    // A stored form of the choice: one frame and one shift for both records.
+    struct DsaState {
+        int mode = 0;
+        int frame = 0;
+        int rate = -1;
+        int intercept = -1;
+        int shiftX = 0;
+        int shiftY = 0;
+    };
+    void setDsaFromState(const DsaState& state);
+    // The mask of the focus image's own data set (and of its paired image's):
+    // AVG_SUB and TID (a TID Offset as it stands, else the focus image's
+    // position number minus the mask frame). True when there is nothing to
+    // read from (no focus image or no DICOM file); false for a data set
+    // without a usable mask or with another operation.
+    bool applyDsaFromImage(int rate, int intercept);
+    // The paging tool moves the mask frame; false when it is the only mask
+    // frame already (nothing told). The averaged mask is not rebuilt.
+    bool setDsaMaskFrame(int position);
+    // The image-position tool moves the mask by (x, y) at the image's
+    // display scale.
+    void setDsaShift(const ImageInfo* image, int x, int y);
     // 1 average subtraction, 2 time-interval differencing, else none.
     void setMaskMode(int mode) { maskMode_ = mode; }
     int getMaskMode() const { return maskMode_; }
