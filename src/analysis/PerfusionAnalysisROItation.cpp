@@ -7,6 +7,7 @@ void PerfusionAnalysisROItation::copyFrom(const PerfusionAnalysisROItation& othe
     if (&other == this)
         return;
     rois_ = other.rois_;
+    numbers_ = other.numbers_;
     modified_ = other.modified_;
 }
 
@@ -52,4 +53,17 @@ bool PerfusionAnalysisROItation::saveRoi(int index, IniFile& ini, const std::str
     for (const auto& [key, value] : *roi)
         ok = ini.setValue(section, key, value) && ok;
     return ok;
+}
+
+int PerfusionAnalysisROItation::renumberPerfusionROIs(int start)
+{
+    numbers_.resize(rois_.size());
+    for (int& number : numbers_)
+        number = ++start;
+    return start;
+}
+
+int PerfusionAnalysisROItation::getNumber(int index) const
+{
+    return index >= 0 && index < static_cast<int>(numbers_.size()) ? numbers_[static_cast<std::size_t>(index)] : 0;
 }

@@ -33,12 +33,17 @@ public:
     static std::string authorOf(const Keys& roi);
     // Writes every key of the ROI at index into the section.
     bool saveRoi(int index, IniFile& ini, const std::string& section) const;
+    // Numbers the ROIs start + 1, start + 2, ... in order and answers the
+    // last number given (start without ROIs).
+    int renumberPerfusionROIs(int start);
+    int getNumber(int index) const;
     bool isModified() const { return modified_; }
     void setModified(bool on) { modified_ = on; }
     const std::vector<Keys>& removedRois() const { return removed_; }
 
 private:
     std::vector<Keys> rois_;
+    std::vector<int> numbers_;
     std::vector<Keys> removed_;
     bool modified_ = false;
 };

@@ -32,6 +32,15 @@ AntObject* Annotation::getAt(int index) const
     return index >= 0 && index < getCount() ? objects_[static_cast<std::size_t>(index)].get() : nullptr;
 }
 
+int Annotation::renumber(int start)
+{
+    int number = start;
+    for (const std::unique_ptr<AntObject>& object : objects_)
+        if (object && object->isArrow())
+            object->setNumber(++number);
+    return number;
+}
+
 void Annotation::add(std::unique_ptr<AntObject> object)
 {
     if (object)

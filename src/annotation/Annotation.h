@@ -54,6 +54,11 @@ public:
     // modified mark.
     void resetKeepingVois();
 
+    // Numbers the arrows start + 1, start + 2, ... in order; the last number
+    // given (start when there is none) is what the next container of the
+    // stack starts from.
+    int renumber(int start);
+
     // Draws every object whose author passes the context's filter, in
     // order; the number drawn.
     int drawAll(const AntDrawContext& context) const;

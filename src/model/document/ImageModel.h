@@ -162,14 +162,16 @@ public:
     // Takes over the reconstructed images shown while a view mode is set.
     void setReconImages(std::vector<ImageInfo*> images);
     int indexOfImage(const ImageInfo* image) const;
-    // Check marks (ImageModelCheckMarks.cpp): every image of the stack list
-    // the entry holds takes the entry's mark; the target's marks go on the
-    // images (null clears every mark). Event 124 when any mark changed.
-    void applyCheckEntry(const CheckImageEntry& entry);
-    void applyCheckTarget(const CheckImageTarget* target);
-    // The key an image is marked under: its SOP Instance UID, "/" and its
-    // position number, so that the frames of one object stay apart.
-    static std::string checkKeyOf(const ImageInfo& image);
+    // Checked flags (ImageModelCheckMarks.cpp): every image of the stack
+    // list that the node's own matcher matches takes the node's checked
+    // value; with a target, an image is checked when a study node, a series
+    // node under it and an image node under that match it (null clears
+    // every flag). Event 124 when any flag changed, which also clears the
+    // checked-dirty flag.
+    void applyCheckedEntry(const CheckImageEntry& entry);
+    void applyCheckedTarget(const CheckImageTarget* target);
+    bool isCheckedDirty() const { return checkedDirty_; }
+    void setCheckedDirty(bool on) { checkedDirty_ = on; }
     int countLoadedImages(bool stackList = false) const;
     int countFlaggedImages() const;
     // The first image of each group of the stack list (rebuilt by sortImages).
@@ -512,9 +514,7 @@ public:
     // The stack's override range when it has one, else the window range of
     // the focus image (centre -/+ half the width); false without an image.
     bool getGradationBarRange(double& minimum, double& maximum) const;
-    // Stores the override (on) or drops it; false when nothing changes,
-    // else the observers hear event::GradationBarChanged.
-    bool setGradationBarRange(bool on, double minimum, double maximum);
+    // (setBarRange stores the override.)
     bool hasGradationBarOverride() const { return gradationBarOn_; }
 
     // Filling (ImageModelFill.cpp) ---------------------------------------------
@@ -1354,10 +1354,12 @@ public:
     ImageInfo* findRecordImageOfFocus(bool firstOfStackList) const;
     bool hasFocusPerfusionRoi() const;
 
-    // The analysis result that computes images of the stack (not owned;
-    // null for none).
-    void setCompartmentResult(CompartmentResult* result) { compartmentResult_ = result; }
-    CompartmentResult* getCompartmentResult() const { return compartmentResult_; }
+    // The analysis result that computes images of the stack (owned; null
+    // for none): the result itself, or with takeCopy a copy of it (false
+    // when it cannot be copied); false for null. remove: false without one.
+    bool setCompartmentResult(CompartmentResult* result, bool takeCopy);
+    bool removeCompartmentResult();
+    CompartmentResult* getCompartmentResult() const { return compartmentResult_.get(); }
     bool hasCompartmentResult() const { return compartmentResult_ != nullptr; }
     // Hands the image to the result to compute its pixels; false without a
     // result or when it has no computing module.
@@ -1461,7 +1463,7 @@ private:
     dPoint obliqueStartPoint_;
     std::vector<ImageInfo*> companionA_;
     std::vector<ImageInfo*> companionB_;
-    CompartmentResult* compartmentResult_ = nullptr;
+    std::unique_ptr<CompartmentResult> compartmentResult_;
     bool pressOn_ = false;
     int pressCount_ = 0;
     // ==== end of the display parameters block ====
@@ -1696,4 +1698,134 @@ private:
     dPain savedDragPlane_;
     dPoint savedDragCentre_;
     dPoint savedDragOffset_;
+
+    // ==== Further stack operations: ImageModelStackOps.cpp (redraw notices,
+    // stereo partner paging, rotation of all images, SUV, colour maps,
+    // numbering, the time base, load errors, focus lookups) and
+    // ImageModelServices.cpp (checked images, annotation authors, showing a
+    // list of images, curves, the compartment result, small settings). ====
+public:
+    // Tells ImagesChanged.
+    void notifyImagesChanged();
+    // computePageStep (kind, count, withinLoop, not stopping at the end) and
+    // pageBy; false for a step of 0.
+    bool pageByComputedStep(int kind, int count, bool withinLoop);
+    // The paging tool on a stereo stack: the partner's focus moves to the
+    // image corresponding to this focus plus the step (clamped), both
+    // capture their synchronisation reference and the images are paired
+    // again; tells FocusChanged. Nothing without a partner, a focus image or
+    // partner images.
+    void pageStereoPartner(int step);
+    // Rotates every displayed image (or only that one) by the degrees (the
+    // other way round for a flipped image); the fusion child follows unless
+    // fromSync; with toLinked the linked stacks follow (or, fromSync, hear
+    // ImagesChanged). Tells GeometryChanged.
+    void rotateImagesBy(int degrees, bool fromSync, bool toLinked, ImageInfo* only);
+    // SUV display of every image of both lists; tells WindowChanged.
+    void setSuvEnabled(bool on);
+    // The SUV factor of every loaded image with SUV display goes to its
+    // pixels again; tells WindowChanged.
+    void refreshSuvScale();
+    // The pixel image takes the image's own colour map when it shows
+    // another one.
+    void applyColorMapOf(ImageInfo* image);
+    // The compartment result's parameter takes the value and every displayed
+    // image is computed again (the owner's background threads held); tells
+    // event::RecomputePixels. False without an owner or a result.
+    bool setCompartmentResultValue(double value, QXImageDoc* lockOwner);
+    // Numbers run on across the displayed images: the arrows, and the
+    // perfusion ROIs.
+    void renumberAnnotations();
+    void renumberPerfusionRois();
+    int getAnnotationNumber() const { return annotationNumber_; }
+    int getPerfusionRoiNumber() const { return perfusionRoiNumber_; }
+    // The time base of synchronisation: an image marked with its slice
+    // location and position; applyTimeBase makes it the synchronisation
+    // reference (down the owned fusion children).
+    struct TimeBase {
+        bool set = false;
+        int index = -1;
+        double location = 0, x = 0, y = 0, z = 0;
+    };
+    void setTimeBase(const TimeBase& base) { timeBase_ = base; }
+    const TimeBase& getTimeBase() const { return timeBase_; }
+    void clearTimeBase() { timeBase_ = TimeBase{}; }
+    void applyTimeBase();
+    // Every image of both lists whose display was computed for another pane
+    // size forgets that size; true when any did.
+    bool resetViewportSizes();
+    // The availability, its text, the offline recovery and every image's
+    // load error are cleared, so that loading is tried again; tells
+    // RedrawVisible and WindowChanged.
+    void clearLoadErrors();
+    // The focus moves to the first image of the series record (column 0 the
+    // Series Instance UID, column 1 the series number key); true when the
+    // focus image is of it already; false when the stack has none.
+    bool focusSeries(const SeriesInfo& series);
+
+    // The series popup menu of the stack, as a list the window layer turns
+    // into its menu: "All series" with the last command id and a separator,
+    // then one item per series (command ids in order) of the focus image's
+    // study, or for a stack of several groups of its records in record
+    // order with a separator between records of different keys; the first
+    // item starts a new column when asked. The number of series items; 0
+    // when a record has no series or there is no focus image.
+    struct SeriesMenuEntry {
+        bool separator = false;
+        std::string text;
+        int commandId = 0;
+        int flags = 0;  // kMenuChecked
+        bool newColumn = false;
+    };
+    int buildSeriesMenu(std::vector<SeriesMenuEntry>& menu, const std::vector<int>& ids, int count, bool newColumn);
+    // The records of the series list, largest first by their two order
+    // numbers, series number and image number, repeats left out.
+    void orderSeriesRecords(std::vector<int>& out) const;
+
+    // Annotation authors: the other users with annotations on the displayed
+    // images, each with one of the commands 35580..35599.
+    static constexpr int kFirstAnnotationUserCommand = 35580;
+    static constexpr int kAnnotationUserCommandCount = 20;
+    // "SOP Instance UID,position number".
+    static std::string annotationKeyOf(const ImageInfo& image);
+    // The users whose annotations were loaded with the stack for an image.
+    void setAnnotationUsersOfImage(const ImageInfo& image, std::vector<std::string> users);
+    void collectAnnotationUsers();
+    // "ALL" shows everybody's annotations, a name that user's; the own user
+    // is then the logged-in one.
+    void setAnnotationUserFilter(const std::string& name);
+    void addAnnotationUser(const std::string& name);
+    const std::map<int, std::string>& getAnnotationUserCommands() const { return annotationUserCommands_; }
+    const std::string& getAnnotationUserFilter() const { return annotationUserFilter_; }
+    const std::string& getOwnAnnotationUser() const { return ownAnnotationUser_; }
+
+    // Shows copies of the images, gathered into one series per run of a
+    // Series Instance UID under a copy of the study; false without a study
+    // or images.
+    bool showImages(const StudyInfo* study, const std::vector<const ImageInfo*>& images);
+
+    // The curves of an image added to the stack's curve list (made when it
+    // loads any); createCurveData the same into a new list it hands out.
+    void addCurveData(void* context, const ImageInfo* image);
+    std::unique_ptr<CurveDataList> createCurveData(void* context, const ImageInfo* image) const;
+
+    // Stores the gradation-bar range (set, low, high); false when nothing
+    // changes, else tells GradationBarChanged.
+    bool setBarRange(bool set, double low, double high);
+    // The loop start (end) is unset when it is the index, else the index;
+    // tells SortChanged.
+    void toggleLoopStart(int index);
+    void toggleLoopEnd(int index);
+
+private:
+    static bool setCheckedFlag(ImageInfo& image, bool checked);
+    void markShownSeriesItems();
+    std::map<std::string, std::vector<std::string>> annotationUsersByImage_;
+    std::map<int, std::string> annotationUserCommands_;
+    std::string annotationUserFilter_ = "ALL";
+    std::string ownAnnotationUser_;
+    bool checkedDirty_ = true;
+    int annotationNumber_ = 0;
+    int perfusionRoiNumber_ = 0;
+    TimeBase timeBase_;
 };

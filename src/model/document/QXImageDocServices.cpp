@@ -98,6 +98,16 @@ PatientInfo* QXImageDoc::findPatient(const std::string& patientId) const
     return patients ? patients->findPatient(patientId, false) : nullptr;
 }
 
+PatientInfo* QXImageDoc::findPatientOfImage(const ImageInfo* image) const
+{
+    if (!patients || !image)
+        return nullptr;
+    for (PatientInfo* patient : patients->patients())
+        if (patient && patient->findStudyOfImage(image))
+            return patient;
+    return nullptr;
+}
+
 void QXImageDoc::propagateReadStatus(const ImageInfo* image)
 {
     const StudyInfo* imageStudy = image ? image->getStudy() : nullptr;
