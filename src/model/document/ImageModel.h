@@ -1762,6 +1762,12 @@ public:
     // Series Instance UID, column 1 the series number key); true when the
     // focus image is of it already; false when the stack has none.
     bool focusSeries(const SeriesInfo& series);
+    // For each record of the stack, the document's study of that UID:
+    // when it is a server study with thin slices on the server that have
+    // not been read, an operation-log record is written and its series and
+    // images are read again with the thin slices. True when any study was
+    // read.
+    bool fetchThinSliceData();
 
     // The series popup menu of the stack, as a list the window layer turns
     // into its menu: "All series" with the last command id and a separator,

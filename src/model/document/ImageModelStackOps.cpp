@@ -11,9 +11,14 @@
 #include "image/VMkImage.h"
 #include "model/ImageAttr.h"
 #include "model/ImageInfo.h"
+#include "model/PatientInfo.h"
 #include "model/SeriesInfo.h"
+#include "model/StudyInfo.h"
 #include "model/document/BGImageThreadLocker.h"
 #include "model/document/CompartmentResult.h"
+#include "model/document/QXImageDoc.h"
+#include "model/document/StackServices.h"
+#include "server/ServerDB.h"
 #include "ui/base/ModelEvents.h"
 
 #include <algorithm>
@@ -201,4 +206,25 @@ bool ImageModel::focusSeries(const SeriesInfo& series)
             return true;
         }
     return false;
+}
+
+bool ImageModel::fetchThinSliceData()
+{
+    if (!document_)
+        return false;
+    bool fetched = false;
+    for (const std::unique_ptr<StudyInfo>& record : seriesList_) {
+        PatientInfo* patient = record ? document_->findPatientOfStudy(record.get()) : nullptr;
+        StudyInfo* study = patient ? patient->findStudyByUID(record->getValue(12, 0)) : nullptr;
+        if (!study || study->getSourceKind() != StudyInfo::kSourceServer || !study->isThinSlice() ||
+            study->isSeriesLoaded())
+            continue;
+        const std::string& patientId = patient->getValue(PatientInfo::kPatientId, 0);
+        services().writeActionLog(*study, patientId, "view", patientId);
+        // The read marks the study as read with its thin slices, so that a
+        // second fetch reads nothing. A failed read (told by the server
+        // layer) fetched nothing.
+        fetched |= ServerDB::selectSeriesImages(dictionary(), study, true, false, {}, {});
+    }
+    return fetched;
 }

@@ -544,6 +544,8 @@ public:
     PatientInfo* findPatient(const std::string& patientId) const;
     // The loaded patient that holds the image's study, null when none.
     PatientInfo* findPatientOfImage(const ImageInfo* image) const;
+    // The loaded patient whose ID is the study's patient ID, null when none.
+    PatientInfo* findPatientOfStudy(const StudyInfo* study) const;
     // The unit (0 mm/mm², 1 cm/cm²) of the one selected length (kind 38618)
     // or area (kind 38619) measurement on the active stack's focus image;
     // false, unit 0, unless exactly one fitting annotation is selected.

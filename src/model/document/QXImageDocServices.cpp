@@ -108,6 +108,11 @@ PatientInfo* QXImageDoc::findPatientOfImage(const ImageInfo* image) const
     return nullptr;
 }
 
+PatientInfo* QXImageDoc::findPatientOfStudy(const StudyInfo* study) const
+{
+    return study ? findPatient(study->getValue(kStudyPatientIdColumn, 0)) : nullptr;
+}
+
 void QXImageDoc::propagateReadStatus(const ImageInfo* image)
 {
     const StudyInfo* imageStudy = image ? image->getStudy() : nullptr;
