@@ -138,10 +138,6 @@ public:
     };
     const RegistrationTransform& getRegistrationTransform() const { return registration_; }
     void setRegistrationTransform(double x, double y, double angle) { registration_ = {x, y, angle}; }
-    // Subtraction with the mask taken from the focus image's own data (the
-    // two frame indices -1): the mode is 1 once switched on, 0 off.
-    void applyAutoDsa(int maskFirst, int maskLast) { subtractionMode_ = 1, (void)maskFirst, (void)maskLast; }
-    int getSubtractionMode() const { return subtractionMode_; }
 
     // Images ------------------------------------------------------------
     // Replaces the stack list, only while no background thread runs; the
@@ -815,7 +811,6 @@ private:
     int stateValue_ = 0;
     bool registrationMode_ = false;
     RegistrationTransform registration_;
-    int subtractionMode_ = 0;
 
     void rebuildLoadStates();
     void finishListChange();
