@@ -10,15 +10,18 @@
 #include "TestSource.h"
 
 #include "dicom/SFDicomFile.h"
+#include "model/ImageDataService.h"
 #include "model/document/StackDisplaySettings.h"
 #include "ui/base/ModelEvents.h"
 #include "util/AppContext.h"
 #include "util/MessageIds.h"
 #include "util/Messages.h"
+#include "util/ScopedFlag.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <stdexcept>
 
 namespace {
 
@@ -369,4 +372,40 @@ TEST_F(StackMaskTest, TheToolsMoveTheMaskFrameAndShift)
     EXPECT_EQ(model.getMaskRecord(false).shiftY, -2);
     EXPECT_EQ(model.getMaskRecord(false).scale, image->getDisplayScale(0));
     model.detach(&codes);
+}
+
+namespace {
+
+// An image access whose loads fail with an exception.
+class ThrowingAccess : public ImageDataService {
+public:
+    bool requestImageData(void*, ImageInfo&, int) override { throw std::runtime_error("server gone"); }
+    boost::intrusive_ptr<SFDicomFile> fetchImageFile(void*, void*, ImageInfo&, int) override { return nullptr; }
+    bool getDicomFile(CTagDic*, ImageInfo&) override { return false; }
+    void saveImageFile(void*, ImageInfo&, int, const std::filesystem::path&) override {}
+};
+
+} // namespace
+
+TEST_F(StackMaskTest, AnExceptionWhileLoadingIsToldOnceUnlessAnotherBoxIsOpen)
+{
+    ThrowingAccess access;
+    ImageDataService::setInstance(&access);
+    ImageModel model;
+    fill(model, {"flat_0.dcm", "flat_1.dcm"});
+    maskFrames(model, {0, 1});
+    EXPECT_FALSE(model.makeAvgMaskFrame());
+    ASSERT_EQ(context.shown.size(), 1u);
+    EXPECT_EQ(context.shown[0].first, msg::FailedToCreateMaskFrameCause_2256);
+    EXPECT_EQ(context.shown[0].second, "server gone");
+    EXPECT_FALSE(ScopedFlag::busyFlag().load()) << "released after the box";
+    // While another error box holds the busy flag nothing is shown.
+    context.shown.clear();
+    ScopedFlag other;
+    ASSERT_TRUE(other.tryAcquire());
+    EXPECT_FALSE(model.makeAvgMaskFrame());
+    EXPECT_TRUE(context.shown.empty());
+    other.release();
+    ImageDataService::setInstance(nullptr);
+    EXPECT_EQ(model.getAverageMask(), nullptr);
 }
