@@ -214,10 +214,16 @@ void Annotation::selectOnly(AntObject* object)
 
 int Annotation::renumber(int base)
 {
+    // Numbered shapes and arrows share one running number.
     int next = base;
-    for (const auto& object : objects_)
-        if (auto* shape = dynamic_cast<AntShape*>(object.get()); shape && shape->getNumber() > 0)
-            shape->setNumber(++next);
+    for (const auto& object : objects_) {
+        if (auto* shape = dynamic_cast<AntShape*>(object.get())) {
+            if (shape->getNumber() > 0)
+                shape->setNumber(++next);
+        } else if (object && object->isArrow()) {
+            object->setNumber(++next);
+        }
+    }
     return next;
 }
 

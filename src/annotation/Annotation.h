@@ -100,7 +100,9 @@ public:
     // New objects are numbered from the base on.
     void setNumberBase(int base) { numberBase_ = base; }
     int getNumberBase() const { return numberBase_; }
-    // Numbers the numbered objects from the base on; the next free number.
+    // Numbers the numbered shapes and the arrows base + 1, base + 2, ... in
+    // order; the last number given (base when there is none), from which the
+    // next container of the stack goes on.
     int renumber(int base);
     // The changes since the container was made: the object's id and whether
     // it was removed.

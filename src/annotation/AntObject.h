@@ -74,6 +74,12 @@ public:
     double getMovedX() const { return movedX_; }
     double getMovedY() const { return movedY_; }
 
+    // Arrows carry a running number, handed out across the images of a
+    // stack by the container's renumbering.
+    virtual bool isArrow() const { return typeName_ == "arrow"; }
+    int getNumber() const { return number_; }
+    void setNumber(int number) { number_ = number; }
+
     // The measurement text drawn beside the object; cleared so that it is
     // computed again when the image changed.
     const std::string& getResultText() const { return resultText_; }
@@ -82,6 +88,7 @@ public:
 
 private:
     bool selected_ = false;
+    int number_ = 0;
     double movedX_ = 0;
     double movedY_ = 0;
     std::string resultText_;

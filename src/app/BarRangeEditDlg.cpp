@@ -114,7 +114,7 @@ void BarRangeEditDlg::OnOK()
         return;
     }
     if (stack_)
-        stack_->setGradationBarRange(true, minimum, maximum);
+        stack_->setBarRange(true, minimum, maximum);
     QDialog::accept();
 }
 

@@ -235,6 +235,13 @@ public:
     int getCurrentPaneIndex() override;
     int getPaneCount() override;
     void redrawImageWindows() override { redrawImageWindows(false); }
+    bool lockMainWindowUpdate(bool lock) override
+    {
+        setUpdatesEnabled(!lock);
+        if (!lock)
+            update();
+        return true;
+    }
     void refreshPalettes() override;
     void postToClient(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam) override;
     void postToMainWindow(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam) override;

@@ -308,6 +308,8 @@ bool QXImageApp::runStartup()
     }
     // Fusion LUTs are looked up in the configuration's colour maps.
     ImageModel::displaySettings().fusionLuts = conf->colorMaps.get();
+    ImageModel::displaySettings().dsaInitRate = conf->dsaInitRate;
+    ImageModel::displaySettings().dsaInitIntercept = conf->dsaInitIntercept;
     ImageModel::profileSettings().seriesProfile = [this](SeriesInfo& series, bool keepOrder) {
         return conf ? conf->getSeriesProfile(&series, keepOrder) : nullptr;
     };

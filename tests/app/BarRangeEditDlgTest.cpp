@@ -145,9 +145,9 @@ TEST_F(BarRangeEditDlgTest, StackRangeFallsBackToTheFocusWindowAndTellsChanges)
     ASSERT_TRUE(stack.getGradationBarRange(minimum, maximum));
     EXPECT_DOUBLE_EQ(minimum, centre - width / 2);
     EXPECT_DOUBLE_EQ(maximum, centre + width / 2);
-    EXPECT_TRUE(stack.setGradationBarRange(true, 1, 2));
-    EXPECT_FALSE(stack.setGradationBarRange(true, 1, 2));
-    EXPECT_TRUE(stack.setGradationBarRange(false, 0, 0));
+    EXPECT_TRUE(stack.setBarRange(true, 1, 2));
+    EXPECT_FALSE(stack.setBarRange(true, 1, 2));
+    EXPECT_TRUE(stack.setBarRange(false, 0, 0));
     EXPECT_EQ(recorder.codes, (std::vector<std::int32_t>{event::GradationBarChanged, event::GradationBarChanged}));
     stack.detach(&recorder);
     ImageModel empty;

@@ -1,5 +1,7 @@
 #include "image/draw/LineSegment.h"
 
+#include "util/TextUtil.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -7,7 +9,6 @@ namespace {
 
 constexpr double kTiny = 1e-6;
 
-int roundAway(double v) { return int(std::lround(v)); }  // lround rounds halves away from zero
 int truncInt(double v) { return int(std::trunc(v)); }
 
 QPoint rotateAbout(QPoint p, QPoint pivot, double radians)
@@ -43,7 +44,7 @@ LineSegment LineSegment::withLength(double newLength) const
     if (len < kTiny)
         return *this;
     const double f = newLength / len;
-    return {x1, y1, x1 + roundAway((x2 - x1) * f), y1 + roundAway((y2 - y1) * f)};
+    return {x1, y1, x1 + util::roundToInt((x2 - x1) * f), y1 + util::roundToInt((y2 - y1) * f)};
 }
 
 std::pair<QPoint, QPoint> LineSegment::arrowWings(bool atStart, int length, int angleDegrees) const
@@ -96,7 +97,7 @@ bool LineSegment::lineIntersection(const LineSegment& other, QPoint& out) const
     double t = 0, u = 0;
     if (!crossing(*this, other, t, u))
         return false;
-    out = QPoint(roundAway(x1 + t * (x2 - x1)), roundAway(y1 + t * (y2 - y1)));
+    out = QPoint(util::roundToInt(x1 + t * (x2 - x1)), util::roundToInt(y1 + t * (y2 - y1)));
     return true;
 }
 

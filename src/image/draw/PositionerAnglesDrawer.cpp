@@ -1,6 +1,7 @@
 #include "image/draw/PositionerAnglesDrawer.h"
 
 #include "image/draw/DrawUtil.h"
+#include "util/TextUtil.h"
 #include "util/dPain.h"
 
 #include <QFont>
@@ -24,11 +25,6 @@ constexpr double kDegrees = 180.0 / 3.14159265358979323846;
 bool isZero(double v)
 {
     return std::fabs(v) < kEpsilon;
-}
-
-int roundAway(double v)
-{
-    return int(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
 }
 
 QColor anglesColourOf(COLORREF c)
@@ -57,7 +53,7 @@ std::string PositionerAnglesDrawer::angleText(const dPoint& normal)
     const double primary = isZero(ny) ? (nx < -kEpsilon ? -90.0 : 90.0) : std::atan2(nx, -ny) * kDegrees;
     const double secondary = isZero(nx) && isZero(ny) ? (nz < -kEpsilon ? -90.0 : 90.0)
                                                       : std::atan(nz / std::sqrt(nx * nx + ny * ny)) * kDegrees;
-    const int p = roundAway(primary), s = roundAway(secondary);
+    const int p = util::roundToInt(primary), s = util::roundToInt(secondary);
     int a = p;
     if (s == 90)
         a = 180;

@@ -5,6 +5,8 @@
 // analysis implements it; a result without a computing module computes
 // nothing.
 
+#include <memory>
+
 class ImageInfo;
 
 class CompartmentResult {
@@ -14,4 +16,9 @@ public:
     // Gives the image its computed pixels (kind: which output); false when
     // it cannot.
     virtual bool computeImage(ImageInfo& image, int kind) = 0;
+    // A copy the stack can keep; null when the result cannot be copied.
+    virtual std::unique_ptr<CompartmentResult> clone() const { return nullptr; }
+    // The value of the result's parameter record the images are computed
+    // with.
+    virtual void setParameterValue(double value) { (void)value; }
 };

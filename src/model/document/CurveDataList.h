@@ -20,6 +20,10 @@ public:
     virtual ~CurveDataList() = default;
 
     void add(Curve curve) { curves_.push_back(std::move(curve)); }
+    // Adds the curve series the image's data carries (the drawing context
+    // is the caller's); true when any was added. No image source of curves
+    // is read in this build, so nothing is added.
+    bool loadFromImage(const ImageInfo* image, void* context);
     // Forgets the curves of an image that leaves the stack.
     void removeImage(const ImageInfo* image);
     const std::vector<Curve>& curves() const { return curves_; }

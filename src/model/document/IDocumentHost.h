@@ -27,6 +27,14 @@ public:
     virtual int getPaneCount() = 0;
 
     virtual void redrawImageWindows() = 0;
+    // Suspends drawing of the main window (true) and ends it again (false),
+    // the window then repainting; the answer tells whether the window was
+    // locked. Without a main window nothing is locked.
+    virtual bool lockMainWindowUpdate(bool lock)
+    {
+        (void)lock;
+        return false;
+    }
     virtual void refreshPalettes() = 0;
 
     // Posts through the window registry: to the client program's main window

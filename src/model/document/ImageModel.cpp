@@ -8,6 +8,7 @@
 #include "model/StudyInfo.h"
 #include "model/document/BGImageThread.h"
 #include "model/document/BGImageThreadLocker.h"
+#include "model/document/IDocumentHost.h"
 #include "model/document/StackServices.h"
 #include "platform/WindowRegistry.h"
 #include "ui/base/ModelEvents.h"
@@ -215,12 +216,17 @@ VideoClient* ImageModel::findVideoClient(const ImageInfo* image) const
 
 void ImageModel::releaseVideoClients()
 {
+    // The main window does not draw while its clients go.
+    IDocumentHost* host = document_ ? document_->getHost() : nullptr;
+    const bool locked = host && host->lockMainWindowUpdate(true);
     for (auto& [key, client] : videoClients_)
         if (client) {
-            client->detach();
+            client->close();
             client->release();
         }
     videoClients_.clear();
+    if (locked)
+        host->lockMainWindowUpdate(false);
 }
 
 void ImageModel::addLinkedModel(ImageModel* model)

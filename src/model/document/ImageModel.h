@@ -36,6 +36,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -141,10 +142,6 @@ public:
     };
     const RegistrationTransform& getRegistrationTransform() const { return registration_; }
     void setRegistrationTransform(double x, double y, double angle) { registration_ = {x, y, angle}; }
-    // Subtraction with the mask taken from the focus image's own data (the
-    // two frame indices -1): the mode is 1 once switched on, 0 off.
-    void applyAutoDsa(int maskFirst, int maskLast) { subtractionMode_ = 1, (void)maskFirst, (void)maskLast; }
-    int getSubtractionMode() const { return subtractionMode_; }
 
     // Images ------------------------------------------------------------
     // Replaces the stack list, only while no background thread runs; the
@@ -165,14 +162,19 @@ public:
     // Takes over the reconstructed images shown while a view mode is set.
     void setReconImages(std::vector<ImageInfo*> images);
     int indexOfImage(const ImageInfo* image) const;
-    // Check marks (ImageModelCheckMarks.cpp): every image of the stack list
-    // the entry holds takes the entry's mark; the target's marks go on the
-    // images (null clears every mark). Event 124 when any mark changed.
-    void applyCheckEntry(const CheckImageEntry& entry);
-    void applyCheckTarget(const CheckImageTarget* target);
-    // The key an image is marked under: its SOP Instance UID, "/" and its
-    // position number, so that the frames of one object stay apart.
-    static std::string checkKeyOf(const ImageInfo& image);
+    // Checked flags (ImageModelCheckMarks.cpp): every image of the stack
+    // list that the node's own matcher matches takes the node's checked
+    // value; with a target, an image is checked when a study node, a series
+    // node under it and an image node under that match it (null clears
+    // every flag). Event 124 when any flag changed, which also clears the
+    // checked-dirty flag.
+    void applyCheckedEntry(const CheckImageEntry& entry);
+    void applyCheckedTarget(const CheckImageTarget* target);
+    // Sets the image's node of the target checked (or not), adding the
+    // nodes it lacks.
+    static void markInTarget(CheckImageTarget& target, const ImageInfo& image, bool checked);
+    bool isCheckedDirty() const { return checkedDirty_; }
+    void setCheckedDirty(bool on) { checkedDirty_ = on; }
     int countLoadedImages(bool stackList = false) const;
     int countFlaggedImages() const;
     // The first image of each group of the stack list (rebuilt by sortImages).
@@ -515,9 +517,7 @@ public:
     // The stack's override range when it has one, else the window range of
     // the focus image (centre -/+ half the width); false without an image.
     bool getGradationBarRange(double& minimum, double& maximum) const;
-    // Stores the override (on) or drops it; false when nothing changes,
-    // else the observers hear event::GradationBarChanged.
-    bool setGradationBarRange(bool on, double minimum, double maximum);
+    // (setBarRange stores the override.)
     bool hasGradationBarOverride() const { return gradationBarOn_; }
 
     // Filling (ImageModelFill.cpp) ---------------------------------------------
@@ -848,7 +848,6 @@ private:
     int stateValue_ = 0;
     bool registrationMode_ = false;
     RegistrationTransform registration_;
-    int subtractionMode_ = 0;
 
     void rebuildLoadStates();
     void finishListChange();
@@ -1027,18 +1026,8 @@ public:
     bool isStudyValueUnlisted() const { return studyValueUnlisted_; }
 
     // The averaged DSA mask (ImageModelMask.cpp) -------------------------------
-    // The subtraction settings of the stack's own images and of their paired
-    // images: a name, a factor, the offset pair and the indices (into the
-    // stack list) of the frames averaged into the mask.
-    struct DsaSettings {
-        std::string name;
-        double factor = 1.0;
-        int offsetX = 0;
-        int offsetY = 0;
-        std::vector<int> maskFrames;
-    };
-    void setDsaSettings(const DsaSettings& own, const DsaSettings& paired) { dsaSettings_ = {own, paired}; }
-    const DsaSettings& getDsaSettings(bool paired) const { return dsaSettings_[paired ? 1 : 0]; }
+    // The frames averaged are those of the mask records (getMaskRecord):
+    // indices into the stack list, the second record's for the paired images.
     // Every index below 0 becomes 0, every one at or past count count - 1.
     static void clampFrameIndices(std::vector<int>& indices, int count);
     // Builds the averaged mask of the stack's first image's pixel type (and,
@@ -1103,7 +1092,6 @@ private:
     int imageCacheSize_ = -1;
     bool dbClickTileMonitorSize_ = false;
     bool studyValueUnlisted_ = true;
-    std::array<DsaSettings, 2> dsaSettings_;
     std::unique_ptr<ImageInfo> averageMask_;
     struct SeriesMenuColumns {
         std::array<int, 10> widths{};
@@ -1279,8 +1267,43 @@ public:
         int shiftY = 0;
     };
     // From the first item of the data set's Mask Subtraction Sequence;
-    // false without the sequence or its mask frame numbers.
-    static bool readMaskSubtraction(MaskRecord& out, const SFElementSet& dataSet);
+    // false without the sequence or its mask frame numbers. With tidOffset,
+    // a TID item's TID Offset (0028,6120) is handed out there, and such an
+    // item needs no mask frame numbers.
+    static bool readMaskSubtraction(MaskRecord& out, const SFElementSet& dataSet,
+                                    std::optional<int>* tidOffset = nullptr);
+
+    // DSA subtraction (ImageModelDsa.cpp) ---------------------------------------
+    // Mode 0 none, 1 averaged mask (AVG_SUB), 2 time-interval differencing
+    // (TID: the mask of image i is image i - the first mask frame). Both
+    // records are stored with scale 1; in mode 1 their frames are clamped
+    // into the displayed list and the averaged mask is built. A negative
+    // rate or intercept keeps the current one (the DSA defaults for a new
+    // parameter). Tells WindowChanged, and LinkedListChanged to the linked
+    // stacks. Mode 0 drops the parameter; the mask image stays.
+    void setDsa(int mode, const MaskRecord& mask, const MaskRecord& pairMask, int rate, int intercept);
+    // A stored form of the choice: one frame and one shift for both records.
+    struct DsaState {
+        int mode = 0;
+        int frame = 0;
+        int rate = -1;
+        int intercept = -1;
+        int shiftX = 0;
+        int shiftY = 0;
+    };
+    void setDsaFromState(const DsaState& state);
+    // The mask of the focus image's own data set (and of its paired image's):
+    // AVG_SUB and TID (a TID Offset as it stands, else the focus image's
+    // position number minus the mask frame). True when there is nothing to
+    // read from (no focus image or no DICOM file); false for a data set
+    // without a usable mask or with another operation.
+    bool applyDsaFromImage(int rate, int intercept);
+    // The paging tool moves the mask frame; false when it is the only mask
+    // frame already (nothing told). The averaged mask is not rebuilt.
+    bool setDsaMaskFrame(int position);
+    // The image-position tool moves the mask by (x, y) at the image's
+    // display scale.
+    void setDsaShift(const ImageInfo* image, int x, int y);
     // 1 average subtraction, 2 time-interval differencing, else none.
     void setMaskMode(int mode) { maskMode_ = mode; }
     int getMaskMode() const { return maskMode_; }
@@ -1372,10 +1395,12 @@ public:
     ImageInfo* findRecordImageOfFocus(bool firstOfStackList) const;
     bool hasFocusPerfusionRoi() const;
 
-    // The analysis result that computes images of the stack (not owned;
-    // null for none).
-    void setCompartmentResult(CompartmentResult* result) { compartmentResult_ = result; }
-    CompartmentResult* getCompartmentResult() const { return compartmentResult_; }
+    // The analysis result that computes images of the stack (owned; null
+    // for none): the result itself, or with takeCopy a copy of it (false
+    // when it cannot be copied); false for null. remove: false without one.
+    bool setCompartmentResult(CompartmentResult* result, bool takeCopy);
+    bool removeCompartmentResult();
+    CompartmentResult* getCompartmentResult() const { return compartmentResult_.get(); }
     bool hasCompartmentResult() const { return compartmentResult_ != nullptr; }
     // Hands the image to the result to compute its pixels; false without a
     // result or when it has no computing module.
@@ -1479,7 +1504,7 @@ private:
     dPoint obliqueStartPoint_;
     std::vector<ImageInfo*> companionA_;
     std::vector<ImageInfo*> companionB_;
-    CompartmentResult* compartmentResult_ = nullptr;
+    std::unique_ptr<CompartmentResult> compartmentResult_;
     bool pressOn_ = false;
     int pressCount_ = 0;
     // ==== end of the display parameters block ====
@@ -1714,4 +1739,132 @@ private:
     dPain savedDragPlane_;
     dPoint savedDragCentre_;
     dPoint savedDragOffset_;
+
+    // ==== Further stack operations: ImageModelStackOps.cpp (redraw notices,
+    // stereo partner paging, rotation of all images, SUV, colour maps,
+    // numbering, the time base, load errors, focus lookups) and
+    // ImageModelServices.cpp (checked images, annotation authors, showing a
+    // list of images, curves, the compartment result, small settings). ====
+public:
+    // Tells ImagesChanged.
+    void notifyImagesChanged();
+    // computePageStep (kind, count, withinLoop, not stopping at the end) and
+    // pageBy; false for a step of 0.
+    bool pageByComputedStep(int kind, int count, bool withinLoop);
+    // The paging tool on a stereo stack: the partner's focus moves to the
+    // image corresponding to this focus plus the step (clamped), both
+    // capture their synchronisation reference and the images are paired
+    // again; tells FocusChanged. Nothing without a partner, a focus image or
+    // partner images.
+    void pageStereoPartner(int step);
+    // Rotates every displayed image (or only that one) by the degrees (the
+    // other way round for a flipped image); the fusion child follows unless
+    // fromSync; with toLinked the linked stacks follow (or, fromSync, hear
+    // ImagesChanged). Tells GeometryChanged.
+    void rotateImagesBy(int degrees, bool fromSync, bool toLinked, ImageInfo* only);
+    // SUV display of every image of both lists; tells WindowChanged.
+    void setSuvEnabled(bool on);
+    // The SUV factor of every loaded image with SUV display goes to its
+    // pixels again; tells WindowChanged.
+    void refreshSuvScale();
+    // The pixel image takes the image's own colour map when it shows
+    // another one.
+    void applyColorMapOf(ImageInfo* image);
+    // The compartment result's parameter takes the value and every displayed
+    // image is computed again (the owner's background threads held); tells
+    // event::RecomputePixels. False without an owner or a result.
+    bool setCompartmentResultValue(double value, QXImageDoc* lockOwner);
+    // The time base of synchronisation: an image marked with its slice
+    // location and position; applyTimeBase makes it the synchronisation
+    // reference (down the owned fusion children).
+    struct TimeBase {
+        bool set = false;
+        int index = -1;
+        double location = 0, x = 0, y = 0, z = 0;
+    };
+    void setTimeBase(const TimeBase& base) { timeBase_ = base; }
+    const TimeBase& getTimeBase() const { return timeBase_; }
+    void clearTimeBase() { timeBase_ = TimeBase{}; }
+    void applyTimeBase();
+    // Every image of both lists whose display was computed for another pane
+    // size forgets that size; true when any did.
+    bool resetViewportSizes();
+    // The availability, its text, the offline recovery and every image's
+    // load error are cleared, so that loading is tried again; tells
+    // RedrawVisible and WindowChanged.
+    void clearLoadErrors();
+    // The focus moves to the first image of the series record (column 0 the
+    // Series Instance UID, column 1 the series number key); true when the
+    // focus image is of it already; false when the stack has none.
+    bool focusSeries(const SeriesInfo& series);
+    // For each record of the stack, the document's study of that UID:
+    // when it is a server study with thin slices on the server that have
+    // not been read, an operation-log record is written and its series and
+    // images are read again with the thin slices. True when any study was
+    // read.
+    bool fetchThinSliceData();
+
+    // The series popup menu of the stack, as a list the window layer turns
+    // into its menu: "All series" with the last command id and a separator,
+    // then one item per series (command ids in order) of the focus image's
+    // study, or for a stack of several groups of its records in record
+    // order with a separator between records of different keys; the first
+    // item starts a new column when asked. The number of series items; 0
+    // when a record has no series or there is no focus image.
+    struct SeriesMenuEntry {
+        bool separator = false;
+        std::string text;
+        int commandId = 0;
+        int flags = 0;  // kMenuChecked
+        bool newColumn = false;
+    };
+    int buildSeriesMenu(std::vector<SeriesMenuEntry>& menu, const std::vector<int>& ids, int count, bool newColumn);
+    // The records of the series list, largest first by their two order
+    // numbers, series number and image number, repeats left out.
+    void orderSeriesRecords(std::vector<int>& out) const;
+
+    // Annotation authors: the other users with annotations on the displayed
+    // images, each with one of the commands 35580..35599.
+    static constexpr int kFirstAnnotationUserCommand = 35580;
+    static constexpr int kAnnotationUserCommandCount = 20;
+    // "SOP Instance UID,position number".
+    static std::string annotationKeyOf(const ImageInfo& image);
+    // The users whose annotations were loaded with the stack for an image.
+    void setAnnotationUsersOfImage(const ImageInfo& image, std::vector<std::string> users);
+    void collectAnnotationUsers();
+    // "ALL" shows everybody's annotations, a name that user's; the own user
+    // is then the logged-in one.
+    void setAnnotationUserFilter(const std::string& name);
+    void addAnnotationUser(const std::string& name);
+    const std::map<int, std::string>& getAnnotationUserCommands() const { return annotationUserCommands_; }
+    const std::string& getAnnotationUserFilter() const { return annotationUserFilter_; }
+    const std::string& getOwnAnnotationUser() const { return ownAnnotationUser_; }
+
+    // Shows copies of the images, gathered into one series per run of a
+    // Series Instance UID under a copy of the study; false without a study
+    // or images.
+    bool showImages(const StudyInfo* study, const std::vector<const ImageInfo*>& images);
+
+    // The curves of an image added to the stack's curve list (made when it
+    // loads any); createCurveData the same into a new list it hands out.
+    void addCurveData(void* context, const ImageInfo* image);
+    std::unique_ptr<CurveDataList> createCurveData(void* context, const ImageInfo* image) const;
+
+    // Stores the gradation-bar range (set, low, high); false when nothing
+    // changes, else tells GradationBarChanged.
+    bool setBarRange(bool set, double low, double high);
+    // The loop start (end) is unset when it is the index, else the index;
+    // tells SortChanged.
+    void toggleLoopStart(int index);
+    void toggleLoopEnd(int index);
+
+private:
+    static bool setCheckedFlag(ImageInfo& image, bool checked);
+    void markShownSeriesItems();
+    std::map<std::string, std::vector<std::string>> annotationUsersByImage_;
+    std::map<int, std::string> annotationUserCommands_;
+    std::string annotationUserFilter_ = "ALL";
+    std::string ownAnnotationUser_;
+    bool checkedDirty_ = true;
+    TimeBase timeBase_;
 };

@@ -73,21 +73,41 @@ bool ImageModel::optimizeWindowInSelection()
 
 // DSA masks ---------------------------------------------------------------------------
 
-bool ImageModel::readMaskSubtraction(MaskRecord& out, const SFElementSet& dataSet)
+bool ImageModel::readMaskSubtraction(MaskRecord& out, const SFElementSet& dataSet, std::optional<int>* tidOffset)
 {
     const SFElementSet* item =
         dataSet.getItem(tag::MaskSubtractionSequence.group, tag::MaskSubtractionSequence.element, 0);
     if (!item)
         return false;
+    std::string operation;
+    item->getStringTrim(operation, tag::MaskOperation.group, tag::MaskOperation.element);
+    std::optional<int> offset;
+    if (tidOffset && operation == "TID") {
+        if (const SFElementBase* e = item->find(tag::TIDOffset.group, tag::TIDOffset.element)) {
+            // Signed short; a text form of an unknown representation.
+            if ((e->vr == SFVR::SS || e->vr == SFVR::US) && e->getLength(0) >= 2) {
+                const std::uint16_t raw = e->getUShort(0);
+                offset = e->vr == SFVR::SS ? static_cast<int>(static_cast<std::int16_t>(raw)) : static_cast<int>(raw);
+            } else {
+                std::string text;
+                e->getString(text, nullptr, 64, false);
+                int value = 0;
+                if (util::parseInt32(util::trim(text), value))
+                    offset = value;
+            }
+        }
+        *tidOffset = offset;
+    }
     const SFElementBase* frames = item->find(tag::MaskFrameNumbers.group, tag::MaskFrameNumbers.element);
-    if (!frames)
+    if (!frames && !offset)
         return false;
+    // Without frame numbers the item is a TID one with its offset.
     std::vector<int> numbers;
-    if (frames->vr == SFVR::US || frames->vr == SFVR::SS) {
+    if (frames && (frames->vr == SFVR::US || frames->vr == SFVR::SS)) {
         const std::uint64_t count = frames->getLength(0) / 2;
         for (std::uint64_t i = 0; i < count && i < 65536; ++i)
             numbers.push_back(static_cast<int>(frames->getUShort(static_cast<int>(i))) - 1);
-    } else {
+    } else if (frames) {
         // A text form ("1\2") of an unknown representation.
         std::string text;
         frames->getString(text, nullptr, 4096, false);
@@ -101,10 +121,10 @@ bool ImageModel::readMaskSubtraction(MaskRecord& out, const SFElementSet& dataSe
             rest = cut == std::string_view::npos ? std::string_view{} : rest.substr(cut + 1);
         }
     }
-    if (numbers.empty())
+    if (numbers.empty() && !offset)
         return false;
     out.frames = std::move(numbers);
-    item->getStringTrim(out.operation, tag::MaskOperation.group, tag::MaskOperation.element);
+    out.operation = std::move(operation);
     out.shiftX = util::roundToInt(item->getDouble(tag::MaskSubPixelShift.group, tag::MaskSubPixelShift.element, 0));
     out.shiftY = util::roundToInt(item->getDouble(tag::MaskSubPixelShift.group, tag::MaskSubPixelShift.element, 1));
     return true;
@@ -123,8 +143,10 @@ ImageInfo* ImageModel::getMaskImage(int index, bool second) const
     const int n = static_cast<int>(list.size());
     if (n == 0)
         return nullptr;
-    // The offset tells how far before the image its mask lies.
-    const std::vector<int>& frames = maskRecords_[1].frames;
+    // The offset tells how far before the image its mask lies: the second
+    // record's, or the first's when a mask read without a paired image left
+    // the second empty.
+    const std::vector<int>& frames = maskRecords_[1].frames.empty() ? maskRecords_[0].frames : maskRecords_[1].frames;
     const int offset = frames.empty() ? -1 : frames.front();
     const int at = std::clamp(index - offset, 0, n - 1);
     ImageInfo* image = list[static_cast<std::size_t>(at)];

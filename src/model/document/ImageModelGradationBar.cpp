@@ -24,7 +24,7 @@ bool ImageModel::getGradationBarRange(double& minimum, double& maximum) const
     return true;
 }
 
-bool ImageModel::setGradationBarRange(bool on, double minimum, double maximum)
+bool ImageModel::setBarRange(bool on, double minimum, double maximum)
 {
     if (on == gradationBarOn_ && (!on || (minimum == gradationBarMin_ && maximum == gradationBarMax_)))
         return false;

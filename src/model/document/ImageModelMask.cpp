@@ -22,6 +22,7 @@
 #include "util/Logger.h"
 #include "util/MessageIds.h"
 #include "util/Messages.h"
+#include "util/ScopedFlag.h"
 
 #include <cmath>
 #include <cstdio>
@@ -130,7 +131,7 @@ bool ImageModel::computeAvgMaskFrame(std::uint32_t pixelCount, bool paired)
     };
 
     try {
-        const std::vector<int>& indices = dsaSettings_[paired ? 1 : 0].maskFrames;
+        const std::vector<int>& indices = maskRecords_[paired ? 1 : 0].frames;
         if (indices.empty())
             throw MaskException("no mask frame");
         if (paired && !averageMask_)
@@ -186,34 +187,46 @@ bool ImageModel::makeAvgMaskFrame()
         tellMaskFailure(msg::FailedToCreateMaskFrameCause_2254, {});
         return false;
     }
-    loadMaskPixels(*first);
-    int bitsAllocated = 0;
-    bool isSigned = false;
-    if (const SFElementSet* dataSet = first->imageDataSet()) {
-        bitsAllocated = dataSet->getUShort(tag::BitsAllocated);
-        isSigned = dataSet->getUShort(tag::PixelRepresentation) != 0;
-    } else if (const VMkImage* pixels = first->getPixelImage()) {
-        bitsAllocated = pixels->getBitsAllocated();
-        isSigned = pixels->getIsSigned();
-    } else {
-        tellMaskFailure(msg::FailedToCreateMaskFrameCause_2255, {});
-        return false;
-    }
-    const std::uint64_t count = storedValueCount(first->getPixelImage());
-    ImageInfo* pairedImage = first->getPairedImage();
-    const std::uint64_t pairedCount =
-        pairedImage && loadMaskPixels(*pairedImage) ? storedValueCount(pairedImage->getPixelImage()) : 0;
-    if (count == 0 || count > UINT32_MAX || (pairedImage && (pairedCount == 0 || pairedCount > UINT32_MAX))) {
-        tellMaskFailure(msg::FailedToCreateMaskFrameCause_2257, {});
-        return false;
-    }
-    const auto run = [&](auto tag) {
-        using T = decltype(tag);
-        if (!computeAvgMaskFrame<T>(static_cast<std::uint32_t>(count), false))
+    try {
+        loadMaskPixels(*first);
+        int bitsAllocated = 0;
+        bool isSigned = false;
+        if (const SFElementSet* dataSet = first->imageDataSet()) {
+            bitsAllocated = dataSet->getUShort(tag::BitsAllocated);
+            isSigned = dataSet->getUShort(tag::PixelRepresentation) != 0;
+        } else if (const VMkImage* pixels = first->getPixelImage()) {
+            bitsAllocated = pixels->getBitsAllocated();
+            isSigned = pixels->getIsSigned();
+        } else {
+            tellMaskFailure(msg::FailedToCreateMaskFrameCause_2255, {});
             return false;
-        return !pairedImage || computeAvgMaskFrame<T>(static_cast<std::uint32_t>(pairedCount), true);
-    };
-    if (bitsAllocated > 8)
-        return isSigned ? run(std::int16_t{}) : run(std::uint16_t{});
-    return run(std::uint8_t{});
+        }
+        const std::uint64_t count = storedValueCount(first->getPixelImage());
+        ImageInfo* pairedImage = first->getPairedImage();
+        const std::uint64_t pairedCount =
+            pairedImage && loadMaskPixels(*pairedImage) ? storedValueCount(pairedImage->getPixelImage()) : 0;
+        if (count == 0 || count > UINT32_MAX || (pairedImage && (pairedCount == 0 || pairedCount > UINT32_MAX))) {
+            tellMaskFailure(msg::FailedToCreateMaskFrameCause_2257, {});
+            return false;
+        }
+        const auto run = [&](auto tag) {
+            using T = decltype(tag);
+            if (!computeAvgMaskFrame<T>(static_cast<std::uint32_t>(count), false))
+                return false;
+            return !pairedImage || computeAvgMaskFrame<T>(static_cast<std::uint32_t>(pairedCount), true);
+        };
+        if (bitsAllocated > 8)
+            return isSigned ? run(std::int16_t{}) : run(std::uint16_t{});
+        return run(std::uint8_t{});
+    } catch (const std::exception& e) {
+        // One error box at a time: while another holds the busy flag this
+        // failure is not shown.
+        ScopedFlag busy;
+        if (busy.tryAcquire())
+            tellMaskFailure(msg::FailedToCreateMaskFrameCause_2256, e.what());
+    } catch (...) {
+        if (Logger* log = util::appLogger())
+            log->write(Logger::kError, util::getMessage(msg::ImageModelMakeAvgMaskFrameFailedToCreateMask_2258));
+    }
+    return false;
 }

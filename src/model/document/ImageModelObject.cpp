@@ -22,6 +22,7 @@
 #include "model/ImageAttr.h"
 #include "model/ImageInfo.h"
 #include "model/StudyInfo.h"
+#include "model/document/CompartmentResult.h"
 #include "model/document/CurveDataList.h"
 #include "model/document/IStackDrawer.h"
 #include "model/document/StackProfileSettings.h"

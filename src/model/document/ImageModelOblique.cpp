@@ -222,7 +222,7 @@ bool ImageModel::refreshPressImage(ImageInfo& image, bool background, bool tellL
 {
     if (!image.hasPixelImage()) {
         if (compartmentResult_) {
-            applyComputedImage(image, compartmentResult_, 0);
+            applyComputedImage(image, compartmentResult_.get(), 0);
         } else {
             std::string error;
             if (!loadPixelsOfMode(image, background, error))

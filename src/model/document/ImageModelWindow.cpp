@@ -277,9 +277,8 @@ void ImageModel::resetWindow()
         }
     colorMap_.reset();
     if (dsa_) {
-        const DsaParameter defaults;
-        dsa_->rate = defaults.rate;
-        dsa_->intercept = defaults.intercept;
+        dsa_->rate = displaySettings().dsaInitRate;
+        dsa_->intercept = displaySettings().dsaInitIntercept;
         for (ImageInfo* image : images_)
             if (image)
                 image->markDisplayChanged();

@@ -104,9 +104,9 @@ void QXImageDoc::update(Subject* subject, std::int32_t message, std::intptr_t pa
                 if (!model)
                     continue;
                 if (entry)
-                    model->applyCheckEntry(*entry);
+                    model->applyCheckedEntry(*entry);
                 else
-                    model->applyCheckTarget(currentCheckTarget);
+                    model->applyCheckedTarget(currentCheckTarget);
             }
         }
         break;

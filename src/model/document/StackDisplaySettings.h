@@ -64,4 +64,8 @@ struct StackDisplaySettings {
     std::vector<std::string> releasedTags;
     // The overlay script's text (empty: no script).
     std::string overlayScript;
+    // The DSA rate and intercept a new subtraction starts with, and what
+    // the window reset puts back ([DSA] INIT_RATE, INIT_INTERCEPT).
+    int dsaInitRate = 30;
+    int dsaInitIntercept = 50;
 };

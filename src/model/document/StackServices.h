@@ -85,6 +85,20 @@ public:
     virtual unsigned getAnnotationExKinds(ImageModel& /*stack*/, const ImageInfo& /*image*/) { return 0; }
     // The application's annotation-user filter option.
     virtual bool isAnnotationUserFilterOn() { return false; }
+    // One record of the operation log for a study: its patient ID, the
+    // action ("view") and the note.
+    virtual void writeActionLog(const StudyInfo& /*study*/, const std::string& /*patientId*/,
+                                const std::string& /*action*/, const std::string& /*note*/)
+    {
+    }
+    // The logged-in user's name; empty when nobody is logged in.
+    virtual std::string getLoginUserName() { return {}; }
+    // The users the document's author table lists for an image key
+    // (ImageModel::annotationKeyOf), in order.
+    virtual std::vector<std::string> findAnnotationUsers(ImageModel& /*stack*/, const std::string& /*imageKey*/)
+    {
+        return {};
+    }
     // Whether the document's annotation-user table marks the image.
     virtual bool isAnnotationUserImage(ImageModel& /*stack*/, const ImageInfo& /*image*/) { return false; }
     // Requests to the annotation store; each adds what it finds to the

@@ -1,20 +1,42 @@
 #pragma once
 
-// One named check-image target: the image keys the user marked for a check,
-// each with its mark. Tells its observers kChanged after a change.
+// One named check-image target: the tree of studies, series and images the
+// user checked. Each node holds a checked value and one matcher: a study
+// node its study key, a series node its series number and key, an image
+// node its instance number, SOP Instance UID and position number. Tells its
+// observers kChanged after a change.
 
 #include "ui/base/Subject.h"
 
-#include <map>
 #include <string>
 #include <vector>
 
-// Some images of a check-image target (keys as ImageModel::checkKeyOf
-// makes them) with the one mark they get.
+// One node of the tree; the document hands one node at a time to the
+// stacks as the parameter of its check-marks event.
 struct CheckImageEntry {
-    std::vector<std::string> imageKeys;
-    int mark = 0;
+    enum Kind { kStudy, kSeries, kImage };
+    Kind kind = kImage;
+    bool checked = true;
+    // Study matcher.
+    std::string studyKey;
+    // Series matcher: the number is compared as a version string.
+    std::string seriesNumber;
+    std::string seriesKey;
+    // Image matcher: the instance number as a number.
+    int instanceNumber = 0;
+    std::string sopUid;
+    int positionNumber = 0;
+    std::vector<CheckImageEntry> children;
+
+    static CheckImageEntry study(std::string key);
+    static CheckImageEntry series(std::string number, std::string key);
+    static CheckImageEntry image(int instanceNumber, std::string sopUid, int positionNumber);
 };
+
+// Series numbers as version strings: the dot-separated parts compared as
+// numbers where they are numbers (a missing part counts as 0), else as
+// text; "2" and "2.0" are the same, "02" and "2" too.
+bool sameVersionString(const std::string& a, const std::string& b);
 
 class CheckImageTarget : public Subject {
 public:
@@ -30,22 +52,29 @@ public:
     void setPatientId(std::string id) { patientId_ = std::move(id); }
     const std::string& getListId() const { return listId_; }
     void setListId(std::string id) { listId_ = std::move(id); }
-    // A new target with the same name, identifiers and marks.
+    // A new target with the same name, identifiers and nodes.
     CheckImageTarget* copy() const;
-    // Replaces the marks with the stored list: the marks go and, without a
+    // Replaces the nodes with the stored list: the nodes go and, without a
     // patient, a list identifier or a server store (this edition has none),
     // nothing comes; the observers hear kChanged either way. False when
     // nothing was read.
     bool load();
 
-    // Mark 0 takes the image out.
-    void setMark(const std::string& imageKey, int mark);
-    int getMark(const std::string& imageKey) const;
-    std::size_t size() const { return marks_.size(); }
+    // The study nodes (each with its series nodes and their image nodes).
+    const std::vector<CheckImageEntry>& studies() const { return studies_; }
+    // Adds a study node and tells kChanged.
+    void addStudy(CheckImageEntry study);
+    void clear();
+    std::size_t size() const { return studies_.size(); }
+    // Sets the checked value of the image's node, adding the study, series
+    // and image nodes it lacks (the series matched as a version string);
+    // tells kChanged.
+    void setImage(const std::string& studyKey, const std::string& seriesNumber, const std::string& seriesKey,
+                  int instanceNumber, const std::string& sopUid, int positionNumber, bool checked);
 
 private:
     std::string name_;
     std::string patientId_;
     std::string listId_;
-    std::map<std::string, int> marks_;
+    std::vector<CheckImageEntry> studies_;
 };

@@ -46,6 +46,8 @@ inline constexpr std::int32_t ReconstructionChanged = 148;
 inline constexpr std::int32_t SelectionChanged = 146;
 // The gradation bar range of a stack changed.
 inline constexpr std::int32_t GradationBarChanged = 139;
+// The computed pixels of a stack's images must be computed again.
+inline constexpr std::int32_t RecomputePixels = 174;
 // The focus of the document's active stack changed while it shows a fusion
 // child (sent in place of FocusChanged).
 inline constexpr std::int32_t FusionFocusChanged = 229;

@@ -116,7 +116,7 @@ void QXImageWnd::onModelShown(bool autoPlay)
         ImageInfo* focus = model->getFocusImage();
         SFDicomFile* file = focus ? focus->getDicomFile() : nullptr;
         if (file && trimRight(file->getString(kRecommendedViewingModeGroup, kRecommendedViewingModeElement)) == "SUB")
-            model->applyAutoDsa(-1, -1);
+            model->applyDsaFromImage(-1, -1);
     }
     if (settings().cardiologyMode && autoPlay) {
         if (!conf || conf->cardioModeStartAutoPaging != 0) {

@@ -392,7 +392,7 @@ void MHAnt::markChecked(ImageInfo& record, int type)
     if (!target)
         return;
     mark = 1;
-    target->setMark(ImageModel::checkKeyOf(record), mark);
+    ImageModel::markInTarget(*target, record, true);
     notifyStack(model, kRedraw, &record);
 }
 

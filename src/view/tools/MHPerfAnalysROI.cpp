@@ -153,7 +153,7 @@ void MHPerfAnalysROI::onButtonUp(int, POINT point)
         int& mark = image->seriesMarks().checkMark;
         if (conf.antOnFlag && mark == 0 && rois->getCurrentKind() != 0 && target) {
             mark = 1;
-            target->setMark(ImageModel::checkKeyOf(*image), mark);
+            ImageModel::markInTarget(*target, *image, true);
             notifyStack();
         }
         if (conf.antColorCycle)

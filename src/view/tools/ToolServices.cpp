@@ -227,13 +227,7 @@ void ToolServices::setDsaShift(ImageModel& model, const ImageInfo* image, POINT 
         return;
     if (getDsaShift(model, image) == shift)
         return;
-    ImageModel::MaskRecord first = model.getMaskRecord(false);
-    first.shiftX = shift.x;
-    first.shiftY = shift.y;
-    first.scale = image->getDisplayScale(0);
-    model.setMaskRecords(first, model.getMaskRecord(true));
-    model.invalidateImages(nullptr);
-    model.notify(event::WindowChanged, 0);
+    model.setDsaShift(image, shift.x, shift.y);
 }
 
 POINT ToolServices::getPairedOffset(const ImageModel& model, const ImageInfo* image)

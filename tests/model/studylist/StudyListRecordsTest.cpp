@@ -56,9 +56,28 @@ TEST(StudyListRecordsTest, CheckTargets)
     list.detach(&counter);
 
     CheckImageTarget target("t");
-    target.setMark("img", 1);
-    target.setMark("img", 0);
+    target.attach(&counter);
+    target.addStudy(CheckImageEntry::study("1.2.3"));
+    target.clear();
+    target.clear();
     EXPECT_EQ(target.size(), 0u);
+    EXPECT_EQ(counter.count, 5) << "a change each, the empty clear none";
+    target.detach(&counter);
+}
+
+TEST(StudyListRecordsTest, SeriesNumbersCompareAsVersionStrings)
+{
+    const struct {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"2", "2", true},     {"2", "2.0", true},   {"02", "2", true}, {"2.1", "2.10", false},
+        {"10", "1", false},   {"1.2", "1.2.0", true}, {"A", "A", true}, {"A", "B", false},
+        {" 3 ", "3", true},   {"", "0", true},      {"3", "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sameVersionString(c.a, c.b), c.same) << c.a << " / " << c.b;
 }
 
 TEST(StudyListRecordsTest, HistoryFolderSkipsWhatIsNotAFile)

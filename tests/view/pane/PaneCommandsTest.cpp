@@ -10,6 +10,9 @@
 #include "annotation/Annotation.h"
 #include "annotation/AntObject.h"
 #include "dicom/SFDicomFile.h"
+#include "dicom/SFElementSet.h"
+#include "dicom/SFVR.h"
+#include "dicom/Tags.h"
 #include "settings/IniFileManager.h"
 #include "waveform/VideoClient.h"
 
@@ -166,7 +169,7 @@ TEST(PaneCommands, ShowingASubtractionSeriesSwitchesSubtractionOn)
         const char* mode;
         int subtraction;
     } cases[] = {
-        {true, "SUB ", 1},
+        {true, "SUB ", 2},
         {true, "NAT", 0},
         {false, "SUB", 0},
     };
@@ -175,13 +178,17 @@ TEST(PaneCommands, ShowingASubtractionSeriesSwitchesSubtractionOn)
         scene.model.setShown(false);
         SFDicomFile::Ptr file = SFDicomFile::create(ImageModel::dictionary());
         file->setString(0x0028, 0x1090, "CS", c.mode);
+        // Its own mask: each image subtracts the one before it.
+        SFElementSet* mask = file->findOrAddItem(tag::MaskSubtractionSequence, tag::MaskOperation, "TID");
+        mask->setString(tag::MaskOperation, "CS", "TID");
+        mask->setValueFromText(tag::TIDOffset, SFVR::SS, "1");
         // The image shown once the focus moved to 1.
         scene.model.getImageAt(1)->setDicomFile(file.get(), true);
         view.conf.autoDsa = c.autoDsa;
         EventSpy spy;
         scene.doc.attach(&spy);
         scene.pane->showSeries(nullptr, 1, false, false);
-        EXPECT_EQ(scene.model.getSubtractionMode(), c.subtraction) << c.mode;
+        EXPECT_EQ(scene.model.getMaskMode(), c.subtraction) << c.mode;
         EXPECT_TRUE(scene.model.isShown());
         EXPECT_EQ(scene.model.getFocusIndex(), 1);
         EXPECT_EQ(spy.count(119), 1);

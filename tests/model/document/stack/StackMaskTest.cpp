@@ -1,18 +1,27 @@
 // The averaged DSA mask on frames written by pydicom: exact averages for the
 // three pixel types (padded rows included), the paired plane's mask
 // attached to the stack's, and the failures (no frames, a missing record, a
-// frame too small) told by message 2261 with the previous mask kept.
+// frame too small) told by message 2261 with the previous mask kept. Then
+// the DSA state: setting it (clamped mask frames, defaults, events), the
+// mask read from the image's own Mask Subtraction Sequence, and the tools'
+// moves of the mask frame and shift.
 #include "StackFixture.h"
 #include "TempDir.h"
 #include "TestSource.h"
 
+#include "dicom/SFDicomFile.h"
+#include "model/ImageDataService.h"
+#include "model/document/StackDisplaySettings.h"
+#include "ui/base/ModelEvents.h"
 #include "util/AppContext.h"
 #include "util/MessageIds.h"
 #include "util/Messages.h"
+#include "util/ScopedFlag.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <stdexcept>
 
 namespace {
 
@@ -69,10 +78,19 @@ protected:
     }
     static void maskFrames(ImageModel& model, std::vector<int> own, std::vector<int> paired = {})
     {
-        ImageModel::DsaSettings a, b;
-        a.maskFrames = std::move(own);
-        b.maskFrames = std::move(paired);
-        model.setDsaSettings(a, b);
+        ImageModel::MaskRecord a, b;
+        a.frames = std::move(own);
+        b.frames = std::move(paired);
+        model.setMaskRecords(a, b);
+    }
+    // The record with its DICOM file read.
+    static ImageInfo* withFile(const std::string& name)
+    {
+        ImageInfo* image = record(name);
+        SFDicomFile::Ptr file = SFDicomFile::create(ImageModel::dictionary());
+        EXPECT_TRUE(file->load(nullptr, folder->path() / name, false, {})) << name;
+        image->setDicomFile(file.get(), true);
+        return image;
     }
     static int value(const ImageInfo* image, int x, int y)
     {
@@ -179,4 +197,215 @@ TEST(StackMaskIndices, AreClampedIntoTheList)
     std::vector<int> indices{-3, 0, 4, 5, 9};
     ImageModel::clampFrameIndices(indices, 5);
     EXPECT_EQ(indices, (std::vector<int>{0, 0, 4, 4, 4}));
+}
+
+TEST_F(StackMaskTest, SetDsaClampsTheMaskFramesAndBuildsTheAverage)
+{
+    struct Case {
+        std::vector<int> frames;
+        std::vector<int> stored;
+        int expected;
+    };
+    const Case cases[] = {
+        {{0, 1, 2}, {0, 1, 2}, 2},  // 7 / 3 truncated
+        {{1, 7}, {1, 2}, 3},        // past the end: the last image
+        {{-4}, {0}, 1},
+    };
+    for (const Case& c : cases) {
+        ImageModel model;
+        fill(model, {"flat_0.dcm", "flat_1.dcm", "flat_2.dcm"});
+        ImageModel::MaskRecord mask;
+        mask.operation = "AVG_SUB";
+        mask.frames = c.frames;
+        mask.scale = 3;
+        model.setDsa(1, mask, mask, -1, -1);
+        EXPECT_EQ(model.getMaskRecord(false).frames, c.stored);
+        EXPECT_EQ(model.getMaskRecord(true).frames, c.stored);
+        EXPECT_EQ(model.getMaskRecord(false).scale, 1.0);
+        EXPECT_EQ(value(model.getMaskImage(0, false), 1, 1), c.expected);
+        ASSERT_NE(model.getDsaParameter(), nullptr);
+        EXPECT_TRUE(context.shown.empty());
+    }
+}
+
+TEST_F(StackMaskTest, RateAndInterceptStartAtTheDefaultsAndAreKeptWhenNegative)
+{
+    ImageModel::displaySettings().dsaInitRate = 30;
+    ImageModel::displaySettings().dsaInitIntercept = 50;
+    ImageModel model;
+    fill(model, {"flat_0.dcm", "flat_1.dcm"});
+    ImageModel linked;
+    model.addLinkedModel(&linked);
+    CodeRecorder own, other;
+    model.attach(&own);
+    linked.attach(&other);
+    ImageModel::DsaState state;
+    state.mode = 2;
+    state.frame = 1;
+    state.shiftX = 4;
+    model.setDsaFromState(state);
+    ASSERT_NE(model.getDsaParameter(), nullptr);
+    EXPECT_EQ(model.getDsaParameter()->rate, 30);
+    EXPECT_EQ(model.getDsaParameter()->intercept, 50);
+    EXPECT_EQ(model.getMaskRecord(false).operation, "TID");
+    EXPECT_EQ(model.getMaskRecord(true).shiftX, 4);
+    EXPECT_EQ(own.codes, (std::vector<std::int32_t>{event::WindowChanged}));
+    EXPECT_EQ(other.codes, (std::vector<std::int32_t>{event::LinkedListChanged}));
+    state.rate = 70;
+    model.setDsaFromState(state);
+    EXPECT_EQ(model.getDsaParameter()->rate, 70);
+    EXPECT_EQ(model.getDsaParameter()->intercept, 50);
+    state.mode = 0;
+    model.setDsaFromState(state);
+    EXPECT_EQ(model.getDsaParameter(), nullptr);
+    EXPECT_EQ(model.getMaskMode(), 0);
+    model.detach(&own);
+    linked.detach(&other);
+    model.unlink(&linked);
+}
+
+TEST_F(StackMaskTest, AMissingFrameImageIsToldWithItsIndex)
+{
+    ImageModel model;
+    std::vector<ImageInfo*> images{record("flat_0.dcm"), nullptr, record("flat_2.dcm")};
+    model.setImages(images, true);
+    model.setReady(true);
+    ImageModel::MaskRecord mask;
+    mask.frames = {0, 1};
+    model.setDsa(1, mask, {}, -1, -1);
+    ASSERT_EQ(context.shown.size(), 1u);
+    EXPECT_EQ(context.shown[0].first, msg::FailedToCreateMaskCause_2261);
+    EXPECT_EQ(context.shown[0].second, "Could not acquire image information for Image1");
+    EXPECT_EQ(model.getAverageMask(), nullptr);
+    // The mode and parameters are stored all the same.
+    EXPECT_EQ(model.getMaskMode(), 1);
+    EXPECT_NE(model.getDsaParameter(), nullptr);
+}
+
+TEST_F(StackMaskTest, TheImagesOwnMaskIsApplied)
+{
+    struct Case {
+        const char* file;
+        int positionNo;
+        bool result;
+        int mode;
+        std::vector<int> frames;
+    };
+    const Case cases[] = {
+        {"tid_frames.dcm", 10, true, 2, {8}},   // 10 - (3 - 1)
+        {"tid.dcm", 10, true, 2, {2}},          // the TID Offset as it stands
+        {"avg.dcm", 0, true, 1, {0, 1}},
+        {"other.dcm", 0, false, 0, {}},
+        {"u8_0.dcm", 0, false, 0, {}},          // no sequence
+    };
+    for (const Case& c : cases) {
+        ImageModel model;
+        std::vector<ImageInfo*> images{withFile(c.file), record("flat_1.dcm"), record("flat_2.dcm")};
+        images[0]->setAttrString(ImageAttr::PositionNo, std::to_string(c.positionNo));
+        model.setImages(images, true);
+        model.setReady(true);
+        EXPECT_EQ(model.applyDsaFromImage(-1, -1), c.result) << c.file;
+        EXPECT_EQ(model.getMaskMode(), c.mode) << c.file;
+        EXPECT_EQ(model.getMaskRecord(false).frames, c.frames) << c.file;
+        EXPECT_TRUE(model.getMaskRecord(true).frames.empty()) << c.file << ": no paired image";
+        if (c.mode == 1) {
+            EXPECT_EQ(model.getMaskRecord(false).shiftX, 2) << "1.5 rounded away from zero";
+            EXPECT_EQ(model.getMaskRecord(false).shiftY, -3);
+        }
+    }
+    // Without a DICOM file there is nothing to read.
+    ImageModel bare;
+    fill(bare, {"flat_0.dcm"});
+    bare.setMaskMode(0);
+    EXPECT_TRUE(bare.applyDsaFromImage(-1, -1));
+    EXPECT_EQ(bare.getMaskMode(), 0);
+}
+
+TEST_F(StackMaskTest, AMultiFrameTidObjectTakesItsMaskTwoFramesBack)
+{
+    // One record per frame of the 5-frame object, the first with its file.
+    ImageModel model;
+    std::vector<ImageInfo*> images;
+    for (int k = 0; k < 5; ++k) {
+        ImageInfo* frame = k == 0 ? withFile("tid.dcm") : record("tid.dcm");
+        frame->setAttrString(ImageAttr::PositionNo, std::to_string(k));
+        images.push_back(frame);
+    }
+    model.setImages(images, true);
+    model.setReady(true);
+    ASSERT_TRUE(model.applyDsaFromImage(40, 60));
+    EXPECT_EQ(model.getMaskMode(), 2);
+    EXPECT_EQ(model.getMaskImage(4, false), model.getImageAt(2));
+    EXPECT_EQ(model.getMaskImage(2, false), model.getImageAt(0));
+    EXPECT_EQ(model.findMaskImage(model.getImageAt(3)), model.getImageAt(1));
+    EXPECT_EQ(model.getDsaParameter()->rate, 40);
+    EXPECT_EQ(model.getDsaParameter()->intercept, 60);
+}
+
+TEST_F(StackMaskTest, TheToolsMoveTheMaskFrameAndShift)
+{
+    ImageModel model;
+    fill(model, {"flat_0.dcm", "flat_1.dcm", "flat_2.dcm"});
+    ImageModel::DsaState state;
+    state.mode = 1;
+    state.frame = 0;
+    model.setDsaFromState(state);
+    CodeRecorder codes;
+    model.attach(&codes);
+    // The only mask frame already: nothing, nothing told.
+    EXPECT_FALSE(model.setDsaMaskFrame(0));
+    EXPECT_TRUE(codes.codes.empty());
+    // Clamped in mode 1, the average not rebuilt.
+    const ImageInfo* mask = model.getAverageMask();
+    EXPECT_TRUE(model.setDsaMaskFrame(9));
+    EXPECT_EQ(model.getMaskRecord(false).frames, (std::vector<int>{2}));
+    EXPECT_EQ(model.getAverageMask(), mask);
+    EXPECT_EQ(codes.codes, (std::vector<std::int32_t>{event::FocusChanged}));
+    codes.codes.clear();
+    // The shift: told once per change.
+    const ImageInfo* image = model.getImageAt(0);
+    model.setDsaShift(image, 3, -2);
+    model.setDsaShift(image, 3, -2);
+    model.setDsaShift(nullptr, 5, 5);
+    EXPECT_EQ(codes.codes, (std::vector<std::int32_t>{event::WindowChanged}));
+    EXPECT_EQ(model.getMaskRecord(false).shiftX, 3);
+    EXPECT_EQ(model.getMaskRecord(false).shiftY, -2);
+    EXPECT_EQ(model.getMaskRecord(false).scale, image->getDisplayScale(0));
+    model.detach(&codes);
+}
+
+namespace {
+
+// An image access whose loads fail with an exception.
+class ThrowingAccess : public ImageDataService {
+public:
+    bool requestImageData(void*, ImageInfo&, int) override { throw std::runtime_error("server gone"); }
+    boost::intrusive_ptr<SFDicomFile> fetchImageFile(void*, void*, ImageInfo&, int) override { return nullptr; }
+    bool getDicomFile(CTagDic*, ImageInfo&) override { return false; }
+    void saveImageFile(void*, ImageInfo&, int, const std::filesystem::path&) override {}
+};
+
+} // namespace
+
+TEST_F(StackMaskTest, AnExceptionWhileLoadingIsToldOnceUnlessAnotherBoxIsOpen)
+{
+    ThrowingAccess access;
+    ImageDataService::setInstance(&access);
+    ImageModel model;
+    fill(model, {"flat_0.dcm", "flat_1.dcm"});
+    maskFrames(model, {0, 1});
+    EXPECT_FALSE(model.makeAvgMaskFrame());
+    ASSERT_EQ(context.shown.size(), 1u);
+    EXPECT_EQ(context.shown[0].first, msg::FailedToCreateMaskFrameCause_2256);
+    EXPECT_EQ(context.shown[0].second, "server gone");
+    EXPECT_FALSE(ScopedFlag::busyFlag().load()) << "released after the box";
+    // While another error box holds the busy flag nothing is shown.
+    context.shown.clear();
+    ScopedFlag other;
+    ASSERT_TRUE(other.tryAcquire());
+    EXPECT_FALSE(model.makeAvgMaskFrame());
+    EXPECT_TRUE(context.shown.empty());
+    other.release();
+    ImageDataService::setInstance(nullptr);
+    EXPECT_EQ(model.getAverageMask(), nullptr);
 }

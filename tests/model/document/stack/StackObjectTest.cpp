@@ -80,7 +80,7 @@ TEST(StackObjectTest, ANewStackIsEmptyAndNotReady)
     EXPECT_EQ(model.getReconSettings().distance, 3.0);
     EXPECT_EQ(model.getReconSettings().vrmMethod, 2);
     EXPECT_EQ(model.getReconSettings().vrmDegree, 15);
-    EXPECT_EQ(model.getDsaSettings(false).factor, 1.0);
+    EXPECT_EQ(model.getMaskRecord(false).scale, 1.0);
     EXPECT_EQ(model.getDrawer(), nullptr);  // no factory registered
 }
 
@@ -131,9 +131,9 @@ TEST(StackObjectTest, AFilledStackFreesEverythingItOwnsOnce)
         // The averaged mask of two frames.
         for (int i = 0; i < 3; ++i)
             givePixels(*model.getImageAt(i));
-        ImageModel::DsaSettings own;
-        own.maskFrames = {0, 1};
-        model.setDsaSettings(own, {});
+        ImageModel::MaskRecord own;
+        own.frames = {0, 1};
+        model.setMaskRecords(own, {});
         model.setMaskMode(1);
         ASSERT_TRUE(model.makeAvgMaskFrame());
         ASSERT_NE(model.getAverageMask(), nullptr);

@@ -282,11 +282,12 @@ TEST(StackObliqueOps, ComputedImagesComeFromTheAttachedResult)
     ImageModel model;
     giveImages(model, twoSeries());
     ImageInfo& image = *model.getImageAt(0);
-    TestResult result;
+    auto* kept = new TestResult;  // the stack's once set
+    TestResult& result = *kept;
     result.module = false;
     EXPECT_FALSE(model.applyComputedImage(image, &result, 2));
     EXPECT_FALSE(model.applyComputedImage(image, nullptr, 2));
-    model.setCompartmentResult(&result);
+    EXPECT_TRUE(model.setCompartmentResult(kept, false));
     EXPECT_TRUE(model.hasCompartmentResult());
     EXPECT_FALSE(model.refreshPressImage(image, false, true));  // no module: no pixels
     result.module = true;

@@ -101,6 +101,20 @@ TEST(DocumentModelsTest, ShrinkingStopsAtAReadyModelAndKeepsIt)
     EXPECT_EQ(doc.getModelCount(), 5);
 }
 
+TEST(DocumentModelsTest, ReleasingTheMovieClientsHoldsTheMainWindowsDrawing)
+{
+    RecordingHost host;
+    QXImageDoc doc;
+    doc.setHost(&host);
+    doc.ensureModelCount(1, false, nullptr);
+    doc.getModelAt(0, false)->releaseVideoClients();
+    EXPECT_EQ(host.updateLocks, (std::vector<bool>{true, false}));
+    // A stack of no document has no window to hold.
+    ImageModel alone;
+    alone.releaseVideoClients();
+    EXPECT_EQ(host.updateLocks.size(), 2u);
+}
+
 TEST(DocumentModelsTest, RemovedModelLeavesNoReferenceBehind)
 {
     RecordingHost host;

@@ -278,7 +278,7 @@ TEST_F(DocumentPatientsTest, ChangingTheCurrentPatientReadsItsCheckTargets)
     EXPECT_TRUE(recorder.codes.empty());
 
     // The current target is the document's own: events from it are relayed.
-    doc.getCheckImageTarget()->setMark("k", 1);
+    doc.getCheckImageTarget()->addStudy(CheckImageEntry::study("k"));
     EXPECT_EQ(recorder.codes, std::vector<std::int32_t>{CheckImageTarget::kChanged});
 
     recorder.codes.clear();

@@ -1,14 +1,19 @@
 // What the document reads from the application server, against the
 // loopback stand-in: the landmark rows of a series (with the client told of
-// a failed read when the server status asks for it) and the extended
-// annotation rows of a patient over all its servers.
+// a failed read when the server status asks for it), the extended
+// annotation rows of a patient over all its servers, and the thin slices a
+// stack fetches for its server studies.
 #include "LoopbackServer.h"
 #include "RecordingHost.h"
 #include "TempDir.h"
 
+#include "model/ImageAttr.h"
+#include "model/ImageInfo.h"
 #include "model/LandmarkInfo.h"
 #include "model/PatientInfo.h"
+#include "model/SeriesInfo.h"
 #include "model/StudyInfo.h"
+#include "model/document/ImageModel.h"
 #include "model/document/QXImageDoc.h"
 #include "server/AnnotationRecords.h"
 #include "server/http/VMkRequester.h"
@@ -199,4 +204,93 @@ TEST_F(DocumentServerTest, PatientAnnotationRowsOfEveryServerOnce)
     doc.reloadPatientAnnotationInfo();
     EXPECT_TRUE(doc.getPatientAnnotationInfo().empty());
     EXPECT_EQ(first->requests().size(), 4u);
+}
+
+namespace {
+
+// A row of the series and image reply: series UID, number and SOP UID.
+std::string seriesImageRow(const std::string& series, const std::string& number, const std::string& sop)
+{
+    std::string row = "[";
+    for (int i = 0; i < 47; ++i) {
+        std::string text = "c" + std::to_string(i);
+        if (i == 0)
+            text = series;
+        else if (i == 1)
+            text = number;
+        else if (i == 13)
+            text = sop;
+        else if (i == 17)
+            text = "0";
+        row += (i ? ",\"" : "\"") + text + "\"";
+    }
+    return row + "]";
+}
+
+std::size_t countPath(const LoopbackServer& server, const std::string& path)
+{
+    std::size_t n = 0;
+    for (const RecordedRequest& r : server.requests())
+        n += r.path == path;
+    return n;
+}
+
+} // namespace
+
+TEST_F(DocumentServerTest, ThinSlicesOfAServerStudyAreReadOnce)
+{
+    auto server = serve("thin", "{\"file\":\"SelectSeriesImage19.sql\",\"rows\":[" +
+                                    seriesImageRow("1.2.9.5", "5", "t1") + "," + seriesImageRow("1.2.9.5", "5", "t2") +
+                                    "]}");
+    auto requester = requesterAt(*server, "/thin");
+    RecordingHost host;
+    QXImageDoc doc;
+    doc.setHost(&host);
+    struct Case {
+        const char* name;
+        int sourceKind;
+        bool thinOnServer;
+        bool fetched;
+    };
+    const Case cases[] = {
+        {"a local study has no thin slices to read", StudyInfo::kSourceServer + 2, true, false},
+        {"a server study without thin slices", StudyInfo::kSourceServer, false, false},
+        {"a server study with thin slices", StudyInfo::kSourceServer, true, true},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        // A patient of its own for each case.
+        const std::string id = "P" + std::to_string(++k);
+        auto* patient = new PatientInfo();
+        patient->setValueString(PatientInfo::kPatientId, id);
+        StudyInfo proto(c.sourceKind);
+        proto.setValueString(1, id);
+        proto.setValueString(12, "1.2.9");
+        StudyInfo* study = patient->addStudy(&proto, false);  // the patient's copy
+        ASSERT_NE(study, nullptr);
+        study->setServer(requester.get());
+        study->setThinSlice(c.thinOnServer);
+        auto* series = new SeriesInfo(study, false);
+        series->setValueString(0, "1.2.9.1");
+        series->setValueString(1, "1");
+        auto* image = new ImageInfo(study, false, false);
+        image->setAttrString(ImageAttr::SopInstanceUid, "1.2.9.1.1");
+        image->setAttrString(ImageAttr::SeriesInstanceUid, "1.2.9.1");
+        image->setAttrString(ImageAttr::SeriesNumber, "1");
+        series->addImage(image);
+        study->addChild(series);
+        doc.installPatient(patient);
+        ImageModel model(&doc, 0, 0);
+        ASSERT_TRUE(model.setSeries(series, true)) << c.name;
+        const std::size_t before = countPath(*server, "/thin");
+        EXPECT_EQ(model.fetchThinSliceData(), c.fetched) << c.name;
+        EXPECT_EQ(countPath(*server, "/thin") - before, c.fetched ? 1u : 0u) << c.name;
+        if (c.fetched) {
+            EXPECT_TRUE(study->isSeriesLoaded());
+            EXPECT_EQ(study->getChildCount(), 2) << "the thin series beside the first";
+            EXPECT_FALSE(model.fetchThinSliceData()) << "read once";
+            EXPECT_EQ(countPath(*server, "/thin") - before, 1u);
+        }
+        model.clear();
+    }
 }

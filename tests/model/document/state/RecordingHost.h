@@ -20,6 +20,11 @@ public:
     int getPaneCount() override { return paneCount; }
     void redrawImageWindows() override { ++redraws; }
     void refreshPalettes() override { ++paletteRefreshes; }
+    bool lockMainWindowUpdate(bool lock) override
+    {
+        updateLocks.push_back(lock);
+        return true;
+    }
     void postToClient(std::uint32_t message, std::intptr_t w, std::intptr_t l) override
     {
         clientPosts.emplace_back(message, w, l);
@@ -54,6 +59,7 @@ public:
     int paneCount = 0;
     int redraws = 0;
     int paletteRefreshes = 0;
+    std::vector<bool> updateLocks;
     int landmarkRuns = 0;
     std::vector<int> scanPositionRuns;
     bool tagViewerOnLaterPage = false;

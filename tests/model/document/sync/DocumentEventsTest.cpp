@@ -122,29 +122,35 @@ TEST(DocumentEvents, CheckMarksFollowTheEntryOrTheTargetOnEveryKindOfStack)
 
     struct Case {
         const char* name;
+        int seed;  // every flag before the event
         bool withEntry;
         bool withTarget;
-        // Marks after the event: ct image 2, sagittal image 0, window image
+        // Flags after the event: ct image 2, sagittal image 0, window image
         // 1, list image 3, ct image 5 (never named).
         std::vector<int> marks;
+        int changedStacks;
     };
     const Case cases[] = {
-        {"entry: its images take its mark, the others keep theirs", true, false, {4, 4, 4, 4, 9}},
-        {"target: its marks, every other image cleared", false, true, {1, 0, 2, 0, 0}},
-        {"no target: every mark of every stack cleared", false, false, {0, 0, 0, 0, 0}},
+        {"entry: its series' images checked, the others keep theirs", 0, true, false, {0, 0, 1, 0, 0}, 1},
+        {"target: the images under its nodes checked, every other cleared", 1, false, true, {1, 1, 0, 0, 0}, 4},
+        {"no target: every flag of every stack cleared", 1, false, false, {0, 0, 0, 0, 0}, 4},
     };
     for (const Case& c : cases) {
         for (ImageModel* m : {ct, sag, &window, &list})
             for (int i = 0; i < m->getImageCount(true); ++i)
-                m->getImageAt(i, true)->seriesMarks().checkMark = 9;
-        CheckImageEntry entry;
-        entry.mark = 4;
-        for (auto [m, i] : {std::pair{ct, 2}, {sag, 0}, {&window, 1}, {&list, 3}})
-            entry.imageKeys.push_back(ImageModel::checkKeyOf(*m->getImageAt(i, true)));
+                m->getImageAt(i, true)->seriesMarks().checkMark = c.seed;
+        CheckImageEntry entry = CheckImageEntry::series("8.0", "1.2.826.0.1.8");
         auto* target = c.withTarget ? new CheckImageTarget("t") : nullptr;
         if (target) {
-            target->setMark(entry.imageKeys[0], 1);
-            target->setMark(entry.imageKeys[2], 2);
+            CheckImageEntry study = CheckImageEntry::study("1.2.826.0.1.100");
+            CheckImageEntry series = CheckImageEntry::series("1", "1.2.826.0.1.1");
+            series.children.push_back(CheckImageEntry::image(3, "1.2.826.0.1.1.3", 0));
+            study.children.push_back(series);
+            series = CheckImageEntry::series("3", "1.2.826.0.1.3");
+            series.children.push_back(CheckImageEntry::image(1, "1.2.826.0.1.3.1", 0));
+            series.children.push_back(CheckImageEntry::image(1, "1.2.826.0.1.3.1", 7));  // another frame
+            study.children.push_back(series);
+            target->addStudy(study);
         }
         s.doc.setCheckImageTarget(target);
         ParamProbe probe;
@@ -155,14 +161,14 @@ TEST(DocumentEvents, CheckMarksFollowTheEntryOrTheTargetOnEveryKindOfStack)
                                     checkMarkAt(list, 3), checkMarkAt(*ct, 5)}),
                   c.marks)
             << c.name;
-        // Each stack whose marks changed told it (124), then the relayed 149.
+        // Each stack whose flags changed told it (124), then the relayed 149.
         ASSERT_FALSE(probe.heard.empty()) << c.name;
         EXPECT_EQ(probe.heard.back().code, event::CheckMarksChanged) << c.name;
         EXPECT_EQ(probe.heard.back().sender, ct) << c.name;
         int annotationEvents = 0;
         for (const Heard& h : probe.heard)
             annotationEvents += h.code == event::AnnotationsChanged;
-        EXPECT_EQ(annotationEvents, 4) << c.name;
+        EXPECT_EQ(annotationEvents, c.changedStacks) << c.name;
     }
     s.doc.setCheckImageTarget(nullptr);
     s.doc.removeWindowModel(&window);

@@ -110,7 +110,14 @@ TEST(AnnotationTool, WithAntOnFlagAFinishedObjectChecksItsImage)
     scene.drag(0, Qt::LeftButton, kFrom, kTo);
     ImageInfo* record = scene.focusImage(0);
     EXPECT_EQ(record->seriesMarks().checkMark, 1);
-    EXPECT_EQ(target->getMark(ImageModel::checkKeyOf(*record)), 1);
+    // The target holds the image under its study and series, checked.
+    ASSERT_EQ(target->size(), 1u);
+    ASSERT_EQ(target->studies()[0].children.size(), 1u);
+    ASSERT_EQ(target->studies()[0].children[0].children.size(), 1u);
+    const CheckImageEntry& node = target->studies()[0].children[0].children[0];
+    EXPECT_EQ(node.sopUid, record->getAttr(ImageAttr::SopInstanceUid));
+    EXPECT_EQ(node.positionNumber, record->getPositionNo());
+    EXPECT_TRUE(node.checked);
     // Tool 0 checks nothing.
     scene.models[0]->getImageAt(1)->seriesMarks().checkMark = 0;
     ASSERT_TRUE(scene.models[0]->setFocusIndex(1));

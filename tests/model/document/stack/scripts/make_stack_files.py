@@ -6,7 +6,13 @@ tests, all 3 x 3 pixels unless said (so rows are padded in memory):
   u8_<n>.dcm   8-bit unsigned XA, pixel j = base + j, bases 10, 11, 13;
   s16_<n>.dcm  16-bit signed XA, every pixel -7, -8;
   u16_<n>.dcm  16-bit unsigned XA, every pixel 65535, 65534;
-  u8_short.dcm 8-bit unsigned XA of 2 x 2 pixels (too small for the mask).
+  u8_short.dcm 8-bit unsigned XA of 2 x 2 pixels (too small for the mask);
+  flat_<n>.dcm 8-bit unsigned XA, every pixel 1, 2, 4;
+  tid.dcm      5-frame XA whose Mask Subtraction Sequence is TID with TID
+               Offset 2;
+  tid_frames.dcm, avg.dcm, other.dcm  XA whose mask is TID with Mask Frame
+               Numbers 3, AVG_SUB with frames 1 and 2 shifted by (1.5, -2.5),
+               and an operation of another name.
 make_stack_files.py described <path> <description> writes one 2 x 2 CT image
 with that Series Description (UTF-8, Specific Character Set ISO_IR 192).
 """
@@ -38,7 +44,7 @@ def write(path, pixels, signed, sop_class, modality, **attributes):
     ds.PatientID = "STACK"
     ds.SamplesPerPixel = 1
     ds.PhotometricInterpretation = "MONOCHROME2"
-    ds.Rows, ds.Columns = pixels.shape
+    ds.Rows, ds.Columns = pixels.shape[-2:]
     bits = pixels.dtype.itemsize * 8
     ds.BitsAllocated = bits
     ds.BitsStored = bits
@@ -59,6 +65,25 @@ def masks(folder):
     for n, value in enumerate([65535, 65534]):
         write(os.path.join(folder, "u16_%d.dcm" % n), np.full((3, 3), value, dtype=np.uint16), False, XA, "XA")
     write(os.path.join(folder, "u8_short.dcm"), np.full((2, 2), 9, dtype=np.uint8), False, XA, "XA")
+    for n, value in enumerate([1, 2, 4]):
+        write(os.path.join(folder, "flat_%d.dcm" % n), np.full((3, 3), value, dtype=np.uint8), False, XA, "XA")
+
+    def mask(operation, **attributes):
+        item = Dataset()
+        item.MaskOperation = operation
+        for keyword, value in attributes.items():
+            setattr(item, keyword, value)
+        return [item]
+
+    frames = np.stack([np.full((3, 3), 10 * k, dtype=np.uint8) for k in range(5)])
+    write(os.path.join(folder, "tid.dcm"), frames, False, XA, "XA", NumberOfFrames=5,
+          RecommendedViewingMode="SUB", MaskSubtractionSequence=mask("TID", TIDOffset=2))
+    write(os.path.join(folder, "tid_frames.dcm"), np.zeros((3, 3), dtype=np.uint8), False, XA, "XA",
+          MaskSubtractionSequence=mask("TID", MaskFrameNumbers=[3]))
+    write(os.path.join(folder, "avg.dcm"), np.zeros((3, 3), dtype=np.uint8), False, XA, "XA",
+          MaskSubtractionSequence=mask("AVG_SUB", MaskFrameNumbers=[1, 2], MaskSubPixelShift=[1.5, -2.5]))
+    write(os.path.join(folder, "other.dcm"), np.zeros((3, 3), dtype=np.uint8), False, XA, "XA",
+          MaskSubtractionSequence=mask("REV_TID", MaskFrameNumbers=[1]))
 
 
 if sys.argv[1] == "masks":
