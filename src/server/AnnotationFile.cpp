@@ -6,11 +6,16 @@
 #include "model/ImageAttr.h"
 #include "model/ImageInfo.h"
 #include "settings/IniFileManager.h"
+#include "util/ReplacementFile.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -65,6 +70,29 @@ bool loadAnnotationFile(ImageInfo& image, const std::string& imagePath)
         return false;
     applyAnnotationIni(image, ini);
     return true;
+}
+
+bool saveAnnotationFile(ImageInfo& image, const std::string& imagePath)
+{
+    const std::string path = annotationFilePath(image, imagePath);
+    if (path.empty())
+        return false;
+    struct stat status {};
+    const bool exists = ::lstat(path.c_str(), &status) == 0;
+    if (exists && !S_ISREG(status.st_mode))
+        return false;  // a link or a folder is never written through or removed
+    if (!exists && errno != ENOENT)
+        return false;
+    IniFileManager ini;
+    const bool changed = image.saveAnnotations(ini, false, 0, std::string(), nullptr);
+    const bool empty = ini.getInt("ANNOTATION", "COUNT", 0, 0, 0) <= 0 &&
+                       ini.getInt("PERFUSIONANALYSIS_ROITATION", "COUNT", 0, 0, 0) <= 0;
+    if (!changed)
+        return true;  // the file holds what was loaded
+    if (empty)
+        return !exists || ::unlink(path.c_str()) == 0 || errno == ENOENT;
+    ReplacementFile file(fs::path(path), 0600);
+    return file.isOpen() && file.write(ini.toText()) && file.commit();
 }
 
 void applyAnnotationIni(ImageInfo& image, const IniFileManager& ini)

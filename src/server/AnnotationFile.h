@@ -25,6 +25,16 @@ std::string findAnnotationFile(const std::string& path);
 // was read.
 bool loadAnnotationFile(ImageInfo& image, const std::string& imagePath);
 
+// Writes the image's annotations back to its annotation file (the path
+// above): every object but the spherical VOIs and the perfusion ROIs, as
+// ImageInfo::saveAnnotations writes them. Nothing is written while they are
+// unchanged since they were loaded; when they were edited and nothing is
+// left to write, the file is removed, so that the old one does not bring
+// the deleted objects back. A symbolic link or any other non-regular file at
+// the path is refused. The file is replaced whole and readable by its owner
+// only. True when the file holds what the image holds afterwards.
+bool saveAnnotationFile(ImageInfo& image, const std::string& imagePath);
+
 // Hands annotation ini text (sections ANNOTATION, "ANT:%d",
 // PERFUSIONANALYSIS_ROITATION, "PAROI:%d") to the record's annotation
 // containers, and registers left-ventricle contours ("qlv_ed", "qlv_es")

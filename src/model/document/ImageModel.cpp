@@ -124,7 +124,7 @@ bool ImageModel::writeAnnotationsBack()
     bool saved = false;
     for (const std::vector<ImageInfo*>* list : {&images_, &removedImages_})
         for (ImageInfo* image : *list)
-            if (image && store.saveImageAnnotations(*this, *image))
+            if (image && saveImageAnnotations(image))
                 saved = true;
     if (saved)
         store.annotationsWritten(*this);

@@ -568,6 +568,27 @@ public:
     // study pool its series are no longer shown, forgets the records, and
     // tells event::StackCleared and event::RedrawVisible.
     void clear(bool releaseRecords = false);
+
+    // Writing annotations back (ImageModelAnnotationSave.cpp) ------------------
+    // Hands the image's annotations to where the image came from: a server
+    // study (source kind 1) to the application server (when its profile's
+    // PutPresentation is on), a local study (kind 2) to its annotation file
+    // (the same). Images of other sources (media, kind 3) and images that
+    // failed to load are never saved. True when the store took them: the
+    // requests' results, the file written or removed. An image that is not
+    // saved has its spine labels read again.
+    bool saveImageAnnotations(ImageInfo* image);
+    // Adds to a presentation state of the study the references to the
+    // stack's images of that study (only the focus image with
+    // GSPS_SAVE_CURIMAGE), the displayed area, the VOI window and the
+    // graphic annotations of the focus image. False, with nothing written,
+    // without a focus image or when the focus image or every image lies
+    // outside the study.
+    bool addToPresentationState(SFElementSet& gsps, const std::string& studyUid);
+    // The focus image's part of it: its reference in the displayed-area
+    // item, its VOI item (none when one references it already) and its
+    // graphic layer and annotations.
+    bool writeFocusPresentation(SFElementSet& gsps, SFElementSet& displayedArea, ImageInfo* focus);
     // Detaches and frees the movie-server clients of the stack's images.
     void releaseVideoClients();
     // The client of an image, null for none.
@@ -892,6 +913,9 @@ private:
     // isCurrentStudy, and with a series the study checks.
     void checkStudy(StudyInfo& study, const SeriesInfo* series);
     bool writeAnnotationsBack();
+    // The stored spine labels replace the edited ones of an image that is
+    // not saved.
+    void resetSpineLabels(ImageInfo& image);
     void tellSeriesShown(const StudyInfo& record, bool shown) const;
     void dropSeriesImages(const std::vector<ImageInfo*>& leaving, const std::string& studyUid,
                           const std::string& seriesUid, const std::string& seriesNumber, const std::string& sopUid);

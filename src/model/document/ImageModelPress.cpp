@@ -13,6 +13,7 @@
 
 #include "model/ImageInfo.h"
 #include "model/document/BGImageThreadLocker.h"
+#include "mpr/VoxelData.h"
 #include "ui/base/ModelEvents.h"
 #include "util/AppContext.h"
 #include "util/MessageIds.h"
