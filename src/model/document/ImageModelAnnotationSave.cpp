@@ -163,8 +163,13 @@ bool ImageModel::addToPresentationState(SFElementSet& gsps, const std::string& s
             referenced.push_back(image);
     }
     // A state must reference the images it applies to; the displayed area,
-    // the window and the annotations are those of the focus image.
+    // the window and the annotations are those of the focus image, which
+    // must be one of them.
     if (referenced.empty() || studyUidOf(*focus) != studyUid)
+        return false;
+    // Without its size (its pixels not read) the displayed area is unknown.
+    const SIZE size = focus->getImageSize(false);
+    if (size.cx <= 0 || size.cy <= 0)
         return false;
 
     SFElementSQ* seriesList = sequenceOf(gsps, tag::ReferencedSeriesSequence);
@@ -188,7 +193,6 @@ bool ImageModel::addToPresentationState(SFElementSet& gsps, const std::string& s
     double panX = 0, panY = 0;
     focus->getPanOffset(0, panX, panY);
     const int dx = roundAway(panX), dy = roundAway(panY);
-    const SIZE size = focus->getImageSize(false);
     // DICOM counts the displayed area's pixels from 1.
     const std::int32_t topLeft[2] = {dx + 1, dy + 1};
     const std::int32_t bottomRight[2] = {static_cast<std::int32_t>(size.cx) + dx,
