@@ -2,6 +2,7 @@
 // three pixel types (padded rows included), the paired plane's mask
 // attached to the stack's, and the failures (no frames, a missing record, a
 // frame too small) told by message 2261 with the previous mask kept.
+#include "StackFiles.h"
 #include "StackFixture.h"
 #include "TempDir.h"
 #include "TestSource.h"
@@ -26,21 +27,9 @@ public:
     std::vector<std::pair<int, std::string>> shown;
 };
 
-class StackMaskTest : public ::testing::Test {
+class StackMaskTest : public StackFilesSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        folder = new TempDir;
-        const std::string command = std::string("/usr/bin/python3 ") + testSourceDir() +
-                                    "/tests/model/document/stack/scripts/make_stack_files.py masks '" +
-                                    folder->path().string() + "'";
-        made = std::system(command.c_str()) == 0;
-    }
-    static void TearDownTestSuite()
-    {
-        delete folder;
-        folder = nullptr;
-    }
+    static void SetUpTestSuite() { makeFiles("masks"); }
     void SetUp() override
     {
         ASSERT_TRUE(made);
@@ -79,8 +68,6 @@ protected:
         return image && image->getPixelImage() ? image->getPixelImage()->getStoredValue(x, y, 0) : -99999;
     }
 
-    static inline TempDir* folder = nullptr;
-    static inline bool made = false;
     MaskContext context;
 };
 

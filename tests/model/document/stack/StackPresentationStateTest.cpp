@@ -5,6 +5,7 @@
 // same focus image adds no second VOI item; each reference carries its own
 // image's frame number; a state that would reference no image is not made.
 
+#include "StackFiles.h"
 #include "StackFixture.h"
 #include "TempDir.h"
 #include "TestSource.h"
@@ -77,21 +78,9 @@ int countOf(const std::string& text, const std::string& what)
     return n;
 }
 
-class StackPresentationState : public ::testing::Test {
+class StackPresentationState : public StackFilesSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        folder = new TempDir;
-        const std::string command = std::string("/usr/bin/python3 ") + testSourceDir() +
-                                    "/tests/model/document/stack/scripts/make_stack_files.py ct3 '" +
-                                    folder->path().string() + "'";
-        made = std::system(command.c_str()) == 0;
-    }
-    static void TearDownTestSuite()
-    {
-        delete folder;
-        folder = nullptr;
-    }
+    static void SetUpTestSuite() { makeFiles("ct3"); }
     void SetUp() override
     {
         ASSERT_TRUE(made);
@@ -148,8 +137,6 @@ protected:
         return gsps;
     }
 
-    static inline TempDir* folder = nullptr;
-    static inline bool made = false;
     CommonSettings context;
     CTagDic dictionary;
     std::vector<SFDicomFile::Ptr> files;
