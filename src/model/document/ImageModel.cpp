@@ -198,6 +198,7 @@ void ImageModel::clear(bool releaseRecords)
     ready_.store(false);
     selected_.store(false);
     hasRemovedImages_ = flaggedOnly_ = false;
+    duplicatesRemoved_ = false;
     selectionRect_ = RECT{};
     syncReference_ = SyncReference{};
     updateVisibleRange();

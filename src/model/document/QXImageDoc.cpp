@@ -18,6 +18,7 @@
 #include "model/document/ImageModel.h"
 #include "model/document/OperationQue.h"
 #include "image/draw/PositionerAnglesDrawer.h"
+#include "image/draw/PositionerFigure.h"
 #include "model/document/ROISizeObjectStationeryFactory.h"
 #include "model/document/TemporaryPresentationList.h"
 #include "model/studylist/CheckImageTarget.h"
