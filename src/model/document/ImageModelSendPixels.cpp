@@ -47,6 +47,17 @@ bool packRgb(const QImage& picture, util::NamedBuffer* out)
     return true;
 }
 
+// Draws the image fitted into a picture of width x height; its pane size
+// is that of the picture for the drawing only.
+bool drawImageInto(ImageInfo& image, QPainter& painter, int width, int height)
+{
+    const int paneWidth = image.getPaneWidth(), paneHeight = image.getPaneHeight();
+    image.setPaneSize(width, height);
+    const bool drawn = image.draw(&painter, 8, nullptr, nullptr, 0, 0) != 0;
+    image.setPaneSize(paneWidth, paneHeight);
+    return drawn;
+}
+
 } // namespace
 
 int ImageModel::resampleInterpolation(double scale)
@@ -72,7 +83,7 @@ bool ImageModel::renderImageRgb(util::NamedBuffer* out, ImageInfo* image)
     picture.fill(Qt::black);
     {
         QPainter painter(&picture);
-        if (!image->draw(&painter, 8, nullptr, nullptr, 0, 0))
+        if (!drawImageInto(*image, painter, w, h))
             return false;
     }
     return packRgb(picture, out);
@@ -95,7 +106,7 @@ bool ImageModel::renderViewRgb(util::NamedBuffer* out, ImageInfo* image, int wid
     const RECT rect{0, 0, width, height};
     {
         QPainter painter(&picture);
-        if (!image->draw(&painter, 8, nullptr, nullptr, 0, 0))
+        if (!drawImageInto(*image, painter, width, height))
             return false;
         if (std::unique_ptr<IStackDrawer> drawer = IStackDrawer::create(document_, IStackDrawer::kModeNormal)) {
             ImageModel* active = document_ && document_->getActiveModel() ? document_->getActiveModel() : this;
