@@ -1,10 +1,14 @@
 #include "annotation/AntMarker.h"
 
 #include "annotation/AntDrawContext.h"
+#include "dicom/SFElementSQ.h"
+#include "dicom/SFElementSet.h"
+#include "dicom/Tags.h"
 
 #include <QFont>
 #include <QPainter>
 
+#include <array>
 #include <cmath>
 
 AntMarker::AntMarker(double x, double y, bool density, std::string valueText, COLORREF colour, int drawType,
@@ -43,4 +47,53 @@ void AntMarker::draw(const AntDrawContext& context) const
         paint(QPointF(1, 1), shadow);
     paint(QPointF(0, 0), colour);
     dc->restore();
+}
+
+namespace {
+
+// Image pixel (0, 0) covers 0..1 in the presentation state's PIXEL units.
+std::array<float, 2> pixelCentre(double x, double y)
+{
+    return {static_cast<float>(x + 0.5), static_cast<float>(y + 0.5)};
+}
+
+// A new item at the end of the item's sequence (made when missing).
+SFElementSet* appendItem(SFElementSet& item, DicomTag sequenceTag)
+{
+    SFElementSQ* sequence = item.getSequence(sequenceTag);
+    if (!sequence)
+        sequence = item.putSequence(sequenceTag);
+    return sequence ? sequence->addItem() : nullptr;
+}
+
+} // namespace
+
+bool AntMarker::writeGraphicObject(SFElementSet& item) const
+{
+    SFElementSet* object = appendItem(item, tag::GraphicObjectSequence);
+    if (!object)
+        return false;
+    const std::array<float, 2> point = pixelCentre(getX(), getY());
+    object->setString(tag::GraphicAnnotationUnits, "CS", "PIXEL");
+    object->putUInt16(tag::GraphicDimensions, "US", 2);
+    object->putUInt16(tag::NumberOfGraphicPoints, "US", 1);
+    object->putValueVR(tag::GraphicData, "FL", point.data(), sizeof point);
+    object->setString(tag::GraphicType, "CS", "POINT");
+    return true;
+}
+
+bool AntMarker::writeTextObject(SFElementSet& item) const
+{
+    const std::string& text = getResultText();
+    if (text.empty())
+        return false;
+    SFElementSet* object = appendItem(item, tag::TextObjectSequence);
+    if (!object)
+        return false;
+    const std::array<float, 2> point = pixelCentre(getX(), getY());
+    object->setString(tag::AnchorPointAnnotationUnits, "CS", "PIXEL");
+    object->setString(tag::UnformattedTextValue, "ST", text);
+    object->putValueVR(tag::AnchorPoint, "FL", point.data(), sizeof point);
+    object->setString(tag::AnchorPointVisibility, "CS", "Y");
+    return true;
 }

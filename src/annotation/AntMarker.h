@@ -17,6 +17,10 @@ public:
 
     std::unique_ptr<AntObject> clone() const override { return std::make_unique<AntMarker>(*this); }
     void draw(const AntDrawContext& context) const override;
+    // A POINT at the centre of the marked pixel; the value text anchored
+    // there.
+    bool writeGraphicObject(SFElementSet& item) const override;
+    bool writeTextObject(SFElementSet& item) const override;
 
     double getX() const { return x_ + getMovedX(); }
     double getY() const { return y_ + getMovedY(); }

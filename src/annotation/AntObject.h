@@ -12,6 +12,7 @@
 class IniFile;
 class ImageInfo;
 class MeasureResult;
+class SFElementSet;
 struct AntDrawContext;
 
 class AntObject {
@@ -57,6 +58,23 @@ public:
     // Draws the object over its image; the base object has no shape and
     // draws nothing.
     virtual void draw(const AntDrawContext& context) const { (void)context; }
+
+    // The object in a presentation state: its graphic objects (Graphic
+    // Object Sequence) written into an item of the Graphic Annotation
+    // Sequence; false when it has no graphic form, and the item is dropped.
+    // The base object has no shape.
+    virtual bool writeGraphicObject(SFElementSet& item) const
+    {
+        (void)item;
+        return false;
+    }
+    // Its result text as a text object of the item (Text Object Sequence);
+    // false when there is no text or no place to anchor it.
+    virtual bool writeTextObject(SFElementSet& item) const
+    {
+        (void)item;
+        return false;
+    }
 
     // What the annotation points share: the size of the domain around a
     // point in which a click takes it (pixels).

@@ -8,6 +8,7 @@
 
 #include "app/base/QXApp.h"
 #include "dicom/SFDicomFile.h"
+#include "image/draw/PositionerFigure.h"
 #include "model/BiplaneUtil.h"
 #include "model/ImageAttr.h"
 #include "model/ImageInfo.h"
@@ -123,6 +124,13 @@ void MainFrame::attachViewer(QXImageDoc* document, QXImageConf* conf, QXImageVie
         view->setConf(conf);
         m_view = view;
         setCentralWidget(view);
+    }
+    // The document's positioner figure, drawn into the views made for
+    // sending, once the frame's windows exist.
+    if (document && !document->getPositionerFigure()) {
+        auto figure = std::make_unique<PositionerFigure>();
+        if (figure->create(this, 90, 90, 0))
+            document->setPositionerFigure(std::move(figure));
     }
 }
 

@@ -100,6 +100,7 @@ void SeriesInfo::copyFrom(const SeriesInfo& other)
     furtherC_ = other.furtherC_;
     furtherD_ = other.furtherD_;
     displayIndex_ = other.displayIndex_;
+    partNumber_ = other.partNumber_;
     for (ImageInfo* image : images_)
         image->setProfile(nullptr);
     profile_ = other.profile_ ? other.profile_->clone() : nullptr;

@@ -98,6 +98,10 @@ public:
     void setImageCountFixed(bool on) { imageCountFixed_ = on; }
     void setDisplayIndex(int index) { displayIndex_ = index; }
     int getDisplayIndex() const { return displayIndex_; }
+    // 0 for a series as its study was first read; a series merged in later
+    // from another reading of the same study takes the next higher number.
+    void setPartNumber(int number) { partNumber_ = number; }
+    int getPartNumber() const { return partNumber_; }
 
     // Profile, counts and flags ------------------------------------------------------------
 
@@ -217,6 +221,7 @@ private:
     std::unique_ptr<PerfusionAnalysisROIManager> roiManager_;
     bool imageCountFixed_ = false;
     int displayIndex_ = 0;
+    int partNumber_ = 0;
 };
 
 template<typename F>

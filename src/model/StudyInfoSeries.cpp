@@ -779,6 +779,11 @@ bool StudyInfo::mergeSeriesFrom(StudyInfo& other)
         if (const SeriesInfo* s = getSeries(i))
             next = std::max(next, s->getDisplayIndex());
     ++next;
+    int part = 0;
+    for (int i = 0; i < getChildCount(); ++i)
+        if (const SeriesInfo* s = getSeries(i))
+            part = std::max(part, s->getPartNumber());
+    ++part;
     int cursor = 0;
     std::vector<SeriesInfo*> others;
     for (int i = 0; i < other.getChildCount(); ++i)
@@ -803,6 +808,7 @@ bool StudyInfo::mergeSeriesFrom(StudyInfo& other)
         SeriesInfo* copy = o->clone(this);
         copy->appendImageCopies(o->getImageList());
         copy->setDisplayIndex(next++);
+        copy->setPartNumber(part);
         insertChild(unsigned(cursor++), copy);
     }
     int total = 0;

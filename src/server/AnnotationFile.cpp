@@ -6,11 +6,16 @@
 #include "model/ImageAttr.h"
 #include "model/ImageInfo.h"
 #include "settings/IniFileManager.h"
+#include "util/ReplacementFile.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -69,18 +74,30 @@ bool loadAnnotationFile(ImageInfo& image, const std::string& imagePath)
 
 bool saveAnnotationFile(ImageInfo& image, const std::string& path, int selection)
 {
-    IniFileManager ini;
-    if (!image.saveAnnotations(ini, false, selection, {}, nullptr))
-        return true;
     const std::string target = path.empty() ? annotationFilePath(image, image.getDicomPath()) : path;
     if (target.empty())
         return false;
+    IniFileManager ini;
+    const bool changed = image.saveAnnotations(ini, false, selection, std::string(), nullptr);
+    if (!changed)
+        return true;  // the file holds what was loaded
     // The file goes beside an image: a folder that is not there is not made.
     std::error_code error;
     const fs::path folder = fs::path(target).parent_path();
     if (!folder.empty() && !fs::is_directory(folder, error))
         return false;
-    return ini.save(target.c_str(), 0, 1000);
+    struct stat status {};
+    const bool exists = ::lstat(target.c_str(), &status) == 0;
+    if (exists && !S_ISREG(status.st_mode))
+        return false;  // a link or a folder is never written through or removed
+    if (!exists && errno != ENOENT)
+        return false;
+    const bool empty = ini.getInt("ANNOTATION", "COUNT", 0, 0, 0) <= 0 &&
+                       ini.getInt("PERFUSIONANALYSIS_ROITATION", "COUNT", 0, 0, 0) <= 0;
+    if (empty)
+        return !exists || ::unlink(target.c_str()) == 0 || errno == ENOENT;
+    ReplacementFile file(fs::path(target), 0600);
+    return file.isOpen() && file.write(ini.toText()) && file.commit();
 }
 
 void applyAnnotationIni(ImageInfo& image, const IniFileManager& ini)

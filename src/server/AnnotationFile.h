@@ -28,9 +28,14 @@ bool loadAnnotationFile(ImageInfo& image, const std::string& imagePath);
 // Writes the image's annotations (selection 0 all, 1 all but the spine
 // labels, 2 only the spine labels) to path, or, when path is empty, to the
 // annotation file of the image's DICOM file named as above, so that the
-// loader finds it again. Nothing is written when the annotations are
-// unchanged since they were read (true). False when the file cannot be
-// written: its folder is missing or the medium refuses it.
+// loader finds it again: every object but the spherical VOIs and the
+// perfusion ROIs, as ImageInfo::saveAnnotations writes them. Nothing is
+// written while they are unchanged since they were loaded; when they were
+// edited and nothing is left to write, the file is removed, so that the old
+// one does not bring the deleted objects back. A symbolic link or any other
+// non-regular file at the path is refused, and a missing folder is not made.
+// The file is replaced whole and readable by its owner only. True when the
+// file holds what the image holds afterwards.
 bool saveAnnotationFile(ImageInfo& image, const std::string& path, int selection);
 
 // Hands annotation ini text (sections ANNOTATION, "ANT:%d",

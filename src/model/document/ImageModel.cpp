@@ -125,7 +125,7 @@ bool ImageModel::writeAnnotationsBack()
     bool saved = false;
     for (const std::vector<ImageInfo*>* list : {&images_, &removedImages_})
         for (ImageInfo* image : *list)
-            if (image && store.saveImageAnnotations(*this, *image))
+            if (image && saveImageAnnotations(image))
                 saved = true;
     if (saved)
         store.annotationsWritten(*this);
@@ -199,6 +199,7 @@ void ImageModel::clear(bool releaseRecords)
     ready_.store(false);
     selected_.store(false);
     hasRemovedImages_ = flaggedOnly_ = false;
+    duplicatesRemoved_ = false;
     selectionRect_ = RECT{};
     syncReference_ = SyncReference{};
     updateVisibleRange();

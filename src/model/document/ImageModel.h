@@ -602,6 +602,70 @@ public:
     // study pool its series are no longer shown, forgets the records, and
     // tells event::StackCleared and event::RedrawVisible.
     void clear(bool releaseRecords = false);
+
+    // Overlapping slices (ImageModelDuplicates.cpp) -----------------------------
+    // Removes the slices where the series of the stack overlap, so that each
+    // position is shown once, and re-identifies the rest as one new series:
+    // 0 done, 1 fewer than two images or series, 2 refused, cancelled or
+    // nothing removed. Unless it succeeds the stack keeps its images, order
+    // and sort keys (a stack without any overlap stays sorted by position);
+    // the dropped images join the removed images.
+    int deleteDuplicates();
+    // The command: deleteDuplicates with its message (3755, 3756, 3757);
+    // false when nothing was removed.
+    bool onDeleteDuplicates();
+    // Appends to the first series of the stack's first record the images of
+    // the first series of each further record that it lacks (by SOP
+    // Instance UID); false when a further record's series has the target's
+    // part number (the same reading of the study).
+    bool mergeSeriesRecords();
+    // Every image of the displayed list becomes an image of one new
+    // secondary-capture series (new UIDs, the first image's series number,
+    // instance numbers 1..n); false, with nothing changed, when no UID can
+    // be made.
+    bool reidentifyAsNewSeries();
+    bool isDuplicatesRemoved() const { return duplicatesRemoved_; }
+    void setDuplicatesRemoved(bool on) { duplicatesRemoved_ = on; }
+
+    // Pixels for sending (ImageModelSendPixels.cpp) ----------------------------
+    // Rows top to bottom without padding; each answers false for a missing
+    // image or pixels, a picture that cannot be made and an output over
+    // 16384 pixels either way.
+    // The image as shown at its own size, packed red, green, blue.
+    bool renderImageRgb(util::NamedBuffer* out, ImageInfo* image);
+    // The image as shown, fitted into width x height, with its colour map,
+    // annotations and graphic layers and, on request, the positioner figure
+    // of the oblique plane; packed red, green, blue.
+    bool renderViewRgb(util::NamedBuffer* out, ImageInfo* image, int width, int height, bool withPositioner,
+                       int overlayLevel);
+    // The image's own samples resampled to width x height in their own
+    // sample type.
+    bool resampleImagePixels(util::NamedBuffer* out, ImageInfo* image, int width, int height);
+    // The interpolation of the resampling for a display scale: 0 nearest
+    // below 1, 1 bilinear at exactly 1, 2 bicubic above.
+    static int resampleInterpolation(double scale);
+    static constexpr int kMaxSendSide = 16384;
+
+    // Writing annotations back (ImageModelAnnotationSave.cpp) ------------------
+    // Hands the image's annotations to where the image came from: a server
+    // study (source kind 1) to the application server (when its profile's
+    // PutPresentation is on), a local study (kind 2) to its annotation file
+    // (the same). Images of other sources (media, kind 3) and images that
+    // failed to load are never saved. True when the store took them: the
+    // requests' results, the file written or removed. An image that is not
+    // saved has its spine labels read again.
+    bool saveImageAnnotations(ImageInfo* image);
+    // Adds to a presentation state of the study the references to the
+    // stack's images of that study (only the focus image with
+    // GSPS_SAVE_CURIMAGE), the displayed area, the VOI window and the
+    // graphic annotations of the focus image. False, with nothing written,
+    // without a focus image or when the focus image or every image lies
+    // outside the study.
+    bool addToPresentationState(SFElementSet& gsps, const std::string& studyUid);
+    // The focus image's part of it: its reference in the displayed-area
+    // item, its VOI item (none when one references it already) and its
+    // graphic layer and annotations.
+    bool writeFocusPresentation(SFElementSet& gsps, SFElementSet& displayedArea, ImageInfo* focus);
     // Detaches and frees the movie-server clients of the stack's images.
     void releaseVideoClients();
     // The client of an image, null for none.
@@ -934,6 +998,14 @@ private:
     // isCurrentStudy, and with a series the study checks.
     void checkStudy(StudyInfo& study, const SeriesInfo* series);
     bool writeAnnotationsBack();
+    bool canMergeSeriesRecords() const;
+    // Sorting by position as the duplicate removal does (ignoring the
+    // series order), with the series grouped by their highest position.
+    void sortByPositionForDuplicates(bool groupSeries);
+    bool duplicatesRemoved_ = false;
+    // The stored spine labels replace the edited ones of an image that is
+    // not saved.
+    void resetSpineLabels(ImageInfo& image);
     void tellSeriesShown(const StudyInfo& record, bool shown) const;
     void dropSeriesImages(const std::vector<ImageInfo*>& leaving, const std::string& studyUid,
                           const std::string& seriesUid, const std::string& seriesNumber, const std::string& sopUid);

@@ -27,6 +27,12 @@ struct ImageModelSettings {
     int drawMargin = 2;                // [ZURUROZUVOREV] DRAWMARGIN (default: SELECT_FRAMEWIDTH, 2)
     bool rangeOutControl = false;      // [PAGING] RANGEOUTCONTROL
     bool guestSaveAnnotations = false; // [OPTION] GUESTSAVEANT
+    unsigned annotationColour = 0x00FFFF; // [STATE] ANT_COLOR (COLORREF, low byte red)
+    // The application's switches of writing annotations back through the
+    // annotation store instead of presentation states; nothing sets them.
+    bool annotationPutMode = false;
+    bool annotationPutAllowed = false;
+    bool localAnnotationAllowed = false;
     bool useGspsAuto = false;          // [GSPS] USE_GSPS_AUTO
     bool gspsDefaultShow = true;       // [GSPS] ANT_DEFAULT_SHOW
     bool useSrAuto = false;            // [SR] USE_SR_AUTO

@@ -365,10 +365,13 @@ void ImageModel::orderSeriesByPosition()
         for (std::size_t j = i + 1; j < ranges.size(); ++j)
             if (ranges[j].high > ranges[i].high)
                 std::swap(ranges[i], ranges[j]);
-    std::size_t next = 0;
+    // Each series keeps the order of its images.
+    std::vector<ImageInfo*> grouped;
+    grouped.reserve(images_.size());
     for (const Range& r : ranges)
-        for (std::size_t i = next; i < images_.size(); ++i)
-            if (images_[i]->getAttr(ImageAttr::SeriesInstanceUid) == r.uid)
-                std::swap(images_[next++], images_[i]);
+        for (ImageInfo* image : images_)
+            if (image->getAttr(ImageAttr::SeriesInstanceUid) == r.uid)
+                grouped.push_back(image);
+    images_ = std::move(grouped);
     rebuildLoadStates();
 }

@@ -19,6 +19,7 @@
 #include "model/document/LoadedImageIndex.h"
 #include "model/document/OperationQue.h"
 #include "image/draw/PositionerAnglesDrawer.h"
+#include "image/draw/PositionerFigure.h"
 #include "model/document/ROISizeObjectStationeryFactory.h"
 #include "model/document/TemporaryPresentationList.h"
 #include "model/studylist/CheckImageTarget.h"

@@ -63,6 +63,7 @@ class PatientInfo;
 class PatientInfoList;
 class PerfusionAnalyzerDictionaryDLLWrapper;
 class PositionerAnglesDrawer;
+class PositionerFigure;
 class ROISizeObjectStationeryFactory;
 class ReadingHistoryList;
 class SCPInfoList;
@@ -261,6 +262,10 @@ public:
     void reloadPatientAnnotationInfo(PatientInfo* patient = nullptr);
     const std::map<std::uint32_t, std::array<int, 4>>& getSmallRecordMap() const { return smallRecords; }
     PositionerAnglesDrawer* getPositionerAnglesDrawer() const { return anglesDrawer; }
+    // The positioner figure the main frame hands over once its windows
+    // exist (owned; null for none).
+    PositionerFigure* getPositionerFigure() const { return positionerFigure.get(); }
+    void setPositionerFigure(std::unique_ptr<PositionerFigure> figure);
     ROISizeObjectStationeryFactory* getRoiSizeFactory(bool create);
     PerfusionAnalyzerDictionaryDLLWrapper* getPerfusionDictionary(bool create);
     VDCTMREstimatorDictionaryCppDLLWrapper* getMrPerfusionDictionary(bool create);
@@ -554,6 +559,7 @@ public:
     std::unique_ptr<DocumentTagViewImage> tagViewImage_;  // made on first use
     std::map<std::string, std::shared_ptr<SpinePositions>> spineTree;
     PositionerAnglesDrawer* anglesDrawer = nullptr;  // owned
+    std::unique_ptr<PositionerFigure> positionerFigure;
     AddStorageData* addStorage = nullptr;            // owned, made on first use
     std::map<std::shared_ptr<void>, std::string> srCollections;
     void* currentSrCollection = nullptr;

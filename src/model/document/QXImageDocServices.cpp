@@ -10,6 +10,7 @@
 #include "dicom/SFElementSet.h"
 #include "image/OpacityData.h"
 #include "image/draw/PositionerAnglesDrawer.h"
+#include "image/draw/PositionerFigure.h"
 #include "model/ImageInfo.h"
 #include "model/ImageInfoKey.h"
 #include "model/LandmarkInfo.h"
@@ -500,4 +501,9 @@ bool QXImageDoc::setPerfusionSubMode(int value)
     perfusionValues[3] = perfusionValues[2];
     perfusionValues[2] = value;
     return true;
+}
+
+void QXImageDoc::setPositionerFigure(std::unique_ptr<PositionerFigure> figure)
+{
+    positionerFigure = std::move(figure);
 }

@@ -35,9 +35,29 @@ public:
     // structured reports are shown automatically; null for none.
     virtual void* getStructuredReports(ImageModel& /*stack*/) { return nullptr; }
 
-    // The annotation store: writes the image's pending annotation changes
-    // back; true when it wrote.
-    virtual bool saveImageAnnotations(ImageModel& /*stack*/, ImageInfo& /*image*/) { return false; }
+    // The application server's annotation store (the server-connected
+    // flavour; the requester, the login and the common settings are the
+    // implementation's). Each answers whether its request succeeded and may
+    // throw on a broken connection.
+    virtual bool putAnnotation(ImageInfo& /*image*/, bool /*cratioOnly*/, bool /*userManagement*/) { return false; }
+    virtual bool putPresentation(ImageInfo& /*image*/, bool /*cratioOnly*/) { return false; }
+    virtual bool putSpineLabels(ImageInfo& /*image*/, bool /*cratioOnly*/, bool /*changed*/) { return false; }
+    // The server status read at connection: operation-log notes
+    // (ACTIONLOG) and annotation user management (ANTUSER_MANAGEMENT).
+    virtual bool isActionLogOn() { return false; }
+    virtual bool isAnnotationUserManagement() { return false; }
+    // The logged-in user's id (empty for the default user).
+    virtual std::string getLoginUserName() { return {}; }
+    // One record of the operation log.
+    virtual void writeActionLog(StudyInfo& /*study*/, const std::string& /*patientId*/, const std::string& /*action*/,
+                                const std::string& /*note*/)
+    {
+    }
+    // The document's spine-label sets of a study: whether they changed,
+    // forgetting them, and reading an image's study's labels again.
+    virtual bool hasSpineLabelChanges(ImageModel& /*stack*/, const std::string& /*studyUid*/) { return false; }
+    virtual void forgetSpineLabelChanges(ImageModel& /*stack*/, const std::string& /*studyUid*/) {}
+    virtual void reloadSpineLabels(ImageModel& /*stack*/, ImageInfo& /*image*/) {}
     // Once after a stack wrote annotations back: the current patient's
     // annotation marks (and users) are read again.
     virtual void annotationsWritten(ImageModel& /*stack*/) {}

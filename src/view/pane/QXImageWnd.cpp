@@ -1,5 +1,6 @@
 #include "view/pane/QXImageWnd.h"
 
+#include "image/draw/PositionerFigure.h"
 #include "model/document/ImageModel.h"
 #include "model/document/QXImageDoc.h"
 #include "platform/WindowMessageEvent.h"

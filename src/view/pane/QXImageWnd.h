@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+class PositionerFigure;
 class ImageDrawer;
 class ImageInfo;
 class ImageModel;
@@ -597,6 +598,8 @@ private:
     QImage dragBitmap;
     QImage dragPairBitmap;
     std::unique_ptr<ImageDrawer> drawer;
+    // The oblique view's positioner figure, made on the first oblique paint.
+    std::unique_ptr<PositionerFigure> positionerFigure;
     std::unique_ptr<QFont> statusFont;
     bool mouseInside = false;
     bool showCursorValue = false;

@@ -10,6 +10,7 @@
 #include "model/document/QXImageDoc.h"
 #include "image/draw/DrawUtil.h"
 #include "image/draw/LineSegment.h"
+#include "image/draw/PositionerFigure.h"
 #include "settings/MovieSettings.h"
 #include "ui/base/ModelEvents.h"
 #include "util/MessageIds.h"
@@ -248,8 +249,14 @@ bool QXImageWnd::drawTile(QPainter& dc, const RECT& tileRect, int index, bool is
         if (isFocus)
             focusDrawRect = inner;
         const QImage* cached = isFocus && !dragBitmap.isNull() ? &dragBitmap : nullptr;
+        if (model->getObliquePlane() && !positionerFigure) {
+            auto figure = std::make_unique<PositionerFigure>();
+            if (figure->create(this, 90, 90, 0))
+                positionerFigure = std::move(figure);
+        }
+        PositionerFigure* figure = model->getObliquePlane() ? positionerFigure.get() : nullptr;
         drawer->drawWindow(&dc, inner, model, image, renderBuffers[0].get(), renderBuffers[1].get(), cached, isFocus,
-                           nullptr);
+                           figure);
         dc.restore();
     }
     if (!isFocus || showPartnerPosition)

@@ -176,8 +176,8 @@ bool ImageDrawer::drawWindow(QPainter* dc, const RECT& paneRect, ImageModel* mod
         if (const dPain* oblique = model->getObliquePlane())
             plane = *oblique;
         if (host.convertObliquePlane(*model, model->getObliqueKind() != 0 ? 0x101 : 1, plane)) {
-            figure->setPlane(plane);
-            figure->draw(dc, paneRect.left, paneRect.bottom - figure->getFigureHeight() - 10);
+            if (figure->draw(plane, false, false, false))
+                figure->blit(dc, paneRect.left, paneRect.bottom - figure->getHeight() - 10);
         }
         dc->restore();
     }

@@ -4,6 +4,7 @@
 #include "PaneFixtures.h"
 
 #include "util/NamedBuffer.h"
+#include "util/dPain.h"
 
 #include <QPainter>
 
@@ -197,6 +198,52 @@ TEST(PanePaint, AStackThatCannotBeShownShowsItsStatusPicture)
     scene.model.setAvailability(1);
     scene.pane->updateBackBuffer(-1, false);
     EXPECT_EQ(scene.pane->getFrameRect(), (RECT{0, 0, 200, 150}));
+}
+
+} // namespace
+
+namespace {
+
+// A volume that shows the oblique view in the axial plane.
+class AxialHost : public ImageDrawerHost {
+public:
+    bool convertObliquePlane(ImageModel&, int, dPain& plane) override
+    {
+        plane = dPain(dPoint(0, 0, 0), dPoint(1, 0, 0), dPoint(0, 1, 0), dPoint(0, 0, 1));
+        return true;
+    }
+};
+
+int whitePixels(const QImage& image, const QRect& area)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += qGray(image.pixel(x, y)) > 240 ? 1 : 0;
+    return n;
+}
+
+TEST(PanePaint, ObliqueViewShowsItsPositionerFigure)
+{
+    PaneSettingsScope keep;
+    render_test::SettingsScope keepRenderer;
+    AxialHost host;
+    render_test::HostScope scope(host);
+    PaneScene scene(PaneScene::fourValues(), 1, 1);
+    // The figure's F face lies at 27..63 of the 90-pixel figure, which
+    // stands at the pane's left edge, 10 pixels above its bottom.
+    const QRect face(30, 300 - 100 + 30, 30, 30);
+    EXPECT_EQ(whitePixels(grabbed(*scene.pane), face), 0) << "no figure outside the oblique view";
+
+    std::vector<ImageInfo*> shown;
+    for (int i = 0; i < scene.model.getImageCount(true); ++i)
+        shown.push_back(new ImageInfo(*scene.model.getImageAt(i, true), true, false));
+    scene.model.setReconImages(shown);
+    scene.model.setViewModeValue(6);
+    scene.pane->updateBackBuffer(-1, false);
+    EXPECT_GT(whitePixels(grabbed(*scene.pane), face), 300);
+    scene.model.setViewModeValue(0);
+    scene.model.setReconImages({});
 }
 
 } // namespace

@@ -131,8 +131,18 @@ namespace {
 // A figure that records where it is drawn.
 class RecordingFigure : public PositionerFigure {
 public:
-    int getFigureHeight() const override { return 30; }
-    void draw(QPainter*, int x, int y) override { drawnAt.push_back(QPoint(x, y)); }
+    int getHeight() const override { return 30; }
+    bool draw(const dPain& plane, bool, bool, bool) override
+    {
+        drawnPlane = plane;
+        return true;
+    }
+    bool blit(QPainter*, int x, int y) override
+    {
+        drawnAt.push_back(QPoint(x, y));
+        return true;
+    }
+    dPain drawnPlane;
     std::vector<QPoint> drawnAt;
 };
 
@@ -174,7 +184,7 @@ TEST(ImageDrawerWindow, PositionerFigureAndSlidingCentre)
     ASSERT_EQ(figure.drawnAt.size(), 1u);
     // At x 0, its bottom 10 above the pane's.
     EXPECT_EQ(figure.drawnAt[0], QPoint(0, 100 - 30 - 10));
-    EXPECT_EQ(figure.getPlane().n.z, 1.0);
+    EXPECT_EQ(figure.drawnPlane.n.z, 1.0);
     EXPECT_EQ(host.lastFlags, 1);
     host.converts = false;
     ASSERT_TRUE(drawPane(drawer, out, scene.model, scene.image(), nullptr, true, &figure));

@@ -5,6 +5,7 @@
 // the DSA state: setting it (clamped mask frames, defaults, events), the
 // mask read from the image's own Mask Subtraction Sequence, and the tools'
 // moves of the mask frame and shift.
+#include "StackFiles.h"
 #include "StackFixture.h"
 #include "TempDir.h"
 #include "TestSource.h"
@@ -35,21 +36,9 @@ public:
     std::vector<std::pair<int, std::string>> shown;
 };
 
-class StackMaskTest : public ::testing::Test {
+class StackMaskTest : public StackFilesSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        folder = new TempDir;
-        const std::string command = std::string("/usr/bin/python3 ") + testSourceDir() +
-                                    "/tests/model/document/stack/scripts/make_stack_files.py masks '" +
-                                    folder->path().string() + "'";
-        made = std::system(command.c_str()) == 0;
-    }
-    static void TearDownTestSuite()
-    {
-        delete folder;
-        folder = nullptr;
-    }
+    static void SetUpTestSuite() { makeFiles("masks"); }
     void SetUp() override
     {
         ASSERT_TRUE(made);
@@ -97,8 +86,6 @@ protected:
         return image && image->getPixelImage() ? image->getPixelImage()->getStoredValue(x, y, 0) : -99999;
     }
 
-    static inline TempDir* folder = nullptr;
-    static inline bool made = false;
     MaskContext context;
 };
 

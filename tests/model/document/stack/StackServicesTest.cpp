@@ -8,6 +8,7 @@
 #include "StackFixture.h"
 
 #include "model/SeriesInfo.h"
+#include "settings/profile/ProfileData.h"
 #include "model/StudyInfo.h"
 #include "model/StudyInfoList.h"
 #include "model/document/QXImageDoc.h"
@@ -50,12 +51,13 @@ public:
         return true;
     }
     void* getStructuredReports(ImageModel&) override { return &reports; }
-    bool saveImageAnnotations(ImageModel&, ImageInfo& image) override
+    bool putPresentation(ImageInfo& image, bool) override
     {
         saved.push_back(&image);
         codesAtSave = recorder ? recorder->codes.size() : 0;
         return saves;
     }
+    bool putSpineLabels(ImageInfo&, bool, bool) override { return true; }
     void annotationsWritten(ImageModel&) override { ++written; }
     bool checkStudy(const std::string& uid, const std::string& key, const std::string&, int kind) override
     {
@@ -98,6 +100,17 @@ protected:
         util::setAppContext(nullptr);
     }
 
+    // A series of a server study whose profile writes annotations back.
+    SeriesInfo* addServerSeries(int n)
+    {
+        serverStudy->setValueString(12, "1.2.8");
+        SeriesInfo* series = addSeries(*serverStudy, 1, n);
+        auto* profile = new ProfileData;
+        profile->putPresentation = true;
+        series->setProfile(profile);
+        return series;
+    }
+
     static SeriesInfo* addSeries(StudyInfo& owner, int number, int n, const char* sopClass = kCtImage)
     {
         auto* series = new SeriesInfo(&owner, false);
@@ -117,13 +130,14 @@ protected:
     FakeServices services;
     SettingsReset reset;
     std::unique_ptr<StudyInfo> study = std::make_unique<StudyInfo>(3);
+    std::unique_ptr<StudyInfo> serverStudy = std::make_unique<StudyInfo>(1);
 };
 
 } // namespace
 
 TEST_F(StackServicesTest, ClearWritesAnnotationsBackBeforeItTellsAnything)
 {
-    SeriesInfo* series = addSeries(*study, 1, 5);
+    SeriesInfo* series = addServerSeries(5);
     ImageModel model;
     model.setSeries(series, true);
     model.setFocusIndex(2);
@@ -149,7 +163,7 @@ TEST_F(StackServicesTest, ClearWritesAnnotationsBackBeforeItTellsAnything)
 
 TEST_F(StackServicesTest, WhoWritesAnnotationsBack)
 {
-    SeriesInfo* series = addSeries(*study, 1, 3);
+    SeriesInfo* series = addServerSeries(3);
     struct Case {
         const char* name;
         bool anonymous, noSaveMark;

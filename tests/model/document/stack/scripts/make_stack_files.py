@@ -15,6 +15,9 @@ tests, all 3 x 3 pixels unless said (so rows are padded in memory):
                and an operation of another name.
 make_stack_files.py described <path> <description> writes one 2 x 2 CT image
 with that Series Description (UTF-8, Specific Character Set ISO_IR 192).
+make_stack_files.py ct3 <folder> writes ct_0.dcm .. ct_2.dcm, three axial CT
+slices of 4 x 3 pixels, 5 mm apart, with window 40/400 and full patient and
+study modules.
 """
 import os
 import sys
@@ -34,12 +37,13 @@ def write(path, pixels, signed, sop_class, modality, **attributes):
     meta.TransferSyntaxUID = ExplicitVRLittleEndian
     ds = Dataset()
     ds.file_meta = meta
+    series = attributes.pop("SeriesInstanceUID_", "1.2.826.0.1.3680043.10.68.2")
     for keyword, value in attributes.items():
         setattr(ds, keyword, value)
     ds.SOPClassUID = sop_class
     ds.SOPInstanceUID = meta.MediaStorageSOPInstanceUID
     ds.StudyInstanceUID = "1.2.826.0.1.3680043.10.68.1"
-    ds.SeriesInstanceUID = "1.2.826.0.1.3680043.10.68.2"
+    ds.SeriesInstanceUID = series
     ds.Modality = modality
     ds.PatientID = "STACK"
     ds.SamplesPerPixel = 1
@@ -86,8 +90,26 @@ def masks(folder):
           MaskSubtractionSequence=mask("REV_TID", MaskFrameNumbers=[1]))
 
 
+def ct3(folder):
+    series = generate_uid()
+    for n in range(3):
+        pixels = (np.arange(12).reshape(3, 4) * 10 + n).astype(np.int16)
+        write(os.path.join(folder, "ct_%d.dcm" % n), pixels, True, CT, "CT",
+              PatientName="Stack^Test", PatientBirthDate="19700101", PatientSex="O",
+              StudyDate="20240102", StudyTime="101010", StudyID="7", AccessionNumber="A7",
+              ReferringPhysicianName="", SeriesNumber="3", InstanceNumber=str(n + 1),
+              Manufacturer="Test", ImageType=["ORIGINAL", "PRIMARY", "AXIAL"],
+              FrameOfReferenceUID="1.2.826.0.1.3680043.10.68.3", PositionReferenceIndicator="",
+              ImagePositionPatient=[0, 0, 5.0 * n], ImageOrientationPatient=[1, 0, 0, 0, 1, 0],
+              PixelSpacing=[0.5, 0.5], SliceThickness="5", KVP="120", AcquisitionNumber="1",
+              RescaleIntercept="-1024", RescaleSlope="1", WindowCenter="40", WindowWidth="400",
+              SeriesInstanceUID_=series)
+
+
 if sys.argv[1] == "masks":
     masks(sys.argv[2])
+elif sys.argv[1] == "ct3":
+    ct3(sys.argv[2])
 elif sys.argv[1] == "described":
     write(sys.argv[2], np.zeros((2, 2), dtype=np.uint8), False, CT, "CT",
           SpecificCharacterSet="ISO_IR 192", SeriesDescription=sys.argv[3])
