@@ -240,12 +240,36 @@ bool VMkImage::countStoredValues(HistogramTable& table, int offset) const
             const auto& view = rows.view;
             const unsigned limit = static_cast<unsigned>(table.rows);
             std::vector<int> counts(limit, 0);
-            for (int y = 0; y < view.height; ++y) {
-                const T* row = view.data + std::size_t(y) * std::size_t(view.stride);
-                for (int x = 0; x < view.width; ++x) {
-                    const unsigned at = static_cast<unsigned>(int(row[std::size_t(x) * std::size_t(view.samples)]) + offset);
-                    if (at < limit)
-                        ++counts[at];
+            if (view.samples == 1) {
+                // Two partial counts: neighbours of the same value do not
+                // wait for each other's increment.
+                std::vector<int> odd(limit, 0);
+                for (int y = 0; y < view.height; ++y) {
+                    const T* row = view.data + std::size_t(y) * std::size_t(view.stride);
+                    int x = 0;
+                    for (; x + 1 < view.width; x += 2) {
+                        const unsigned a = static_cast<unsigned>(int(row[x]) + offset);
+                        const unsigned b = static_cast<unsigned>(int(row[x + 1]) + offset);
+                        if (a < limit)
+                            ++counts[a];
+                        if (b < limit)
+                            ++odd[b];
+                    }
+                    if (x < view.width)
+                        if (const unsigned a = static_cast<unsigned>(int(row[x]) + offset); a < limit)
+                            ++counts[a];
+                }
+                for (unsigned i = 0; i < limit; ++i)
+                    counts[i] += odd[i];
+            } else {
+                for (int y = 0; y < view.height; ++y) {
+                    const T* row = view.data + std::size_t(y) * std::size_t(view.stride);
+                    for (int x = 0; x < view.width; ++x) {
+                        const unsigned at =
+                            static_cast<unsigned>(int(row[std::size_t(x) * std::size_t(view.samples)]) + offset);
+                        if (at < limit)
+                            ++counts[at];
+                    }
                 }
             }
             table.addRowCounts(counts.data(), 0);

@@ -829,8 +829,15 @@ public:
         double spacingX = 0;
         double a = 0;
         double b = 0;
+        // All six values below 2^-52 in magnitude: nothing to carry over.
+        bool isZero() const;
     };
     PanState getPanState(double a, double b) const;
+    // Takes the pan of a state as it stands (pan and its scale).
+    void setPanState(const PanState& state);
+    // Whether the image takes the pan a stack carries between its images;
+    // a movie keeps its own.
+    bool followsPanState() const { return !isMovie; }
     void getStoredPan(double& x, double& y, double& scale) const { x = panX, y = panY, scale = panScale; }
     void setCentreMode(int mode) { centreMode = mode; }
     void setPanRotationMode(int mode) { panRotationMode = mode; }

@@ -572,6 +572,22 @@ ImageInfo::PanState ImageInfo::getPanState(double a, double b) const
     return state;
 }
 
+bool ImageInfo::PanState::isZero() const
+{
+    for (double v : {panX, panY, panScale, spacingX, a, b})
+        if (!util::isZero(v, kPixelEpsilon))
+            return false;
+    return true;
+}
+
+void ImageInfo::setPanState(const PanState& state)
+{
+    panX = state.panX;
+    panY = state.panY;
+    panScale = state.panScale;
+    propagateDisplayState(false);
+}
+
 // Display origin, visible part and centre ---------------------------------------------------
 
 void ImageInfo::getDisplayOrigin(double& x, double& y, int frameIndex) const

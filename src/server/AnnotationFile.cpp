@@ -11,8 +11,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <system_error>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,11 +27,83 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool sameIgnoringCase(const std::string& a, const std::string& b)
+std::string lowerAscii(std::string text)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The names of a folder by their lower-case form, so that the images of a
+// folder that have no annotation file list the folder once rather than once
+// each. A listing is kept while the folder's modification time stays, and
+// only when it was taken well after that time: a change within the clock's
+// granularity of the listing would otherwise go unseen.
+class FolderNames {
+public:
+    // The names of the folder that differ from name only in letter case, in
+    // listing order.
+    std::vector<std::string> find(const fs::path& folder, const std::string& name)
+    {
+        struct stat st {};
+        if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return {};
+        const std::string key = lowerAscii(name);
+        std::lock_guard lock(mutex_);
+        auto it = listings_.find(folder.string());
+        if (it == listings_.end() || !sameTime(it->second.modified, st.st_mtim)) {
+            Listing listing = list(folder, st.st_mtim);
+            if (!listing.complete)
+                return matches(listing, key);
+            if (listings_.size() >= kMaxFolders)
+                listings_.clear();
+            it = listings_.insert_or_assign(folder.string(), std::move(listing)).first;
+        }
+        return matches(it->second, key);
+    }
+
+private:
+    static constexpr std::size_t kMaxFolders = 16;
+    static constexpr std::time_t kSettledSeconds = 2;
+
+    struct Listing {
+        timespec modified{};
+        std::multimap<std::string, std::string> names;  // lower-case form -> name
+        bool complete = false;  // read to its end, long after the last change
+    };
+
+    static bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+    static Listing list(const fs::path& folder, const timespec& modified)
+    {
+        Listing listing;
+        listing.modified = modified;
+        std::error_code error;
+        for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+            const std::string name = it->path().filename().string();
+            listing.names.emplace(lowerAscii(name), name);
+        }
+        listing.complete = !error && std::time(nullptr) - modified.tv_sec > kSettledSeconds;
+        return listing;
+    }
+
+    static std::vector<std::string> matches(const Listing& listing, const std::string& key)
+    {
+        std::vector<std::string> out;
+        const auto [first, last] = listing.names.equal_range(key);
+        for (auto i = first; i != last; ++i)
+            out.push_back(i->second);
+        return out;
+    }
+
+    std::mutex mutex_;
+    std::map<std::string, Listing> listings_;
+};
+
+FolderNames& folderNames()
+{
+    static FolderNames names;
+    return names;
 }
 
 } // namespace
@@ -52,11 +130,9 @@ std::string findAnnotationFile(const std::string& path)
         return path;
     const fs::path wanted(path);
     const fs::path folder = wanted.parent_path().empty() ? fs::path(".") : wanted.parent_path();
-    const std::string name = wanted.filename().string();
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (sameIgnoringCase(it->path().filename().string(), name) && it->is_regular_file(error))
-            return (wanted.parent_path() / it->path().filename()).string();
-    }
+    for (const std::string& name : folderNames().find(folder, wanted.filename().string()))
+        if (fs::is_regular_file(folder / name, error))
+            return (wanted.parent_path() / name).string();
     return {};
 }
 

@@ -7,6 +7,7 @@
 #include "server/ImageResultHandler.h"
 #include "server/VMkLocalStreamCache.h"
 #include "server/http/VMkHandler.h"
+#include "util/BufferedFileVMkStream.h"
 #include "util/FileVMkStream.h"
 #include "util/Logger.h"
 #include "util/MemVMkStream.h"
@@ -138,11 +139,14 @@ void getLocalImage(Logger* logger, CTagDic* dictionary, VMkLocalStreamCache* cac
     if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
         throw VMkReadException(VMkHandler::formatMessage(msg::CannotOpenTheFile_264, path));
     const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
-    FileVMkStream fileStream(file.fd, true);
     const bool whole = readWholeAlways.load() || !util::canReadInPlace(path);
     if (!whole || size > kMaxWholeRead) {
+        // Parsed through a buffer: a data set's many small elements cost
+        // no system call each.
+        BufferedFileVMkStream fileStream(file.fd);
         decodeFile(logger, dictionary, image, mode, fileStream, size, false);
     } else {
+        FileVMkStream fileStream(file.fd, true);
         debugLine(logger, threadLine("getLocalImage() CD/UNC in(id:%x)"));
         MemVMkStream whole;
         if (!whole.resize(fileStream, static_cast<std::size_t>(size)))

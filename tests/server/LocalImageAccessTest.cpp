@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 namespace fs = std::filesystem;
@@ -323,6 +325,26 @@ TEST_F(LocalImageAccessTest, SavedAnnotationFileIsReadBackByTheLoader)
     ImageInfo fileless(nullptr, false, false);
     fileless.getAnnotation(true)->setModified(true);
     EXPECT_FALSE(saveAnnotationFile(fileless, "", 0));
+}
+
+// A folder unchanged for a while is listed once for all its images; a name
+// written into it later is still found, since writing changes the folder.
+TEST_F(LocalImageAccessTest, AnAnnotationFileWrittenAfterTheFolderWasListedIsFound)
+{
+    const fs::path folder = dir / "settled";
+    fs::create_directory(folder);
+    const fs::path image = folder / "IMG0001.dcm";
+    std::ofstream(image) << "x";
+    fs::last_write_time(folder, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+    const std::string wanted = (folder / "IMG0001.0.at5").string();
+    EXPECT_EQ(findAnnotationFile(wanted), "");
+    EXPECT_EQ(findAnnotationFile(wanted), "");  // from the kept listing
+    std::ofstream(folder / "IMG0001.0.AT5") << "[ANNOTATION]\nCOUNT=0\n";
+    EXPECT_EQ(findAnnotationFile(wanted), (folder / "IMG0001.0.AT5").string());
+    // A folder of the same case-folded name that is no file does not count.
+    fs::create_directory(folder / "img0002.0.at5");
+    fs::last_write_time(folder, fs::file_time_type::clock::now() - std::chrono::minutes(4));
+    EXPECT_EQ(findAnnotationFile((folder / "IMG0002.0.AT5").string()), "");
 }
 
 } // namespace

@@ -1611,6 +1611,9 @@ private:
     void registerSpineLabels(ImageInfo& image);
     // The frames shown beside the image get their pixels too.
     void assembleTiledFrames(ImageInfo& image, bool background);
+    // One frame of the image (a tile or a slab's source, locked by the
+    // caller) loaded in the image's mode; a failure is logged.
+    bool loadFramePixels(ImageInfo& image, ImageInfo& frame, bool background);
     // The fusion or subtraction partner of the image and its parameter.
     void preparePartners(ImageInfo& image, util::NamedBuffer* target, util::NamedBuffer* reconTarget,
                          FusionParameter* fusionOut, FusionParameter* dsaOut, bool background);
@@ -1620,6 +1623,14 @@ private:
     // Renders the pixel image at the display scale into target (the
     // caller holds the image's lock).
     void renderPixels(ImageInfo& image, util::NamedBuffer* target) const;
+    // The frames a combined slab is made of get their pixels, and the slab
+    // is composed once until its pixels go; with the application's
+    // initial-display option the profile's initial zoom follows.
+    void applyInitialDisplay(ImageInfo& image, bool background);
+    // The pan state the stack carries between its images: the interface
+    // thread sets it, the loaders hand it to the images they load.
+    void setCarriedPanState(const ImageInfo::PanState& state);
+    ImageInfo::PanState carriedPanState() const;
     // In the horizontal and vertical rotation views: the images facing the
     // loaded one take its pixels mirrored.
     void fillFacingImages(ImageInfo& loaded, util::NamedBuffer* target, bool post);
@@ -1635,6 +1646,7 @@ private:
     std::atomic<bool> offlineRecoveryDone_{false};
     std::atomic<bool> bulkLoading_{false};
     mutable std::mutex availabilityMutex_;
+    mutable std::mutex panStateMutex_;
     std::string availabilityText_;
     ImageInfo* pendingRecovery_ = nullptr;
     int cacheSetting_ = 0;

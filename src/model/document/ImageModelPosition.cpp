@@ -10,7 +10,6 @@
 #include "ui/base/ModelEvents.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -18,12 +17,6 @@ namespace {
 
 constexpr int kPositionObliqueMode = 6;
 constexpr double kPanEpsilon = 2.220446049250313e-16;
-
-bool isZeroPanState(const ImageInfo::PanState& s)
-{
-    const std::array<double, 6> values{s.panX, s.panY, s.panScale, s.spacingX, s.a, s.b};
-    return std::all_of(values.begin(), values.end(), [](double v) { return std::abs(v) < kPanEpsilon; });
-}
 
 // Half away from zero.
 double roundPanStep(double value)
@@ -50,8 +43,8 @@ void ImageModel::copyPanState()
     ImageInfo* focus = getFocusImage();
     if (!focus)
         return;
-    panState_ = focus->getPanState(0, 0);
-    const bool copy = !isZeroPanState(panState_);
+    setCarriedPanState(focus->getPanState(0, 0));
+    const bool copy = !panState_.isZero();
     for (ImageInfo* image : getImageList()) {
         if (!image)
             continue;

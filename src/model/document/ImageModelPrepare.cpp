@@ -34,6 +34,8 @@
 #include <atomic>
 #include <cmath>
 #include <exception>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -260,6 +262,23 @@ bool ImageModel::loadPlainPixels(ImageInfo& image, bool background)
     return false;
 }
 
+bool ImageModel::loadFramePixels(ImageInfo& image, ImageInfo& frame, bool background)
+{
+    if (frame.hasPixelImage())
+        return true;
+    if (frame.getImageMode() != image.getImageMode())
+        frame.setImageMode(image.getImageMode());
+    std::string error;
+    if (loadPixelsOfMode(frame, background, error))
+        return true;
+    if (!error.empty())
+        logText(Logger::kError,
+                util::getMessage(image.getImageMode() == 2 ? msg::FailedToReadDICOMImage_2239
+                                                           : msg::FailedToReadJpegImage_2240,
+                                 error));
+    return false;
+}
+
 void ImageModel::assembleTiledFrames(ImageInfo& image, bool background)
 {
     if (image.getTilingMode() == ImageInfo::kCombinedSlab)
@@ -271,16 +290,52 @@ void ImageModel::assembleTiledFrames(ImageInfo& image, bool background)
         ImageInfoLocker locker(tile);
         if (background ? !locker.lock(false) : !locker.lockWithTimeout(kForegroundLockMs))
             continue;
-        if (tile->hasPixelImage())
-            continue;
-        if (tile->getImageMode() != image.getImageMode())
-            tile->setImageMode(image.getImageMode());
-        std::string error;
-        if (!loadPixelsOfMode(*tile, background, error) && !error.empty())
-            logText(Logger::kError, util::getMessage(image.getImageMode() == 2 ? msg::FailedToReadDICOMImage_2239
-                                                                               : msg::FailedToReadJpegImage_2240,
-                                                     error));
+        loadFramePixels(image, *tile, background);
     }
+}
+
+void ImageModel::applyInitialDisplay(ImageInfo& image, bool background)
+{
+    if (image.getTilingMode() == ImageInfo::kCombinedSlab && image.hasSourceImages() &&
+        !image.getFramesPrepared()) {
+        // The sources stay locked until the slab is composed, so composing
+        // waits for none of them. A thin move shares its sources between
+        // neighbouring slabs: one another loader holds leaves this slab
+        // unprepared, and the next load composes it.
+        std::vector<std::unique_ptr<ImageInfoLocker>> held;
+        bool all = true;
+        for (ImageInfo* source : image.getTiledFrames()) {
+            if (!source)
+                continue;
+            auto locker = std::make_unique<ImageInfoLocker>(source);
+            if (!locker->lockWithTimeout(kForegroundLockMs) ||
+                (background && BGImageThread::stopRequestedHere())) {
+                all = false;
+                break;
+            }
+            loadFramePixels(image, *source, background);
+            held.push_back(std::move(locker));
+        }
+        if (all) {
+            image.composeSlab(0);
+            if (image.getFramesPrepared())
+                image.getPixelImage()->invalidateRender();
+        }
+    }
+    if (settings().initialDisplay)
+        image.applyProfileZoom();
+}
+
+void ImageModel::setCarriedPanState(const ImageInfo::PanState& state)
+{
+    std::lock_guard lock(panStateMutex_);
+    panState_ = state;
+}
+
+ImageInfo::PanState ImageModel::carriedPanState() const
+{
+    std::lock_guard lock(panStateMutex_);
+    return panState_;
 }
 
 bool ImageModel::loadImageLocked(ImageInfo& image, util::NamedBuffer* target, util::NamedBuffer* reconTarget,
@@ -321,7 +376,9 @@ bool ImageModel::loadImageLocked(ImageInfo& image, util::NamedBuffer* target, ut
             }
             if (kinds & StackServices::kVoiSphere)
                 services().fetchVoiSphere(*this, image);
-            if (!loaded) {
+            if (loaded) {
+                applyInitialDisplay(image, background);
+            } else {
                 image.setImageError(true, getAvailabilityText());
                 const ServerStatusCheck check = serverStatusCheck.load();
                 if (check && check())
@@ -349,6 +406,9 @@ bool ImageModel::loadImageLocked(ImageInfo& image, util::NamedBuffer* target, ut
     preparePartners(image, target, reconTarget, fusionOut, dsaOut, background);
     if (!background && zoomAnchor_ && zoomAnchor_ != &image)
         image.copyZoom(zoomAnchor_);
+    if (image.followsPanState())
+        if (const ImageInfo::PanState pan = carriedPanState(); !pan.isZero())
+            image.setPanState(pan);
     if (target && !bulkLoading_.load())
         renderPixels(image, target);
     return true;

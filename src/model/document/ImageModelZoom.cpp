@@ -28,14 +28,6 @@ void driveMuted(ImageModel& model, Drive&& drive)
     model.notify(event::RedrawVisible, 0);
 }
 
-bool isEmptyPanState(const ImageInfo::PanState& s)
-{
-    for (double v : {s.panX, s.panY, s.panScale, s.spacingX, s.a, s.b})
-        if (std::abs(v) >= kZoomEpsilon)
-            return false;
-    return true;
-}
-
 void applyPanState(ImageInfo& image, const ImageInfo::PanState& s)
 {
     image.setPanOffset(s.panX, s.panY, s.panScale, false);
@@ -221,13 +213,13 @@ void ImageModel::zoom(double factor, bool aboutPoint, double x, double y)
         const double s = focus->getDisplayScale(0);
         focus->movePan(util::roundToInt(s * x), util::roundToInt(s * y), false);
     }
-    panState_ = focus->getPanState(0, 0);
+    setCarriedPanState(focus->getPanState(0, 0));
     bool others = false;
     for (ImageInfo* image : getImageList())
         if (image && image != focus) {
             others = true;
             image->copyZoom(focus);
-            if (aboutPoint && !isEmptyPanState(panState_))
+            if (aboutPoint && !panState_.isZero())
                 applyPanState(*image, panState_);
             image->markDisplayChanged();
         }
@@ -295,11 +287,11 @@ void ImageModel::zoomBy(const ZoomByRequest& request)
         fusionChild_->zoomBy(passed);
     }
     if (ImageInfo* anchor = zoomAnchor_) {
-        panState_ = anchor->getPanState(0, 0);
+        setCarriedPanState(anchor->getPanState(0, 0));
         for (ImageInfo* image : getImageList())
             if (image && image != anchor) {
                 image->copyZoom(anchor);
-                if (request.aboutPoint && !isEmptyPanState(panState_))
+                if (request.aboutPoint && !panState_.isZero())
                     applyPanState(*image, panState_);
                 image->markDisplayChanged();
             }

@@ -292,6 +292,80 @@ TEST_F(StackImageLoadingTest, BulkLoadingLoadsPixelsAndRendersNothing)
     EXPECT_FALSE(model.isImageDrawable(records[1].get()));
 }
 
+TEST_F(StackImageLoadingTest, AThinMoveSlabIsComposedOnceFromItsSourcesOnceNoLoaderHoldsThem)
+{
+    struct Added {
+        const VMkImage* tile;
+        int count;
+    };
+    std::vector<Added> added;
+    ImageInfo::setSlabOperation([&](VMkImage&, const VMkImage& tile, int count, int, int) {
+        added.push_back({&tile, count});
+        return true;
+    });
+    struct Restore {
+        ~Restore() { ImageInfo::setSlabOperation(nullptr); }
+    } restore;
+    // Slabs of three: image 2 with the copies of 1 and 3 as sources.
+    ASSERT_TRUE(model.setPress(2, 1, 0, true));
+    ImageInfo* slab = records[2].get();
+    ASSERT_EQ(slab->getTiledFrames().size(), 2u);
+    ImageInfo* held = slab->getTiledFrames()[1];
+
+    // A source another thread holds: the slab shows its own image and is
+    // composed by a later load.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool holding = false, go = false;
+    std::thread loader([&] {
+        ImageInfoLocker locker(held);
+        locker.lock(true);
+        std::unique_lock lock(mutex);
+        holding = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return go; });
+    });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return holding; });
+    }
+    ASSERT_NE(model.loadImage(2, nullptr, nullptr, nullptr, nullptr, 0, false), nullptr);
+    EXPECT_TRUE(slab->hasPixelImage());
+    EXPECT_FALSE(slab->getFramesPrepared());
+    EXPECT_TRUE(added.empty());
+    {
+        std::lock_guard lock(mutex);
+        go = true;
+        changed.notify_all();
+    }
+    loader.join();
+
+    ASSERT_NE(model.loadImage(2, nullptr, nullptr, nullptr, nullptr, 0, false), nullptr);
+    EXPECT_TRUE(slab->getFramesPrepared());
+    ASSERT_EQ(added.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const ImageInfo* source = slab->getTiledFrames()[i];
+        ASSERT_TRUE(source->hasPixelImage()) << i;
+        EXPECT_EQ(added[i].tile, source->getPixelImage());
+        EXPECT_EQ(added[i].count, static_cast<int>(i) + 1);
+    }
+    // Prepared: the next load neither reads nor composes again.
+    ASSERT_NE(model.loadImage(2, nullptr, nullptr, nullptr, nullptr, 0, false), nullptr);
+    EXPECT_EQ(added.size(), 2u);
+
+    // Image 6's sources are 5 and the cut file 7: the slab is made of 5
+    // alone and the failure is logged.
+    added.clear();
+    ASSERT_NE(model.loadImage(6, nullptr, nullptr, nullptr, nullptr, 0, false), nullptr);
+    EXPECT_TRUE(records[6]->getFramesPrepared());
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0].tile, records[6]->getTiledFrames()[0]->getPixelImage());
+    EXPECT_FALSE(records[6]->getTiledFrames()[1]->hasPixelImage());
+    const std::string failed = text(msg::FailedToReadDICOMImage_2239, "");
+    EXPECT_NE(context.log().find(failed.substr(0, failed.find('\n'))), std::string::npos);
+    EXPECT_FALSE(records[6]->hasImageError());
+}
+
 // The window side of the disc changer, scripted.
 class ScriptedRecovery : public ImageModel::IOfflineRecovery {
 public:
