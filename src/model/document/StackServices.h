@@ -48,11 +48,6 @@ public:
     virtual bool isAnnotationUserManagement() { return false; }
     // The logged-in user's id (empty for the default user).
     virtual std::string getLoginUserName() { return {}; }
-    // One record of the operation log.
-    virtual void writeActionLog(StudyInfo& /*study*/, const std::string& /*patientId*/, const std::string& /*action*/,
-                                const std::string& /*note*/)
-    {
-    }
     // The document's spine-label sets of a study: whether they changed,
     // forgetting them, and reading an image's study's labels again.
     virtual bool hasSpineLabelChanges(ImageModel& /*stack*/, const std::string& /*studyUid*/) { return false; }
@@ -111,8 +106,6 @@ public:
                                 const std::string& /*action*/, const std::string& /*note*/)
     {
     }
-    // The logged-in user's name; empty when nobody is logged in.
-    virtual std::string getLoginUserName() { return {}; }
     // The users the document's author table lists for an image key
     // (ImageModel::annotationKeyOf), in order.
     virtual std::vector<std::string> findAnnotationUsers(ImageModel& /*stack*/, const std::string& /*imageKey*/)

@@ -48,7 +48,7 @@ public:
     }
     bool isActionLogOn() override { return actionLog; }
     std::string getLoginUserName() override { return "dr.a"; }
-    void writeActionLog(StudyInfo&, const std::string& patientId, const std::string& action,
+    void writeActionLog(const StudyInfo&, const std::string& patientId, const std::string& action,
                         const std::string& note) override
     {
         notes.push_back(patientId + "|" + action + "|" + note);

@@ -70,7 +70,7 @@ std::set<std::string> dciodvfyErrors(const fs::path& path)
     return errors;
 }
 
-int countOf(const std::string& text, const std::string& what)
+int occurrencesIn(const std::string& text, const std::string& what)
 {
     int n = 0;
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
@@ -168,9 +168,9 @@ TEST_F(StackPresentationState, WrittenStatePassesDciodvfyAndDumpsAsMeant)
     EXPECT_NE(dump.find("(0070,0053) SL 4\\3"), std::string::npos) << dump;
     for (const ImageInfo* image : images)
         EXPECT_NE(dump.find(image->getAttr(ImageAttr::SopInstanceUid)), std::string::npos);
-    EXPECT_EQ(countOf(dump, "(0008,1160)"), 0) << "single-frame images carry no frame number";
-    EXPECT_EQ(countOf(dump, "(0028,1050) DS [40]"), 1) << dump;
-    EXPECT_EQ(countOf(dump, "(0028,1051) DS [400]"), 1);
+    EXPECT_EQ(occurrencesIn(dump, "(0008,1160)"), 0) << "single-frame images carry no frame number";
+    EXPECT_EQ(occurrencesIn(dump, "(0028,1050) DS [40]"), 1) << dump;
+    EXPECT_EQ(occurrencesIn(dump, "(0028,1051) DS [400]"), 1);
     EXPECT_NE(dump.find("(0070,0002) CS [LAYER]"), std::string::npos);
     EXPECT_NE(dump.find("(0070,0066) US 65535"), std::string::npos);
     EXPECT_NE(dump.find("(0070,0023) CS [POINT]"), std::string::npos);
