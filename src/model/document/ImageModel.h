@@ -67,6 +67,7 @@ class SeriesInfo;
 class StackServices;
 class StudyInfo;
 class TreeItem;
+class VMkStream;
 class VoxelData;
 namespace util {
 class NamedBuffer;
@@ -1402,6 +1403,79 @@ private:
     bool pressOn_ = false;
     int pressCount_ = 0;
     // ==== end of the display parameters block ====
+    // ==== Reading states: ImageModelState.cpp (the stack section of an ini
+    // reading state and the one-stack reading state), ImageModelStateRead.cpp
+    // (reading a stack section back; every value is checked, an invalid one
+    // keeps the key's default and is logged), ImageModelStateXml.cpp (the XML
+    // form) and ImageModelMaps.cpp (ECV and fat-fraction maps). Kept as one
+    // block. ====
+public:
+    // The analysis state a stack section carries, and the slab, subtraction
+    // and reconstruction values it stores beside the display parameters.
+    struct StoredState {
+        bool ecvEnabled = false;
+        double ecvHematocrit = 0;  // percent
+        double ecvIodine = 0;      // the blood-pool value
+        bool fatFraction = false;
+        std::string outOfPhaseSeriesUid;
+        std::string outOfPhaseSeriesNumber;
+        bool duplicatesRemoved = false;
+        int pressMode = 0;  // 0 average, 1 MIP, 2 MinIP
+        double pressSlide = 0;
+        std::array<double, 2> obliqueAngles{};
+        int dsaFrame = 0;
+        int dsaRate = -1;
+        int dsaIntercept = -1;
+        POINT dsaOffset{};
+        bool wwwlOptimize = false;
+    };
+    StoredState& storedState() { return stored_; }
+    const StoredState& storedState() const { return stored_; }
+    ReconSettings& reconSettings() { return recon_; }
+    // The stack section "STACK:<stackIndex + 1>" with its annotation and ROI
+    // sections; false, writing nothing, when the stack is not ready or shows
+    // an analysis result.
+    bool writeStackState(IniFile& file, bool leaveOutGeneral, int stackIndex, bool noPatientId, bool anonymous,
+                         bool imageList);
+    void writeIdentityKeys(IniFile& file, const std::string& section, bool withPatientId);
+    void writeViewState(IniFile& file, const std::string& section, bool imageList);
+    void writeFusionState(IniFile& file, int stackIndex, int childStackIndex);
+    void writeEcvState(IniFile& file, int stackIndex);
+    void writeFatFractionState(IniFile& file, int stackIndex);
+    // The one-stack reading state: GENERAL (author when not empty, time,
+    // version, "once", anonymity, how the studies were found or the image
+    // paths) and the stack sections 0 and, with a fusion child, 1.
+    bool writeReadingState(IniFile& file, bool anonymous, const std::string& anonymousName, bool imageList,
+                           const std::string& author);
+    // Applies the view keys of a stack section; 0 when not ready.
+    int readStackState(IniFile& file, const std::string& section, int stackIndex, bool keepDisplay);
+    void readPressState(IniFile& file, const std::string& section, int stackIndex);
+    void readMpvrState(IniFile& file, const std::string& section, int stackIndex);
+    // The analysis keys the main frame reads before readStackState.
+    void readAnalysisState(IniFile& file, const std::string& section);
+    // The fusion keys of "STACK:<stackIndex + 1>" into a new fusion parameter.
+    void readFusionState(IniFile& file, int stackIndex);
+    // "FUSION:STACKNO" of the stack's section: 0 for none, and for a number
+    // that names the stack itself, lies outside 1..maxStack or was used
+    // before (used collects the accepted numbers).
+    static int readFusionStackNumber(const IniFile& file, int stackIndex, int maxStack, std::vector<int>& used);
+    bool writeStateXml(VMkStream& stream, int stackIndex);
+    // The ECV map over every image with pixels, and over each image loaded
+    // later while it stays on (applyEcvOnLoad, once per load).
+    void refreshEcvMap();
+    void applyEcvOnLoad(ImageInfo& image);
+    // The fat fraction of every in-phase image of the displayed list with
+    // the out-of-phase image at the same position; false at the first image
+    // that cannot be made (the earlier ones keep their map).
+    bool buildFatFractionMap(ImageModel& outOfPhase);
+    // The message the reader shows when the fat-fraction map fails.
+    static void setFatFractionFailureHandler(std::function<void()> handler);
+
+private:
+    bool applyEcvTo(ImageInfo& image);
+    void readImageObjects(IniFile& file, int stackIndex, bool keepDisplay, int imageIndex, ImageInfo& image,
+                          int& budget, std::vector<int>& seenAnt, std::vector<int>& seenRoi);
+    StoredState stored_;
     // ==== loading and preparing images (ImageModelPrepare.cpp, ImageModelTiles.cpp) ====
 private:
 
