@@ -9,6 +9,9 @@ tests, all 3 x 3 pixels unless said (so rows are padded in memory):
   u8_short.dcm 8-bit unsigned XA of 2 x 2 pixels (too small for the mask).
 make_stack_files.py described <path> <description> writes one 2 x 2 CT image
 with that Series Description (UTF-8, Specific Character Set ISO_IR 192).
+make_stack_files.py phases <folder> writes the MR images of the fat-fraction
+tests, 2 x 2 pixels of 16 bits signed: in_<n>.dcm in phase (200, 0, -5, 200)
+and out_<n>.dcm out of phase (100, 50, 10, 300), n = 0, 1.
 """
 import os
 import sys
@@ -19,6 +22,7 @@ from pydicom.uid import ExplicitVRLittleEndian, generate_uid
 
 XA = "1.2.840.10008.5.1.4.1.1.12.1"
 CT = "1.2.840.10008.5.1.4.1.1.2"
+MR = "1.2.840.10008.5.1.4.1.1.4"
 
 
 def write(path, pixels, signed, sop_class, modality, **attributes):
@@ -61,8 +65,18 @@ def masks(folder):
     write(os.path.join(folder, "u8_short.dcm"), np.full((2, 2), 9, dtype=np.uint8), False, XA, "XA")
 
 
+def phases(folder):
+    for n in range(2):
+        write(os.path.join(folder, "in_%d.dcm" % n), np.array([[200, 0], [-5, 200]], dtype=np.int16), True,
+              MR, "MR")
+        write(os.path.join(folder, "out_%d.dcm" % n), np.array([[100, 50], [10, 300]], dtype=np.int16), True,
+              MR, "MR")
+
+
 if sys.argv[1] == "masks":
     masks(sys.argv[2])
+elif sys.argv[1] == "phases":
+    phases(sys.argv[2])
 elif sys.argv[1] == "described":
     write(sys.argv[2], np.zeros((2, 2), dtype=np.uint8), False, CT, "CT",
           SpecificCharacterSet="ISO_IR 192", SeriesDescription=sys.argv[3])

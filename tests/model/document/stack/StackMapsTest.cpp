@@ -1,0 +1,163 @@
+// The ECV map (full-range storage without wrapping, switched off by invalid
+// values, applied again to an image loaded later, once per load) and the
+// fat-fraction map on MR images written by pydicom that are not loaded
+// before the call.
+#include "StackFixture.h"
+#include "TempDir.h"
+#include "TestSource.h"
+
+#include "util/AppContext.h"
+#include "util/Messages.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+class MapsContext : public IAppContext {};
+
+// A 2 x 1 image of 16 bits stored with the two values.
+void giveValues(ImageInfo& image, std::uint16_t first, std::uint16_t second, int bits = 16)
+{
+    const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(first & 0xff), static_cast<std::uint8_t>(first >> 8),
+                                   static_cast<std::uint8_t>(second & 0xff), static_cast<std::uint8_t>(second >> 8)};
+    const PixelFormat format{.size = {2, 1}, .samplesPerPixel = 1, .bitsStored = bits, .bitsAllocated = 16,
+                             .isSigned = false};
+    const PixelInput input{.data = bytes, .length = sizeof bytes, .maskHighBits = true};
+    image.setPixelImage(VMkImage::create(1, format, PixelCompression::Native, input).release());
+}
+
+double rescaled(const ImageInfo& image, int x)
+{
+    const VMkImage& p = *image.getPixelImage();
+    return p.getStoredValue(x, 0, 0) * p.getRescaleSlope() * p.getValueFactor() - p.getValueOffset();
+}
+
+TEST(StackMapsTest, EcvIsStoredOverTheFullRangeWithoutWrapping)
+{
+    SettingsReset reset;
+    ImageModel stack;
+    giveImages(stack, twoSeries());
+    giveValues(*stack.getImageAt(0), 100, 1000);
+    giveValues(*stack.getImageAt(1), 0, 65535);
+    ImageModel::StoredState& stored = stack.storedState();
+    stored.ecvEnabled = true, stored.ecvHematocrit = 45, stored.ecvIodine = 200;
+    stack.refreshEcvMap();
+    EXPECT_TRUE(stored.ecvEnabled);
+    EXPECT_NEAR(rescaled(*stack.getImageAt(0), 0), 27.5, 0.01);
+    EXPECT_NEAR(rescaled(*stack.getImageAt(0), 1), 100, 1e-9);  // limited, and not wrapped to 0
+    EXPECT_EQ(stack.getImageAt(0)->getPixelImage()->getStoredValue(1, 0, 0), 65535);
+    EXPECT_NEAR(rescaled(*stack.getImageAt(1), 0), 0, 1e-9);
+    double width = 0, centre = 0;
+    stack.getImageAt(0)->getWindow(width, centre);
+    EXPECT_EQ(width, 100);
+    EXPECT_EQ(centre, 50);
+    EXPECT_FALSE(stack.getImageAt(2)->hasPixelImage());
+
+    // Refreshing again converts nothing twice.
+    stack.refreshEcvMap();
+    EXPECT_NEAR(rescaled(*stack.getImageAt(0), 0), 27.5, 0.01);
+
+    // An image loaded later takes the map once.
+    giveValues(*stack.getImageAt(2), 100, 200);
+    stack.applyEcvOnLoad(*stack.getImageAt(2));
+    EXPECT_NEAR(rescaled(*stack.getImageAt(2), 0), 27.5, 0.01);
+    stack.applyEcvOnLoad(*stack.getImageAt(2));
+    EXPECT_NEAR(rescaled(*stack.getImageAt(2), 0), 27.5, 0.01);
+}
+
+TEST(StackMapsTest, InvalidEcvValuesSwitchTheMapOff)
+{
+    SettingsReset reset;
+    for (const auto& [hematocrit, iodine] : {std::pair{100.0, 200.0}, {0.0, 200.0}, {45.0, 0.0}, {45.0, -1.0}}) {
+        ImageModel stack;
+        giveImages(stack, twoSeries());
+        giveValues(*stack.getImageAt(0), 100, 1000);
+        ImageModel::StoredState& stored = stack.storedState();
+        stored.ecvEnabled = true, stored.ecvHematocrit = hematocrit, stored.ecvIodine = iodine;
+        stack.refreshEcvMap();
+        EXPECT_FALSE(stored.ecvEnabled);
+        EXPECT_EQ(stored.ecvHematocrit, 0);
+        EXPECT_EQ(stored.ecvIodine, 0);
+        EXPECT_EQ(rescaled(*stack.getImageAt(0), 0), 100);  // untouched
+    }
+}
+
+class StackFatFractionTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        folder = new TempDir;
+        const std::string command = std::string("/usr/bin/python3 ") + testSourceDir() +
+                                    "/tests/model/document/stack/scripts/make_stack_files.py phases '" +
+                                    folder->path().string() + "'";
+        made = std::system(command.c_str()) == 0;
+    }
+    static void TearDownTestSuite()
+    {
+        delete folder;
+        folder = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(made);
+        util::initMessageTable("en");
+        util::setAppContext(&context);
+    }
+    void TearDown() override { util::setAppContext(nullptr); }
+
+    // Records of the files at z 0 and 5, without pixels.
+    static void fill(ImageModel& stack, const char* prefix, int series, int count = 2)
+    {
+        std::vector<std::unique_ptr<ImageInfo>> records;
+        for (int n = 0; n < count; ++n) {
+            auto image = makeStackImage({series, n + 1, 5.0 * n});
+            image->setDicomPath((folder->path() / (std::string(prefix) + std::to_string(n) + ".dcm")).string());
+            image->setImageMode(2);
+            records.push_back(std::move(image));
+        }
+        giveImages(stack, std::move(records));
+    }
+
+    static inline TempDir* folder = nullptr;
+    static inline bool made = false;
+    MapsContext context;
+    SettingsReset reset;
+};
+
+TEST_F(StackFatFractionTest, FractionsOfImagesNotLoadedBefore)
+{
+    ImageModel inPhase, outOfPhase;
+    fill(inPhase, "in_", 1);
+    fill(outOfPhase, "out_", 2);
+    ASSERT_FALSE(inPhase.getImageAt(0)->hasPixelImage());
+    ASSERT_TRUE(inPhase.buildFatFractionMap(outOfPhase));
+    for (int i = 0; i < 2; ++i) {
+        const ImageInfo& image = *inPhase.getImageAt(i);
+        ASSERT_TRUE(image.hasPixelImage());
+        EXPECT_EQ(image.getPixelImage()->getBitsStored(), 16);
+        const VMkImage& p = *image.getPixelImage();
+        const auto value = [&p](int x, int y) { return p.getStoredValue(x, y, 0) * p.getRescaleSlope(); };
+        EXPECT_NEAR(value(0, 0), 25, 1e-9);   // (200 - 100) / 400
+        EXPECT_NEAR(value(1, 0), 0, 1e-9);    // in phase 0
+        EXPECT_NEAR(value(0, 1), 0, 1e-9);    // in phase below 0
+        EXPECT_NEAR(value(1, 1), -25, 1e-9);  // out of phase above in phase
+        EXPECT_EQ(image.getAttr(ImageAttr::ImageTime).size(), 8u);  // HHMMSS.0
+        EXPECT_EQ(image.getAttr(ImageAttr::ImageTime).substr(6), ".0");
+    }
+    EXPECT_TRUE(inPhase.storedState().fatFraction);
+    EXPECT_EQ(inPhase.storedState().outOfPhaseSeriesUid, "1.2.3.2");
+    EXPECT_EQ(inPhase.storedState().outOfPhaseSeriesNumber, "2");
+}
+
+TEST_F(StackFatFractionTest, AnOutOfPhaseStackThatIsNotReadyFails)
+{
+    ImageModel inPhase;
+    fill(inPhase, "in_", 1);
+    ImageModel notReady;
+    EXPECT_FALSE(inPhase.buildFatFractionMap(notReady));
+    EXPECT_FALSE(inPhase.getImageAt(0)->hasPixelImage());
+}
+
+}  // namespace
