@@ -66,6 +66,7 @@ struct StackDisplaySettings;
 class SeriesInfo;
 class StackServices;
 class StudyInfo;
+class StudyInfoList;
 class TreeItem;
 class VMkStream;
 class VoxelData;
@@ -1460,6 +1461,19 @@ public:
     // before (used collects the accepted numbers).
     static int readFusionStackNumber(const IniFile& file, int stackIndex, int maxStack, std::vector<int>& used);
     bool writeStateXml(VMkStream& stream, int stackIndex);
+    // Opening the stack from the identity keys of "STACK:<stackIndex + 1>":
+    // at most kMaxStateStudies entries (STUDY:0 or STUDY:1 on), each study
+    // found in the candidates or, when there are none, by the search; the
+    // progress is told before each search and a false answer (cancel) ends
+    // the opening with what was loaded. False when a search failed. The
+    // SOPIUID list keeps only the images it names.
+    static constexpr int kMaxStateStudies = 64;
+    struct StateStudySearch {
+        std::function<bool(StudyInfoList& out, const std::string& studyUid)> search;
+        std::function<bool(int done, int total)> progress;
+    };
+    bool loadFromStackState(IniFile& file, int stackIndex, bool anonymous, StudyInfoList& candidates,
+                            const StateStudySearch& search);
     // The ECV map over every image with pixels, and over each image loaded
     // later while it stays on (applyEcvOnLoad, once per load).
     void refreshEcvMap();
@@ -1475,6 +1489,8 @@ private:
     bool applyEcvTo(ImageInfo& image);
     void readImageObjects(IniFile& file, int stackIndex, bool keepDisplay, int imageIndex, ImageInfo& image,
                           int& budget, std::vector<int>& seenAnt, std::vector<int>& seenRoi);
+    bool openStateSeries(StudyInfo& study, const std::string& seriesKey, std::string number, bool& first,
+                         bool anonymous);
     StoredState stored_;
     // ==== loading and preparing images (ImageModelPrepare.cpp, ImageModelTiles.cpp) ====
 private:

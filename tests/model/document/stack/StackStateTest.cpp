@@ -14,6 +14,7 @@
 #include "model/StudyInfo.h"
 #include "settings/IniFileManager.h"
 #include "settings/IniFileMap.h"
+#include "model/StudyInfoList.h"
 #include "util/MemVMkStream.h"
 
 #include <gtest/gtest.h>
@@ -559,6 +560,99 @@ TEST_F(StackStateTest, XmlFormIsWellFormedWithMarkupInTexts)
 
     ImageModel empty;
     EXPECT_FALSE(empty.writeStateXml(stream, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// The studies a search finds: copies of the records with their series.
+class OpeningTest : public StackStateTest {
+protected:
+    OpeningTest()
+    {
+        records.addSeries(1, 4);
+        records.addSeries(5, 3);
+    }
+    ImageModel::StateStudySearch searchCounting()
+    {
+        ImageModel::StateStudySearch search;
+        search.search = [this](StudyInfoList& out, const std::string& uid) {
+            ++searches;
+            if (uid == "fail")
+                return false;
+            if (uid == kStudyUid)
+                out.add(records.study.release());
+            return true;
+        };
+        search.progress = [this](int done, int) { return done < cancelAt; };
+        return search;
+    }
+    StudyRecord records{1};
+    int searches = 0;
+    int cancelAt = 1000;
+};
+
+TEST_F(OpeningTest, OpensTheNamedSeriesRetryingSubSeriesNumbers)
+{
+    IniFileManager file;
+    file.setString("STACK:1", "STUDY:1", kStudyUid);
+    file.setString("STACK:1", "SERIES:1", "1.2.3.5");
+    file.setString("STACK:1", "NO:1", "5-2");
+    StudyInfoList none(false);
+    ImageModel stack;
+    EXPECT_TRUE(stack.loadFromStackState(file, 0, false, none, searchCounting()));
+    EXPECT_EQ(stack.getImageCount(), 3);
+    EXPECT_EQ(searches, 1);
+    // The stack's own records, not the search's (gone by now).
+    ASSERT_NE(stack.getImageAt(0)->getStudy(), nullptr);
+    EXPECT_EQ(stack.getImageAt(0)->getStudy(), stack.getSeriesAt(0));
+}
+
+TEST_F(OpeningTest, CandidatesNumberingAndTheImageFilter)
+{
+    StudyInfoList candidates(false);
+    candidates.add(records.study.get());
+    IniFileManager file;
+    file.setString("STACK:1", "STUDY:2", kStudyUid);  // numbering starts at 0 or 1: nothing
+    ImageModel stack;
+    EXPECT_TRUE(stack.loadFromStackState(file, 0, false, candidates, {}));
+    EXPECT_FALSE(stack.isReady());
+
+    file.setString("STACK:1", "STUDY:0", kStudyUid);
+    file.setString("STACK:1", "SERIES:0", "1.2.3.1");
+    file.setString("STACK:1", "STUDY:1", kStudyUid);
+    file.setString("STACK:1", "SERIES:1", "1.2.3.5");
+    file.setString("STACK:1", "SOPIUID1", "1.2.3.1.2");
+    file.setString("STACK:1", "SOPIUID2", "1.2.3.5.3");
+    EXPECT_TRUE(stack.loadFromStackState(file, 0, false, candidates, {}));
+    ASSERT_EQ(stack.getImageCount(), 2);
+    EXPECT_EQ(stack.getImageAt(0)->getAttr(ImageAttr::SopInstanceUid), "1.2.3.1.2");
+}
+
+TEST_F(OpeningTest, SearchesAreCappedCancellableAndAFailureEnds)
+{
+    IniFileManager file;
+    for (int k = 1; k <= 200; ++k)
+        file.setString("STACK:1", "STUDY:" + std::to_string(k), k == 1 ? kStudyUid : "1.9." + std::to_string(k));
+    StudyInfoList none(false);
+    ImageModel stack;
+    EXPECT_TRUE(stack.loadFromStackState(file, 0, false, none, searchCounting()));
+    EXPECT_EQ(searches, ImageModel::kMaxStateStudies);
+    EXPECT_EQ(stack.getImageCount(), 7);
+
+    ImageModel cancelled;
+    searches = 0, cancelAt = 3;
+    EXPECT_TRUE(cancelled.loadFromStackState(file, 0, false, none, searchCounting()));
+    EXPECT_EQ(searches, 3);
+
+    IniFileManager failing;
+    failing.setString("STACK:1", "STUDY:1", "fail");
+    failing.setString("STACK:1", "STUDY:2", "1.9");
+    ImageModel failed;
+    searches = 0, cancelAt = 1000;
+    EXPECT_FALSE(failed.loadFromStackState(failing, 0, false, none, searchCounting()));
+    EXPECT_EQ(searches, 1);
 }
 
 }  // namespace
