@@ -1482,13 +1482,11 @@ public:
     // the out-of-phase image at the same position; false at the first image
     // that cannot be made (the earlier ones keep their map).
     bool buildFatFractionMap(ImageModel& outOfPhase);
-    // The message the reader shows when the fat-fraction map fails.
-    static void setFatFractionFailureHandler(std::function<void()> handler);
 
 private:
     bool applyEcvTo(ImageInfo& image);
-    void readImageObjects(IniFile& file, int stackIndex, bool keepDisplay, int imageIndex, ImageInfo& image,
-                          int& budget, std::vector<int>& seenAnt, std::vector<int>& seenRoi);
+    void readImageObjects(IniFile& file, int stackIndex, int imageIndex, ImageInfo& image, int& budget,
+                          std::vector<int>& seenAnt, std::vector<int>& seenRoi);
     bool openStateSeries(StudyInfo& study, const std::string& seriesKey, std::string number, bool& first,
                          bool anonymous);
     StoredState stored_;

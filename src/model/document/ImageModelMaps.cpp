@@ -33,12 +33,6 @@ namespace {
 constexpr int kEcvImageId = 0x45435600;
 constexpr int kFatImageId = 0x46415400;
 
-std::function<void()>& fatFractionFailureHandler()
-{
-    static std::function<void()> handler;
-    return handler;
-}
-
 // The rescaled value of a pixel: the mean over its samples of slope x factor
 // x stored - offset.
 double rescaledValue(const VMkImage& image, int x, int y)
@@ -89,11 +83,6 @@ std::string formatTime(const std::tm& time, const char* pattern)
 }
 
 }  // namespace
-
-void ImageModel::setFatFractionFailureHandler(std::function<void()> handler)
-{
-    fatFractionFailureHandler() = std::move(handler);
-}
 
 bool ImageModel::applyEcvTo(ImageInfo& image)
 {

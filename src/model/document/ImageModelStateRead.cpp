@@ -138,10 +138,9 @@ bool isShutterType(const std::string& type)
 
 }  // namespace
 
-void ImageModel::readImageObjects(IniFile& file, int stackIndex, bool keepDisplay, int imageIndex, ImageInfo& image,
-                                  int& budget, std::vector<int>& seenAnt, std::vector<int>& seenRoi)
+void ImageModel::readImageObjects(IniFile& file, int stackIndex, int imageIndex, ImageInfo& image, int& budget,
+                                  std::vector<int>& seenAnt, std::vector<int>& seenRoi)
 {
-    (void)keepDisplay;
     const std::string section = stackSection(stackIndex);
     const int stackNumber = stackIndex + 1;
     const int number = imageIndex + 1;
@@ -396,7 +395,7 @@ int ImageModel::readStackState(IniFile& file, const std::string& section, int st
         double x = 0, y = 0, panScale = 0;
         image.getStoredPan(x, y, panScale);
         image.setPan(pan.x, pan.y, panScale);
-        readImageObjects(file, stackIndex, keepDisplay, i, image, budget, seenAnt, seenRoi);
+        readImageObjects(file, stackIndex, i, image, budget, seenAnt, seenRoi);
     }
     if (budget <= 0)
         logInvalid(section, "ANT", "more than 10000 objects");

@@ -521,6 +521,36 @@ TEST_F(StackStateTest, KeyLevelCasesOfReading)
     }
 }
 
+TEST_F(StackStateTest, KeepingTheDisplayAppliesOnlyTheViewingState)
+{
+    StudyRecord records(1);
+    IniFileManager file;
+    for (const auto& [key, value] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"FOCUS:WW", "400"}, {"FOCUS:INVERT", "true"}, {"FILTER", "smooth_l"}, {"SORTKEY", "instance"},
+             {"TPOFFSET:INDEX", "2"}, {"FOCUSIMAGE", "3"}, {"PANEL", "2,2"}, {"LOOPSTART", "1"}, {"DEGREE", "90"},
+             {"DSA_MODE", "tid"}, {"ANT:1:1", "1"}})
+        file.setString("STACK:1", key, value);
+    file.setString("ANT:1:1", "TYPE", "line");
+    ImageModel stack;
+    ASSERT_TRUE(stack.setSeries(records.addSeries(1, 6), true));
+    double width = 0, level = 0;
+    stack.getImageAt(0)->getWindow(width, level);
+    stack.readStackState(file, "STACK:1", 0, true);
+    double widthAfter = 0, levelAfter = 0;
+    stack.getImageAt(0)->getWindow(widthAfter, levelAfter);
+    EXPECT_EQ(widthAfter, width);
+    EXPECT_FALSE(stack.getImageAt(0)->getInvert());
+    EXPECT_EQ(stack.getImageAt(0)->getFilter(), 0);
+    EXPECT_EQ(stack.getSortKey(), 0u);
+    EXPECT_EQ(stack.getSyncReference().index, 0);
+    EXPECT_EQ(stack.getFocusIndex(), 3);
+    EXPECT_EQ(stack.getTileCount(true), 4);
+    EXPECT_EQ(stack.getLoopStart(), 1);
+    EXPECT_EQ(stack.getImageAt(0)->getRotation(), 90);
+    EXPECT_EQ(stack.getMaskMode(), 2);
+    EXPECT_EQ(stack.getImageAt(0)->getAnnotation(false)->getCount(), 1);
+}
+
 TEST_F(StackStateTest, EmptyUserIdLoadsAsUnknownUser)
 {
     StudyRecord records(1);
