@@ -1475,7 +1475,9 @@ public:
     bool loadFromStackState(IniFile& file, int stackIndex, bool anonymous, StudyInfoList& candidates,
                             const StateStudySearch& search);
     // The ECV map over every image with pixels, and over each image loaded
-    // later while it stays on (applyEcvOnLoad, once per load).
+    // later while it stays on (applyEcvOnLoad, once per load, also on the
+    // background threads: the ECV values change only while the background
+    // loading is held).
     void refreshEcvMap();
     void applyEcvOnLoad(ImageInfo& image);
     // The fat fraction of every in-phase image of the displayed list with
