@@ -14,6 +14,7 @@
 
 #include "model/document/ImageModel.h"
 
+#include "dicom/SFDicomFile.h"
 #include "dicom/UIDCreator.h"
 #include "image/VMkImage.h"
 #include "image/codec/PixelFormat.h"
@@ -67,6 +68,28 @@ std::unique_ptr<VMkImage> makeImage(int id, int width, int height, int bitsStore
     return VMkImage::create(id, format, PixelCompression::Native, input);
 }
 
+constexpr const char* kSecondaryCapture = "1.2.840.10008.5.1.4.1.1.7";
+
+void writeEcvAttributes(SFElementSet& data, const std::string& sopClass, double slope)
+{
+    data.setString(0x0008, 0x1150, "UI", sopClass);
+    data.setDouble(0x0028, 0x1050, "DS", 50);
+    data.setDouble(0x0028, 0x1051, "DS", 100);
+    data.setString(0x0008, 0x0016, "UI", kSecondaryCapture);
+    data.setDouble(0x0028, 0x1052, "DS", 0);
+    data.setDouble(0x0028, 0x1053, "DS", slope);
+    data.setString(0x0028, 0x1054, "LO", "PCT");
+}
+
+// The record's SOP Class UID, else its data set's.
+std::string sopClassOf(const ImageInfo& image)
+{
+    const std::string& own = image.getAttr(ImageAttr::SopClassUid);
+    if (!own.empty() || !image.getDicomFile())
+        return own;
+    return image.getDicomFile()->getString(0x0008, 0x0016);
+}
+
 std::tm localNow()
 {
     const std::time_t now = std::time(nullptr);
@@ -114,6 +137,8 @@ bool ImageModel::applyEcvTo(ImageInfo& image)
     image.setPixelImage(map.release());
     image.setWindow(100, 50, false);
     image.setDefaultWindow(100, 50);
+    if (SFDicomFile* data = image.getDicomFile())
+        writeEcvAttributes(*data, sopClassOf(image), 100.0 / maxStored);
     return true;
 }
 
@@ -171,6 +196,8 @@ bool ImageModel::buildFatFractionMap(ImageModel& outOfPhase)
             return false;
         map->setRescaleSlope(0.01);
         map->setValueOffset(0);
+        const std::string inPhaseSop = image->getAttr(ImageAttr::SopInstanceUid);
+        const std::string inPhaseClass = sopClassOf(*image);
         const double spacingX = image->getPixelSpacingX(false);
         image->setPixelImage(map.release());
         if (spacingX > 0)
@@ -183,6 +210,27 @@ bool ImageModel::buildFatFractionMap(ImageModel& outOfPhase)
             image->setAttrString(ImageAttr::SopInstanceUid, sop);
         image->setWindow(50, 25, false);
         image->setDefaultWindow(50, 25);
+        if (SFDicomFile* data = image->getDicomFile()) {
+            data->setString(0x0008, 0x0016, "UI", kSecondaryCapture);
+            data->setString(0x0008, 0x0018, "UI", image->getAttr(ImageAttr::SopInstanceUid));
+            data->setString(0x0020, 0x000E, "UI", image->getAttr(ImageAttr::SeriesInstanceUid));
+            data->setString(0x0018, 0x1016, "LO", "JRV");
+            data->setString(0x0008, 0x0064, "CS", "WSD");
+            data->setString(0x0008, 0x0023, "DA", formatTime(now, "%Y%m%d"));
+            data->setString(0x0008, 0x0033, "TM", formatTime(now, "%H%M%S.0"));
+            data->setDouble(0x0028, 0x1050, "DS", 25);
+            data->setDouble(0x0028, 0x1051, "DS", 50);
+            data->remove(0x0008, 0x1110);
+            data->remove(0x0008, 0x1140);
+            data->remove(0x0008, 0x1111);
+            data->setString(0x0008, 0x1150, "UI", inPhaseClass);
+            for (const auto& [sopClass, sop] : {std::pair{inPhaseClass, inPhaseSop},
+                                                {sopClassOf(*partner), partner->getAttr(ImageAttr::SopInstanceUid)}})
+                if (SFElementSet* item = data->findOrAddItem(0x0008, 0x1110, 0x0008, 0x1155, sop)) {
+                    item->setString(0x0008, 0x1150, "UI", sopClass);
+                    item->setString(0x0008, 0x1155, "UI", sop);
+                }
+        }
     }
     const ImageInfo* first = outOfPhase.getImageAt(0, true);
     if (!first)

@@ -6,6 +6,7 @@
 #include "TempDir.h"
 #include "TestSource.h"
 
+#include "dicom/SFDicomFile.h"
 #include "util/AppContext.h"
 #include "util/Messages.h"
 
@@ -145,6 +146,14 @@ TEST_F(StackFatFractionTest, FractionsOfImagesNotLoadedBefore)
         EXPECT_NEAR(value(1, 1), -25, 1e-9);  // out of phase above in phase
         EXPECT_EQ(image.getAttr(ImageAttr::ImageTime).size(), 8u);  // HHMMSS.0
         EXPECT_EQ(image.getAttr(ImageAttr::ImageTime).substr(6), ".0");
+        ASSERT_NE(image.getDicomFile(), nullptr);
+        const SFDicomFile& data = *image.getDicomFile();
+        EXPECT_EQ(data.getString(0x0008, 0x0016), "1.2.840.10008.5.1.4.1.1.7");
+        EXPECT_EQ(data.getString(0x0008, 0x1150), "1.2.840.10008.5.1.4.1.1.4");
+        ASSERT_NE(data.getItem(0x0008, 0x1110, 1), nullptr);
+        EXPECT_EQ(data.getItem(0x0008, 0x1110, 1)->getString(0x0008, 0x1150), "1.2.840.10008.5.1.4.1.1.4");
+        EXPECT_EQ(data.getItem(0x0008, 0x1110, 1)->getString(0x0008, 0x1155),
+                  outOfPhase.getImageAt(i)->getAttr(ImageAttr::SopInstanceUid));
     }
     EXPECT_TRUE(inPhase.storedState().fatFraction);
     EXPECT_EQ(inPhase.storedState().outOfPhaseSeriesUid, "1.2.3.2");
