@@ -1443,6 +1443,8 @@ public:
     void writeFusionState(IniFile& file, int stackIndex, int childStackIndex);
     void writeEcvState(IniFile& file, int stackIndex);
     void writeFatFractionState(IniFile& file, int stackIndex);
+    // "DELETE_DUPLICATE" and the SOP Instance UID of each image's data set.
+    void writeDeleteDuplicateState(IniFile& file, int stackIndex);
     // The one-stack reading state: GENERAL (author when not empty, time,
     // version, "once", anonymity, how the studies were found or the image
     // paths) and the stack sections 0 and, with a fusion child, 1.

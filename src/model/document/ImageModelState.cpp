@@ -14,6 +14,7 @@
 #include "analysis/PerfusionAnalysisROItation.h"
 #include "annotation/AntObject.h"
 #include "annotation/Annotation.h"
+#include "dicom/SFDicomFile.h"
 #include "image/ColorMapData.h"
 #include "image/LUTData.h"
 #include "image/LUTDataList.h"
@@ -365,7 +366,7 @@ bool ImageModel::writeStackState(IniFile& file, bool leaveOutGeneral, int stackI
     if (stored_.fatFraction)
         writeFatFractionState(file, stackIndex);
     else if (stored_.duplicatesRemoved)
-        file.setBool(section, "DELETE_DUPLICATE", true);
+        writeDeleteDuplicateState(file, stackIndex);
     else if (stored_.ecvEnabled)
         writeEcvState(file, stackIndex);
     return true;
@@ -388,6 +389,15 @@ void ImageModel::writeFusionState(IniFile& file, int stackIndex, int childStackI
         if (!lutName.empty())
             setSafeText(file, section, "FUSIONLUT:LABEL", lutName);
     }
+}
+
+void ImageModel::writeDeleteDuplicateState(IniFile& file, int stackIndex)
+{
+    const std::string section = stackSection(stackIndex);
+    file.setBool(section, "DELETE_DUPLICATE", true);
+    for (std::size_t i = 0; i < images_.size(); ++i)
+        if (const SFDicomFile* data = images_[i]->getDicomFile())
+            setSafeText(file, section, numbered("SOPIUID", static_cast<int>(i) + 1), data->getString(0x0008, 0x0018));
 }
 
 void ImageModel::writeEcvState(IniFile& file, int stackIndex)

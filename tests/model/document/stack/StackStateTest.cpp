@@ -239,6 +239,34 @@ TEST_F(StackStateTest, KeyLevelCasesOfWriting)
     EXPECT_EQ(empty.readStackState(file, "STACK:1", 0, false), 0);
 }
 
+TEST_F(StackStateTest, AnalysisGroupsAreWrittenOneAtATime)
+{
+    StudyRecord records(1);
+    ImageModel stack;
+    ASSERT_TRUE(stack.setSeries(records.addSeries(1, 3), true));
+    ImageModel::StoredState& stored = stack.storedState();
+    stored.ecvEnabled = true, stored.ecvHematocrit = 45, stored.ecvIodine = 200;
+    IniFileManager ecv;
+    ASSERT_TRUE(stack.writeStackState(ecv, false, 0, false, false, false));
+    EXPECT_EQ(ecv.getString("STACK:1", "ECV:HEMATOCRIT", ""), "45");
+    stored.duplicatesRemoved = true;
+    IniFileManager duplicates;
+    ASSERT_TRUE(stack.writeStackState(duplicates, false, 0, false, false, false));
+    EXPECT_TRUE(duplicates.getBool("STACK:1", "DELETE_DUPLICATE", false));
+    EXPECT_FALSE(duplicates.hasKey("STACK:1", "ECV"));
+    EXPECT_FALSE(duplicates.hasKey("STACK:1", "SOPIUID1"));  // no data set
+    stored.fatFraction = true, stored.outOfPhaseSeriesUid = "1.2.9", stored.outOfPhaseSeriesNumber = "4";
+    IniFileManager fat;
+    ASSERT_TRUE(stack.writeStackState(fat, false, 0, false, false, false));
+    EXPECT_FALSE(fat.hasKey("STACK:1", "DELETE_DUPLICATE"));
+    EXPECT_EQ(fat.getString("STACK:1", "SERIES_IUID_OF_OUTOFPHASE", ""), "1.2.9");
+
+    ImageModel again;
+    again.readAnalysisState(fat, "STACK:1");
+    EXPECT_TRUE(again.storedState().fatFraction);
+    EXPECT_EQ(again.storedState().outOfPhaseSeriesNumber, "4");
+}
+
 TEST_F(StackStateTest, ImagesFromFilesWriteTheirPaths)
 {
     StudyRecord records(3);
