@@ -3,7 +3,8 @@
 // text and an annotation layer of 20 shapes per image, as in the pane
 // paging benchmark. Two rows at pane sizes 512 x 512 and 1024 x 1024:
 // a window/level drag of 1,000 mouse moves (each move re-windows the focus
-// image live) and wheel paging of 500 notches. Every event is sent to the
+// image live), wheel paging of 500 notches and a frame-move drag of 500
+// moves of 8 pixels (one image each). Every event is sent to the
 // pane as a Qt event and followed by the pane's full repaint, so that every
 // event is painted. Prints events per second, ms per event and the ratio
 // against a plain QPainter::drawImage of pre-rendered pixels of the same
@@ -36,6 +37,8 @@ constexpr int kImages = 500;
 constexpr int kSide = 512;
 constexpr int kDragMoves = 1000;
 constexpr int kWheelNotches = 500;
+constexpr int kFrameMoves = 500;
+constexpr int kFrameMoveMode = 3;
 std::map<std::string, double> seconds;
 
 std::vector<ImageInfo*> loadedStack()
@@ -46,9 +49,10 @@ std::vector<ImageInfo*> loadedStack()
     return records;
 }
 
-void sendMouse(QWidget* pane, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPoint at)
+void sendMouse(QWidget* pane, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPoint at,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QMouseEvent e(type, QPointF(at), QPointF(pane->mapToGlobal(at)), button, held, Qt::NoModifier);
+    QMouseEvent e(type, QPointF(at), QPointF(pane->mapToGlobal(at)), button, held, modifiers);
     QApplication::sendEvent(pane, &e);
 }
 
@@ -103,6 +107,48 @@ BENCHMARK(BM_WheelPaging)->Name("wheel")->Arg(512)->Iterations(kWheelNotches)->U
 BENCHMARK(BM_WheelPaging)->Name("wheel")->Arg(1024)->Iterations(kWheelNotches)->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// A frame-move drag with the left button in frame-move mode: each
+// iteration moves the pointer 8 pixels (one image) down, or back up at the
+// pane's edge, and repaints. Ctrl is held, so that the pane's own stack
+// pages (the bench's stack is none of the document's).
+void BM_FrameMoveDrag(benchmark::State& state)
+{
+    const int size = int(state.range(0));
+    PaneBench bench(loadedStack(), size);
+    for (int i = 0; i < kImages; ++i)
+        bench.step(i);
+    bench.model.setFocusIndex(kImages / 2);
+    QXImageConf& conf = *ViewContext::conf();
+    const int before = conf.currentDrag[QXImageConf::kLeft];
+    conf.currentDrag[QXImageConf::kLeft] = kFrameMoveMode;
+    // Clear of the grips along the top and the paging scale at the side.
+    const QPoint top(size / 3, 40);
+    sendMouse(bench.pane, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, top, Qt::ControlModifier);
+    const int span = (size - 80) / 8;
+    int step = 0;
+    int paged = 0;
+    int focus = bench.model.getFocusIndex();
+    for (auto _ : state) {
+        const int phase = step++ % (2 * span);
+        const int y = top.y() + 8 * (phase < span ? phase + 1 : 2 * span - phase - 1);
+        sendMouse(bench.pane, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPoint(top.x(), y),
+                  Qt::ControlModifier);
+        bench.pane->repaint();
+        paged += bench.model.getFocusIndex() != focus;
+        focus = bench.model.getFocusIndex();
+    }
+    sendMouse(bench.pane, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, top, Qt::ControlModifier);
+    conf.currentDrag[QXImageConf::kLeft] = before;
+    // Nearly every move pages one image (the first ones start the drag).
+    if (paged < state.iterations() * 9 / 10)
+        state.SkipWithError("the frame move did not page");
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FrameMoveDrag)->Name("framemove")->Arg(512)->Iterations(kFrameMoves)->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_FrameMoveDrag)->Name("framemove")->Arg(1024)->Iterations(kFrameMoves)->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 void BM_PlainDrawImage(benchmark::State& state)
 {
     plainDrawImage(state);
@@ -143,6 +189,8 @@ int main(int argc, char** argv)
     printRow("wwwl drag 1024", "wwwl/1024", "plain/1024/real_time");
     printRow("wheel paging 512", "wheel/512", "plain/512/real_time");
     printRow("wheel paging 1024", "wheel/1024", "plain/1024/real_time");
+    printRow("frame move 512", "framemove/512", "plain/512/real_time");
+    printRow("frame move 1024", "framemove/1024", "plain/1024/real_time");
     ViewContext::setConf(nullptr);
     ImageDrawer::setOverlayValueFunction(nullptr);
     ImageDrawer::settings().fontList = nullptr;

@@ -4,6 +4,8 @@
 // target lesions of two tables, the non-target lesions and the new-lesion
 // item, each present or not and toggled by the judging command.
 
+#include "analysis/VorlaJudgeData.h"
+
 #include <array>
 #include <memory>
 #include <string>
@@ -22,6 +24,8 @@ struct VorlaJudge {
     std::array<VorlaJudgeItem, 5> nonTargets;
     VorlaJudgeItem newLesion;
     bool changed = false;
+    // The measurements of the visit, while they are loaded.
+    std::unique_ptr<VorlaJudgeData> data;
 };
 
 class VorlaJudgeList {

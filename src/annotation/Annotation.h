@@ -3,6 +3,8 @@
 // The annotation container of one image record: its objects in order, the
 // modified mark and the objects removed since the last store.
 
+#include "util/WinTypes.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@ struct AntDrawContext;
 struct AntParam;
 class ImageInfo;
 class IniFile;
+class AntShape;
 
 class Annotation {
 public:
@@ -31,6 +34,11 @@ public:
     int getCount() const { return static_cast<int>(objects_.size()); }
     AntObject* getAt(int index) const;
     void add(std::unique_ptr<AntObject> object);
+    // Appends a marker at the image point (image pixels): a density
+    // read-out with the value text, or a point; marks the container
+    // modified. Never null.
+    AntObject* addMarker(double x, double y, bool density, const std::string& valueText, unsigned colour,
+                         int drawType, int fontSize);
     // Moves the first object of the type to the removed objects (kept for
     // undo); false when there is none.
     bool removeByType(const std::string& typeName);
@@ -53,14 +61,79 @@ public:
     // order; the number drawn.
     int drawAll(const AntDrawContext& context) const;
 
+    // The mouse protocol of the drawing tools ---------------------------------
+    // Points are image coordinates. A press selects (tool 0) or starts or
+    // continues a creation; the results of press and move are those below.
+    enum PressResult { kStarted = 0, kNothing = 1, kSpineLabelDelete = 2, kCalibrationRefused = 3, kRefused = 4 };
+    // What the container needs to know of the press besides the point.
+    struct PressContext {
+        POINT windowPoint{};
+        RECT tileRect{};
+        bool antFlag = false;
+        bool userManagement = false;
+        // Frames of the image record (shutters are refused on more than 1).
+        int frameCount = 1;
+    };
+    int onButtonDown(POINT point, ImageInfo* image, const AntParam& param, const PressContext& context);
+    // corners: the rubber rectangle from the drag start.
+    int onMouseMove(POINT point, const POINT (&corners)[4], ImageInfo* image, const AntParam& param);
+    // The object the release finished, or null.
+    AntObject* onButtonUp(POINT point, ImageInfo* image, const AntParam& param);
+    // The object a double click finished (a polygon) or opened for its text,
+    // or null.
+    AntObject* onButtonDblClk(POINT point, ImageInfo* image, const AntParam& param);
+    // Creating or moving objects.
+    bool isBusy() const { return creatingId_ != 0 || movingId_ != 0; }
+    bool isCreating() const { return creatingId_ != 0; }
+    // The shape number of the creation under way or last made (0 selecting).
+    int getCurrentType() const { return currentType_; }
+    int getCreatePointCount() const;
+    // Takes the last point of the creation off (kept for redo); with none
+    // left the creation is abandoned. Redo puts the last one back.
+    void undoCreatePoint();
+    void redoCreatePoint();
+    // Abandons the creation (the object goes) and ends a move.
+    void cancelCreate(bool antFlag);
+    // Only the object is selected (null: none).
+    void selectOnly(AntObject* object);
+    bool isCalibrationChanged() const { return false; }
+    // New objects are numbered from the base on.
+    void setNumberBase(int base) { numberBase_ = base; }
+    int getNumberBase() const { return numberBase_; }
+    // Numbers the numbered objects from the base on; the next free number.
+    int renumber(int base);
+    // The changes since the container was made: the object's id and whether
+    // it was removed.
+    struct Change {
+        int id = 0;
+        bool removal = false;
+    };
+    const std::vector<Change>& changes() const { return changes_; }
+    AntObject* findById(int id) const;
+    // Moves the object to the removed objects; false when it is not here.
+    bool removeById(int id);
+
     bool isModified() const { return modified_; }
     void setModified(bool on) { modified_ = on; }
     const std::vector<std::unique_ptr<AntObject>>& removedObjects() const { return removed_; }
 
 private:
+    AntShape* creating() const;
+    void finish(AntShape& shape, const AntParam& param);
+    void discardCreating();
+    void assignId(AntObject& object);
+
     std::vector<std::unique_ptr<AntObject>> objects_;
     std::vector<std::unique_ptr<AntObject>> removed_;
     std::unique_ptr<AntCenterLine> centerLine_;
     const ImageInfo* image_ = nullptr;
     bool modified_ = false;
+    int nextId_ = 1;
+    int creatingId_ = 0;
+    int movingId_ = 0;
+    POINT moveLast_{};
+    int currentType_ = 0;
+    int numberBase_ = 0;
+    std::vector<POINT> redo_;
+    std::vector<Change> changes_;
 };

@@ -18,6 +18,9 @@ struct AntDrawContext {
     bool active = false;
     bool drawing = false;
     bool showShutter = false;
+    // Display pixels per image pixel, for shapes kept in image pixels (0:
+    // drawn as kept).
+    double imageScale = 0;
     std::vector<std::string> authors;
 
     // The author passes the filter.

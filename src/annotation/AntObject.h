@@ -24,6 +24,9 @@ public:
     virtual std::unique_ptr<AntObject> clone() const { return std::make_unique<AntObject>(*this); }
 
     const std::string& getTypeName() const { return typeName_; }
+    // The object's id in its container (0 until it is added).
+    int getId() const { return id_; }
+    void setId(int id) { id_ = id; }
     // Shutter objects live in the shutter container of an image record.
     bool isShutter() const;
     const std::string& getAuthor() const { return author_; }
@@ -77,6 +80,7 @@ private:
     std::map<std::string, std::string> keys_;
     bool loaded_ = false;
     const ImageInfo* image_ = nullptr;
+    int id_ = 0;
 };
 
 // The centre line of an annotation container (its own section).

@@ -252,7 +252,14 @@ public:
     // Commands (MainFrameCommands.cpp) -------------------------------------------
     // IMainFrame
     void postCommand(unsigned command) override;
-    bool isMagnifierShown() const override { return false; }
+    bool isMagnifierShown() const override;
+    GlassDlg* getGlassDlg(bool large, bool glass) override;
+    void closeGlassDlg() override;
+    // The drawing tools tell the application's observers; the logged-in
+    // user's id.
+    void notifyApplication(int message, std::intptr_t param) override;
+    std::string loginUserName() const override;
+    void setModalBusy(bool on) override { setBusy(on); }
     bool restoreWindowRect(QWidget* window, const std::string& key) override;
     void saveWindowRect(QWidget* window, const std::string& key) override;
     void placePopup(QWidget* dialog) override;
@@ -664,4 +671,40 @@ private:
     std::vector<ShowPost> showPosts_;
     int beeps_ = 0;
     // ==== end of showing studies =============================================
+
+    // ==== Small windows and outside viewers: the clip memo, the mirror
+    // window, the report viewer and the movies (MainFrameOutsideViewers.cpp,
+    // MainFrameSmallWindows.cpp). ============================================
+public:
+    // Opens the study's report in the report system that the settings name
+    // (null: the common settings, or those of the study's own server).
+    // Every value in the address is percent-encoded. Returns 0.
+    int callReportViewer(StudyInfo* study, IniFile* settings = nullptr);
+    // The report address of the study for the patient ID and the user (empty:
+    // nobody logged in); empty when the report type opens nothing.
+    static std::string reportUrl(const StudyInfo& study, const IniFile& settings, const std::string& patientId,
+                                 const std::string& userId);
+    // Shows the image's movie in its player, the desktop's program for it or
+    // the mini browser.
+    void playMovie(ImageInfo* image);
+    // Asks where to store the image's movie, fetches it from the
+    // application server and writes all of it there; false when nothing
+    // was saved.
+    bool saveMovie(ImageInfo* image);
+    // The movie query of the image after the head ("?openMotion",
+    // "?getMovie" or empty), every value percent-encoded.
+    static std::string movieQuery(const std::string& head, const ImageInfo& image);
+    // Shows an address in the mini browser (made on first use); false when
+    // the browser cannot show it.
+    bool openMiniBrowser(const std::string& address);
+    // The clip memo (made on the first MEMO, kept) and the mirror window.
+    QWidget* memoDlg() const { return m_memoDlg; }
+    QWidget* mirrorWindow() const { return m_mirrorWnd; }
+
+private:
+    void setUpSmallWindowCommands();
+    // A numbered message with its argument and style; the answer.
+    int tellMessage(int messageId, const std::string& arg, int style);
+    bool openReportAddress(const std::string& url);
+    // ==== end of small windows and outside viewers ===========================
 };

@@ -7,6 +7,8 @@
 
 #include "view/layouts/LayoutFitter.h"
 
+#include "app/QXImageApp.h"
+#include "app/base/LoginInfo.h"
 #include "app/commands/CommandHandlers.h"
 #include "model/PatientInfo.h"
 #include "model/StudyInfoList.h"
@@ -60,6 +62,7 @@ void MainFrame::setUpCommands()
     setUpPagingCommands();
     setUpToolWindowCommands();
     setUpExternalProgramCommands();
+    setUpSmallWindowCommands();
 }
 
 void MainFrame::loadUserMenu()
@@ -91,6 +94,19 @@ void MainFrame::loadUserMenu()
 void MainFrame::postCommand(unsigned command)
 {
     QCoreApplication::postEvent(this, new CommandEvent(static_cast<int>(command)));
+}
+
+void MainFrame::notifyApplication(int message, std::intptr_t param)
+{
+    if (QXImageApp* app = QXImageApp::current())
+        app->notify(message, param);
+}
+
+std::string MainFrame::loginUserName() const
+{
+    QXImageApp* app = QXImageApp::current();
+    LoginInfo* login = app ? app->getLoginInfo() : nullptr;
+    return login ? login->getUserName() : std::string();
 }
 
 void MainFrame::executeCommand(int commandId)

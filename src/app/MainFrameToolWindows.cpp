@@ -10,12 +10,37 @@
 #include "ui/base/CommandId.h"
 #include "util/WinTypes.h"
 #include "view/dialogs/GammaDlg.h"
+#include "view/dialogs/GlassDlg.h"
 #include "view/dialogs/IndexJumpDlg.h"
 #include "view/dialogs/InfoWindow.h"
+#include "view/imageview/QXImageView.h"
 
 #include <QWidget>
 
 #include <utility>
+
+bool MainFrame::isMagnifierShown() const
+{
+    return m_glassDlg && m_glassDlg->isVisible();
+}
+
+GlassDlg* MainFrame::getGlassDlg(bool large, bool glass)
+{
+    if (!m_glassDlg) {
+        // Over the image view; a window that could not be made shows
+        // nothing, and the tool still gets it.
+        auto* window = new GlassDlg(m_view ? static_cast<QWidget*>(m_view) : this);
+        window->create(large, glass);
+        m_glassDlg = window;
+    }
+    return static_cast<GlassDlg*>(m_glassDlg.data());
+}
+
+void MainFrame::closeGlassDlg()
+{
+    delete m_glassDlg.data();
+    m_glassDlg = nullptr;
+}
 
 bool MainFrame::restoreWindowRect(QWidget* window, const std::string& key)
 {

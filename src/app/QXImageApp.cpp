@@ -13,6 +13,7 @@
 #include "model/ImageDataService.h"
 #include "model/StudyUpdateFields.h"
 #include "model/document/ImageModel.h"
+#include "model/document/StackDisplaySettings.h"
 #include "model/document/QXImageDoc.h"
 #include "model/document/StackProfileSettings.h"
 #include "platform/ModuleInfo.h"
@@ -140,6 +141,7 @@ QXImageApp::~QXImageApp()
     localDb.reset();
     autoSaveState.reset();
     localPrint.reset();
+    ImageModel::displaySettings().fusionLuts = nullptr;  // they go with the configuration
     conf.reset();
     confHost.reset();
     languageLibrary.reset();
@@ -304,6 +306,8 @@ bool QXImageApp::runStartup()
         // No catheter-examination switch in this program: no biplane keys.
         ImageModel::profileSettings().read(*viewerIni, false);
     }
+    // Fusion LUTs are looked up in the configuration's colour maps.
+    ImageModel::displaySettings().fusionLuts = conf->colorMaps.get();
     ImageModel::profileSettings().seriesProfile = [this](SeriesInfo& series, bool keepOrder) {
         return conf ? conf->getSeriesProfile(&series, keepOrder) : nullptr;
     };

@@ -281,6 +281,11 @@ public:
     bool openConfigProfilePage(QWidget* owner);
     bool openReadingHistory(QWidget* owner);
     bool hasConfigProfileUrl() const { return !configProfileUrl.empty(); }
+    // Opens one page: a local file only as a document, anything else as an
+    // address; through the browser program (its parameters split into
+    // words, the target one argument after them) when one is given, else
+    // through the desktop. False when a local file was refused.
+    bool openWebPage(const std::string& target, const std::string& program, const std::string& parameters);
     // The protocols and series descriptions of a destination's DICOM send
     // profile from the server's profile store ("default" for an empty or
     // missing destination); false, both lists empty, when there is none.

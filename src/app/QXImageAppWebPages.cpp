@@ -193,6 +193,11 @@ static bool openConfiguredPage(QXImageApp& app, const std::string& url)
     return openWebTarget(app, target, program, parameters);
 }
 
+bool QXImageApp::openWebPage(const std::string& target, const std::string& program, const std::string& parameters)
+{
+    return openWebTarget(*this, target, program, parameters);
+}
+
 bool QXImageApp::openManual(QWidget*)
 {
     return openConfiguredPage(*this, manualUrl);

@@ -288,9 +288,11 @@ void ImageInfo::clear()
     mammoParam.reset();
     perfusionROI.reset();
     tileParent = nullptr;
-    for (ImageInfo* frame : tiledFrames)
-        delete frame;
+    if (!sourceTiles)
+        for (ImageInfo* frame : tiledFrames)
+            delete frame;
     tiledFrames.clear();
+    sourceTiles = false;
     if (ownsPairedImage)
         delete pairedImage;
     pairedImage = nullptr;
@@ -337,9 +339,11 @@ void ImageInfo::copyTiledFramesFrom(const ImageInfo& source, bool pixelCopyVaria
 {
     if (&source == this)
         return;
-    for (ImageInfo* frame : tiledFrames)
-        delete frame;
+    if (!sourceTiles)
+        for (ImageInfo* frame : tiledFrames)
+            delete frame;
     tiledFrames.clear();
+    sourceTiles = false;
     for (const ImageInfo* frame : source.tiledFrames) {
         std::unique_ptr<ImageInfo> copy(newRelated(noProfileLut));
         copy->copyFrom(*frame, false);
@@ -363,6 +367,24 @@ void ImageInfo::addTiledFrame(ImageInfo* record)
     record->profile = profile;
     record->tileParent = this;
     tiledFrames.push_back(record);
+}
+
+void ImageInfo::addSourceImage(ImageInfo* record)
+{
+    if (!record || record == this || (!sourceTiles && !tiledFrames.empty()))
+        return;
+    sourceTiles = true;
+    tiledFrames.push_back(record);
+}
+
+void ImageInfo::detachSourceImages()
+{
+    if (!sourceTiles)
+        return;
+    tiledFrames.clear();
+    sourceTiles = false;
+    tilingMode = kSingle;
+    framesPrepared = false;
 }
 
 ImageInfo* ImageInfo::clone(bool withoutRelated) const

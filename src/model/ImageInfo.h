@@ -108,6 +108,13 @@ public:
     // Takes the record over as a tile: it gets this record's rendering
     // settings, rotation and profile and is deleted by clear.
     void addTiledFrame(ImageInfo* record);
+    // A source of a thick slab: a tile this record does not own (a slab's
+    // sources are images of the stack, or clones the stack keeps, shared by
+    // several slabs). A record holds either owned tiles or sources.
+    void addSourceImage(ImageInfo* record);
+    bool hasSourceImages() const { return sourceTiles && !tiledFrames.empty(); }
+    // Forgets the sources (they stay alive) and the slab tiling.
+    void detachSourceImages();
     // Attributes plus a copy of the pixel image; unless withoutRelated also
     // the tiled frames and the paired record.
     ImageInfo* clone(bool withoutRelated) const;
@@ -496,7 +503,8 @@ public:
     ImageInfo* findFrame(int positionNo, bool bySeriesUid) const;
     // Appends every record of this record's series with its SOP Instance UID.
     void collectFrames(ImageInfoList& out) const;
-    // Hands the tiled frames (in order) to out and forgets them.
+    // Hands the tiled frames (in order) to out and forgets them; a slab's
+    // sources are not handed over.
     void takeTiledFrames(ImageInfoList& out);
     // Forgets the paired record and returns it (null without one).
     ImageInfo* takePairedImage();
@@ -823,6 +831,7 @@ public:
     void getStoredPan(double& x, double& y, double& scale) const { x = panX, y = panY, scale = panScale; }
     void setCentreMode(int mode) { centreMode = mode; }
     void setPanRotationMode(int mode) { panRotationMode = mode; }
+    int getPanRotationMode() const { return panRotationMode; }
 
     // Screen position of the image's (frameIndex -1) or a tile's top-left
     // corner; a frameIndex below -1 gives the untiled position.
@@ -881,9 +890,18 @@ public:
     // Tiles.
     void setTilingMode(int mode) { tilingMode = mode; }
     int getTilingMode() const { return tilingMode; }
+    // The two frame-layout offsets of a tile (image pixels): across the
+    // strip (A) and along it (B).
     bool setTileCrossOffset(double value);
     bool setTileAlongOffset(double value);
-    // The caller owns the tile afterwards; null for an index outside.
+    double getTileCrossOffset() const { return tileCrossOffset; }
+    double getTileAlongOffset() const { return tileAlongOffset; }
+    // The frame of a tiled strip under the image point: -1 the record
+    // itself (and every point inside an untiled record), a tile's index,
+    // or -2 outside every frame.
+    int frameIndexAt(POINT p) const;
+    // The caller owns the tile afterwards; null for an index outside and
+    // for a slab's sources.
     ImageInfo* removeTiledFrame(int index);
     void toFramePoint(int frameIndex, POINT& p) const;
     void setWindowingArea(bool on, const RECT& area);
@@ -1037,6 +1055,7 @@ private:
     ImageInfo* pairedImage = nullptr;
     bool ownsPairedImage = false;
     ImageInfoList tiledFrames{false};
+    bool sourceTiles = false;
     ImageInfo* tileParent = nullptr;
     std::int32_t tilingMode = 0;
     double tileCrossOffset = 0;

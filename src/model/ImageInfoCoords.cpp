@@ -274,7 +274,7 @@ bool ImageInfo::setTileAlongOffset(double value)
 
 ImageInfo* ImageInfo::removeTiledFrame(int index)
 {
-    if (index < 0 || index >= int(tiledFrames.size()))
+    if (sourceTiles || index < 0 || index >= int(tiledFrames.size()))
         return nullptr;
     ImageInfo* tile = tiledFrames[std::size_t(index)];
     tiledFrames.erase(tiledFrames.begin() + index);
@@ -304,6 +304,20 @@ void ImageInfo::toFramePoint(int frameIndex, POINT& p) const
         p.y -= before + along;
         p.x -= cross;
     }
+}
+
+int ImageInfo::frameIndexAt(POINT p) const
+{
+    const bool strip = tilingMode == kHorizontalStrip || tilingMode == kVerticalStrip;
+    const int frames = strip ? int(tiledFrames.size()) : 0;
+    for (int i = -1; i < frames; ++i) {
+        const ImageInfo* tile = i < 0 ? this : tiledFrames[std::size_t(i)];
+        POINT q = p;
+        toFramePoint(i, q);
+        if (q.x >= 0 && q.y >= 0 && q.x < tile->getWidth() && q.y < tile->getHeight())
+            return i;
+    }
+    return -2;
 }
 
 void ImageInfo::setWindowingArea(bool on, const RECT& area)

@@ -62,6 +62,8 @@ void ImageInfo::collectFrames(ImageInfoList& out) const
 
 void ImageInfo::takeTiledFrames(ImageInfoList& out)
 {
+    if (sourceTiles)
+        return;  // a slab's sources are not the record's to hand over
     for (ImageInfo* frame : tiledFrames) {
         frame->tileParent = nullptr;
         out.push_back(frame);

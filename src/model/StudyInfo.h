@@ -175,6 +175,8 @@ public:
     bool getBodyValue(int index, double& value) const;
 
     const std::string& getStudyDate() const { return studyDate_; }
+    // The examination date ("YYYYMMDD", empty when the study has none).
+    std::string getExamDate() const { return studyDate_; }
     int getStudyDateValue() const { return studyDateValue_; }
     int getStudyTimeValue() const { return studyTimeValue_; }
 

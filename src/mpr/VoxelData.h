@@ -7,15 +7,20 @@
 // loading is being stopped; and what the oblique view asks of it: its size
 // in voxels, the conversion between voxel and patient coordinates, the
 // extent of a plane over the volume and the source point of a reconstructed
-// point. The base answers "cannot" to each of those until the volume is
-// built; the reconstruction supplies the real answers.
+// point; and what the view modes ask of it: the build from a stack's slices
+// with its checks, the lists of reconstructed slices and rotation images,
+// the conversion of an oblique plane and the plane kind of its reference
+// image. The base answers "cannot" to each of those (its build fails with
+// kCheckNotBuilt); the reconstruction supplies the real answers.
 
 #include <atomic>
+#include <string>
+#include <vector>
 
 class dPain;
 class dPoint;
 class ImageInfo;
-class dPain;
+struct RECT;
 
 class VoxelData {
 public:
@@ -26,8 +31,53 @@ public:
 
     void setAbort(bool abort) { abort_.store(abort, std::memory_order_release); }
     bool isAbort() const { return abort_.load(std::memory_order_acquire); }
-    // Forgets the reconstructed planes.
-    void clear() { width_ = height_ = 0; }
+    // Forgets the reconstructed planes, the reference image and the slices.
+    virtual void clear() { width_ = height_ = 0; }
+
+    // The check mask of a build: 0 fine, bits above 0xFFFF errors (the
+    // volume is not usable), the others warnings.
+    static constexpr unsigned kCheckErrorMask = 0xFFFF0000u;
+    static constexpr unsigned kCheckNotBuilt = 0x10000u;
+    // Builds the volume from the stack list's slices inside area (pixel
+    // coordinates of the focus image; empty for the whole), with the
+    // viewer's volume setting and the stack's volume option.
+    virtual unsigned build(const std::vector<ImageInfo*>& /*slices*/, const RECT& /*area*/, int /*setting*/,
+                           bool /*option*/)
+    {
+        return kCheckNotBuilt;
+    }
+    // The text of the checks in mask, one line each.
+    virtual std::string getCheckMessage(unsigned mask) const
+    {
+        return mask & kCheckNotBuilt ? "No volume can be built from this series." : std::string();
+    }
+    // Appends new reconstructed images (the caller owns them): parallel
+    // slices along axis 0 (axial), 1 (sagittal) or 2 (coronal), distance mm
+    // apart, each a slab of the method and thickness; or images of the
+    // volume turned about the horizontal (else the vertical) axis by step
+    // degrees. False when the volume cannot.
+    virtual bool makeSlices(std::vector<ImageInfo*>& /*list*/, int /*axis*/, double /*distance*/, int /*method*/,
+                            double /*slab*/, bool /*option*/)
+    {
+        return false;
+    }
+    virtual bool makeRotations(std::vector<ImageInfo*>& /*list*/, bool /*horizontal*/, int /*step*/,
+                               int /*method*/, bool /*option*/)
+    {
+        return false;
+    }
+    // Flags of convertPlane: the volume option on.
+    static constexpr int kPlaneVolumeOption = 256;
+    // An oblique plane in voxel coordinates turned into the plane its
+    // images take (patient coordinates); false when the volume cannot.
+    virtual bool convertPlane(dPain& /*plane*/, int /*flags*/) const { return false; }
+    // The axis information of the slices along axis 0..2: the size in
+    // pixels of the plane the slices' rotation turns about; false when the
+    // volume cannot.
+    virtual bool getAxisInfo(int /*axis*/, int /*size*/[2]) const { return false; }
+    // The plane kind of the volume's reference image: 1 axial, 2 sagittal,
+    // 3 coronal, 0 unknown.
+    virtual int getReferencePlaneKind() const { return 0; }
     int getPlaneWidth() const { return width_; }
     // The image's position along the volume's axis in voxels (0 until the
     // volume knows its slices).

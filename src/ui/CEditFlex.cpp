@@ -134,6 +134,11 @@ void CEditFlex::end(Notification how)
 
 void CEditFlex::keyPressEvent(QKeyEvent* event)
 {
+    if (!parent_) {
+        // A dialog's own field: Return breaks the line, Esc goes to the dialog.
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
     if (!composing_ && event->key() == Qt::Key_Escape) {
         end(existingText_ ? kEndedExisting : kEndedNew);
         return;
@@ -149,7 +154,7 @@ void CEditFlex::keyPressEvent(QKeyEvent* event)
 void CEditFlex::focusOutEvent(QFocusEvent* event)
 {
     QPlainTextEdit::focusOutEvent(event);
-    if (event->reason() != Qt::PopupFocusReason)
+    if (parent_ && event->reason() != Qt::PopupFocusReason)
         end(existingText_ ? kEndedExisting : kEndedNew);
 }
 

@@ -4,7 +4,9 @@
 // multi-line field opened at a point of its parent, growing with its text
 // line by line, telling its parent when it starts, changes and ends, and
 // deleting itself once it has ended. Its input rules are a CheckText
-// (anything accepted unless the owner sets a format).
+// (anything accepted unless the owner sets a format). A field that create
+// never opened is a dialog's plain multi-line field: it neither ends nor
+// deletes itself, and leaves Esc to the dialog.
 
 #include "ui/base/CheckText.h"
 

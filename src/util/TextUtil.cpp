@@ -2,8 +2,11 @@
 
 #include "util/Messages.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -159,6 +162,45 @@ std::string formatG(double value)
     char buffer[64];
     auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
     return std::string(buffer, r.ptr);
+}
+
+std::string floorDecimalText(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return formatG(value);
+    decimals = std::clamp(decimals, 0, 20);
+    // The magnitude's decimal text to the 15 significant digits a double
+    // carries, cut after the decimals; a negative value with a cut-off rest
+    // steps down one unit (the floor): 12.349 gives 12.34, -0.001 -0.01.
+    const double magnitude = std::fabs(value);
+    const int exponent = magnitude > 0 ? static_cast<int>(std::floor(std::log10(magnitude))) : 0;
+    const int precision = std::clamp(14 - exponent, 0, 40);
+    char text[400];
+    std::snprintf(text, sizeof text, "%.*f", precision, magnitude);
+    const std::string digits = text;
+    const std::size_t point = digits.find('.');
+    const std::string whole = digits.substr(0, point);
+    const std::string fraction = point == std::string::npos ? std::string() : digits.substr(point + 1);
+    const std::size_t keep = std::min(fraction.size(), static_cast<std::size_t>(decimals));
+    const bool rest = fraction.find_first_not_of('0', keep) != std::string::npos;
+    double cut = std::strtod((whole + "." + fraction.substr(0, keep) + "0").c_str(), nullptr);
+    if (value < 0) {
+        if (rest)
+            cut += std::pow(10.0, -decimals);
+        cut = -cut;
+    }
+    std::snprintf(text, sizeof text, "%.*f", decimals, cut);
+    std::string out = text;
+    // As "%g" writes it: no trailing zeros, no bare point, no "-0".
+    if (out.find('.') != std::string::npos) {
+        while (out.back() == '0')
+            out.pop_back();
+        if (out.back() == '.')
+            out.pop_back();
+    }
+    if (out == "-0")
+        out = "0";
+    return out;
 }
 
 bool splitIntPair(std::int32_t& first, std::int32_t& second, std::string_view text, std::string_view separator)

@@ -95,6 +95,10 @@ bool parseInt32(std::string_view text, std::int32_t& value);
 bool parseDouble(std::string_view text, double& value);
 // The text of printf's "%g" in the C locale (six significant digits).
 std::string formatG(double value);
+// The value's decimal text cut to the decimals (0 to 20), rounded down
+// (toward minus infinity) on its decimal digits, written as "%g" writes it:
+// 12.349 gives 12.34, -3.456 -3.46 and 0.29 stays 0.29.
+std::string floorDecimalText(double value, int decimals);
 
 // UTF-8 ------------------------------------------------------------------------
 

@@ -17,6 +17,7 @@
 #include "settings/config/QXImageConf.h"
 #include "view/base/KeyConfigCtrl.h"
 #include "view/base/ViewContext.h"
+#include "view/dialogs/GlassDlg.h"
 #include "view/imageview/QXImageView.h"
 #include "view/pane/QXImageWnd.h"
 #include "view/panels/HistoryListWnd.h"
@@ -30,6 +31,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -566,3 +568,23 @@ TEST_F(MainFrameTest, FocusInFullScreenStillGoesToTheActivePane)
 }
 
 } // namespace
+
+TEST_F(MainFrameTest, TheMagnifierWindowIsMadeOnceOverTheViewAndDestroyedOnClose)
+{
+    MainFrame frame;
+    EXPECT_FALSE(frame.isMagnifierShown());
+    QPointer<GlassDlg> window = frame.getGlassDlg(true, true);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(frame.getGlassDlg(false, false), window.data());
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(window->testAttribute(Qt::WA_ShowWithoutActivating));
+    window->show();
+    EXPECT_TRUE(frame.isMagnifierShown());
+    frame.closeGlassDlg();
+    EXPECT_FALSE(window);
+    EXPECT_FALSE(frame.isMagnifierShown());
+    // The next drag makes a new one with its own settings.
+    GlassDlg* next = frame.getGlassDlg(false, true);
+    ASSERT_NE(next, nullptr);
+    frame.closeGlassDlg();
+}

@@ -8,6 +8,7 @@
 #include "util/Logger.h"
 
 #include "LoopbackServer.h"
+#include "RecordingProgram.h"
 #include "TempDir.h"
 #include "UrlRecorder.h"
 
@@ -54,13 +55,6 @@ protected:
     {
         fs::create_directories(tmp / "prog");
         app.setProgramFolder((tmp / "prog").string() + "/");
-        // The browser writes its arguments one a line, then renames the
-        // file into place so that a reader never sees half of it.
-        browser = tmp.write("browser.sh",
-                            "#!/bin/sh\nout=\"" + (tmp / "args").string()
-                                + "\"\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out.part\"; done\n"
-                                  "mv \"$out.part\" \"$out\"\n");
-        ::chmod(browser.c_str(), 0700);
     }
     void useBrowser(const char* enableKey)
     {
@@ -69,21 +63,12 @@ protected:
     }
     // The arguments the browser script was started with; empty when it was
     // not started within a few seconds.
-    std::vector<std::string> browserArguments(int waitMs = 10000)
-    {
-        const fs::path args = tmp / "args";
-        if (!QTest::qWaitFor([&] { return fs::exists(args); }, waitMs))
-            return {};
-        std::vector<std::string> out;
-        std::istringstream in(TempDir::read(args));
-        for (std::string line; std::getline(in, line);)
-            out.push_back(line);
-        return out;
-    }
+    std::vector<std::string> browserArguments(int waitMs = 10000) { return recording.arguments(waitMs); }
     std::string logText() { return logFolderText(tmp / "log"); }
 
     WebPagesApp app;
-    fs::path browser;
+    RecordingProgram recording{tmp};
+    fs::path browser = recording.path;
 };
 
 } // namespace

@@ -31,6 +31,7 @@ MiniBrwDlg::~MiniBrwDlg() = default;
 
 bool MiniBrwDlg::navigate(const std::string& address)
 {
+    requested_ = address;
     bool shown = false;
     const QString name = QString::fromStdString(address);
     const QString local = name.startsWith(QLatin1String("file:")) ? QUrl(name).toLocalFile() : name;

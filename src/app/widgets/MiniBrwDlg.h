@@ -23,10 +23,13 @@ public:
     std::string pageText() const;
     std::string pageTitle() const;
     const std::string& currentAddress() const;
+    // The address last asked for, shown or not.
+    const std::string& requestedAddress() const { return requested_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     std::unique_ptr<IWebController> web_;
+    std::string requested_;
 };

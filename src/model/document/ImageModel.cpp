@@ -32,6 +32,7 @@ CTagDic* ImageModel::dictionary()
 
 void ImageModel::setImages(std::vector<ImageInfo*> images, bool owned)
 {
+    leavePress();
     {
         std::lock_guard<std::recursive_mutex> guard(listLock_);
         if (ownsImages_)
@@ -133,6 +134,8 @@ bool ImageModel::writeAnnotationsBack()
 void ImageModel::clear(bool releaseRecords)
 {
     BGImageThreadLocker locker(document_);
+    leavePress();
+    releasePair();
     releaseOwnedParts();
     hasPairedImages_ = false;
     availability_ = 1;

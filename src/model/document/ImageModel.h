@@ -39,6 +39,9 @@
 #include <string>
 #include <vector>
 
+class AntHistgram;
+class AntPixelMap;
+class AntProfileCurve;
 class CheckImageTarget;
 struct CheckImageEntry;
 class ColorMapData;
@@ -99,8 +102,9 @@ public:
     // Whether it changed.
     bool setSelected(bool selected) { return selected_.exchange(selected) != selected; }
     // 0 shows the images as they are; other values a reconstructed view.
+    // setViewModeValue only stores the mode (setViewMode builds it).
     int getViewMode() const { return viewMode_.load(); }
-    void setViewMode(int mode) { viewMode_.store(mode); }
+    void setViewModeValue(int mode) { viewMode_.store(mode); }
     // The synchronisation group, -1 for none.
     int getSyncGroup() const { return syncGroup_.load(); }
     void setSyncGroup(int group) { syncGroup_.store(group); }
@@ -252,6 +256,39 @@ public:
     // The focus image's offset along the axis after the last plane move.
     double getObliqueSlicePosition() const { return obliqueSlicePosition_; }
     void setObliqueSlicePosition(double position) { obliqueSlicePosition_ = position; }
+
+    // Plane tilts (ImageModelTilt.cpp) ------------------------------------------
+    // The reformat angles A, B, C (degrees) of view modes 1 to 3; setting
+    // them reslices the stack (tells ReconstructionChanged).
+    void getReformatAngles(double& a, double& b, double& c) const;
+    void setReformatAngles(double a, double b, double c);
+    // Turns the oblique plane about its centre: about its horizontal axis
+    // by the vertical tilt, about its vertical axis by the horizontal tilt,
+    // then in its plane (degrees). All zero commits the turn of a drag.
+    void rotateOblique(double verticalTilt, double horizontalTilt, double inPlane);
+    // What the turns add up to, and the commits.
+    struct ObliqueTurn {
+        double vertical = 0, horizontal = 0, inPlane = 0;
+        int commits = 0;
+    };
+    const ObliqueTurn& getObliqueTurn() const { return obliqueTurn_; }
+    // The in-plane spin of an oblique stack (degrees) and whether it turns
+    // the other way round.
+    void setObliqueSpin(double degrees) { obliqueSpin_ = degrees; }
+    double getObliqueSpin() const { return obliqueSpin_; }
+    bool isSpinReversed() const { return spinReversed_; }
+    void setSpinReversed(bool on) { spinReversed_ = on; }
+    // Reslices the oblique plane (with the fusion child); tells
+    // ReconstructionChanged.
+    void refreshOblique(bool withFusionChild);
+    // Drops the oblique slices made so far; the plane's centre stays.
+    void rebuildObliqueView();
+    // The final reslice of an oblique drag.
+    void endObliqueDrag();
+    // Moves the oblique plane's centre to the image point under the window
+    // point (pane coordinates of the focus image); false outside the
+    // oblique view or without a focus image.
+    bool centreObliqueAt(POINT windowPoint);
 
     // Loop range --------------------------------------------------------------
     void setLoopRange(int start, int end) { loopStart_ = start, loopEnd_ = end; }
@@ -503,6 +540,30 @@ public:
     static bool readBaseOffsets(const IniFile* ini, const StudyInfo& study, SyncOffsets& out);
     // The stack's study is the current study of the document.
     bool isCurrentStudy() const { return isCurrentStudy_; }
+    // Set by filling the stack; judging on a stack filled otherwise sets it.
+    void setCurrentStudy(bool on) { isCurrentStudy_ = on; }
+    // The drawing tools' numbering over the stack: the numbered annotations
+    // of every image numbered in image order; the count they came to.
+    int renumberAnnotations();
+    int getAnnotationCounter() const { return annotationCounter_; }
+    // The analysis regions the stack keeps, made on demand: the histogram
+    // region of a shape (0 rectangle and 1 circle share one, 2 free line, 3
+    // polygon), the pixel-map point and the profile line. Discarding drops
+    // the rectangle and free-line regions (the polygon stays), or the line.
+    AntHistgram* getAntHistgram(bool create, int shape);
+    AntPixelMap* getAntPixelMap(bool create);
+    AntProfileCurve* getAntProfileCurve(bool create);
+    void discardHistograms();
+    void discardProfileCurve();
+    // The perfusion ROIs drawn on the stack's images numbered in image order
+    // (the count they came to is the running number), and their change.
+    int renumberPerfusionRois();
+    int getPerfusionRoiCounter() const { return perfusionRoiCounter_; }
+    void setPerfusionRoisChanged(bool on) { perfusionRoisChanged_ = on; }
+    bool isPerfusionRoisChanged() const { return perfusionRoisChanged_; }
+    // An annotation of the stack changed since it was stored.
+    void setAnnotationChanged(bool on) { annotationChanged_ = on; }
+    bool isAnnotationChanged() const { return annotationChanged_; }
     // The document's check of a server study with an impression: 0 passed
     // (or not checked), 1 the first check failed, 2 the second.
     int getStudyCheck() const { return studyCheck_; }
@@ -546,7 +607,7 @@ public:
     static ImageModelSettings& settings();
 
     // Links --------------------------------------------------------------
-    void setFusionChild(ImageModel* child) { fusionChild_ = child; }
+    // (setFusionChild with its ownership: ImageModelPairs.cpp)
     ImageModel* getFusionChild() const { return fusionChild_; }
     bool hasFusionChild() const { return fusionChild_ != nullptr; }
     void addLinkedModel(ImageModel* model);
@@ -838,6 +899,10 @@ private:
     dPoint fusionPlaneOffset_;
     dPain obliquePlane_;
     int obliqueKind_ = 1;
+    std::array<double, 3> reformatAngles_{};
+    ObliqueTurn obliqueTurn_;
+    double obliqueSpin_ = 0;
+    bool spinReversed_ = false;
     double obliqueSlicePosition_ = 0;
     void followFocusWithObliquePlane(bool notifyDocument);
     std::string caption_;
@@ -846,6 +911,15 @@ private:
     bool anonymous_ = false;
     bool appendSeriesCopy(StudyInfo& clone, const SeriesInfo& series);
     bool isCurrentStudy_ = false;
+    int annotationCounter_ = 0;
+    int perfusionRoiCounter_ = 0;
+    bool perfusionRoisChanged_ = false;
+    std::unique_ptr<AntHistgram> rectHistgram_;
+    std::unique_ptr<AntHistgram> freeHistgram_;
+    std::unique_ptr<AntHistgram> polygonHistgram_;
+    std::unique_ptr<AntPixelMap> pixelMap_;
+    std::unique_ptr<AntProfileCurve> profileCurve_;
+    bool annotationChanged_ = false;
     int studyCheck_ = 0;
     bool showGsps_ = true;
     bool showSr_ = true;
@@ -1556,4 +1630,173 @@ private:
     int stereoX_ = 0;
     int stereoY_ = 0;
     double stereoScale_ = 1;
+    // ==== View modes, thick slabs, pairs and image position:
+    // ImageModelViewMode.cpp (view modes, reconstruction, the oblique plane's
+    // placement and the reconstruction settings), ImageModelObliqueStep.cpp
+    // (section switch, following planes), ImageModelPress.cpp (thick slab),
+    // ImageModelPairs.cpp (fusion child, stereo pair, side-by-side join,
+    // copying a stack), ImageModelPosition.cpp (moving the image position).
+    // Kept as one block. ====
+public:
+    // View modes (ImageModelViewMode.cpp) --------------------------------------
+    // Switches to mode (0 none, 1 axial, 2 sagittal, 3 coronal, 4 and 5
+    // rotation images, 6 oblique), building the volume on the first switch;
+    // false for the current mode, an unreadable stack or a refused build
+    // (which keeps the previous mode, its list and its plane).
+    bool setViewMode(int mode);
+    // The rebuild of the reconstructed list; false when the volume build is
+    // refused (message 2231, or "No" to message 2232), nothing changed.
+    bool buildViewMode(int mode, bool volumeOption, bool resetPlane);
+    // The oblique plane in the standard orientation of kind (1 axial, 2
+    // sagittal, 3 coronal); with keepCentre through the centre clamped into
+    // the volume, else a square centred on the volume. False without a
+    // focus image.
+    bool resetObliquePlane(int kind, bool keepCentre);
+    // The plane (converted by the volume) goes to every displayed image;
+    // with followFusion an oblique fusion child follows. Tells 148.
+    bool applyObliquePlane(bool followFusion);
+    // Every reconstructed image takes the plane moved to its own slice.
+    void placeObliqueSlices();
+    // The reconstruction slab and method go to every reconstructed image.
+    void applySlabToSlices();
+    // The patient point under the middle of the focus tile, kept for the
+    // next rebuild; false in the rotation modes or without a focus image.
+    bool saveFocusPosition();
+    bool hasSavedFocusPosition() const { return hasSavedFocus_; }
+    const dPoint& getSavedFocusPosition() const { return savedFocus_; }
+    // The reconstruction settings; false when unchanged.
+    bool setMpvrMethod(int method);
+    bool setMpvrSlab(double slab, bool inPixels);
+    bool setMpvrDistance(double distance, bool inPixels);
+    bool setVolumeOption(bool on);
+    bool getVolumeOption() const { return volumeOption_; }
+    // The accumulated turn angles of the voxel-angle tool: 0 resets one,
+    // anything else adds, kept in 0 <= angle < 360.
+    void turnObliqueAngle1(double delta);
+    void turnObliqueAngle2(double delta);
+    void turnObliqueAngle3(double delta);
+    const std::array<double, 3>& getObliqueTurnAngles() const { return obliqueTurnAngles_; }
+    const std::array<double, 3>& getObliqueAngles() const { return obliqueAngles_; }
+    // The oblique centre moves, the plane keeping its orientation: to the
+    // plane point under a window point of the focus image (true), or to a
+    // patient point (false without a focus image); with redrawOnly every
+    // image is marked and 148 told, else the focus image is made anew.
+    bool moveObliquePlaneToPoint(int x, int y, bool followFusion);
+    bool moveObliquePlaneTo(const dPoint& point, bool redrawOnly);
+    // The rotation input of the slice modes 1 to 3: every reconstructed
+    // image turns by (a, -b, c) about the plane the volume gives for the
+    // mode's axis; tells 148. False without a volume.
+    bool setRotationAngles(double a, double b, double c);
+    // Turns the oblique plane about the oblique centre by (a, b, c) degrees
+    // and applies it; false without a volume.
+    bool rotateObliquePlane(double a, double b, double c);
+    // A process-wide number of the stack, never reused: what messages that
+    // name a stack carry in place of its address.
+    int getStackId() const { return stackId_; }
+
+    // Oblique section and following planes (ImageModelObliqueStep.cpp) ---------
+    // The plane of this stack and of the document's other oblique targets
+    // turns into the standard orientation of kind, each keeping its centre.
+    int switchObliqueSection(int kind);
+    // other (the fusion child, or a follower) shows this plane shifted by
+    // the fusion plane offset; 0 without other or either volume.
+    int syncObliquePlaneOf(ImageModel* other, bool notify);
+
+    // Thick slab (ImageModelPress.cpp) -----------------------------------------
+    // count + 1 consecutive images shown as one (mode 0 average, 1 MIP, 2
+    // MinIP; count 0 or less off); with thinMove every image is the centre
+    // of its own slab. False when unchanged or the stack is empty.
+    bool setPress(int count, int mode, double slide, bool thinMove);
+    // The rebuild itself; focus the new focus index (-1 when none).
+    void buildPressList(int count, int mode, double slide, bool thinMove, int& focus);
+    // Puts the slabs back into the unpressed stack list.
+    void leavePress();
+    int getPressCount() const { return pressCount_; }
+    int getPressMode() const { return pressMode_; }
+    double getPressSlide() const { return pressSlide_; }
+    bool isPressThinMove() const { return pressThinMove_; }
+
+    // Fusion child, stereo pair, join (ImageModelPairs.cpp) --------------------
+    // False when child is the current child. An owned child is deleted when
+    // replaced or cleared; a child not owned lists this stack among its
+    // linked stacks and is told 115 when it is replaced.
+    bool setFusionChild(ImageModel* child, bool owned = false);
+    void removeLinkedModel(const ImageModel* model) { unlink(model); }
+    // A new blend of the type and rate (and the named LUT when the
+    // application's list knows it) replaces the stack's.
+    FusionParameter* createFusionParameter(int type, const std::string& lutName, int rate);
+    // This stack shows other's series with other's viewing state.
+    void copyFrom(ImageModel* other, bool notify);
+    // A private copy of other (null: none) pairs its images with this
+    // stack's images, by position (STEREO_OFFSET_SYNC) or by order.
+    void setPairedStack(ImageModel* other, int shiftX, int shiftY, double scale);
+    ImageModel* getPairedModel() const { return pairedModel_.get(); }
+    // The pair's sides exchanged: the paired copy P takes stack (which it
+    // then owns as its paired stack) and is handed back for the caller to
+    // put in stack's place; a stack without a pair comes back as it is.
+    static std::unique_ptr<ImageModel> swapPairSides(std::unique_ptr<ImageModel> stack);
+    void refreshPair();
+    // Stores the pair shift at the scale (the image's display scale when an
+    // image is given); 123 when it changed.
+    void setPairShift(const ImageInfo* image, POINT shift, double scale);
+    // The images of other become horizontal tiles of this stack's images;
+    // false unless ready with lists of the same length.
+    bool joinSideBySide(ImageModel* other);
+    // The selected panel of other scaled to this stack's tiles (rounded);
+    // false in single-image mode or when it stays.
+    bool matchSelectedPanel(const ImageModel* other);
+    // 115 to this stack and to every stack reachable through fusion
+    // children and links.
+    void notifyLinkedGroup();
+
+    // Image position (ImageModelPosition.cpp) -----------------------------------
+    // A drag of the image-position tool by (dx, dy) window pixels from its
+    // start; the notification's result, 0 without a focus image.
+    int dragPan(int dx, int dy, bool copyToAll, bool obliqueFusion, bool toLinked);
+    // The fusion child's plane offset follows a drag in the oblique view.
+    bool moveFusionPlaneOffset(double dx, double dy, bool apply);
+    // A fixed pan step of the pan commands.
+    void shiftFocusPan(int dx, int dy);
+    // A pan by a physical distance (mm times factor) taken from another stack.
+    void shiftPanByDistance(double dx, double factor, double dy);
+    // A patient point in the stack's shifted position.
+    void applyPositionShift(double& x, double& y, double& z) const;
+    void setPositionShift(const dPoint& shift) { positionShift_ = shift; }
+
+private:
+    // Every other displayed image takes the focus image's pan state.
+    void copyPanState();
+    // The plane's images: the converted plane to every displayed image.
+    void givePlaneToImages(const dPain& plane);
+    // The end of a plane move while the background threads are held: every
+    // image marked and 148 told (redrawAll), or the visible images drawn
+    // again; then the hold ends.
+    void finishPlaneMove(bool redrawAll);
+    // The paired images of this stack's images from the copy P.
+    void pairImagesWith(ImageModel& copy);
+    // The paired copy goes; the images forget its images.
+    void releasePair();
+    bool askVolumeBuild(unsigned check);
+    // After a reconstruction setting changed: the view rebuilt, or in the
+    // oblique view the slices given the new slab.
+    void applyReconSettings();
+    static int newStackId();
+
+    int stackId_ = newStackId();
+    bool volumeOption_ = false;
+    std::array<double, 3> obliqueAngles_{};
+    std::array<double, 3> obliqueTurnAngles_{};
+    dPoint savedFocus_;
+    bool hasSavedFocus_ = false;
+    int pressMode_ = 0;
+    double pressSlide_ = 0;
+    std::vector<std::unique_ptr<ImageInfo>> pressSources_;
+    std::map<const ImageInfo*, int> pressSourceIndex_;
+    // The stack list before the slabs replaced it.
+    std::vector<ImageInfo*> unpressedImages_;
+    std::unique_ptr<ImageModel> pairedModel_;
+    dPoint positionShift_;
+    dPain savedDragPlane_;
+    dPoint savedDragCentre_;
+    dPoint savedDragOffset_;
 };

@@ -170,7 +170,8 @@ void ImageModel::addSeries(SeriesInfo* series, bool keepDivide, bool applyProfil
     const ProfileData& profile = found ? *found : builtInDefaultProfile();
     const StudyInfo* study = series->getStudy();
     studyValueUnlisted_ = services().isStudyValueUnlisted(study ? study->getValue(kStudyValueColumn, 0) : std::string());
-    // 3. The images.
+    // 3. The images (joining the unpressed list: a slab never holds them).
+    leavePress();
     {
         std::lock_guard<std::recursive_mutex> guard(listLock_);
         for (ImageInfo* image : series->getImageList()) {

@@ -6,6 +6,8 @@
 
 #include "model/document/ImageModel.h"
 
+#include "analysis/PerfusionAnalysisROItation.h"
+#include "annotation/Annotation.h"
 #include "image/draw/DrawUtil.h"
 #include "model/ImageInfo.h"
 #include "model/document/IStackDrawer.h"
@@ -170,4 +172,25 @@ bool ImageModel::drawOverlayLayout(QPainter* painter, const RECT& rect, ImageInf
     layout->draw(painter, rect, normalFont, largeFont, draw, &view, this, &context, &ImageModel::overlayTextCallback);
     painter->restore();
     return true;
+}
+
+int ImageModel::renumberAnnotations()
+{
+    // The drawing tools' numbering runs over the stack in image order.
+    int next = 0;
+    for (ImageInfo* image : getImageListOf(false))
+        if (Annotation* container = image ? image->getAnnotation(false) : nullptr)
+            next = container->renumber(next);
+    annotationCounter_ = next;
+    return next;
+}
+
+int ImageModel::renumberPerfusionRois()
+{
+    int next = 0;
+    for (ImageInfo* image : getImageListOf(false))
+        if (PerfusionAnalysisROItation* rois = image ? image->getPerfusionROI(false) : nullptr)
+            next = rois->renumber(next);
+    perfusionRoiCounter_ = next;
+    return next;
 }

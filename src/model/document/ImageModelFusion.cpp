@@ -29,12 +29,12 @@ public:
     ViewModeHolder(ImageModel* model, int mode) : model_(model), saved_(model ? model->getViewMode() : 0)
     {
         if (model_)
-            model_->setViewMode(mode);
+            model_->setViewModeValue(mode);
     }
     ~ViewModeHolder()
     {
         if (model_)
-            model_->setViewMode(saved_);
+            model_->setViewModeValue(saved_);
     }
     ViewModeHolder(const ViewModeHolder&) = delete;
     ViewModeHolder& operator=(const ViewModeHolder&) = delete;
@@ -177,6 +177,7 @@ void ImageModel::postVolumeChanged(int value)
     if (!windowId_)
         return;
     WindowRegistry::post(windowId_, kVolumeChangedMessage, value, 0);
-    WindowRegistry::post(windowId_, kModelChangedMessage, reinterpret_cast<std::intptr_t>(this),
-                         event::ReconstructionDropped);
+    // The stack is named by its number: a message still queued when the
+    // stack goes names no stack at all.
+    WindowRegistry::post(windowId_, kModelChangedMessage, stackId_, event::ReconstructionDropped);
 }

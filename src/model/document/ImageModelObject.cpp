@@ -15,6 +15,9 @@
 
 #include "model/document/ImageModel.h"
 
+#include "annotation/AntHistgram.h"
+#include "annotation/AntPixelMap.h"
+#include "annotation/AntProfileCurve.h"
 #include "model/FusionParameter.h"
 #include "model/ImageAttr.h"
 #include "model/ImageInfo.h"
@@ -25,6 +28,23 @@
 #include "mpr/VoxelData.h"
 
 #include <cstdio>
+#include <mutex>
+#include <unordered_set>
+
+namespace {
+
+// The stacks alive now. Links between stacks are not owned either way, and
+// either side may go first: a stack that goes takes itself out of the
+// stacks it links, those still alive.
+std::mutex liveStacksMutex;
+
+std::unordered_set<const ImageModel*>& liveStacks()
+{
+    static auto* stacks = new std::unordered_set<const ImageModel*>;
+    return *stacks;
+}
+
+} // namespace
 
 ImageModel::ImageModel(QXImageDoc* document, int windowKind, int stackNumber)
     : document_(document), windowKind_(windowKind), stackNumber_(stackNumber)
@@ -33,15 +53,26 @@ ImageModel::ImageModel(QXImageDoc* document, int windowKind, int stackNumber)
     drawer_ = IStackDrawer::create(document_, IStackDrawer::kModeNormal);
     ownVolume_ = std::make_unique<VoxelData>();
     volume_ = ownVolume_.get();
+    std::lock_guard lock(liveStacksMutex);
+    liveStacks().insert(this);
 }
 
 ImageModel::~ImageModel()
 {
-    // The stack goes on its own: its links are dropped without touching the
-    // linked stacks (which may have gone first), and the document's
-    // background threads are left alone (whoever deletes a stack of the
-    // document holds them stopped, and the document's own end has stopped
-    // them for good).
+    // The stack goes on its own: the linked stacks still alive forget it
+    // without hearing of it (those gone first took themselves out), and the
+    // document's background threads are left alone (whoever deletes a stack
+    // of the document holds them stopped, and the document's own end has
+    // stopped them for good).
+    {
+        std::lock_guard lock(liveStacksMutex);
+        liveStacks().erase(this);
+        for (ImageModel* model : linked_)
+            if (model && liveStacks().count(model))
+                model->unlink(this);
+        if (fusionChild_ && !fusionChildOwned_ && liveStacks().count(fusionChild_))
+            fusionChild_->unlink(this);
+    }
     linked_.clear();
     if (!fusionChildOwned_)
         fusionChild_ = nullptr;
@@ -121,4 +152,45 @@ VideoClientKey ImageModel::makeVideoClientKey(const ImageInfo* image)
     else
         std::snprintf(tail, sizeof tail, "\\%d", static_cast<int>(image->getPositionNo()));
     return VideoClientKey{uid + tail};
+}
+
+AntHistgram* ImageModel::getAntHistgram(bool create, int shape)
+{
+    std::unique_ptr<AntHistgram>* slot = shape == AntHistgram::kFree      ? &freeHistgram_
+                                         : shape == AntHistgram::kPolygon ? &polygonHistgram_
+                                                                          : &rectHistgram_;
+    if (!*slot && create) {
+        if (shape == AntHistgram::kFree)
+            *slot = std::make_unique<AntFreeLineHistgram>();
+        else if (shape == AntHistgram::kPolygon)
+            *slot = std::make_unique<AntPolygonHistgram>();
+        else
+            *slot = std::make_unique<AntHistgram>();
+    }
+    return slot->get();
+}
+
+AntPixelMap* ImageModel::getAntPixelMap(bool create)
+{
+    if (!pixelMap_ && create)
+        pixelMap_ = std::make_unique<AntPixelMap>();
+    return pixelMap_.get();
+}
+
+AntProfileCurve* ImageModel::getAntProfileCurve(bool create)
+{
+    if (!profileCurve_ && create)
+        profileCurve_ = std::make_unique<AntProfileCurve>();
+    return profileCurve_.get();
+}
+
+void ImageModel::discardHistograms()
+{
+    rectHistgram_.reset();
+    freeHistgram_.reset();
+}
+
+void ImageModel::discardProfileCurve()
+{
+    profileCurve_.reset();
 }

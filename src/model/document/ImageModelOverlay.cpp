@@ -95,7 +95,13 @@ std::string fixed(double value, int decimals)
 {
     char text[64];
     const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-    return result.ec == std::errc() ? std::string(text, result.ptr) : std::string();
+    if (result.ec != std::errc())
+        return {};
+    // A negative value that rounds to zero shows as zero, without its sign.
+    char* first = text;
+    if (*first == '-' && std::all_of(first + 1, result.ptr, [](char c) { return c == '0' || c == '.'; }))
+        ++first;
+    return std::string(first, result.ptr);
 }
 
 // The value cut (not rounded) to the decimals of its decimal text: 0.29

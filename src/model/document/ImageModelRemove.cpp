@@ -17,7 +17,8 @@
 
 bool ImageModel::canEditList() const
 {
-    return viewMode_.load() == 0 && availability_ == 1;
+    // While slabs of groups are shown the list holds only the slab images.
+    return viewMode_.load() == 0 && availability_ == 1 && unpressedImages_.empty();
 }
 
 void ImageModel::dropReconstruction()

@@ -28,6 +28,7 @@ void ImageModelSettings::read(const IniFile& ini, bool scanPositionsEnabled)
     viewNonImageAlert = ini.getBool("OPTION", "VIEW_NON_IMAGE_ALERT", defaults.viewNonImageAlert);
     gspsStackConventional = ini.getBool("OPTION", "GSPSSTACK_CONVENTIONAL", defaults.gspsStackConventional);
     guestSaveAnnotations = ini.getBool("OPTION", "GUESTSAVEANT", defaults.guestSaveAnnotations);
+    stereoOffsetSync = ini.getBool("OPTION", "STEREO_OFFSET_SYNC", defaults.stereoOffsetSync);
     useGspsAuto = ini.getBool("GSPS", "USE_GSPS_AUTO", defaults.useGspsAuto);
     gspsDefaultShow = ini.getBool("GSPS", "ANT_DEFAULT_SHOW", defaults.gspsDefaultShow);
     useSrAuto = ini.getBool("SR", "USE_SR_AUTO", defaults.useSrAuto);

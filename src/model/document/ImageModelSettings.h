@@ -43,6 +43,7 @@ struct ImageModelSettings {
     bool keepZoomAndPos = false;       // [OPTION] KEEP_ZOOMANDPOS
     bool viewNonImageAlert = true;     // [OPTION] VIEW_NON_IMAGE_ALERT
     bool gspsStackConventional = true; // [OPTION] GSPSSTACK_CONVENTIONAL
+    bool stereoOffsetSync = false;     // [OPTION] STEREO_OFFSET_SYNC: a stereo pair pairs by position
 
     // Paging and image loading ---------------------------------------------
     bool pagingLoop = false;           // [PAGING] PAGINGLOOP

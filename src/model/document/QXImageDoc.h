@@ -248,6 +248,10 @@ public:
     void clearActiveModel();
     void resetModels();
     void clearSyncGroupOfActiveModel();
+    // Links the targets into one synchronisation group: the active model
+    // takes the next free group number above all others unless it has one,
+    // every other target takes the same; tells kSyncGroupCleared.
+    void groupSelectedModels();
     const std::vector<ImageModel*>& getComparisonModels() const { return comparisonModels; }
     ImageModel* findComparisonModel(const ImageModel* model) const;
 

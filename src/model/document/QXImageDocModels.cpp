@@ -277,6 +277,27 @@ void QXImageDoc::clearSyncGroupOfActiveModel()
     notify(kSyncGroupCleared, 0);
 }
 
+void QXImageDoc::groupSelectedModels()
+{
+    ImageModel* active = activeModel.load();
+    if (!active)
+        return;
+    std::vector<ImageModel*> all;
+    getAllModels(all);
+    int group = active->getSyncGroup();
+    if (group < 0) {
+        group = 0;
+        for (const ImageModel* model : all)
+            group = std::max(group, model->getSyncGroup() + 1);
+        active->setSyncGroup(group);
+    }
+    std::vector<ImageModel*> targets;
+    collectTargets(targets, active, false);
+    for (ImageModel* model : targets)
+        model->setSyncGroup(group);
+    notify(kSyncGroupCleared, 0);
+}
+
 ImageModel* QXImageDoc::findComparisonModel(const ImageModel* model) const
 {
     const ImageInfo* first = model ? model->getImageAt(0) : nullptr;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class LUTDataList;
 class QFont;
 
 struct StackDisplaySettings {
@@ -37,6 +38,10 @@ struct StackDisplaySettings {
     COLORREF selectFrameColor = 0x00FFFF;  // [ZURUROZUVOREV] SELECT_FRAMECOLOR
     int selectFrameWidth = 2;              // [ZURUROZUVOREV] SELECT_FRAMEWIDTH
     COLORREF fusionFrameColor = 0x00FF00;  // [ZURUROZUVOREV] FUSION_FRAMECOLOR
+    // The application's LUT list the fusion LUTs are looked up in (not
+    // owned; null for none).
+    const LUTDataList* fusionLuts = nullptr;
+
     // The viewer's font table: the overlay fonts for a tile size and the
     // text height of their entry; false (or empty) when there is none.
     std::function<bool(int width, int height, QFont& normal, QFont& large, int& textHeight)> fontsForTile;

@@ -7,9 +7,12 @@
 
 #include "util/WinTypes.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+class ColorMapDlg;
+class GlassDlg;
 class ImageInfo;
 class ImageModel;
 class QMenu;
@@ -81,6 +84,22 @@ public:
     // The view shows one pane full screen.
     virtual bool isFullScreenMode() const { return false; }
 
+    // The drawing tools: the application's observers are told a message;
+    // the logged-in user's id (empty without a login); the current items of
+    // the stamp and template palettes (null without the palette).
+    virtual void notifyApplication(int message, std::intptr_t param) { (void)message, (void)param; }
+    virtual std::string loginUserName() const { return {}; }
+    virtual const void* currentStampItem() const { return nullptr; }
+    virtual const void* currentTemplateItem() const { return nullptr; }
+    // The judging tools: the process-wide busy flag of modal dialogs (other
+    // programs' requests are answered "busy" meanwhile); the screening
+    // report window opened on a finding (not owned).
+    virtual void setModalBusy(bool on) { (void)on; }
+    virtual void showZVMFinding(const std::string& date, const std::string& modality, const void* finding)
+    {
+        (void)date, (void)modality, (void)finding;
+    }
+
     // Runs a menu command at once (a pane's shortcut key sends it); a
     // frame without its own form posts it.
     virtual void sendCommand(unsigned command) { postCommand(command); }
@@ -91,6 +110,22 @@ public:
     // The annotation users can be chosen; the frame fills their submenu.
     virtual bool annotationUsersAvailable() const { return false; }
     virtual void fillAnnotationUserMenu(QMenu& menu) { (void)menu; }
+
+    // The mouse tools' services.
+    // The partial-colouring dialog, or null when it is not open.
+    virtual ColorMapDlg* getColorMapDlg() { return nullptr; }
+    // Runs the configured double-click action of a pane (point in the
+    // pane's window coordinates).
+    virtual void onDblClick(QWidget* pane, POINT point) { (void)pane, (void)point; }
+    // Keeps the playback rate (frames per second, negative backward) for
+    // the patient and study of the image (findStudyPlaybackRate finds it).
+    virtual void keepStudyPlaybackRate(const ImageInfo& image, int framesPerSecond)
+    {
+        (void)image, (void)framesPerSecond;
+    }
+    // The sliding mode of the oblique planes: 0 off, bit 0x01 horizontal
+    // motion tilts, bit 0x10 vertical motion tilts.
+    virtual int slidingMode() const { return 0; }
 
     // Drops on a pane.
     // This instance's main-window class name (a payload's "APPC").
@@ -150,4 +185,15 @@ public:
     // Moves a pop-up dialog to the stored pop-up position.
     virtual void placePopup(QWidget* dialog) { (void)dialog; }
     virtual void savePopupCenter(QWidget* dialog) { (void)dialog; }
+
+    // The magnifier and wrap window of a drag (large: the large size;
+    // glass: the magnifier's settings, else the wrap window's), made on the
+    // first request; null when the frame has none. closeGlassDlg destroys
+    // it.
+    virtual GlassDlg* getGlassDlg(bool large, bool glass)
+    {
+        (void)large, (void)glass;
+        return nullptr;
+    }
+    virtual void closeGlassDlg() {}
 };

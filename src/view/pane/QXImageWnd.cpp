@@ -272,10 +272,13 @@ void QXImageWnd::handleWindowMessage(std::uint32_t message, std::intptr_t wParam
             updateBackBuffer(-1, false);
         break;
     case kPostedEventMessage: {
-        // wParam names the sending subject; it is taken only when it is
-        // one the pane holds now (a gone subject drops the event).
-        auto* sender = reinterpret_cast<Subject*>(wParam);
-        if (sender && (sender == static_cast<Subject*>(model) || sender == static_cast<Subject*>(document)))
+        // wParam names the sender: a stack by its number, the document by
+        // its address; it is taken only when it is one the pane holds now
+        // (a gone sender drops the event).
+        if (model && wParam == model->getStackId())
+            update(model, static_cast<std::int32_t>(lParam), 0);
+        else if (auto* sender = reinterpret_cast<Subject*>(wParam);
+                 sender && sender == static_cast<Subject*>(document))
             update(sender, static_cast<std::int32_t>(lParam), 0);
         break;
     }

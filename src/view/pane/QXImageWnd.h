@@ -130,8 +130,8 @@ public:
         // given; the real length in mm entered); false on Cancel. Empty:
         // the pane's own dialog.
         std::function<bool(double pixels, double& millimetres)> askLineLength;
-        // Stores an image's new pixel spacing with its study. Empty: kept
-        // in the record only.
+        // Stores an image's new pixel spacing with its study. Empty: sent
+        // to the study's server (nothing for a local study).
         std::function<void(ImageInfo& image)> savePixelSpacing;
         // The stack shows a thick slab that keeps its slice spacing (no
         // images may join it). Empty: none does.

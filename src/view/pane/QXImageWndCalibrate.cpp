@@ -8,28 +8,20 @@
 #include "model/document/ImageModel.h"
 #include "util/AppContext.h"
 #include "util/MessageIds.h"
-
-#include <QInputDialog>
+#include "view/dialogs/RescaleDlg.h"
+#include "view/windows/ImageSaveRequests.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr double kMaxCalibratedLength = 1e6;  // millimetres
-
 // The calibration length dialog: the real length of the line in mm.
 bool askLineLength(QWidget* parent, double& millimetres)
 {
-    QInputDialog dialog(parent);
-    dialog.setObjectName("c630");
-    dialog.setWindowTitle(QString::fromUtf8("画素間隔を指定"));
-    dialog.setLabelText(QString::fromUtf8("指定した線の距離（実寸）を指定してください。") + " (mm)");
-    dialog.setInputMode(QInputDialog::DoubleInput);
-    dialog.setDoubleDecimals(4);
-    dialog.setDoubleRange(0, kMaxCalibratedLength);
+    RescaleDlg dialog(parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    millimetres = dialog.doubleValue();
+    millimetres = dialog.getValue();
     return true;
 }
 
@@ -61,6 +53,8 @@ int QXImageWnd::applyCalibration(double millimetres, double pixels, bool wholeSt
         image.setPixelSpacing(spacing);
         if (hooks().savePixelSpacing)
             hooks().savePixelSpacing(image);
+        else
+            ::savePixelSpacing(image);
         ++changed;
     };
     if (wholeStack) {

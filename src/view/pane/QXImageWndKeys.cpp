@@ -1,7 +1,7 @@
 // The pane's shortcut keys: the key table turns a key into a command; the
-// pane runs the mouse modes, fixed texts, quick arrows, zoom steps and the
-// jump to the cursor position itself and sends every other command to the
-// main frame. The key release ends the temporary modes and hands a key zoom
+// pane runs the mouse modes, fixed texts, quick arrows, zoom steps, the
+// jump to the cursor position and the magnifier's marker itself and sends
+// every other command to the main frame. The key release ends the temporary modes and hands a key zoom
 // on to the other stacks.
 
 #include "view/pane/QXImageWnd.h"
@@ -14,6 +14,7 @@
 #include "view/base/IMainFrame.h"
 #include "view/base/KeyConfigCtrl.h"
 #include "view/base/ViewContext.h"
+#include "view/tools/MHGlass.h"
 
 #include <QCursor>
 
@@ -34,6 +35,8 @@ constexpr unsigned kHorizontalPan = 34253;
 constexpr unsigned kSendImageCommand = 35875;
 constexpr unsigned kSendStackStateCommand = 35876;
 constexpr unsigned kAddJudgeCommand = 34908;
+// The marker at the magnifier's point (Space while the magnifier shows).
+constexpr unsigned kMarkMagnifierCommand = 33233;
 constexpr int kObliqueViewMode = 6;
 // Document events: the mouse mode changed; the display changed; the
 // magnification changed.
@@ -176,8 +179,11 @@ void QXImageWnd::runKeyCommand(unsigned command)
         sendKeyCommand(kSendStackStateCommand);
     } else if (command == cmd(CommandId::ADD_ZVMJUDGE)) {
         sendKeyCommand(kAddJudgeCommand);
+    } else if (command == kMarkMagnifierCommand) {
+        // The marker goes where the magnifier of this pane points.
+        if (glassHandler)
+            glassHandler->placeMarker();
     } else {
-        // The magnifier keeps no centre mark yet: the command goes on alone.
         sendKeyCommand(command);
     }
 }

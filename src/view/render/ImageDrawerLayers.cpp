@@ -109,6 +109,7 @@ AntDrawContext contextOf(QPainter* dc, const ImageInfo& image, bool active)
     context.dc = dc;
     context.image = &image;
     context.active = active;
+    context.imageScale = image.getDisplayScale(0);
     return context;
 }
 

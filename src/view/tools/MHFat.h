@@ -1,11 +1,26 @@
 #pragma once
 
-// Fat analysis regions. The tool's behaviour comes with its own
-// feature; until then it answers no message.
+// The body outline of the fat analysis (mouse mode 22) on the focus image:
+// a release on an image without an outline starts one at that point with
+// the [FAT] settings; a press within 10 pixels of a vertex drags it, any
+// other press on an outlined image is not taken.
 
-#include "view/tools/MHandler.h"
+#include "view/tools/AnalysisRegionTool.h"
 
-class MHFat : public MHandler {
+class FatAnalize;
+
+class MHFat : public AnalysisRegionTool {
 public:
-    explicit MHFat(MHandlerHolder* holder) : MHandler(holder, 1) {}
+    static constexpr int kMouseMode = 22;
+    static constexpr int kChanged = 124;
+
+    explicit MHFat(MHandlerHolder* holder) : AnalysisRegionTool(holder, kLeft, kMouseMode, kChanged) {}
+
+    bool onButtonDown(int button, POINT point) override;
+    bool onMouseMove(POINT point) override;
+    void onButtonUp(int button, POINT point) override;
+    void cancelDrag(bool full) override;
+
+private:
+    FatAnalize* fat = nullptr;
 };

@@ -1,11 +1,24 @@
 #pragma once
 
-// The pixel map. The tool's behaviour comes with its own
-// feature; until then it answers no message.
+// The pixel-map point (mouse mode 17): set on the image under the press and
+// following the drag, kept by the stack for the analysis window.
 
-#include "view/tools/MHandler.h"
+#include "view/tools/AnalysisRegionTool.h"
 
-class MHPixelMap : public MHandler {
+class AntPixelMap;
+
+class MHPixelMap : public AnalysisRegionTool {
 public:
-    explicit MHPixelMap(MHandlerHolder* holder) : MHandler(holder, 1) {}
+    static constexpr int kMouseMode = 17;
+    static constexpr int kChanged = 129;
+
+    explicit MHPixelMap(MHandlerHolder* holder) : AnalysisRegionTool(holder, kLeft, kMouseMode, kChanged) {}
+
+    bool onButtonDown(int button, POINT point) override;
+    bool onMouseMove(POINT point) override;
+    void onButtonUp(int button, POINT point) override;
+    void cancelDrag(bool full) override;
+
+private:
+    AntPixelMap* map = nullptr;
 };

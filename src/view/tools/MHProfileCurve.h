@@ -1,11 +1,25 @@
 #pragma once
 
-// The profile curve. The tool's behaviour comes with its own
-// feature; until then it answers no message.
+// The profile line (mouse mode 18): a press near an end of the stack's line
+// moves that end, near the line moves it, elsewhere starts a new one; a line
+// of no length is discarded.
 
-#include "view/tools/MHandler.h"
+#include "view/tools/AnalysisRegionTool.h"
 
-class MHProfileCurve : public MHandler {
+class AntProfileCurve;
+
+class MHProfileCurve : public AnalysisRegionTool {
 public:
-    explicit MHProfileCurve(MHandlerHolder* holder) : MHandler(holder, 1) {}
+    static constexpr int kMouseMode = 18;
+    static constexpr int kChanged = 130;
+
+    explicit MHProfileCurve(MHandlerHolder* holder) : AnalysisRegionTool(holder, kLeft, kMouseMode, kChanged) {}
+
+    bool onButtonDown(int button, POINT point) override;
+    bool onMouseMove(POINT point) override;
+    void onButtonUp(int button, POINT point) override;
+    void cancelDrag(bool full) override;
+
+private:
+    AntProfileCurve* curve = nullptr;
 };

@@ -1,11 +1,15 @@
 #pragma once
 
-// The wrap window (mouse mode 20). The tool's behaviour comes with its own
-// feature; until then it answers no message.
+// The wrap window (mouse mode 20): while the button is held a copy of the
+// document's active stack around the point under the mouse, at the pane's
+// own scale, floats over the pane.
 
-#include "view/tools/MHandler.h"
+#include "view/tools/MHGlassBase.h"
 
-class MHWrapWindow : public MHandler {
+class MHWrapWindow : public MHGlassBase {
 public:
-    explicit MHWrapWindow(MHandlerHolder* holder) : MHandler(holder, 255) {}
+    static constexpr int kMouseMode = 20;
+
+    explicit MHWrapWindow(MHandlerHolder* holder) : MHGlassBase(holder, Kind{kMouseMode, false, true}) {}
+    ~MHWrapWindow() override;
 };

@@ -1,5 +1,6 @@
 #include "view/tools/ToolServices.h"
 
+#include "image/CursorStack.h"
 #include "model/ImageInfo.h"
 #include "model/document/ImageModel.h"
 #include "model/document/QXImageDoc.h"
@@ -14,6 +15,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -269,4 +271,23 @@ void ToolServices::setZoomRate(ImageModel& model, int mode, double rate)
     request.mode = mode;
     request.scale = rate;
     model.setZoomMode(request);
+}
+
+double ToolServices::wrapDegrees(double degrees)
+{
+    degrees = std::fmod(degrees, 360.0);
+    return degrees < 0 ? degrees + 360.0 : degrees;
+}
+
+bool ToolServices::isOblique(const ImageModel* model)
+{
+    return model && model->getViewMode() == kObliqueViewMode;
+}
+
+bool ToolServices::pushSizeCursor(SizeCursor kind)
+{
+    static const QCursor vertical(Qt::SizeVerCursor), horizontal(Qt::SizeHorCursor), all(Qt::SizeAllCursor);
+    return CursorStack::instance().pushHandle(kind == kSizeVertical ? &vertical
+                                              : kind == kSizeHorizontal ? &horizontal
+                                                                        : &all);
 }

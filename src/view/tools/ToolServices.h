@@ -23,6 +23,10 @@ class ToolServices {
 public:
     // The view mode of an oblique plane.
     static constexpr int kObliqueViewMode = 6;
+    // The pane's drag-out area (MHandlerHolder::hitTestArea).
+    static constexpr int kDragOutArea = 1;
+    // The system cursors of the drags.
+    enum SizeCursor { kSizeVertical, kSizeHorizontal, kSizeAll };
     // Document events the tools tell.
     static constexpr std::int32_t kStacksMoved = 119;
     static constexpr std::int32_t kStacksChanged = 165;
@@ -90,4 +94,9 @@ public:
     static void matchScaleTo(ImageModel& model, const ImageInfo& other);
     // Zoom mode 2 (real size) at the rate, or another fit mode.
     static void setZoomRate(ImageModel& model, int mode, double rate);
+    static bool isOblique(const ImageModel* model);
+    // Pushes the cursor on the cursor stack; false when it was not pushed.
+    static bool pushSizeCursor(SizeCursor kind);
+    // An angle brought into 0 to 360 degrees by whole turns.
+    static double wrapDegrees(double degrees);
 };

@@ -163,7 +163,7 @@ TEST(DocumentLoadingTest, HandOutOrder)
     doc.addListModel(&list);
     ASSERT_TRUE(doc.setFirstStackIndex(2));
     m[1]->setSelected(true);
-    m[3]->setViewMode(1);  // a reconstructed view
+    m[3]->setViewModeValue(1);  // a reconstructed view
     doc.setActiveModel(m[2]);
 
     using Step = std::pair<const ImageModel*, int>;

@@ -185,7 +185,7 @@ protected:
             recon.push_back(image);
         }
         model.setReconImages(recon);
-        model.setViewMode(viewMode);
+        model.setViewModeValue(viewMode);
         model.setVolume(&volume);
         static ImageInfo* source = nullptr;
         source = records[0].get();
@@ -196,7 +196,7 @@ protected:
     void showStackList()
     {
         ImageModel::setReconstructor(nullptr);
-        model.setViewMode(0);
+        model.setViewModeValue(0);
         model.setVolume(nullptr);
     }
 
@@ -537,10 +537,10 @@ TEST_F(StackImageLoadingTest, AReconstructedImageWithoutAVolumeSaysSo)
     std::vector<ImageInfo*> recon{new ImageInfo(nullptr, false, false)};
     recon[0]->setProfile(&StackFiles::testProfile());
     model.setReconImages(recon);
-    model.setViewMode(2);
+    model.setViewModeValue(2);
     EXPECT_EQ(model.loadTileImage(0, nullptr, nullptr, nullptr, true), nullptr);
     EXPECT_EQ(model.getAvailabilityText(), text(msg::NoEntityOfVoxelDataIn_2244));
-    model.setViewMode(0);
+    model.setViewModeValue(0);
 }
 
 TEST(StackNextImageTest, ForwardFirstAndBackwardOnlyWhenStrictlyNearer)

@@ -55,9 +55,9 @@ TEST(PaneCursor, ChosenByAreaModeAndSettings)
     }
     scene.pane->setRubberBand(false, POINT{}, POINT{});
     // The oblique view.
-    scene.model.setViewMode(6);
+    scene.model.setViewModeValue(6);
     EXPECT_EQ(scene.pane->chooseCursorId(middle), 459);
-    scene.model.setViewMode(0);
+    scene.model.setViewModeValue(0);
     // The grip answers the default cursor even with a mode locked.
     const RECT grip = scene.pane->getGripRect(0);
     EXPECT_EQ(scene.pane->chooseCursorId(POINT{grip.left + 1, grip.top + 1}), 0);

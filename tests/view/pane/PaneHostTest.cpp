@@ -236,12 +236,17 @@ TEST(PaneHost, PostedEventOfAGoneSubjectIsDropped)
     PaneScene scene(PaneScene::fourValues(), 2, 2);
     (void)scene.pane->grab();
     ImageModel other;
+    // A stack is named by its number.
+    ASSERT_TRUE(WindowRegistry::post(scene.pane->windowId(), QXImageWnd::kPostedEventMessage, other.getStackId(),
+                                     124));
+    QCoreApplication::sendPostedEvents(scene.pane);
+    EXPECT_FALSE(scene.pane->hasPendingRender());
     ASSERT_TRUE(WindowRegistry::post(scene.pane->windowId(), QXImageWnd::kPostedEventMessage,
                                      reinterpret_cast<std::intptr_t>(&other), 124));
     QCoreApplication::sendPostedEvents(scene.pane);
     EXPECT_FALSE(scene.pane->hasPendingRender());
     ASSERT_TRUE(WindowRegistry::post(scene.pane->windowId(), QXImageWnd::kPostedEventMessage,
-                                     reinterpret_cast<std::intptr_t>(static_cast<Subject*>(&scene.model)), 124));
+                                     scene.model.getStackId(), 124));
     QCoreApplication::sendPostedEvents(scene.pane);
     EXPECT_TRUE(scene.pane->hasPendingRender());
 }

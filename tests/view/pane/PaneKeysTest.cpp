@@ -4,6 +4,8 @@
 
 #include "PaneFixtures.h"
 
+#include "annotation/Annotation.h"
+
 #include "ui/base/CommandId.h"
 #include "view/base/KeyConfigCtrl.h"
 #include "platform/WindowRegistry.h"
@@ -95,11 +97,11 @@ TEST(PaneKeys, UnboundDisabledAndObliqueKeys)
     keys.rebind(id(CommandId::DRAG_OBLIQUE_DEGREE));
     EXPECT_TRUE(scene.pane->onShortcutKey(kKeyA));
     EXPECT_FALSE(view.conf.getMouseModeFlag(39));
-    scene.model.setViewMode(6);
+    scene.model.setViewModeValue(6);
     EXPECT_TRUE(scene.pane->onShortcutKey(kKeyA));
     EXPECT_TRUE(view.conf.getMouseModeFlag(39));
     scene.pane->onShortcutKeyUp();
-    scene.model.setViewMode(0);
+    scene.model.setViewModeValue(0);
 }
 
 TEST(PaneKeys, CommandsAreSentOnWithTheKeyFlag)
@@ -122,7 +124,6 @@ TEST(PaneKeys, CommandsAreSentOnWithTheKeyFlag)
         {id(CommandId::TOOL_MEASURE), true, id(CommandId::TOOL_ANNOTATION)},
         {id(CommandId::TOOL_MARKING), true, id(CommandId::TOOL_ANNOTATION)},
         {id(CommandId::TOOL_MARKING), false, id(CommandId::TOOL_MARKING)},
-        {33233, false, 33233},
     };
     for (const Case& c : cases) {
         view.conf.antToolIntegration = c.integration;
@@ -134,6 +135,22 @@ TEST(PaneKeys, CommandsAreSentOnWithTheKeyFlag)
         EXPECT_TRUE(frame.sent[0].second);
         EXPECT_FALSE(QXImageWnd::keyCommandActive());
     }
+    ViewContext::setMainFrame(nullptr);
+}
+
+TEST(PaneKeys, TheMagnifierMarkerStaysWithThePane)
+{
+    PaneSettingsScope keep;
+    ViewScope view;
+    CommandFrame frame;
+    ViewContext::setMainFrame(&frame);
+    PaneScene scene(PaneScene::fourValues(), 1, 1);
+    KeyScope keys(33233);
+    // Without a magnifier drag the marker has nowhere to go; nothing is sent.
+    EXPECT_TRUE(scene.pane->onShortcutKey(kKeyA));
+    EXPECT_TRUE(frame.sent.empty());
+    Annotation* annotations = scene.model.getFocusImage()->getAnnotation(false);
+    EXPECT_TRUE(!annotations || annotations->getCount() == 0);
     ViewContext::setMainFrame(nullptr);
 }
 

@@ -188,7 +188,7 @@ TEST(ImageDrawerLaterLayers, SphericalVoisOfOtherImagesThatCutThisOne)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.authors) + " " + std::to_string(c.viewMode));
         host.authors = c.authors;
-        scene.model.setViewMode(c.viewMode);
+        scene.model.setViewModeValue(c.viewMode);
         drawn.clear();
         ImageDrawer drawer(nullptr, ImageDrawer::kCopy);
         drawer.setLayerSwitches(true, false, false);
@@ -197,7 +197,7 @@ TEST(ImageDrawerLaterLayers, SphericalVoisOfOtherImagesThatCutThisOne)
         drawer.drawAnnotations(&painter, RECT{0, 0, 64, 64}, &scene.model, drawnImage, false);
         EXPECT_EQ(drawn, c.drawn);
     }
-    scene.model.setViewMode(0);
+    scene.model.setViewModeValue(0);
     // Without the annotation switch nothing is drawn.
     drawn.clear();
     ImageDrawer drawer(nullptr, ImageDrawer::kCopy);
@@ -301,7 +301,7 @@ TEST(ImageDrawerLaterLayers, SpineLabelsOnSagittalAndCoronalImages)
             }
         if (c.ownSpine)
             image.getAnnotation(true)->add(std::make_unique<Spine2>());
-        scene.model.setViewMode(c.viewMode);
+        scene.model.setViewModeValue(c.viewMode);
         ImageDrawer drawer(c.owner ? &document : nullptr, ImageDrawer::kCopy);
         drawer.setLayerSwitches(true, false, false);
         QImage out = target(64, 64);
@@ -314,7 +314,7 @@ TEST(ImageDrawerLaterLayers, SpineLabelsOnSagittalAndCoronalImages)
         else
             EXPECT_EQ(countColour(out, line), 0);
     }
-    scene.model.setViewMode(0);
+    scene.model.setViewModeValue(0);
 }
 
 TEST(ImageDrawerLaterLayers, FindingsTargetsAndTheEditedObject)

@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ImageModel stack, child;
         fill(stack, 1, 6);
         fill(child, 2, 3);
-        stack.setViewMode(viewMode);
+        stack.setViewModeValue(viewMode);
         if (viewMode)
             stack.setReconImages({stack.getImageAt(0, true)->clone(true), stack.getImageAt(1, true)->clone(true)});
         stack.readAnalysisState(file, "STACK:1");
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         stack.writeReadingState(out, false, "", true, "fuzz");
         MemVMkStream xml;
         stack.writeStateXml(xml, 0);
-        stack.setViewMode(0);
+        stack.setViewModeValue(0);
         stack.setReconImages({});
         stack.setFusionChild(nullptr);
     }

@@ -103,7 +103,7 @@ TEST(StackDisplay, ApplyRuleReachesTheImagesOfItsScopeInBothListsAndTellsOnlyOnA
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DisplayStack s;
-        s.model.setViewMode(c.reconstructed ? 1 : 0);
+        s.model.setViewModeValue(c.reconstructed ? 1 : 0);
         s.model.setFocusIndex(14);
         ImageModel::DisplayScope scope;
         scope.focusOnly = c.focusOnly;
@@ -307,7 +307,7 @@ TEST(StackDisplay, ColourMapPreviewShowsOnOneImageAndAnEmptyMapGivesTheOwnMapBac
 TEST(StackDisplay, ImageModeReturnsAReconstructedStackToTheStackList)
 {
     DisplayStack s;
-    s.model.setViewMode(2);
+    s.model.setViewModeValue(2);
     s.model.setImageMode(2);
     EXPECT_EQ(s.model.getViewMode(), 0);
     EXPECT_EQ(s.model.getImageListOf(true).size(), 0u);

@@ -65,6 +65,20 @@ inline std::vector<std::unique_ptr<ImageInfo>> twoSeries(double z0 = 0)
     return out;
 }
 
+// One series of n images, instance numbers 1..n, z 5 mm apart.
+inline std::vector<std::unique_ptr<ImageInfo>> numberedSeries(int n, int series = 1)
+{
+    std::vector<std::unique_ptr<ImageInfo>> out;
+    for (int i = 1; i <= n; ++i)
+        out.push_back(makeStackImage({series, i, 5.0 * i}));
+    return out;
+}
+
+inline int instanceNumberOf(const ImageInfo* image)
+{
+    return image ? std::stoi(image->getAttr(ImageAttr::InstanceNumber)) : -1;
+}
+
 inline std::vector<ImageInfo*> pointersOf(const std::vector<std::unique_ptr<ImageInfo>>& records)
 {
     std::vector<ImageInfo*> out;

@@ -81,9 +81,9 @@ TEST(StackFusionTest, FusionImageFollowsTheSyncKeyOrTheChildsFocus)
     child.setFocusIndex(1);
     EXPECT_EQ(base.getFusionImage(own[3].get()), fused[3].get());  // same location
     EXPECT_EQ(base.getFusionImage(nullptr), fused[1].get());       // the child's focus
-    base.setViewMode(6);                                            // oblique: the child's focus
+    base.setViewModeValue(6);                                            // oblique: the child's focus
     EXPECT_EQ(base.getFusionImage(own[3].get()), fused[1].get());
-    base.setViewMode(0);
+    base.setViewModeValue(0);
     // Nothing corresponds by location: the child's focus.
     auto lost = makeStackImage({1, 9, 0});
     lost->getPrimaryParam()->hasSliceLocation = false;
@@ -116,8 +116,8 @@ TEST(StackFusionTest, MeasureContextThroughTheImageRecord)
     EXPECT_DOUBLE_EQ(context.scale, 1.5);  // 3 x 1 mm / 2 mm
     EXPECT_EQ(context.offsetX, 4);
     // With an index the view modes are 0 for the call and restored after.
-    base.setViewMode(6);
-    child.setViewMode(2);
+    base.setViewModeValue(6);
+    child.setViewModeValue(2);
     context = MeasureFusionImageContext{};
     ASSERT_TRUE(own[2]->getMeasureFusionImageContext(&context, 0));
     EXPECT_EQ(context.fusionImage, fused[2].get());  // not the oblique answer (the child's focus 0)
@@ -162,7 +162,7 @@ TEST(StackFusionTest, SphereVolumeMeasuresTheRightListAroundTheRightCentre)
     base.setFusionChild(&child);
     ASSERT_TRUE(volume.measureSphereVolume(7, own[1].get(), rect, 2, 0, &measure));
     EXPECT_EQ(measure.list, pointersOf(fused));
-    base.setViewMode(6);
+    base.setViewModeValue(6);
     base.setFusionPlaneOffset(dPoint(0, 0, 10));
     ASSERT_TRUE(volume.measureSphereVolume(7, own[1].get(), rect, 2, 0, &measure));
     EXPECT_EQ(measure.centre, dPoint(1, 2, 13));
@@ -231,7 +231,7 @@ TEST(StackFusionTest, VolumeChangeIsPostedToTheStacksWindow)
     EXPECT_EQ(sink.messages[0].message, ImageModel::kVolumeChangedMessage);
     EXPECT_EQ(sink.messages[0].wParam, 5);
     EXPECT_EQ(sink.messages[1].message, ImageModel::kModelChangedMessage);
-    EXPECT_EQ(sink.messages[1].wParam, reinterpret_cast<std::intptr_t>(&model));
+    EXPECT_EQ(sink.messages[1].wParam, model.getStackId());  // the stack's number, never its address
     EXPECT_EQ(sink.messages[1].lParam, 124);
     WindowRegistry::remove(id);
     model.postVolumeChanged(6);  // the window is gone

@@ -164,7 +164,7 @@ TEST(StackLoadAnnotationsTest, AnImageThatCannotBeReadStillGetsItsAnnotationsAnd
     EXPECT_TRUE(image->hasImageError());
     // In a reconstruction view no shutters are asked for.
     store.calls.clear();
-    model.setViewMode(1);
+    model.setViewModeValue(1);
     EXPECT_TRUE(model.loadImage(image.get(), nullptr, nullptr, nullptr, nullptr, false, options));
     EXPECT_EQ(store.calls, (Calls{"kinds"}));
 }

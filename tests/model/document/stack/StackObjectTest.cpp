@@ -215,7 +215,7 @@ TEST(StackObjectTest, VolumeChangesPostedFromALoaderThreadReachOnlyALivePane)
     EXPECT_EQ(sink->messages[0].wParam, 7);
     EXPECT_EQ(sink->messages[0].lParam, 0);
     EXPECT_EQ(sink->messages[1].message, 1104u);
-    EXPECT_EQ(sink->messages[1].wParam, reinterpret_cast<std::intptr_t>(&model));
+    EXPECT_EQ(sink->messages[1].wParam, model.getStackId());
     EXPECT_EQ(sink->messages[1].lParam, 124);
     // The pane goes: the thread posts into nothing.
     WindowRegistry::remove(id);

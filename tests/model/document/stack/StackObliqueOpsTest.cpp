@@ -71,7 +71,7 @@ void makeOblique(ImageModel& model, TestVolume& volume, int rotation)
         image->setPanOffset(7, 9, 1, false);
     }
     model.setVolume(&volume);
-    model.setViewMode(6);
+    model.setViewModeValue(6);
     model.setObliquePlane(kAxial);
     model.setObliqueCentre(dPoint(4, 6, 0));
     model.setFocusIndex(1);
@@ -115,15 +115,15 @@ TEST(StackObliqueOps, AnchorNeedsTheObliqueModeAVolumeAndAFocusImage)
     ImageModel model;
     EXPECT_FALSE(model.updateObliqueAnchor());  // empty
     makeOblique(model, volume, 0);
-    model.setViewMode(1);
+    model.setViewModeValue(1);
     EXPECT_FALSE(model.updateObliqueAnchor());
-    model.setViewMode(6);
+    model.setViewModeValue(6);
     model.setVolume(nullptr);
     EXPECT_FALSE(model.updateObliqueAnchor());
     model.setVolume(&volume);
     ASSERT_TRUE(model.updateObliqueAnchor());
     // A refusal drops an anchor stored before.
-    model.setViewMode(1);
+    model.setViewModeValue(1);
     EXPECT_FALSE(model.updateObliqueAnchor());
     EXPECT_FALSE(model.hasObliqueAnchor());
     model.setVolume(nullptr);
@@ -164,7 +164,7 @@ TEST(StackObliqueOps, FusionOffsetMovesIntoBothCentres)
     EXPECT_EQ(child.getObliqueCentre(), dPoint(4, 3, 2));
     EXPECT_EQ(model.getFusionPlaneOffset(), dPoint(0, 0, 0));
     EXPECT_EQ(codes.codes, std::vector<std::int32_t>{event::ImagesChanged});
-    model.setViewMode(1);
+    model.setViewModeValue(1);
     EXPECT_FALSE(model.clearObliqueFusionOffset());
     model.setFusionChild(nullptr);
     model.setVolume(nullptr);
@@ -216,11 +216,11 @@ TEST(StackObliqueOps, PointMapsBetweenReconstructedAndSourceImages)
     EXPECT_EQ(index, 2);
     EXPECT_DOUBLE_EQ(x, 3);
 
-    model.setViewMode(2);
+    model.setViewModeValue(2);
     EXPECT_FALSE(model.mapReconPointToSource(x, y, index));
     EXPECT_FALSE(model.mapSourcePointToRecon(x, y, index));
 
-    model.setViewMode(1);
+    model.setViewModeValue(1);
     ASSERT_TRUE(model.mapReconPointToSource(x, y, index));
     EXPECT_EQ(index, 1);
     EXPECT_DOUBLE_EQ(x, 4);
@@ -242,7 +242,7 @@ TEST(StackObliqueOps, PointMapsBetweenReconstructedAndSourceImages)
     index = 0;
     ASSERT_TRUE(model.mapSourcePointToRecon(x, y, index));
     EXPECT_EQ(index, 0);
-    model.setViewMode(0);
+    model.setViewModeValue(0);
     model.setVolume(nullptr);
 }
 

@@ -53,7 +53,7 @@ TEST(StackObliqueTest, PlaneMovesAlongTheAxisOfItsKind)
             images.push_back(makeStackImage({1, i, 5.0 * i}).release());
         model.setReconImages(images);
         model.setVolume(&volume);
-        model.setViewMode(6);
+        model.setViewModeValue(6);
         model.setObliqueKind(c.kind);
         model.setObliqueSlicePosition(2.5);  // instance 1
         EXPECT_TRUE(model.setFocusIndex(4));
@@ -79,7 +79,7 @@ TEST(StackObliqueTest, TiltedPlaneMovesOnlyAlongItsNormal)
         images.push_back(makeStackImage({1, i, 5.0 * i}).release());
     model.setReconImages(images);
     model.setVolume(&volume);
-    model.setViewMode(6);
+    model.setViewModeValue(6);
     model.setObliqueKind(1);
     model.setObliqueSlicePosition(2.5);
     const double r = std::sqrt(0.5);
@@ -111,7 +111,7 @@ TEST(StackObliqueTest, FocusImageIsMadeAgainWithTheThreadsHeld)
             givePixels(*images.back());
         }
         model.setReconImages(images);
-        model.setViewMode(6);
+        model.setViewModeValue(6);
         CodeRecorder recorder;
         model.attach(&recorder);
         EXPECT_TRUE(model.setFocusIndex(2));
@@ -131,7 +131,7 @@ TEST(StackObliqueTest, FocusImageIsMadeAgainWithTheThreadsHeld)
         model.setFusionChild(nullptr);
         // Outside the oblique mode nothing is made again.
         givePixels(*images[1]);
-        model.setViewMode(1);
+        model.setViewModeValue(1);
         model.setFocusIndex(1);
         EXPECT_TRUE(images[1]->hasPixelImage());
         model.detach(&recorder);
@@ -161,7 +161,7 @@ void showOblique(ImageModel& model, VoxelData& volume, const dPoint& centre)
     }
     model.setReconImages(images);
     model.setVolume(&volume);
-    model.setViewMode(6);
+    model.setViewModeValue(6);
     model.setReady(true);
     model.setObliqueCentre(centre);
     model.setObliquePlane(dPain(centre, dPoint(1, 0, 0), dPoint(0, 1, 0), dPoint(0, 0, 1)));
@@ -217,7 +217,7 @@ TEST(StackObliqueTest, PagingMovesTheOtherObliqueTargetsAndASharedFusionChildOnc
     showOblique(*second, volume, dPoint(20, 20, 10));
     showOblique(child, volume, dPoint(10, 10, 10));
     showOblique(*axialTarget, volume, dPoint(10, 10, 10));
-    axialTarget->setViewMode(1);
+    axialTarget->setViewModeValue(1);
     const double r = std::sqrt(0.5);
     active->setObliquePlane(dPain(dPoint(32, 32, 10), dPoint(1, 0, 0), dPoint(0, r, r), dPoint(0, -r, r)));
     first->setFusionChild(&child);

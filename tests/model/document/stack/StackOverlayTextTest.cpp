@@ -156,6 +156,21 @@ TEST(StackOverlayText, WindowValuesAreCutThenRoundedToTheItemsDecimals)
     }
 }
 
+// A location that rounds to zero shows no sign: files write "-0.0" for the
+// first slice of a series that runs downward.
+TEST(StackOverlayText, ALocationThatRoundsToZeroShowsNoSign)
+{
+    OverlaySettingsScope settings;
+    const std::pair<double, const char*> cases[] = {
+        {-0.0, "0.00"}, {-0.004, "0.00"}, {0.0, "0.00"}, {-5.0, "-5.00"}, {-0.006, "-0.01"}, {12.345, "12.35"}};
+    for (const auto& [location, expect] : cases) {
+        SCOPED_TRACE(location);
+        OverlayStack s;
+        s.focus().getPrimaryParam()->sliceLocation = location;
+        EXPECT_EQ(s.text(73), expect);
+    }
+}
+
 TEST(StackOverlayText, DegreeCountFrameAndStackMarks)
 {
     OverlaySettingsScope settings;
@@ -204,7 +219,7 @@ TEST(StackOverlayText, SpineLabelOfTheLevelPairThatStraddlesTheImage)
     // non-negative, so the pair L2/L3 straddles it.
     EXPECT_EQ(s.model.getOverlayText(true, *s.model.getImageAt(1), {}, *itemPart(101)), "L2/L3");
     EXPECT_EQ(s.text(101), "L2/L3") << "z = 0 lies between L2 and L3";
-    s.model.setViewMode(2);
+    s.model.setViewModeValue(2);
     EXPECT_EQ(s.model.getOverlayText(true, *s.model.getImageAt(1, true), {}, *itemPart(101)), "")
         << "not in a sagittal view";
 }

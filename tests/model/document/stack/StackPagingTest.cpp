@@ -50,7 +50,7 @@ TEST_P(StackPagingTest, Step)
     ASSERT_TRUE(model.setFocusIndex(c.focus) || model.getFocusIndex() == c.focus);
     ASSERT_EQ(model.getFocusIndex(), c.focus);
     model.setLoopRange(c.loopStart, c.loopEnd);
-    model.setViewMode(c.viewMode);
+    model.setViewModeValue(c.viewMode);
     if (c.viewMode != 0) {
         std::vector<ImageInfo*> recon;
         for (auto& r : groupedImages(c.images))
@@ -195,7 +195,7 @@ TEST(StackPagingExtra, LandingOnTheNearestImageOfTheNextGroup)
     ImageModel::settings().syncKey = 0;  // no key: the group's first image
     EXPECT_EQ(model.findNextGroupImage(3, 1, true), 4);
     EXPECT_EQ(model.findNextGroupImage(6, 1, false), -1);
-    model.setViewMode(1);
+    model.setViewModeValue(1);
     EXPECT_EQ(model.findNextGroupImage(0, 1, false), -1);
 }
 

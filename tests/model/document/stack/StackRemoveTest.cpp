@@ -92,7 +92,7 @@ TEST(StackRemoveTest, NothingInAViewModeOrOnAnUnreadableStack)
         ImageModel model;
         giveImages(model, twoSeries());
         if (variant == 0)
-            model.setViewMode(1);
+            model.setViewModeValue(1);
         else
             model.setAvailability(2);
         model.getImageAt(0, true)->setUserFlag(true);

@@ -140,10 +140,10 @@ TEST(StackSortTest, GroupsAreRebuiltOnlyWithoutAViewMode)
     for (int i = 0; i < 3; ++i)
         reconImages.push_back(recon[static_cast<std::size_t>(i)].release());
     model.setReconImages(reconImages);
-    model.setViewMode(1);
+    model.setViewModeValue(1);
     model.setIgnoreSeriesOrder(true);
     EXPECT_EQ(model.getGroupCount(), 2);
-    model.setViewMode(0);
+    model.setViewModeValue(0);
     model.sortImages(false);
     EXPECT_EQ(model.getGroupCount(), 1);  // one study: one group
 }

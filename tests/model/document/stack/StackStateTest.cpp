@@ -420,11 +420,11 @@ TEST_F(StackStateTest, ObliqueAxesMustBeFiniteUnitAndOrthogonal)
         ImageModel stack;
         ASSERT_TRUE(stack.setSeries(series, true));
         stack.setObliquePlane(start);
-        stack.setViewMode(6);
+        stack.setViewModeValue(6);
         stack.readStackState(file, "STACK:1", 0, false);
         ASSERT_NE(stack.getObliquePlane(), nullptr);
         EXPECT_TRUE(stack.getObliquePlane()->isEqual(start)) << keys.front().first;
-        stack.setViewMode(0);
+        stack.setViewModeValue(0);
     }
     // A sound plane is taken.
     IniFileManager file;
@@ -436,10 +436,10 @@ TEST_F(StackStateTest, ObliqueAxesMustBeFiniteUnitAndOrthogonal)
     ImageModel stack;
     ASSERT_TRUE(stack.setSeries(series, true));
     stack.setObliquePlane(start);
-    stack.setViewMode(6);
+    stack.setViewModeValue(6);
     stack.readStackState(file, "STACK:1", 0, false);
     EXPECT_EQ(stack.getObliquePlane()->u.y, 1);
-    stack.setViewMode(0);
+    stack.setViewModeValue(0);
 }
 
 TEST_F(StackStateTest, AnnotationChainsAreBoundedAndEachSectionReadOnce)

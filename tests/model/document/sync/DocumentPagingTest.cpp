@@ -78,10 +78,16 @@ TEST(DocumentPaging, RequestsAcrossModesAndKinds)
          {10, 9, 8, 8, 8, 8, 8}, {{ct, FocusChanged}, {ax, FocusChanged}, {kDoc, kMoved}, {kDoc, kDone}}},
         {"mode 1, suspended: only the active stack pages, its fusion child follows", 1, false, fp, {ct, fp}, true,
          8, 8, 0, 2, -1, false, true, {8, 8, 8, 10, 10, 8, 8},
-         {{fp, FusionFocusChanged}, {fc, FocusChanged}, {kDoc, kMoved}, {kDoc, kDone}}},
+         {{fp, FusionFocusChanged}, {fc, FocusChanged},
+          // the child lists its parent among its linked stacks: each sync
+          // of the child tells the parent
+          {fp, LinkedListChanged}, {fp, LinkedListChanged}, {kDoc, kMoved}, {kDoc, kDone}}},
         {"mode 0, suspended: the fusion child still follows", 0, false, fp, {ct, fp}, true, 8, 8, 0, 2, -1, false,
          true, {8, 8, 8, 10, 10, 8, 8},
-         {{fp, FusionFocusChanged}, {fc, FocusChanged}, {kDoc, kMoved}, {kDoc, kDone}}},
+         {{fp, FusionFocusChanged}, {fc, FocusChanged},
+          // the child lists its parent among its linked stacks: each sync
+          // of the child tells the parent
+          {fp, LinkedListChanged}, {fp, LinkedListChanged}, {kDoc, kMoved}, {kDoc, kDone}}},
         {"explicit stack: it alone moves, clamped to its list", 1, false, ct, {ct}, false, 8, 8, 13, 2, ax, false,
          true, {8, 9, 8, 8, 8, 8, 8}, {{ax, FocusChanged}, {kDoc, kMoved}, {kDoc, kDone}}},
         {"explicit stack with CTRLPAGINGFUSIONSYNC: its fusion child moves too and the stack hears 116", 0, false,

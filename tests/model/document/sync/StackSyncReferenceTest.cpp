@@ -142,7 +142,7 @@ TEST(StackSyncReference, AnchorObliqueView)
         model.addLinkedModel(&linked);
         VoxelData volume(200, 100);
         model.setVolume(&volume);
-        model.setViewMode(6);
+        model.setViewModeValue(6);
         model.setObliquePlane(dPain(dPoint(0, 0, 0), dPoint(1, 0, 0), dPoint(0, 1, 0), dPoint(0, 0, 1)));
         model.setObliqueCentre(c.centre);
         model.setObliqueAnchor(c.anchor);

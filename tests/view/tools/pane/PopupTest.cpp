@@ -70,13 +70,15 @@ TEST(Popup, NoMenuWhenTheClickIsNoClick)
         PopupScene scene;
         if (c.setUp)
             c.setUp(scene);
+        // (A held left button has selected its pane already.)
+        ImageModel* const activeBefore = scene.doc.getActiveModel();
         scene.press(1, Qt::RightButton, kAt);
         scene.moveTo(1, kAt, c.releaseAt);
         scene.release(1, Qt::RightButton, c.releaseAt);
         EXPECT_TRUE(scene.shown.empty());
         // (A drag is the right button's tool's, which takes the stack.)
         if (c.releaseAt == kAt) {
-            EXPECT_EQ(scene.doc.getActiveModel(), scene.models[0]);
+            EXPECT_EQ(scene.doc.getActiveModel(), activeBefore);
         }
     }
 }

@@ -19,6 +19,7 @@
 #include "settings/profile/ProfileScaling.h"
 #include "view/base/IMainFrame.h"
 #include "view/base/KeyState.h"
+#include "ui/base/Observer.h"
 #include "view/base/ViewContext.h"
 #include "view/pane/QXImageWnd.h"
 #include "view/tools/CursorWarp.h"
@@ -34,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -41,6 +43,14 @@
 #include <vector>
 
 namespace toolpane {
+
+// The events a stack tells, in order.
+class EventLog : public Observer {
+public:
+    void update(Subject*, std::int32_t message, std::intptr_t) override { events.push_back(message); }
+    int count(int message) const { return int(std::count(events.begin(), events.end(), message)); }
+    std::vector<int> events;
+};
 
 struct SceneFrame : IMainFrame {
     std::vector<QXImageWnd*> panes;
@@ -82,6 +92,11 @@ struct SceneFrame : IMainFrame {
     RECT getMainWindowRect() const override { return mainWindow; }
     bool isCardiologyMode() const override { return cardiology; }
     bool isFullScreenMode() const override { return fullScreen; }
+    // The application's notifications and the logged-in user.
+    std::vector<int> appEvents;
+    std::string user;
+    void notifyApplication(int message, std::intptr_t) override { appEvents.push_back(message); }
+    std::string loginUserName() const override { return user; }
 };
 
 // A 16-bit record of one value, 12 bits stored, window 4000/2000.

@@ -1,0 +1,3 @@
+#include "view/tools/MHWrapWindow.h"
+
+MHWrapWindow::~MHWrapWindow() = default;
