@@ -1530,8 +1530,10 @@ public:
     void readMpvrState(IniFile& file, const std::string& section, int stackIndex);
     // The analysis keys the main frame reads before readStackState.
     void readAnalysisState(IniFile& file, const std::string& section);
-    // The fusion keys of "STACK:<stackIndex + 1>" into a new fusion parameter.
-    void readFusionState(IniFile& file, int stackIndex);
+    // The fusion keys of "STACK:<stackIndex + 1>" into a new fusion
+    // parameter, with child as the fusion child (owned or not; the stack
+    // itself is refused).
+    void readFusionState(IniFile& file, int stackIndex, ImageModel* child, bool owned);
     // "FUSION:STACKNO" of the stack's section: 0 for none, and for a number
     // that names the stack itself, lies outside 1..maxStack or was used
     // before (used collects the accepted numbers).
@@ -1539,10 +1541,13 @@ public:
     bool writeStateXml(VMkStream& stream, int stackIndex);
     // Opening the stack from the identity keys of "STACK:<stackIndex + 1>":
     // at most kMaxStateStudies entries (STUDY:0 or STUDY:1 on), each study
-    // found in the candidates or, when there are none, by the search; the
-    // progress is told before each search and a false answer (cancel) ends
-    // the opening with what was loaded. False when a search failed. The
-    // SOPIUID list keeps only the images it names.
+    // found in the candidates or, when there are none, by the search. The
+    // searches run as one progress job (util::runProgress: the viewer's
+    // progress dialog, which the user may cancel), search and progress
+    // called on its thread; progress is told before each search and a false
+    // answer cancels. A cancel or a failed search ends the opening with the
+    // series of the studies found before it; false when a search failed.
+    // The SOPIUID list keeps only the images it names.
     static constexpr int kMaxStateStudies = 64;
     struct StateStudySearch {
         std::function<bool(StudyInfoList& out, const std::string& studyUid)> search;

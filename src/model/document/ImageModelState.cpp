@@ -24,6 +24,7 @@
 #include "model/ImageAttr.h"
 #include "model/ImageInfo.h"
 #include "model/StudyInfo.h"
+#include "model/document/StackDisplaySettings.h"
 #include "settings/IniFile.h"
 #include "util/AppContext.h"
 #include "util/Logger.h"
@@ -91,14 +92,16 @@ const char* lutWord(const LUTData* lut, std::string& presetName)
 {
     if (!lut)
         return nullptr;
-    const std::string& name = lut->name();
-    if (name == LUTDataList::getRedName())
-        return "red";
-    if (name == LUTDataList::getGreenName())
-        return "green";
-    if (name == LUTDataList::getBlueName())
-        return "blue";
-    presetName = name;
+    // The ramps are told by identity: their names follow the language.
+    if (const LUTDataList* luts = ImageModel::displaySettings().fusionLuts) {
+        if (lut == luts->getRedLut())
+            return "red";
+        if (lut == luts->getGreenLut())
+            return "green";
+        if (lut == luts->getBlueLut())
+            return "blue";
+    }
+    presetName = lut->name();
     return "preset";
 }
 

@@ -46,8 +46,8 @@ bool setSafeText(IniFile& file, const std::string& section, const std::string& k
 // The word of a value, null for none; the value of a word, otherwise.
 const char* word(const WordTable& table, int value);
 int wordValue(const WordTable& table, const std::string& text, int otherwise);
-// "red", "green", "blue" for the fixed ramps, else "preset" with the
-// LUT's name; null without a LUT.
+// "red", "green", "blue" for the fixed ramps of the application's LUT
+// list, else "preset" with the LUT's name; null without a LUT.
 const char* lutWord(const LUTData* lut, std::string& presetName);
 
 }  // namespace stack_state

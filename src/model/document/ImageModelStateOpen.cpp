@@ -15,7 +15,12 @@
 #include "model/StudyInfoList.h"
 #include "model/document/QXImageDoc.h"
 #include "settings/IniFile.h"
+#include "util/AppContext.h"
+#include "util/MessageIds.h"
+#include "util/Messages.h"
+#include "util/ProgressWorker.h"
 
+#include <memory>
 #include <set>
 
 using namespace stack_state;
@@ -71,15 +76,13 @@ bool ImageModel::loadFromStackState(IniFile& file, int stackIndex, bool anonymou
 
     bool first = true;
     bool result = true;
-    for (int e = 0; e < entries; ++e) {
-        const int k = start + e;
-        const std::string studyUid = file.getString(section, numbered("STUDY:", k), "");
-        const std::string seriesKey = file.getString(section, numbered("SERIES:", k), "");
-        const std::string number = file.getString(section, numbered("NO:", k), "");
-        if (candidates.size() > 0) {
-            StudyInfo* study = candidates.findStudy(studyUid);
+    if (candidates.size() > 0) {
+        for (int e = 0; e < entries; ++e) {
+            const int k = start + e;
+            StudyInfo* study = candidates.findStudy(file.getString(section, numbered("STUDY:", k), ""));
             if (!study)
                 continue;
+            const std::string seriesKey = file.getString(section, numbered("SERIES:", k), "");
             if (seriesKey.empty()) {
                 openStateSeries(*study, {}, {}, first, anonymous);
             } else if (const int index = study->findSeriesIndex(seriesKey, {}); index >= 0) {
@@ -88,22 +91,41 @@ bool ImageModel::loadFromStackState(IniFile& file, int stackIndex, bool anonymou
                     first = first && !shown;
                 }
             }
-            continue;
         }
-        if (search.progress && !search.progress(e, entries))
-            break;  // cancelled: what was loaded stays
-        StudyInfoList found(true);
-        if (!search.search || !search.search(found, studyUid)) {
-            result = false;
-            break;
+    } else {
+        // The searches run behind the progress (the viewer's dialog, which
+        // the user may cancel); the series are opened afterwards, here, from
+        // what the searches found before a cancel or a failure.
+        std::vector<std::unique_ptr<StudyInfoList>> found(static_cast<std::size_t>(entries));
+        int searched = 0;
+        bool failed = false;
+        auto job = std::make_shared<ProgressWorker>();
+        job->setWorker(util::getMessage(msg::Searching_425), entries, nullptr, [&](int e, void*) {
+            if (search.progress && !search.progress(e, entries))
+                return false;  // cancelled
+            auto list = std::make_unique<StudyInfoList>(true);
+            if (!search.search || !search.search(*list, file.getString(section, numbered("STUDY:", start + e), ""))) {
+                failed = true;
+                return false;
+            }
+            found[static_cast<std::size_t>(e)] = std::move(list);
+            searched = e + 1;
+            return true;
+        });
+        if (entries > 0)
+            util::runProgress(job);
+        for (int e = 0; e < searched; ++e) {
+            StudyInfo* study = found[static_cast<std::size_t>(e)]->at(0);
+            if (!study)
+                continue;
+            if (document_)
+                document_->loadSeries(nullptr, study, "");
+            const int k = start + e;
+            openStateSeries(*study, file.getString(section, numbered("SERIES:", k), ""),
+                            file.getString(section, numbered("NO:", k), ""), first, anonymous);
+            // The stack keeps copies; the found records may go.
         }
-        StudyInfo* study = found.at(0);
-        if (!study)
-            continue;
-        if (document_)
-            document_->loadSeries(nullptr, study, "");
-        openStateSeries(*study, seriesKey, number, first, anonymous);
-        // The stack keeps copies; the found records may go.
+        result = !failed;
     }
     if (!result)
         return false;

@@ -13,11 +13,14 @@
 #include "annotation/AntObject.h"
 #include "annotation/Annotation.h"
 #include "image/ColorMapData.h"
+#include "image/LUTData.h"
+#include "image/LUTDataList.h"
 #include "image/OpacityData.h"
 #include "model/FusionParameter.h"
 #include "model/ImageAttr.h"
 #include "model/ImageInfo.h"
 #include "model/StudyInfo.h"
+#include "model/document/StackDisplaySettings.h"
 #include "settings/IniFile.h"
 #include "ui/base/ModelEvents.h"
 
@@ -136,6 +139,27 @@ bool isShutterType(const std::string& type)
     return type == "rect_shutter" || type == "circle_shutter" || type == "polygon_shutter";
 }
 
+// The LUT a stored type names: a fixed ramp, or the list's entry of the
+// name for "preset", loaded; null for any other type, an unknown name or a
+// LUT that does not load.
+LUTData* storedLut(const LUTDataList* luts, const std::string& type, const std::string& name)
+{
+    if (!luts)
+        return nullptr;
+    if (type == "red")
+        return luts->getRedLut();
+    if (type == "green")
+        return luts->getGreenLut();
+    if (type == "blue")
+        return luts->getBlueLut();
+    if (type != "preset" || name.empty())
+        return nullptr;
+    LUTData* lut = luts->getAt(luts->findByName(name));
+    if (lut)
+        lut->load(nullptr);
+    return lut && lut->hasTable() ? lut : nullptr;
+}
+
 }  // namespace
 
 void ImageModel::readImageObjects(IniFile& file, int stackIndex, int imageIndex, ImageInfo& image, int& budget,
@@ -167,7 +191,13 @@ void ImageModel::readImageObjects(IniFile& file, int stackIndex, int imageIndex,
         if (!object)
             continue;
         if (type == "voi_sphere") {
+            // The sphere hangs on its image, in a view mode on the first
+            // image of the list, loaded and linked to the stack's volume.
             ImageInfo* anchor = viewMode_.load() == 0 ? &image : getImageAt(0);
+            if (anchor && !anchor->hasPixelImage())
+                loadPlainPixels(*anchor, false);
+            if (anchor && !anchor->getVolumeModel())
+                anchor->setVolumeModel(this);
             object->attachImage(anchor);
         }
     }
@@ -184,8 +214,8 @@ void ImageModel::readImageObjects(IniFile& file, int stackIndex, int imageIndex,
         std::string userId = file.getString(roiSection, "PAROIUSERID", "");
         if (userId.empty())
             userId = kUnknownUser;
-        if (file.hasSection(roiSection))
-            image.getPerfusionROI(true)->loadFromIni(file, roiSection, &image, userId);
+        if (file.hasSection(roiSection) && image.getPerfusionROI(true)->loadFromIni(file, roiSection, &image, userId))
+            image.setPerfusionRoisRestored(true);
     }
 }
 
@@ -250,9 +280,10 @@ int ImageModel::readStackState(IniFile& file, const std::string& section, int st
                     *component = *value;
             }
         }
-        if (valid && isOrthonormal(plane))
+        if (valid && isOrthonormal(plane)) {
             obliquePlane_.set(plane.origin, plane.u, plane.v, plane.n);
-        else
+            givePlaneToImages(obliquePlane_);
+        } else
             logInvalid(section, "OBLIQUE", "axes");
     }
 
@@ -289,6 +320,8 @@ int ImageModel::readStackState(IniFile& file, const std::string& section, int st
     const bool optimize = file.getBool(section, "WWWLOPTIMIZE", false);
     const std::string lutType = file.getString(section, "COLORLUT:TYPE", "");
     const bool invert = file.getBool(section, "FOCUS:INVERT", false) || lutType == "invert";
+    LUTData* lut = invert ? nullptr
+                          : storedLut(displaySettings().fusionLuts, lutType, file.getString(section, "COLORLUT:LABEL", ""));
 
     // 11. Opacity.
     std::shared_ptr<OpacityData> opacity;
@@ -297,6 +330,15 @@ int ImageModel::readStackState(IniFile& file, const std::string& section, int st
         const double level = readDouble(file, section, "OPACITY:VALUE", 1, 1e-6, 1e6);
         opacity = OpacityData::create(nullptr, opacityType == "gamma" ? OpacityData::Gamma : OpacityData::SymmetricGamma,
                                       "", "", level, false);
+    } else if (opacityType == "preset") {
+        // The curve of that name in the opacity folder; a name that is not a
+        // plain file name loads nothing.
+        const std::string label = file.getString(section, "OPACITY:LABEL", "");
+        if (!label.empty())
+            opacity = OpacityData::create(nullptr, OpacityData::CurveFile, displaySettings().opacityFolder, label, 1,
+                                          displaySettings().opacityExponentIsGamma);
+        if (!opacity && !label.empty())
+            logInvalid(section, "OPACITY:LABEL", label);
     }
 
     // 12. Colour map of at most 256 entries.
@@ -356,7 +398,7 @@ int ImageModel::readStackState(IniFile& file, const std::string& section, int st
         for (bool reconstructed : {false, true})
             for (ImageInfo* image : getImageListOf(reconstructed)) {
                 image->setInvert(invert);
-                image->setColorLut(nullptr);
+                image->setColorLut(lut);
                 image->setOpacity(opacity);
                 image->setColorMap(colorMap);
                 image->setFilter(filter);
@@ -457,13 +499,21 @@ void ImageModel::readAnalysisState(IniFile& file, const std::string& section)
     }
 }
 
-void ImageModel::readFusionState(IniFile& file, int stackIndex)
+void ImageModel::readFusionState(IniFile& file, int stackIndex, ImageModel* child, bool owned)
 {
     const std::string section = stackSection(stackIndex);
+    if (child == this) {
+        logInvalid(section, "FUSION:STACKNO", "the stack itself");
+        child = nullptr;
+        owned = false;
+    }
+    setFusionChild(child, owned);
     auto parameter = std::make_unique<FusionParameter>();
     parameter->fusionType = wordValue(kFusionWords, file.getString(section, "FUSION:TYPE", ""), 1);
     parameter->rate = readInt(file, section, "FUSION:RATE", 50, 0, 100);
     parameter->pattern = wordValue(kMeshWords, file.getString(section, "FUSION:MESH", ""), 3);
+    parameter->colorLut = storedLut(displaySettings().fusionLuts, file.getString(section, "FUSIONLUT:TYPE", ""),
+                                    file.getString(section, "FUSIONLUT:LABEL", ""));
     setFusionParameter(std::move(parameter));
     notify(event::ImagesChanged, 0);
 }

@@ -62,8 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             stack.setReconImages({stack.getImageAt(0, true)->clone(true), stack.getImageAt(1, true)->clone(true)});
         stack.readAnalysisState(file, "STACK:1");
         stack.readPressState(file, "STACK:1", 0);
-        stack.setFusionChild(&child);
-        stack.readFusionState(file, 0);
+        stack.readFusionState(file, 0, &child, false);
         std::vector<int> used;
         ImageModel::readFusionStackNumber(file, 0, 8, used);
         stack.readMpvrState(file, "STACK:1", 0);

@@ -8,7 +8,10 @@
 #include "annotation/AntObject.h"
 #include "annotation/Annotation.h"
 #include "image/ColorMapData.h"
+#include "image/LUTData.h"
+#include "image/LUTDataList.h"
 #include "image/OpacityData.h"
+#include "model/document/StackDisplaySettings.h"
 #include "model/FusionParameter.h"
 #include "model/SeriesInfo.h"
 #include "model/StudyInfo.h"
@@ -79,8 +82,7 @@ void replay(IniFileManager& file, ImageModel& stack, ImageModel* child)
     stack.readPressState(file, "STACK:0", -1);
     if (child) {
         child->readPressState(file, "STACK:1", 0);
-        stack.setFusionChild(child);
-        stack.readFusionState(file, -1);
+        stack.readFusionState(file, -1, child, false);
     }
     stack.readMpvrState(file, "STACK:0", -1);
     stack.readStackState(file, "STACK:0", -1, false);
@@ -392,7 +394,7 @@ TEST_F(StackStateTest, HostileValuesKeepTheirDefaults)
         ASSERT_TRUE(stack.setSeries(a, true));
         ASSERT_TRUE(stack.setSeries(b, false));
         stack.readPressState(file, "STACK:1", 0);
-        stack.readFusionState(file, 0);
+        stack.readFusionState(file, 0, nullptr, false);
         stack.readMpvrState(file, "STACK:1", 0);
         EXPECT_EQ(stack.readStackState(file, "STACK:1", 0, false), 1);
         IniFileManager rewritten;
@@ -547,6 +549,71 @@ TEST_F(StackStateTest, KeyLevelCasesOfReading)
         stack.readStackState(file, "STACK:1", 0, false);
         cases[i].check(stack);
     }
+}
+
+// The application's LUT list for the duration of a test.
+struct LutListInUse {
+    LutListInUse()
+    {
+        list.addBuiltIn(true);
+        ImageModel::displaySettings().fusionLuts = &list;
+    }
+    ~LutListInUse() { ImageModel::displaySettings().fusionLuts = nullptr; }
+    LUTDataList list;
+};
+
+TEST_F(StackStateTest, LutsAndTheFusionLutRoundTrip)
+{
+    LutListInUse luts;
+    StudyRecord records(1);
+    SeriesInfo* series = records.addSeries(1, 4);
+    SeriesInfo* childSeries = records.addSeries(2, 4);
+    const std::pair<LUTData*, const char*> cases[] = {
+        {luts.list.getRedLut(), "red"}, {luts.list.getBlueLut(), "blue"}, {luts.list.getAt(1), "preset"}};
+    for (const auto& [lut, word] : cases) {
+        SCOPED_TRACE(word);
+        ImageModel stack, child;
+        ASSERT_TRUE(stack.setSeries(series, true));
+        ASSERT_TRUE(child.setSeries(childSeries, true));
+        for (int i = 0; i < stack.getImageCount(); ++i)
+            stack.getImageAt(i)->setColorLut(lut);
+        auto fusion = std::make_unique<FusionParameter>();
+        fusion->colorLut = lut;
+        stack.setFusionChild(&child);
+        stack.setFusionParameter(std::move(fusion));
+        IniFileManager file;
+        ASSERT_TRUE(stack.writeStackState(file, false, 0, false, false, false));
+        stack.writeFusionState(file, 0, 1);
+        EXPECT_EQ(file.getString("STACK:1", "COLORLUT:TYPE", ""), word);
+        EXPECT_EQ(file.getString("STACK:1", "FUSIONLUT:TYPE", ""), word);
+        stack.setFusionChild(nullptr);
+
+        ImageModel again, againChild;
+        ASSERT_TRUE(again.setSeries(series, true));
+        ASSERT_TRUE(againChild.setSeries(childSeries, true));
+        again.readFusionState(file, 0, &againChild, false);
+        again.readStackState(file, "STACK:1", 0, false);
+        EXPECT_EQ(again.getImageAt(3)->getColorLut(), lut);
+        EXPECT_EQ(again.getFusionChild(), &againChild);
+        ASSERT_NE(again.getFusionParameter(), nullptr);
+        EXPECT_EQ(again.getFusionParameter()->colorLut, lut);
+        again.setFusionChild(nullptr);
+    }
+    // An unknown name, a name without the list, and the stack as its own
+    // child: no LUT, no child.
+    IniFileManager file;
+    file.setString("STACK:1", "COLORLUT:TYPE", "preset");
+    file.setString("STACK:1", "COLORLUT:LABEL", "no such LUT");
+    file.setString("STACK:1", "FUSIONLUT:TYPE", "preset");
+    file.setString("STACK:1", "OPACITY:TYPE", "preset");
+    file.setString("STACK:1", "OPACITY:LABEL", "../../etc/passwd");
+    ImageModel stack;
+    ASSERT_TRUE(stack.setSeries(series, true));
+    stack.readFusionState(file, 0, &stack, true);
+    stack.readStackState(file, "STACK:1", 0, false);
+    EXPECT_EQ(stack.getImageAt(0)->getColorLut(), nullptr);
+    EXPECT_EQ(stack.getFusionChild(), nullptr);
+    EXPECT_EQ(stack.getOpacity(), nullptr);
 }
 
 TEST_F(StackStateTest, KeepingTheDisplayAppliesOnlyTheViewingState)
