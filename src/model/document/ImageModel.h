@@ -1549,12 +1549,33 @@ public:
     // series of the studies found before it; false when a search failed.
     // The SOPIUID list keeps only the images it names.
     static constexpr int kMaxStateStudies = 64;
+    // Where the search looks: the local store, the application server and
+    // the listed other servers, DICOM nodes and QIDO servers ("*" all).
+    struct StateSearchOptions {
+        bool local = true;
+        bool server = true;
+        std::string historyServers;
+        std::string dicomNodes;
+        std::string qidoServers;
+    };
     struct StateStudySearch {
-        std::function<bool(StudyInfoList& out, const std::string& studyUid)> search;
+        std::function<bool(StudyInfoList& out, const std::string& studyUid, const StateSearchOptions& options)>
+            search;
         std::function<bool(int done, int total)> progress;
+        StateSearchOptions options;
     };
     bool loadFromStackState(IniFile& file, int stackIndex, bool anonymous, StudyInfoList& candidates,
                             const StateStudySearch& search);
+    // The out-of-phase stack of a stored fat-fraction map, from the section's
+    // "SERIES_IUID_OF_OUTOFPHASE" and "SERIESNUMBER_OF_OUTOFPHASE": in a
+    // one-stack file (GENERAL "TYPE" "once") each STUDY:k searched with the
+    // file's GENERAL and HISTORY switches, otherwise each STUDY:k of the
+    // patient PID:k (empty: the current one) among the document's patients.
+    // The first entry without that series ends the filling.
+    void loadOutOfPhaseStack(IniFile& file, const std::string& section, const StateStudySearch& search);
+    // The search the replay of a stored state uses for the out-of-phase
+    // stack; the caller of readStackState sets it for the replay.
+    void setStateStudySearch(StateStudySearch search) { stateSearch_ = std::move(search); }
     // The ECV map over every image with pixels, and over each image loaded
     // later while it stays on (applyEcvOnLoad, once per load, also on the
     // background threads: the ECV values change only while the background
@@ -1565,6 +1586,10 @@ public:
     // the out-of-phase image at the same position; false at the first image
     // that cannot be made (the earlier ones keep their map).
     bool buildFatFractionMap(ImageModel& outOfPhase);
+    // The map of a stored section: the out-of-phase stack is a free stack of
+    // the document (appended when none is free), filled by
+    // loadOutOfPhaseStack; false without a document or when it is not ready.
+    bool buildFatFractionMap(IniFile& state, const std::string& section);
 
 private:
     bool applyEcvTo(ImageInfo& image);
@@ -1572,7 +1597,14 @@ private:
                           std::vector<int>& seenAnt, std::vector<int>& seenRoi);
     bool openStateSeries(StudyInfo& study, const std::string& seriesKey, std::string number, bool& first,
                          bool anonymous);
+    // The searches of the entries STUDY:start .. start + entries - 1 as one
+    // progress job; found holds a list per entry searched before a cancel or
+    // a failure (failed tells which).
+    void searchStateStudies(IniFile& file, const std::string& section, int start, int entries,
+                            const StateStudySearch& search, std::vector<std::unique_ptr<StudyInfoList>>& found,
+                            bool& failed);
     StoredState stored_;
+    StateStudySearch stateSearch_;
     // ==== loading and preparing images (ImageModelPrepare.cpp, ImageModelTiles.cpp) ====
 private:
 

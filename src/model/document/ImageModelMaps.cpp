@@ -21,6 +21,7 @@
 #include "model/ImageAttr.h"
 #include "model/ImageInfo.h"
 #include "model/StudyInfo.h"
+#include "model/document/QXImageDoc.h"
 
 #include <algorithm>
 #include <cmath>
@@ -239,4 +240,15 @@ bool ImageModel::buildFatFractionMap(ImageModel& outOfPhase)
     stored_.outOfPhaseSeriesNumber = first->getAttr(ImageAttr::SeriesNumber);
     stored_.fatFraction = true;
     return true;
+}
+
+bool ImageModel::buildFatFractionMap(IniFile& state, const std::string& section)
+{
+    if (!document_)
+        return false;
+    ImageModel* outOfPhase = document_->getFreeModel();
+    if (!outOfPhase || outOfPhase == this)
+        return false;
+    outOfPhase->loadOutOfPhaseStack(state, section, stateSearch_);
+    return buildFatFractionMap(*outOfPhase);
 }

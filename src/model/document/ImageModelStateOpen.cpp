@@ -10,6 +10,7 @@
 
 #include "model/ImageAttr.h"
 #include "model/ImageInfo.h"
+#include "model/PatientInfo.h"
 #include "model/SeriesInfo.h"
 #include "model/StudyInfo.h"
 #include "model/StudyInfoList.h"
@@ -56,6 +57,35 @@ bool ImageModel::openStateSeries(StudyInfo& study, const std::string& seriesKey,
     return shown;
 }
 
+void ImageModel::searchStateStudies(IniFile& file, const std::string& section, int start, int entries,
+                                    const StateStudySearch& search,
+                                    std::vector<std::unique_ptr<StudyInfoList>>& found, bool& failed)
+{
+    // The searches run behind the progress (the viewer's dialog, which the
+    // user may cancel); the caller opens the series afterwards, on its own
+    // thread, from what was found before a cancel or a failure.
+    found.clear();
+    failed = false;
+    if (entries <= 0)
+        return;
+    std::vector<std::string> uids;
+    for (int e = 0; e < entries; ++e)
+        uids.push_back(file.getString(section, numbered("STUDY:", start + e), ""));
+    auto job = std::make_shared<ProgressWorker>();
+    job->setWorker(util::getMessage(msg::Searching_425), entries, nullptr, [&](int e, void*) {
+        if (search.progress && !search.progress(e, entries))
+            return false;  // cancelled
+        auto list = std::make_unique<StudyInfoList>(true);
+        if (!search.search || !search.search(*list, uids[static_cast<std::size_t>(e)], search.options)) {
+            failed = true;
+            return false;
+        }
+        found.push_back(std::move(list));
+        return true;
+    });
+    util::runProgress(job);
+}
+
 bool ImageModel::loadFromStackState(IniFile& file, int stackIndex, bool anonymous, StudyInfoList& candidates,
                                     const StateStudySearch& search)
 {
@@ -93,27 +123,10 @@ bool ImageModel::loadFromStackState(IniFile& file, int stackIndex, bool anonymou
             }
         }
     } else {
-        // The searches run behind the progress (the viewer's dialog, which
-        // the user may cancel); the series are opened afterwards, here, from
-        // what the searches found before a cancel or a failure.
-        std::vector<std::unique_ptr<StudyInfoList>> found(static_cast<std::size_t>(entries));
-        int searched = 0;
+        std::vector<std::unique_ptr<StudyInfoList>> found;
         bool failed = false;
-        auto job = std::make_shared<ProgressWorker>();
-        job->setWorker(util::getMessage(msg::Searching_425), entries, nullptr, [&](int e, void*) {
-            if (search.progress && !search.progress(e, entries))
-                return false;  // cancelled
-            auto list = std::make_unique<StudyInfoList>(true);
-            if (!search.search || !search.search(*list, file.getString(section, numbered("STUDY:", start + e), ""))) {
-                failed = true;
-                return false;
-            }
-            found[static_cast<std::size_t>(e)] = std::move(list);
-            searched = e + 1;
-            return true;
-        });
-        if (entries > 0)
-            util::runProgress(job);
+        searchStateStudies(file, section, start, entries, search, found, failed);
+        const int searched = static_cast<int>(found.size());
         for (int e = 0; e < searched; ++e) {
             StudyInfo* study = found[static_cast<std::size_t>(e)]->at(0);
             if (!study)
@@ -138,4 +151,72 @@ bool ImageModel::loadFromStackState(IniFile& file, int stackIndex, bool anonymou
         availability_.store(availability);
     }
     return true;
+}
+
+void ImageModel::loadOutOfPhaseStack(IniFile& file, const std::string& section, const StateStudySearch& search)
+{
+    clear(false);
+    const std::string seriesKey = file.getString(section, "SERIES_IUID_OF_OUTOFPHASE", "");
+    const std::string number = file.getString(section, "SERIESNUMBER_OF_OUTOFPHASE", "");
+    if (seriesKey.empty())
+        return;
+    int entries = 0;
+    while (entries < kMaxStateStudies && !file.getString(section, numbered("STUDY:", entries + 1), "").empty())
+        ++entries;
+    // The series of a study, with one retry without a sub-series number;
+    // null when the study does not hold it.
+    const auto findSeries = [&](StudyInfo& study) -> SeriesInfo* {
+        int index = study.findSeriesIndex(seriesKey, number);
+        if (index < 0 && number.find('-') != std::string::npos)
+            index = study.findSeriesIndex(seriesKey, number.substr(0, number.find('-')));
+        return index >= 0 ? study.getSeries(index) : nullptr;
+    };
+    bool first = true;
+    // Loads the study into the document and opens the series; false when
+    // the study does not hold it, which ends the filling.
+    const auto open = [&](PatientInfo* patient, StudyInfo& study, bool anonymous) {
+        if (document_)
+            document_->loadSeries(patient, &study, "");
+        SeriesInfo* series = findSeries(study);
+        if (!series)
+            return false;
+        const bool shown = setSeries(series, first, true, false, false, anonymous);
+        first = first && !shown;
+        return true;
+    };
+    if (file.getString("GENERAL", "TYPE", "") == "once") {
+        StateStudySearch stored = search;
+        StateSearchOptions& options = stored.options;
+        options.local = file.getBool("GENERAL", "LOCALQUERY", true);
+        options.server = file.getBool("GENERAL", "SERVERQUERY", true);
+        const auto list = [&file](const char* flag, const char* key) {
+            return file.getBool("HISTORY", flag, false) ? std::string("*") : file.getString("HISTORY", key, "");
+        };
+        options.historyServers = list("HISTORYQUERY", "HISTORYQUERY_LIST");
+        options.dicomNodes = list("DICOMQR", "DICOMQR_LIST");
+        options.qidoServers = list("QIDOQUERY", "QIDOQUERY_LIST");
+        const bool anonymous = file.getBool("GENERAL", "ANNONYMOUS", false);
+        std::vector<std::unique_ptr<StudyInfoList>> found;
+        bool failed = false;
+        searchStateStudies(file, section, 1, entries, stored, found, failed);
+        for (const auto& studies : found) {
+            StudyInfo* study = studies->at(0);
+            if (!study || !open(nullptr, *study, anonymous))
+                break;
+        }
+        return;
+    }
+    if (!document_)
+        return;
+    for (int k = 1; k <= entries; ++k) {
+        std::string patientId = file.getString(section, numbered("PID:", k), "");
+        if (patientId.empty())
+            patientId = document_->getCurrentPatientId();
+        const std::string studyUid = file.getString(section, numbered("STUDY:", k), "");
+        setAnnotationShowFixed(true);
+        PatientInfo* patient = document_->findPatient(patientId);
+        StudyInfo* study = patient ? patient->findStudyByUID(studyUid) : nullptr;
+        if (study && !open(patient, *study, false))
+            break;
+    }
 }

@@ -23,6 +23,9 @@
 #include "model/document/StackDisplaySettings.h"
 #include "settings/IniFile.h"
 #include "ui/base/ModelEvents.h"
+#include "util/AppContext.h"
+#include "util/MessageIds.h"
+#include "util/Messages.h"
 
 #include <algorithm>
 #include <charconv>
@@ -448,6 +451,10 @@ int ImageModel::readStackState(IniFile& file, const std::string& section, int st
 
     // 20, 21.
     refreshEcvMap();
+    if (stored_.fatFraction && !buildFatFractionMap(file, section))
+        if (IAppContext* context = util::appContext())
+            context->showText(util::getMessage(msg::FailedToCreateFatFractionMap_3740),
+                              IAppContext::kStyleOk | IAppContext::kIconExclamation);
     updateVisibleRange();
     notify(event::StackFilled, 0);
     return 1;

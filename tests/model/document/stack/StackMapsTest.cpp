@@ -7,16 +7,30 @@
 #include "TestSource.h"
 
 #include "dicom/SFDicomFile.h"
+#include "model/SeriesInfo.h"
+#include "model/StudyInfo.h"
+#include "model/StudyInfoList.h"
+#include "model/document/QXImageDoc.h"
+#include "settings/IniFileManager.h"
 #include "util/AppContext.h"
 #include "util/Messages.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
-class MapsContext : public IAppContext {};
+class MapsContext : public IAppContext {
+public:
+    int showText(const std::string& text, int) override
+    {
+        shown.push_back(text);
+        return 0;
+    }
+    std::vector<std::string> shown;
+};
 
 // A 2 x 1 image of 16 bits stored with the two values.
 void giveValues(ImageInfo& image, std::uint16_t first, std::uint16_t second, int bits = 16)
@@ -167,6 +181,64 @@ TEST_F(StackFatFractionTest, AnOutOfPhaseStackThatIsNotReadyFails)
     ImageModel notReady;
     EXPECT_FALSE(inPhase.buildFatFractionMap(notReady));
     EXPECT_FALSE(inPhase.getImageAt(0)->hasPixelImage());
+}
+
+// Replaying a one-stack state that carries a fat-fraction map: the
+// out-of-phase stack is the document's free stack, filled from the study the
+// search finds; a series the study does not hold shows message 3740.
+TEST_F(StackFatFractionTest, AStoredMapIsBuiltAgainOnReplay)
+{
+    QXImageDoc document;
+    ImageModel* inPhase = document.getFreeModel();
+    ASSERT_NE(inPhase, nullptr);
+    fill(*inPhase, "in_", 1);
+    int searches = 0;
+    ImageModel::StateStudySearch search;
+    search.search = [&searches](StudyInfoList& out, const std::string& uid, const ImageModel::StateSearchOptions& o) {
+        ++searches;
+        EXPECT_FALSE(o.local);  // from GENERAL
+        EXPECT_EQ(o.historyServers, "*");
+        auto study = std::make_unique<StudyInfo>(3);
+        study->setValueString(12, uid);
+        auto* series = new SeriesInfo(study.get(), false);
+        series->setValueString(0, "1.2.3.2");
+        series->setValueString(1, "2");
+        for (int n = 0; n < 2; ++n) {
+            auto image = makeStackImage({2, n + 1, 5.0 * n});
+            image->setDicomPath((folder->path() / ("out_" + std::to_string(n) + ".dcm")).string());
+            image->setImageMode(2);
+            image->setStudy(study.get());
+            series->addImage(image.release());
+        }
+        study->addChild(series);
+        out.add(study.release());
+        return true;
+    };
+    inPhase->setStateStudySearch(search);
+    for (const bool known : {true, false}) {
+        SCOPED_TRACE(known);
+        context.shown.clear();
+        IniFileManager file;
+        file.setString("GENERAL", "TYPE", "once");
+        file.setBool("GENERAL", "LOCALQUERY", false);
+        file.setBool("HISTORY", "HISTORYQUERY", true);
+        file.setBool("STACK:0", "FATFRACTION", true);
+        file.setString("STACK:0", "STUDY:1", "1.2.826.0.1.3680043.10.81.9");
+        file.setString("STACK:0", "SERIES_IUID_OF_OUTOFPHASE", known ? "1.2.3.2" : "1.2.3.99");
+        file.setString("STACK:0", "SERIESNUMBER_OF_OUTOFPHASE", "2");
+        inPhase->readAnalysisState(file, "STACK:0");
+        EXPECT_EQ(inPhase->readStackState(file, "STACK:0", -1, false), 1);
+        if (known) {
+            ASSERT_TRUE(inPhase->getImageAt(0)->hasPixelImage());
+            const VMkImage& p = *inPhase->getImageAt(0)->getPixelImage();
+            EXPECT_NEAR(p.getStoredValue(0, 0, 0) * p.getRescaleSlope(), 25, 1e-9);
+            EXPECT_TRUE(context.shown.empty());
+        } else {
+            ASSERT_EQ(context.shown.size(), 1u);
+            EXPECT_EQ(context.shown[0], util::getMessage(3740));
+        }
+    }
+    EXPECT_EQ(searches, 2);
 }
 
 }  // namespace

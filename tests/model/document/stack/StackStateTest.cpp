@@ -702,7 +702,7 @@ protected:
     ImageModel::StateStudySearch searchCounting()
     {
         ImageModel::StateStudySearch search;
-        search.search = [this](StudyInfoList& out, const std::string& uid) {
+        search.search = [this](StudyInfoList& out, const std::string& uid, const ImageModel::StateSearchOptions&) {
             ++searches;
             if (uid == "fail")
                 return false;
