@@ -1495,9 +1495,6 @@ public:
         std::string outOfPhaseSeriesUid;
         std::string outOfPhaseSeriesNumber;
         bool duplicatesRemoved = false;
-        int pressMode = 0;  // 0 average, 1 MIP, 2 MinIP
-        double pressSlide = 0;
-        std::array<double, 2> obliqueAngles{};
         int dsaFrame = 0;
         int dsaRate = -1;
         int dsaIntercept = -1;
@@ -1714,6 +1711,7 @@ public:
     void turnObliqueAngle3(double delta);
     const std::array<double, 3>& getObliqueTurnAngles() const { return obliqueTurnAngles_; }
     const std::array<double, 3>& getObliqueAngles() const { return obliqueAngles_; }
+    void setObliqueAngles(const std::array<double, 3>& angles) { obliqueAngles_ = angles; }
     // The oblique centre moves, the plane keeping its orientation: to the
     // plane point under a window point of the focus image (true), or to a
     // patient point (false without a focus image); with redrawOnly every

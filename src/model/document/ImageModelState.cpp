@@ -156,10 +156,10 @@ void ImageModel::writeViewState(IniFile& file, const std::string& section, bool 
             file.setDouble(section, base + "Z", point->z);
         }
     }
-    if (pressCount_ > 0 && stored_.pressMode >= 0 && stored_.pressMode <= 2) {
+    if (pressCount_ > 0 && pressMode_ >= 0 && pressMode_ <= 2) {
         file.setInt(section, "PRESS:COUNT", pressCount_);
-        file.setString(section, "PRESS:MODE", word(kPressWords, stored_.pressMode));
-        file.setDouble(section, "PRESS:SLIDE", stored_.pressSlide);
+        file.setString(section, "PRESS:MODE", word(kPressWords, pressMode_));
+        file.setDouble(section, "PRESS:SLIDE", pressSlide_);
         file.setBool(section, "PRESS:THINMOVE", pressThinMove_);
     }
     if (const char* text = word(kSortWords, static_cast<int>(sortKey_)))
@@ -194,8 +194,8 @@ void ImageModel::writeViewState(IniFile& file, const std::string& section, bool 
     file.setBool(section, "MPVR:SLABPIX", recon_.slabInPixels);
     file.setDouble(section, "MPVR:DISTANCE", recon_.distance);
     file.setBool(section, "MPVR:DISTANCEPIX", recon_.distanceInPixels);
-    file.setDouble(section, "MPVR:DEGREE_H", stored_.obliqueAngles[1]);
-    file.setDouble(section, "MPVR:DEGREE_V", stored_.obliqueAngles[0]);
+    file.setDouble(section, "MPVR:DEGREE_H", obliqueAngles_[1]);
+    file.setDouble(section, "MPVR:DEGREE_V", obliqueAngles_[0]);
     file.setInt(section, "VRM:METHOD", recon_.vrmMethod);
     file.setInt(section, "VRM:DEGREE", recon_.vrmDegree);
     if (opacity_) {

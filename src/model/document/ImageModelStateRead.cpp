@@ -472,9 +472,12 @@ void ImageModel::readPressState(IniFile& file, const std::string& section, int s
     const int count = readInt(file, section, "PRESS:COUNT", 0, 0, std::max(static_cast<int>(images_.size()) - 1, 0));
     if (count <= 0)
         return;
-    stored_.pressMode = wordValue(kPressWords, file.getString(section, "PRESS:MODE", ""), 0);
-    stored_.pressSlide = readFinite(file, section, "PRESS:SLIDE", 0);
-    setPressState(count, file.getBool(section, "PRESS:THINMOVE", false));
+    const int mode = wordValue(kPressWords, file.getString(section, "PRESS:MODE", ""), 0);
+    const bool thinMove = file.getBool(section, "PRESS:THINMOVE", false);
+    const double slide = readFinite(file, section, "PRESS:SLIDE", 0);
+    // A stack of movies refuses the slab; the reading goes on without it.
+    int focus = -1;
+    buildPressList(count, mode, slide, thinMove, focus);
 }
 
 void ImageModel::readMpvrState(IniFile& file, const std::string& section, int stackIndex)
@@ -487,8 +490,8 @@ void ImageModel::readMpvrState(IniFile& file, const std::string& section, int st
     recon_.slabInPixels = file.getBool(section, "MPVR:SLABPIX", false);
     recon_.distance = readDouble(file, section, "MPVR:DISTANCE", 1.0, 0, 1e6);
     recon_.distanceInPixels = file.getBool(section, "MPVR:DISTANCEPIX", false);
-    stored_.obliqueAngles[1] = readDouble(file, section, "MPVR:DEGREE_H", stored_.obliqueAngles[1], -360, 360);
-    stored_.obliqueAngles[0] = readDouble(file, section, "MPVR:DEGREE_V", stored_.obliqueAngles[0], -360, 360);
+    obliqueAngles_[1] = readDouble(file, section, "MPVR:DEGREE_H", obliqueAngles_[1], -360, 360);
+    obliqueAngles_[0] = readDouble(file, section, "MPVR:DEGREE_V", obliqueAngles_[0], -360, 360);
     recon_.vrmMethod = readInt(file, section, "VRM:METHOD", 2, 0, 16);
     recon_.vrmDegree = readInt(file, section, "VRM:DEGREE", 15, 1, 180);
 }

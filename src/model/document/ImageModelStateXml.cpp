@@ -77,11 +77,11 @@ bool ImageModel::writeStateXml(VMkStream& stream, int stackIndex)
     }
     if (const char* mode = word(kViewModeWords, viewMode_.load()))
         stream.writeXmlText("viewmode", mode);
-    if (pressCount_ > 0 && stored_.pressMode >= 0 && stored_.pressMode <= 2) {
+    if (pressCount_ > 0 && pressMode_ >= 0 && pressMode_ <= 2) {
         XMLGroup press(&stream, "press");
-        stream.writeXmlText("mode", word(kPressWords, stored_.pressMode));
+        stream.writeXmlText("mode", word(kPressWords, pressMode_));
         stream.writeXmlInt("count", pressCount_);
-        stream.writeXmlDouble("slide", stored_.pressSlide);
+        stream.writeXmlDouble("slide", pressSlide_);
         if (pressThinMove_)
             stream.writeXmlBool("thin", true);
     }
@@ -131,8 +131,8 @@ bool ImageModel::writeStateXml(VMkStream& stream, int stackIndex)
         if (recon_.distanceInPixels)
             stream.writeXmlBool("distancepix", true);
         XMLGroup degree(&stream, "degree");
-        stream.writeXmlDouble("h", stored_.obliqueAngles[1]);
-        stream.writeXmlDouble("v", stored_.obliqueAngles[0]);
+        stream.writeXmlDouble("h", obliqueAngles_[1]);
+        stream.writeXmlDouble("v", obliqueAngles_[0]);
     }
     {
         XMLGroup vrm(&stream, "vrm");

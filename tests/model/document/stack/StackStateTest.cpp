@@ -115,12 +115,11 @@ void giveEveryFeature(ImageModel& stack, ImageModel& child)
     stack.setMaskMode(1);
     ImageModel::StoredState& stored = stack.storedState();
     stored.dsaFrame = 2, stored.dsaRate = 60, stored.dsaIntercept = 40, stored.dsaOffset = {3, -4};
-    stack.setPressState(3, true);
-    stored.pressMode = 1, stored.pressSlide = 0.5;
+    stack.setPress(3, 1, 0.5, true);
     ImageModel::ReconSettings& recon = stack.reconSettings();
     recon.mpvrMethod = 1, recon.slab = 2.5, recon.slabInPixels = true, recon.distance = 1.5;
     recon.vrmMethod = 3, recon.vrmDegree = 30;
-    stored.obliqueAngles = {10, 20};
+    stack.setObliqueAngles({10, 20, 0});
     ImageInfo* first = stack.getImageAt(0);
     first->getAnnotation(true)->add(object("line", "doctor", {{"POINT1", "1,2"}, {"POINT2", "30,40"}}));
     auto sphere = object("voi_sphere", "doctor", {{"CENTER", "5,5,5"}});
@@ -188,6 +187,11 @@ TEST_F(StackStateTest, EveryFeatureRoundTripsThroughTheIniForm)
     EXPECT_EQ(again.getFocusIndex(), 5);
     EXPECT_EQ(again.getPanelDivide(true).cx, 3);
     EXPECT_EQ(again.getFusionParameter()->rate, 70);
+    EXPECT_EQ(first.getString("STACK:0", "PRESS:MODE", ""), "mip");
+    EXPECT_EQ(again.getPressCount(), 3);  // the slab built again
+    EXPECT_EQ(again.getPressMode(), 1);
+    EXPECT_TRUE(again.isPressActive());
+    EXPECT_EQ(again.getObliqueAngles()[1], 20);
 }
 
 TEST_F(StackStateTest, UnattachedSphereKeepsItsNumberWithoutSection)
