@@ -320,7 +320,8 @@ bool ImageModel::writeStackState(IniFile& file, bool leaveOutGeneral, int stackI
         if (groupNumber_ >= 0)
             file.setInt(section, "GROUP", groupNumber_);
     }
-    writeIdentityKeys(file, section, stackIndex >= 0 && !noPatientId && !anonymous);
+    const bool withPatientId = stackIndex >= 0 && !noPatientId && !anonymous;
+    writeIdentityKeys(file, section, withPatientId);
     writeViewState(file, section, imageList);
     file.setBool(section, "SHOWGSPS", showGsps_);
     file.setBool(section, "SHOWSR", showSr_);
@@ -357,7 +358,15 @@ bool ImageModel::writeStackState(IniFile& file, bool leaveOutGeneral, int stackI
             }
         }
     }
-    if (hasPairedImages_) {
+    // The paired (stereo) stack: its identity and view keys in a section of
+    // the same number.
+    if (ImageModel* paired = pairedModel_.get()) {
+        file.setBool(section, "STEREO", true);
+        const std::string stereo = numbered("STEREO:", stackNumber);
+        paired->writeIdentityKeys(file, stereo, withPatientId);
+        paired->writeViewState(file, stereo, imageList);
+    }
+    if (pairedModel_ || hasPairedImages_) {
         file.setInt(section, "STEREO:X", stereoX_);
         file.setInt(section, "STEREO:Y", stereoY_);
         file.setDouble(section, "STEREO:SCALE", stereoScale_);

@@ -7,6 +7,7 @@
 
 #include "annotation/AntObject.h"
 #include "annotation/Annotation.h"
+#include "dicom/SFDicomFile.h"
 #include "image/ColorMapData.h"
 #include "image/LUTData.h"
 #include "image/LUTDataList.h"
@@ -271,6 +272,115 @@ TEST_F(StackStateTest, AnalysisGroupsAreWrittenOneAtATime)
     again.readAnalysisState(fat, "STACK:1");
     EXPECT_TRUE(again.storedState().fatFraction);
     EXPECT_EQ(again.storedState().outOfPhaseSeriesNumber, "4");
+}
+
+TEST_F(StackStateTest, KeyLevelCasesOfTheFusionSlabAndViewKeys)
+{
+    StudyRecord records(1);
+    SeriesInfo* series = records.addSeries(1, 4);
+    SeriesInfo* childSeries = records.addSeries(2, 4);
+    // Kinds and mesh modes without a word write no key.
+    for (const int kind : {1, 7, 8, 9}) {
+        ImageModel stack, child;
+        ASSERT_TRUE(stack.setSeries(series, true));
+        ASSERT_TRUE(child.setSeries(childSeries, true));
+        auto fusion = std::make_unique<FusionParameter>();
+        fusion->fusionType = kind, fusion->pattern = 3;
+        stack.setFusionChild(&child);
+        stack.setFusionParameter(std::move(fusion));
+        IniFileManager file;
+        stack.writeFusionState(file, 0, 1);
+        EXPECT_FALSE(file.hasKey("STACK:1", "FUSION:TYPE")) << kind;
+        EXPECT_FALSE(file.hasKey("STACK:1", "FUSION:MESH")) << kind;
+        EXPECT_FALSE(file.hasKey("STACK:1", "PRESS:COUNT"));
+        stack.setFusionChild(nullptr);
+    }
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> keys;
+        std::function<void(ImageModel&)> check;
+    };
+    const std::vector<Case> cases = {
+        {{},
+         [](ImageModel& s) {
+             ASSERT_NE(s.getFusionParameter(), nullptr);
+             EXPECT_EQ(s.getFusionParameter()->fusionType, 1);
+             EXPECT_EQ(s.getFusionParameter()->rate, 50);
+             EXPECT_EQ(s.getFusionParameter()->pattern, 3);
+             EXPECT_EQ(s.getFusionParameter()->colorLut, nullptr);
+             EXPECT_EQ(s.reconSettings().slab, 1.0);
+             EXPECT_EQ(s.reconSettings().vrmDegree, 15);
+             EXPECT_EQ(s.reconSettings().vrmMethod, 2);
+             EXPECT_EQ(s.getPressCount(), 0);
+         }},
+        {{{"FUSION:MESH", "normal"}}, [](ImageModel& s) { EXPECT_EQ(s.getFusionParameter()->pattern, 3); }},
+        {{{"FUSION:MESH", "noraml"}}, [](ImageModel& s) { EXPECT_EQ(s.getFusionParameter()->pattern, 0); }},
+        {{{"PRESS:COUNT", "2"}, {"PRESS:MODE", "max"}},
+         [](ImageModel& s) {
+             EXPECT_EQ(s.getPressCount(), 2);
+             EXPECT_EQ(s.getPressMode(), 0);
+         }},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        IniFileManager file;
+        for (const auto& [key, value] : cases[i].keys)
+            file.setString("STACK:1", key, value);
+        ImageModel stack, child;
+        ASSERT_TRUE(stack.setSeries(series, true));
+        ASSERT_TRUE(child.setSeries(childSeries, true));
+        stack.readPressState(file, "STACK:1", 0);
+        stack.readFusionState(file, 0, &child, false);
+        stack.readMpvrState(file, "STACK:1", 0);
+        cases[i].check(stack);
+        stack.setFusionChild(nullptr);
+    }
+
+    // The duplicate list names the images that have a data set.
+    ImageModel stack;
+    ASSERT_TRUE(stack.setSeries(series, true));
+    for (const int i : {0, 1, 3}) {
+        SFDicomFile::Ptr data = SFDicomFile::create(nullptr);
+        data->setString(0x0008, 0x0018, "UI", "9.9." + std::to_string(i));
+        stack.getImageAt(i)->setDicomFile(data.get(), true);
+    }
+    stack.storedState().duplicatesRemoved = true;
+    IniFileManager file;
+    ASSERT_TRUE(stack.writeStackState(file, false, 0, false, false, false));
+    EXPECT_EQ(file.getString("STACK:1", "SOPIUID1", ""), "9.9.0");
+    EXPECT_EQ(file.getString("STACK:1", "SOPIUID2", ""), "9.9.1");
+    EXPECT_FALSE(file.hasKey("STACK:1", "SOPIUID3"));
+    EXPECT_EQ(file.getString("STACK:1", "SOPIUID4", ""), "9.9.3");
+}
+
+TEST_F(StackStateTest, StereoPairsWriteTheirSectionAndShift)
+{
+    StudyRecord records(1);
+    SeriesInfo* left = records.addSeries(1, 4);
+    SeriesInfo* right = records.addSeries(2, 4);
+    ImageModel stack, other;
+    ASSERT_TRUE(stack.setSeries(left, true));
+    ASSERT_TRUE(other.setSeries(right, true));
+    stack.setPairedStack(&other, 3, -2, 1.5);
+    ASSERT_NE(stack.getPairedModel(), nullptr);
+    IniFileManager file;
+    ASSERT_TRUE(stack.writeStackState(file, false, 1, false, false, false));
+    EXPECT_EQ(file.getString("STACK:2", "STEREO", ""), "true");
+    EXPECT_EQ(file.getString("STEREO:2", "SERIES:1", ""), "1.2.3.2");
+    EXPECT_EQ(file.getString("STEREO:2", "PID:1", ""), "PID81");
+    EXPECT_TRUE(file.hasKey("STEREO:2", "FOCUSIMAGE"));
+    EXPECT_EQ(file.getString("STACK:2", "STEREO:X", ""), "3");
+    EXPECT_EQ(file.getString("STACK:2", "STEREO:SCALE", ""), "1.5");
+
+    // Paired images without a paired stack: the shift only.
+    ImageModel images;
+    ASSERT_TRUE(images.setSeries(left, true));
+    images.setPairedImages(true);
+    images.setStereoOffset(1, 2, 1);
+    IniFileManager shift;
+    ASSERT_TRUE(images.writeStackState(shift, false, 0, false, false, false));
+    EXPECT_FALSE(shift.hasKey("STACK:1", "STEREO"));
+    EXPECT_FALSE(shift.hasSection("STEREO:1"));
+    EXPECT_EQ(shift.getString("STACK:1", "STEREO:Y", ""), "2");
 }
 
 TEST_F(StackStateTest, ImagesFromFilesWriteTheirPaths)
