@@ -12,6 +12,7 @@
 #include "analysis/PerfusionAnalysisROItation.h"
 #include "annotation/AntObject.h"
 #include "annotation/Annotation.h"
+#include "dicom/SFDicomFile.h"
 #include "image/ColorMapData.h"
 #include "image/LUTData.h"
 #include "image/LUTDataList.h"
@@ -22,6 +23,7 @@
 #include "model/StudyInfo.h"
 #include "model/document/StackDisplaySettings.h"
 #include "settings/IniFile.h"
+#include "settings/profile/SuvUtil.h"
 #include "ui/base/ModelEvents.h"
 #include "util/AppContext.h"
 #include "util/MessageIds.h"
@@ -465,6 +467,16 @@ void ImageModel::readPressState(IniFile& file, const std::string& section, int s
     (void)stackIndex;
     if (!ready_.load())
         return;
+    // The PET acquisition times (only with the configured method), read from
+    // the images' own files.
+    if (!images_.empty()) {
+        const SuvUtil::TagReader readTags = [](ProfileImageView& view, SFDicomFile& data) {
+            const std::string& path = static_cast<ImageInfo&>(view).getDicomPath();
+            return !path.empty() && data.loadFile(path, true, "", nullptr, nullptr);
+        };
+        SuvUtil::applyAcquisitionTimeMethod(readTags, dictionary(),
+                                            std::vector<ProfileImageView*>(images_.begin(), images_.end()));
+    }
     const bool dicomMode = file.getBool(section, "DICOM", false);
     for (ImageInfo* image : images_)
         if (image->getStudy() && image->getStudy()->getSourceKind() == 1)
