@@ -220,6 +220,36 @@ TEST_F(StackStateTest, UnattachedSphereKeepsItsNumberWithoutSection)
     EXPECT_EQ(read->getAt(1)->getTypeName(), "text");
 }
 
+TEST_F(StackStateTest, ReadSpheresHangOnTheirAnchorImage)
+{
+    StudyRecord records(1);
+    ImageModel stack;
+    ASSERT_TRUE(stack.setSeries(records.addSeries(1, 4), true));
+    IniFileManager file;
+    file.setString("STACK:1", "ANT:2:1", "1");
+    file.setString("ANT:1:1", "TYPE", "voi_sphere");
+    // Plain view: the image itself.
+    stack.readStackState(file, "STACK:1", 0, false);
+    const Annotation* read = stack.getImageAt(1)->getAnnotation(false);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->getCount(), 1);
+    EXPECT_EQ(read->getAt(0)->getImage(), stack.getImageAt(1));
+    EXPECT_EQ(stack.getImageAt(1)->getVolumeModel(), &stack);
+
+    // A view mode: the first image of the displayed list.
+    ImageModel recon;
+    ASSERT_TRUE(recon.setSeries(records.study->getSeries(0), true));
+    recon.setReconImages({recon.getImageAt(0, true)->clone(true), recon.getImageAt(1, true)->clone(true)});
+    recon.setViewModeValue(1);
+    recon.readStackState(file, "STACK:1", 0, false);
+    const Annotation* onRecon = recon.getImageAt(1)->getAnnotation(false);
+    ASSERT_NE(onRecon, nullptr);
+    ASSERT_EQ(onRecon->getCount(), 1);
+    EXPECT_EQ(onRecon->getAt(0)->getImage(), recon.getImageAt(0));
+    recon.setViewModeValue(0);
+    recon.setReconImages({});
+}
+
 TEST_F(StackStateTest, KeyLevelCasesOfWriting)
 {
     StudyRecord records(1);
