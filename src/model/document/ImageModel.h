@@ -1563,6 +1563,11 @@ public:
     };
     bool loadFromStackState(IniFile& file, int stackIndex, bool anonymous, StudyInfoList& candidates,
                             const StateStudySearch& search);
+    // The images a saved presentation refers to: "SHOWGSPS" and "SHOWSR"
+    // (the viewer's defaults when missing), each STUDY:k of the patient PID:k
+    // (empty: the current one) among the document's patients, its series
+    // SERIES:k / NO:k, and only the images of the SOPIUID list.
+    void loadFromPresentationState(IniFile& file, const std::string& section);
     // The out-of-phase stack of a stored fat-fraction map, from the section's
     // "SERIES_IUID_OF_OUTOFPHASE" and "SERIESNUMBER_OF_OUTOFPHASE": in a
     // one-stack file (GENERAL "TYPE" "once") each STUDY:k searched with the
@@ -1592,8 +1597,21 @@ private:
     bool applyEcvTo(ImageInfo& image);
     void readImageObjects(IniFile& file, int stackIndex, int imageIndex, ImageInfo& image, int& budget,
                           std::vector<int>& seenAnt, std::vector<int>& seenRoi);
+public:
+    // The operation a missed series is logged under, with the statement
+    // numbers of the miss and of the retry without a sub-series number.
+    struct StateLogNames {
+        const char* operation;
+        int missing;
+        int retry;
+    };
+
+private:
     bool openStateSeries(StudyInfo& study, const std::string& seriesKey, std::string number, bool& first,
-                         bool anonymous);
+                         bool anonymous, const StateLogNames& names);
+    // Keeps only the images whose SOP instance UIDs are listed (sorted; none
+    // listed: all), even before any image was read.
+    void keepListedImages(const std::vector<std::string>& sops);
     // The searches of the entries STUDY:start .. start + entries - 1 as one
     // progress job; found holds a list per entry searched before a cancel or
     // a failure (failed tells which).

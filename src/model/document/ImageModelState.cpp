@@ -57,10 +57,10 @@ bool isSafeText(std::string_view text)
     return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
-void logState(const std::string& line)
+void logState(const std::string& line, bool error)
 {
     if (Logger* logger = util::appLogger())
-        logger->writeLine(Logger::kWarning, line.c_str());
+        logger->writeLine(error ? Logger::kError : Logger::kWarning, line.c_str());
 }
 
 bool setSafeText(IniFile& file, const std::string& section, const std::string& key, const std::string& value)

@@ -40,7 +40,8 @@ std::string numbered(const char* prefix, int a);
 std::string numbered(const char* prefix, int a, int b);
 // No CR, LF or NUL: the text cannot make keys or sections.
 bool isSafeText(std::string_view text);
-void logState(const std::string& line);
+// A warning line, an error line with error set.
+void logState(const std::string& line, bool error = false);
 // Writes a text that passes isSafeText; any other is logged and left out.
 bool setSafeText(IniFile& file, const std::string& section, const std::string& key, const std::string& value);
 // The word of a value, null for none; the value of a word, otherwise.

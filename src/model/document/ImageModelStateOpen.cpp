@@ -21,13 +21,38 @@
 #include "util/Messages.h"
 #include "util/ProgressWorker.h"
 
+#include <algorithm>
 #include <memory>
-#include <set>
 
 using namespace stack_state;
 
+namespace {
+
+constexpr ImageModel::StateLogNames kStackStateLog{"ImageModel::loadFromStackState", 12369, 12380};
+
+}  // namespace
+
+namespace {
+
+// The SOP instance UIDs "SOPIUID1", "SOPIUID2", ... of a section, up to the
+// first missing one, sorted.
+std::vector<std::string> listedSops(const IniFile& file, const std::string& section)
+{
+    std::vector<std::string> sops;
+    for (int i = 1; i <= 100000; ++i) {
+        std::string sop = file.getString(section, numbered("SOPIUID", i), "");
+        if (sop.empty())
+            break;
+        sops.push_back(std::move(sop));
+    }
+    std::sort(sops.begin(), sops.end());
+    return sops;
+}
+
+}  // namespace
+
 bool ImageModel::openStateSeries(StudyInfo& study, const std::string& seriesKey, std::string number, bool& first,
-                                 bool anonymous)
+                                 bool anonymous, const StateLogNames& names)
 {
     if (seriesKey.empty()) {
         const bool shown = setSeries(&study, first, true, false, false, anonymous);
@@ -36,16 +61,18 @@ bool ImageModel::openStateSeries(StudyInfo& study, const std::string& seriesKey,
     }
     int index = study.findSeriesIndex(seriesKey, number);
     if (index < 0) {
-        logState("ImageModel::loadFromStackState(12369) SeriesIUID or SeriesNo does not find. UID='" + seriesKey +
-                 "', No.='" + number + "'");
+        logState(std::string(names.operation) + "(" + std::to_string(names.missing) +
+                 ") SeriesIUID or SeriesNo does not find. UID='" + seriesKey + "', No.='" + number + "'");
         const auto dash = number.find('-');
         if (dash == std::string::npos)
             return false;
         number.erase(dash);
         index = study.findSeriesIndex(seriesKey, number);
         if (index < 0) {
-            logState("ImageModel::loadFromStackState(12380) Retry... SeriesIUID or SeriesNo does not find. UID='" +
-                     seriesKey + "', No.='" + number + "'");
+            logState(std::string(names.operation) + "(" + std::to_string(names.retry) +
+                         ") Retry... SeriesIUID or SeriesNo does not find. UID='" + seriesKey + "', No.='" + number +
+                         "'",
+                     true);
             return false;
         }
     }
@@ -55,6 +82,47 @@ bool ImageModel::openStateSeries(StudyInfo& study, const std::string& seriesKey,
     const bool shown = setSeries(series, first, true, false, false, anonymous);
     first = first && !shown;
     return shown;
+}
+
+void ImageModel::keepListedImages(const std::vector<std::string>& sops)
+{
+    if (sops.empty())
+        return;
+    for (ImageInfo* image : images_)
+        image->setUserFlag(std::binary_search(sops.begin(), sops.end(), image->getAttr(ImageAttr::SopInstanceUid)));
+    const int availability = availability_.load();
+    availability_.store(1);
+    showFlaggedOnly();
+    availability_.store(availability);
+}
+
+void ImageModel::loadFromPresentationState(IniFile& file, const std::string& section)
+{
+    clear(false);
+    const std::vector<std::string> sops = listedSops(file, section);
+    showGsps_ = file.getBool(section, "SHOWGSPS", settings().gspsDefaultShow);
+    showSr_ = file.getBool(section, "SHOWSR", settings().srDefaultShow);
+    bool first = true;
+    for (int k = 1; k <= kMaxStateStudies; ++k) {
+        std::string patientId = file.getString(section, numbered("PID:", k), "");
+        const std::string studyUid = file.getString(section, numbered("STUDY:", k), "");
+        if (studyUid.empty())
+            break;
+        setAnnotationShowFixed(true);
+        if (!document_)
+            continue;
+        if (patientId.empty())
+            patientId = document_->getCurrentPatientId();
+        PatientInfo* patient = document_->findPatient(patientId);
+        StudyInfo* study = patient ? patient->findStudyByUID(studyUid) : nullptr;
+        if (!study)
+            continue;
+        document_->loadSeries(patient, study, "");
+        openStateSeries(*study, file.getString(section, numbered("SERIES:", k), ""),
+                        file.getString(section, numbered("NO:", k), ""), first, false,
+                        {"ImageModel::loadFromPresentationState", 12250, 12262});
+    }
+    keepListedImages(sops);
 }
 
 void ImageModel::searchStateStudies(IniFile& file, const std::string& section, int start, int entries,
@@ -90,13 +158,7 @@ bool ImageModel::loadFromStackState(IniFile& file, int stackIndex, bool anonymou
                                     const StateStudySearch& search)
 {
     const std::string section = stackSection(stackIndex);
-    std::set<std::string> sops;
-    for (int i = 1; i <= 100000; ++i) {
-        const std::string sop = file.getString(section, numbered("SOPIUID", i), "");
-        if (sop.empty())
-            break;
-        sops.insert(sop);
-    }
+    const std::vector<std::string> sops = listedSops(file, section);
     const int start = file.hasKey(section, "STUDY:0") ? 0 : 1;
     int entries = 0;
     while (entries < kMaxStateStudies && !file.getString(section, numbered("STUDY:", start + entries), "").empty())
@@ -114,7 +176,7 @@ bool ImageModel::loadFromStackState(IniFile& file, int stackIndex, bool anonymou
                 continue;
             const std::string seriesKey = file.getString(section, numbered("SERIES:", k), "");
             if (seriesKey.empty()) {
-                openStateSeries(*study, {}, {}, first, anonymous);
+                openStateSeries(*study, {}, {}, first, anonymous, kStackStateLog);
             } else if (const int index = study->findSeriesIndex(seriesKey, {}); index >= 0) {
                 if (SeriesInfo* series = study->getSeries(index)) {
                     const bool shown = setSeries(series, first, true, false, false, anonymous);
@@ -135,21 +197,14 @@ bool ImageModel::loadFromStackState(IniFile& file, int stackIndex, bool anonymou
                 document_->loadSeries(nullptr, study, "");
             const int k = start + e;
             openStateSeries(*study, file.getString(section, numbered("SERIES:", k), ""),
-                            file.getString(section, numbered("NO:", k), ""), first, anonymous);
+                            file.getString(section, numbered("NO:", k), ""), first, anonymous, kStackStateLog);
             // The stack keeps copies; the found records may go.
         }
         result = !failed;
     }
     if (!result)
         return false;
-    if (!sops.empty()) {
-        for (ImageInfo* image : images_)
-            image->setUserFlag(sops.count(image->getAttr(ImageAttr::SopInstanceUid)) > 0);
-        const int availability = availability_.load();
-        availability_.store(1);
-        showFlaggedOnly();
-        availability_.store(availability);
-    }
+    keepListedImages(sops);
     return true;
 }
 

@@ -14,11 +14,13 @@
 #include "image/OpacityData.h"
 #include "model/document/StackDisplaySettings.h"
 #include "model/FusionParameter.h"
+#include "model/PatientInfo.h"
 #include "model/SeriesInfo.h"
 #include "model/StudyInfo.h"
 #include "settings/IniFileManager.h"
 #include "settings/IniFileMap.h"
 #include "model/StudyInfoList.h"
+#include "model/document/QXImageDoc.h"
 #include "util/MemVMkStream.h"
 
 #include <gtest/gtest.h>
@@ -922,6 +924,42 @@ TEST_F(OpeningTest, SearchesAreCappedCancellableAndAFailureEnds)
     searches = 0, cancelAt = 1000;
     EXPECT_FALSE(failed.loadFromStackState(failing, 0, false, none, searchCounting()));
     EXPECT_EQ(searches, 1);
+}
+
+TEST_F(OpeningTest, APresentationStateOpensItsImagesOfTheDocumentsPatients)
+{
+    QXImageDoc document;
+    auto* patient = new PatientInfo;
+    patient->setValueString(0, "PID81");
+    StudyInfo* held = patient->addStudy(StudyRecord(1).study.get(), false);  // the patient keeps a copy
+    ASSERT_NE(held, nullptr);
+    auto* series = new SeriesInfo(held, false);
+    series->setValueString(0, "1.2.3.5");
+    series->setValueString(1, "5");
+    for (int i = 1; i <= 3; ++i) {
+        auto image = makeStackImage({5, i, 5.0 * (i - 1)});
+        image->setStudy(held);
+        series->addImage(image.release());
+    }
+    held->addChild(series);
+    ASSERT_EQ(document.installPatient(patient), patient);
+    IniFileManager file;
+    file.setString("PS", "STUDY:1", kStudyUid);  // no PID:1: the current patient
+    file.setString("PS", "SERIES:1", "1.2.3.5");
+    file.setString("PS", "NO:1", "5-3");        // retried as 5
+    file.setString("PS", "PID:2", "nobody");    // skipped
+    file.setString("PS", "STUDY:2", kStudyUid);
+    file.setString("PS", "SOPIUID1", "1.2.3.5.2");
+    file.setString("PS", "SOPIUID2", "1.2.3.5.3");
+    file.setBool("PS", "SHOWSR", false);
+    ImageModel* stack = document.getFreeModel();
+    ASSERT_NE(stack, nullptr);
+    stack->loadFromPresentationState(file, "PS");
+    ASSERT_EQ(stack->getImageCount(), 2);
+    EXPECT_EQ(stack->getImageAt(0)->getAttr(ImageAttr::SopInstanceUid), "1.2.3.5.2");
+    EXPECT_TRUE(stack->getShowGsps());  // the viewer's default
+    EXPECT_FALSE(stack->getShowSr());
+    EXPECT_TRUE(stack->isAnnotationShowFixed());
 }
 
 }  // namespace
