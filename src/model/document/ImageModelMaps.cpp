@@ -164,6 +164,12 @@ void ImageModel::applyEcvOnLoad(ImageInfo& image)
 
 bool ImageModel::buildFatFractionMap(ImageModel& outOfPhase)
 {
+    // The partners are matched by image position while the map is made.
+    struct SyncKeyHold {
+        int saved = ImageModel::settings().syncKey;
+        SyncKeyHold() { ImageModel::settings().syncKey = 2; }
+        ~SyncKeyHold() { ImageModel::settings().syncKey = saved; }
+    } hold;
     const std::tm now = localNow();
     if (!outOfPhase.isReady())
         return false;

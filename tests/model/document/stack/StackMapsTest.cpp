@@ -147,7 +147,9 @@ TEST_F(StackFatFractionTest, FractionsOfImagesNotLoadedBefore)
     fill(inPhase, "in_", 1);
     fill(outOfPhase, "out_", 2);
     ASSERT_FALSE(inPhase.getImageAt(0)->hasPixelImage());
+    ImageModel::settings().syncKey = 3;
     ASSERT_TRUE(inPhase.buildFatFractionMap(outOfPhase));
+    EXPECT_EQ(ImageModel::settings().syncKey, 3);  // by position only while the map is made
     for (int i = 0; i < 2; ++i) {
         const ImageInfo& image = *inPhase.getImageAt(i);
         ASSERT_TRUE(image.hasPixelImage());
