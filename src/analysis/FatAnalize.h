@@ -24,6 +24,15 @@ public:
         int distance = 5;
         int filterCount = 1;
     };
+    // The measured result of the image: waist circumference in centimetres,
+    // the body cross-section and the subcutaneous and visceral fat areas in
+    // square centimetres.
+    struct Result {
+        double waist = 0;
+        double bodyArea = 0;
+        double subcutaneous = 0;
+        double visceral = 0;
+    };
     // A press within this many pixels of a vertex grabs it.
     static constexpr int kHitDistance = 10;
 
@@ -39,6 +48,8 @@ public:
     const std::vector<POINT>& outline() const { return outline_; }
     double getOutlineScale() const { return outlineScale_; }
     const Settings& getSettings() const { return settings_; }
+    const Result& getResult() const { return result_; }
+    void setResult(const Result& result) { result_ = result; }
     // The vertex within kHitDistance of the point (display-scaled), -1 for
     // none; the nearest when several are.
     int hitTestPoint(POINT point) const;
@@ -57,4 +68,5 @@ private:
     double outlineScale_ = 1;
     int dragged_ = -1;
     Settings settings_;
+    Result result_;
 };

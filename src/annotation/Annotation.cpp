@@ -5,6 +5,8 @@
 #include "annotation/AntObject.h"
 #include "annotation/AntParam.h"
 #include "annotation/AntShape.h"
+#include "annotation/AntSphericalVOI.h"
+#include "settings/IniFile.h"
 #include "util/AppContext.h"
 #include "util/MessageIds.h"
 
@@ -85,7 +87,11 @@ bool Annotation::hasType(const std::string& typeName) const
 
 AntObject* Annotation::loadObject(const IniFile& ini, const std::string& section, const std::string& userId)
 {
-    auto object = std::make_unique<AntObject>();
+    std::unique_ptr<AntObject> object;
+    if (ini.getValue(section, "TYPE", "") == "voi_sphere")
+        object = std::make_unique<AntSphericalVOI>();
+    else
+        object = std::make_unique<AntObject>();
     if (!object->load(ini, section))
         return nullptr;
     if (object->getAuthor().empty())
@@ -110,6 +116,12 @@ AntCenterLine* Annotation::getCenterLine(bool create)
     if (!centerLine_ && create)
         centerLine_ = std::make_unique<AntCenterLine>();
     return centerLine_.get();
+}
+
+void Annotation::markSaved()
+{
+    modified_ = false;
+    removed_.clear();
 }
 
 void Annotation::resetKeepingVois()

@@ -116,6 +116,9 @@ public:
     bool isModified() const { return modified_; }
     void setModified(bool on) { modified_ = on; }
     const std::vector<std::unique_ptr<AntObject>>& removedObjects() const { return removed_; }
+    // The store holds what the container holds: no modified mark, no
+    // removed objects.
+    void markSaved();
 
 private:
     AntShape* creating() const;

@@ -11,6 +11,7 @@
 
 class IniFile;
 class ImageInfo;
+class MeasureResult;
 struct AntDrawContext;
 
 class AntObject {
@@ -43,6 +44,15 @@ public:
     // Writes "TYPE", "USERID" (when the object has an author) and the kept
     // keys into the section.
     virtual bool save(IniFile& ini, const std::string& section) const;
+
+    // The shape's measurement, made on first use; with atOnce the one held
+    // is given without measuring again. The base shape measures nothing:
+    // null. Owned by the shape.
+    virtual MeasureResult* createMeasure(const ImageInfo* image, bool atOnce)
+    {
+        (void)image, (void)atOnce;
+        return nullptr;
+    }
 
     // Draws the object over its image; the base object has no shape and
     // draws nothing.

@@ -1,5 +1,7 @@
 #include "annotation/MeasureVOI.h"
 
+#include "settings/IniFile.h"
+
 #include <atomic>
 
 namespace {
@@ -35,4 +37,19 @@ void MeasureVOI::setPeakVolume(double volume)
 double MeasureVOI::getPeakVolume()
 {
     return voiShared().peakVolume;
+}
+
+void MeasureVOI::saveValues(IniFile& ini, const std::string& section) const
+{
+    for (const auto& [key, value] : values_)
+        ini.setValue(section, key, value);
+}
+
+void MeasureVOI::loadValues(const IniFile& ini, const std::string& section)
+{
+    values_.clear();
+    std::vector<std::string> keys;
+    ini.getKeyNames(keys, section, kValuePrefix);
+    for (const std::string& key : keys)
+        values_[key] = ini.getValue(section, key, "");
 }

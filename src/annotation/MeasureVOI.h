@@ -4,11 +4,14 @@
 // voxels of an image list that lie inside a sphere. So far what the stack
 // asks of it: it is refreshed with the dictionary and the log, told the
 // modality of the image it is shown on, asked to measure, and gives its
-// display text. The statistics come with the measurement results; until
-// then nothing is measured.
+// display text; its statistics are stored and read back under keys that
+// begin with "VOI_". The statistics come with the measurement results;
+// until then nothing is measured and the stored values are kept as read.
 
+#include "annotation/MeasureResult.h"
 #include "util/dPoint.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,9 +19,16 @@ class CTagDic;
 class ImageInfo;
 class Logger;
 
-class MeasureVOI {
+class MeasureVOI : public MeasureResult {
 public:
-    virtual ~MeasureVOI() = default;
+    // The keys of the stored statistics begin with this.
+    static constexpr const char* kValuePrefix = "VOI_";
+
+    void saveValues(IniFile& ini, const std::string& section) const override;
+    // Takes the section's "VOI_" keys in place of the values held.
+    void loadValues(const IniFile& ini, const std::string& section) override;
+    const std::map<std::string, std::string>& values() const { return values_; }
+    void setValue(const std::string& key, std::string value) { values_[key] = std::move(value); }
 
     void refresh(CTagDic* dictionary, Logger* logger)
     {
@@ -49,6 +59,7 @@ public:
     virtual std::string getDisplayText() const { return std::string(); }
 
 private:
+    std::map<std::string, std::string> values_;
     CTagDic* dictionary_ = nullptr;
     Logger* logger_ = nullptr;
     std::string modality_;

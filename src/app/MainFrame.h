@@ -238,8 +238,8 @@ public:
     void refreshPalettes() override;
     void postToClient(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam) override;
     void postToMainWindow(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam) override;
-    bool runRetrieveDialog() override;
-    bool runChangerDialog() override;
+    bool runRetrieveDialog(StudyInfo& study, const std::string& destinationAe) override;
+    int runChangerDialog(ImageInfo& image) override;
     bool isTagViewerOnLaterPage() override;
     void runLandmarkSync() override;
     void runScanPositionSync(int variant) override;

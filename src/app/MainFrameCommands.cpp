@@ -23,6 +23,7 @@
 #include "ui/UserMenu.h"
 #include "ui/WindowUtil.h"
 #include "ui/base/CommandTable.h"
+#include "ui/base/CommandId.h"
 #include "util/AppContext.h"
 #include "util/Logger.h"
 #include "view/base/KeyConfigCtrl.h"
@@ -63,6 +64,11 @@ void MainFrame::setUpCommands()
     setUpToolWindowCommands();
     setUpExternalProgramCommands();
     setUpSmallWindowCommands();
+    // Exit closes the frame the way its close box does, after the menu
+    // that chose it has gone.
+    commandHandlers_->add(toInt(CommandId::APP_EXIT), [this](int) {
+        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+    });
 }
 
 void MainFrame::loadUserMenu()

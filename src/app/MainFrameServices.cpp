@@ -213,14 +213,17 @@ void MainFrame::postToMainWindow(std::uint32_t message, std::intptr_t wParam, st
     postToSelf(message, wParam, lParam);
 }
 
-bool MainFrame::runRetrieveDialog()
+bool MainFrame::runRetrieveDialog(StudyInfo& /*study*/, const std::string& /*destinationAe*/)
 {
+    // The C-MOVE dialog comes with the DICOM network: until then no study
+    // is retrieved.
     return false;
 }
 
-bool MainFrame::runChangerDialog()
+int MainFrame::runChangerDialog(ImageInfo& /*image*/)
 {
-    return false;
+    // No disc changer is attached in this edition.
+    return 0;
 }
 
 bool MainFrame::isTagViewerOnLaterPage()

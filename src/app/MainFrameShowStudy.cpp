@@ -177,7 +177,11 @@ StudyInfo* MainFrame::installOpenedStudies(const StudyInfoList& studies)
         }
     }
     patient->organize(first->getValue(kShowStudyUid, 0));
-    document_->installPatient(patient);
+    if (!document_->installPatient(patient)) {
+        // Refused while a dialog of the document runs.
+        delete patient;
+        return nullptr;
+    }
     if (conf_)
         conf_->applyProfiles(patient, false);
     StudyInfo* shown = patient->findStudyByUID(first->getValue(kShowStudyUid, 0));

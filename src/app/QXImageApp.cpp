@@ -555,6 +555,7 @@ bool QXImageApp::createMainWindow()
     imageData = std::make_unique<ServerImageDataService>(getTagDic(), logger.get(), preloadCache.get());
     ImageDataService::setInstance(imageData.get());
     document = std::make_unique<QXImageDoc>();
+    configureDocumentLoading();
     mainFrame = std::make_unique<MainFrame>();
     mainFrame->setLogger(logger.get());
     mainFrame->setDocument(document.get());
@@ -574,7 +575,30 @@ bool QXImageApp::createMainWindow()
         log(Logger::kError, "the main window cannot be made");
         return false;
     }
+    // Once the main window exists the document reads what its loading needs.
+    document->readStartupSettings();
     return true;
+}
+
+void QXImageApp::configureDocumentLoading()
+{
+    SeriesLoadSettings settings;
+    if (conf) {
+        settings.everLoadThinSlice = conf->everLoadThinSlice;
+        settings.srAuto = conf->srAuto;
+        settings.exclusion = conf->exclusionSopClass;
+        settings.excludedSopClasses = conf->excludedSopClasses;
+    }
+    settings.localDicomNode = localNodeSwitch;
+    settings.standalone = getStandalone() != 0;
+    settings.callingAeTitle = localAeTitle;
+    document->setSeriesLoadSettings(settings);
+    SeriesLoadServices services;
+    services.tagDic = getTagDic();
+    services.localDb = localDb.get();
+    // This edition calls no application server: studies are not bound to one.
+    services.perfusionLog = perfusionLog.get();
+    document->setSeriesLoadServices(services);
 }
 
 void QXImageApp::placeMainWindow()

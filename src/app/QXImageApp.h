@@ -153,6 +153,9 @@ public:
     // The bitmap resource of a SOP class category (0 for none).
     static int sopClassBitmapId(int category, const std::string& sopClassUid);
     Logger* getPerfusionAnalysisLog() const { return perfusionLog.get(); }
+    // The viewer settings and application services the document's loading
+    // works with.
+    void configureDocumentLoading();
     // The reading columns of the lists; never set in this edition.
     bool readingColumns = false;
 

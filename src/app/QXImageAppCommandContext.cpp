@@ -2,9 +2,13 @@
 
 #include "app/base/ExternalProgramList.h"
 #include "settings/config/QXImageConf.h"
+#include "ui/base/CommandTexts.h"
 #include "util/ResourceLibrary.h"
 
 #include <QIcon>
+
+#include <optional>
+#include <utility>
 
 bool QXImageApp::isStandaloneFlavour()
 {
@@ -20,9 +24,12 @@ bool QXImageApp::isCommandOptionOn(CommandOption option)
 
 std::string QXImageApp::getCommandText(int commandId)
 {
-    if (!languageLibrary)
-        return {};
-    return languageLibrary->text("string." + std::to_string(commandId)).value_or(std::string());
+    // A language resource gives its own texts; the program's own table
+    // fills in what it lacks.
+    if (languageLibrary)
+        if (std::optional<std::string> text = languageLibrary->text("string." + std::to_string(commandId)); text && !text->empty())
+            return *std::move(text);
+    return CommandTexts::text(commandId);
 }
 
 std::string QXImageApp::getMacroName(int index)

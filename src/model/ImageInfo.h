@@ -622,6 +622,9 @@ public:
     void setSubseriesNo(std::int32_t n) { subseriesNo = n; }
     bool isPositionExcluded() const { return positionExcluded; }
     void setPositionExcluded(bool on) { positionExcluded = on; }
+    // Set when annotations of the image are stored on the server.
+    bool hasAnnotatedMark() const { return annotatedMark; }
+    void setAnnotatedMark(bool on) { annotatedMark = on; }
     void setFileBaseName(const std::string& name) { fileBaseName = name; }
     void setDicomPath(const std::string& path) { dicomPath = path; }
     const std::string& getDicomPath() const { return dicomPath; }
@@ -1030,6 +1033,7 @@ private:
     StudyInfo* study_;
     std::int32_t subseriesNo = 0;
     bool positionExcluded = false;
+    bool annotatedMark = false;
     std::array<std::string, kImageAttrCount> attrs;
     std::unique_ptr<ImageParam> primaryParam;
     std::unique_ptr<ImageParam> alternateParam;

@@ -90,6 +90,13 @@ public:
     LocalStudyStore* getLocalStore() const { return localStore_; }
     void setQueryNode(QueryNodeSource* node);
     QueryNodeSource* getQueryNode() const { return queryNode_; }
+    // Makes the study a study of that server (source kind 1, its label in
+    // column 40).
+    void bindServer(VMkRequester* requester)
+    {
+        setServerSource(requester);
+        setServer(requester);
+    }
     void setDicomWebSource(DicomWebSource* source);
     DicomWebSource* getDicomWebSource() const { return dicomWebSource_; }
     void setAttachFolder(const std::string& folder) { attachFolder_ = folder; }
@@ -97,6 +104,18 @@ public:
 
     void setThinSlice(bool on) { thinSlice_ = on; }
     bool isThinSlice() const { return thinSlice_; }
+    // Set once the thin slices were loaded in a second pass.
+    void setThinSliceLoaded(bool on) { thinSliceLoaded_ = on; }
+    bool isThinSliceLoaded() const { return thinSliceLoaded_; }
+    // Set when a retrieval of the study failed: it is not tried again.
+    void setLoadFailed(bool on) { loadFailed_ = on; }
+    bool isLoadFailed() const { return loadFailed_; }
+    // Set once the study's retrieval was requested through a KMD file.
+    void setRetrievalRequested(bool on) { retrievalRequested_ = on; }
+    bool isRetrievalRequested() const { return retrievalRequested_; }
+    // The result of the last attachment load (0 none yet).
+    void setAttachState(int state) { attachState_ = state; }
+    int getAttachState() const { return attachState_; }
     void setSeriesLoaded(bool on) { seriesLoaded_ = on; }
     bool isSeriesLoaded() const { return seriesLoaded_; }
     void setSubseriesState(int state) { subseriesState_ = state; }
@@ -233,6 +252,9 @@ public:
     // Adds the other reading's series (images that join a series of this
     // study are moved, new series are copied); false for another study.
     bool mergeSeriesFrom(StudyInfo& other);
+    // Moves every series of the other study, with its images, behind this
+    // study's series; the other study is left without series.
+    void takeSeriesFrom(StudyInfo& other);
     void sortSeries(bool refresh);
     bool sortSeriesByDateTime(bool ascending);
     int updateSeriesSummary();
@@ -314,6 +336,10 @@ private:
     DicomWebSource* dicomWebSource_ = nullptr;
     std::string attachFolder_;
     bool thinSlice_ = false;
+    bool thinSliceLoaded_ = false;
+    bool loadFailed_ = false;
+    bool retrievalRequested_ = false;
+    int attachState_ = 0;
     bool seriesLoaded_ = false;
     int subseriesState_ = 0;
     bool hasMammography_ = false;

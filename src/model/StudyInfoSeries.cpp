@@ -928,6 +928,26 @@ void removeSeriesIf(StudyInfo& study, Drop&& drop)
 }
 } // namespace
 
+void StudyInfo::takeSeriesFrom(StudyInfo& other)
+{
+    if (&other == this)
+        return;
+    while (other.getChildCount() > 0) {
+        TreeItem* child = other.takeChild(0);
+        auto* series = dynamic_cast<SeriesInfo*>(child);
+        if (!series) {
+            delete child;
+            continue;
+        }
+        series->setOwner(this);
+        series->forEachImage([this](ImageInfo* image) {
+            if (image)
+                image->setStudy(this);
+        });
+        addChild(series);
+    }
+}
+
 void StudyInfo::removeEmptySeries()
 {
     removeSeriesIf(*this, [](const SeriesInfo& s) { return s.getImageCount() == 0; });

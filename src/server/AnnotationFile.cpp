@@ -67,6 +67,22 @@ bool loadAnnotationFile(ImageInfo& image, const std::string& imagePath)
     return true;
 }
 
+bool saveAnnotationFile(ImageInfo& image, const std::string& path, int selection)
+{
+    IniFileManager ini;
+    if (!image.saveAnnotations(ini, false, selection, {}, nullptr))
+        return true;
+    const std::string target = path.empty() ? annotationFilePath(image, image.getDicomPath()) : path;
+    if (target.empty())
+        return false;
+    // The file goes beside an image: a folder that is not there is not made.
+    std::error_code error;
+    const fs::path folder = fs::path(target).parent_path();
+    if (!folder.empty() && !fs::is_directory(folder, error))
+        return false;
+    return ini.save(target.c_str(), 0, 1000);
+}
+
 void applyAnnotationIni(ImageInfo& image, const IniFileManager& ini)
 {
     image.loadAnnotations(ini);

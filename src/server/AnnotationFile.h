@@ -25,6 +25,14 @@ std::string findAnnotationFile(const std::string& path);
 // was read.
 bool loadAnnotationFile(ImageInfo& image, const std::string& imagePath);
 
+// Writes the image's annotations (selection 0 all, 1 all but the spine
+// labels, 2 only the spine labels) to path, or, when path is empty, to the
+// annotation file of the image's DICOM file named as above, so that the
+// loader finds it again. Nothing is written when the annotations are
+// unchanged since they were read (true). False when the file cannot be
+// written: its folder is missing or the medium refuses it.
+bool saveAnnotationFile(ImageInfo& image, const std::string& path, int selection);
+
 // Hands annotation ini text (sections ANNOTATION, "ANT:%d",
 // PERFUSIONANALYSIS_ROITATION, "PAROI:%d") to the record's annotation
 // containers, and registers left-ventricle contours ("qlv_ed", "qlv_es")

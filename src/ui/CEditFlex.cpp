@@ -132,8 +132,40 @@ void CEditFlex::end(Notification how)
     deleteLater();
 }
 
+void CEditFlex::setDialogLine()
+{
+    if (dialogLine_ || parent_)
+        return;
+    dialogLine_ = true;
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setTabChangesFocus(true);
+    const QMargins margins = contentsMargins();
+    setFixedHeight(fontMetrics().height() + 2 * static_cast<int>(document()->documentMargin()) + margins.top() +
+                   margins.bottom());
+    lastGood_ = normaliseLineBreaks(toPlainText());
+    connect(this, &QPlainTextEdit::textChanged, this, &CEditFlex::checkDialogLine);
+}
+
+void CEditFlex::checkDialogLine()
+{
+    const std::string text = normaliseLineBreaks(toPlainText());
+    if (text.find('\n') != std::string::npos || !check(text)) {
+        const QSignalBlocker block(this);
+        setPlainText(QString::fromStdString(lastGood_));
+        moveCursor(QTextCursor::End);
+        return;
+    }
+    lastGood_ = text;
+    currentText_ = text;
+}
+
 void CEditFlex::keyPressEvent(QKeyEvent* event)
 {
+    if (dialogLine_ && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        // The dialog's default button takes it.
+        event->ignore();
+        return;
+    }
     if (!parent_) {
         // A dialog's own field: Return breaks the line, Esc goes to the dialog.
         QPlainTextEdit::keyPressEvent(event);

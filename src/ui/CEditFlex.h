@@ -41,6 +41,13 @@ public:
     bool create(QWidget* parent, std::uint32_t message, const QPoint* at, int pointSize, int ownerTag, int margin,
                 bool enterEnds, const char* text);
 
+    // Makes a field that create never opened a dialog's one-line field: one
+    // line high, its rules checked on every change (a refused text stays
+    // as it was), Enter left to the dialog's default button and Tab moving
+    // the focus on.
+    void setDialogLine();
+    bool isDialogLine() const { return dialogLine_; }
+
     // The text with line breaks as LF.
     const std::string& currentText() const { return currentText_; }
     bool isEnding() const { return ending_; }
@@ -53,6 +60,7 @@ protected:
 
 private:
     void onTextChanged();
+    void checkDialogLine();
     void grow();
     void end(Notification how);
     void notify(int code, std::intptr_t lParam);
@@ -68,6 +76,7 @@ private:
     int maxWidth_ = 0;
     int maxHeight_ = 0;
     bool enterEnds_ = false;
+    bool dialogLine_ = false;
     std::uint32_t message_ = 0;
     std::string currentText_;
     std::string lastGood_;

@@ -389,6 +389,20 @@ TEST_F(MainFrameTest, RemovableWorkPathRules)
     }
 }
 
+TEST_F(MainFrameTest, ExitIsOfferedAndClosesTheFrame)
+{
+    MainFrame* frame = start();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->isVisible(); }, 2000));
+    bool enabled = false;
+    bool checked = true;
+    EXPECT_TRUE(frame->updateCommand(57665, enabled, checked));
+    EXPECT_TRUE(enabled);
+    EXPECT_FALSE(checked);
+    QCoreApplication::postEvent(frame, new CommandEvent(57665));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame->isVisible(); }, 2000));
+}
+
 TEST_F(MainFrameTest, PostedCommandsRunTheirHandlersAndUnknownOnesAreLogged)
 {
     MainFrame* frame = start();
@@ -423,6 +437,7 @@ TEST_F(MainFrameTest, BuiltInMenuHasTheGroupDropDownsOnlyWithTheMenuPermission)
     ASSERT_GE(bar->actions().size(), 2);
     EXPECT_LE(static_cast<std::size_t>(bar->actions().size()), groups.size());
     EXPECT_EQ(bar->actions().front()->text().toStdString(), UserMenu::groupText(*groups.begin()));
+    EXPECT_EQ(bar->actions().front()->text().toStdString(), "ファイル");
     // Each drop-down holds its group's command actions.
     QMenu* first = bar->actions().front()->menu();
     ASSERT_NE(first, nullptr);

@@ -22,7 +22,9 @@ TEST(AppCommands, AnswersTheCommandTable)
                           Option::CoronaryLvgAnalysis, Option::RvgAnalysis, Option::Registration})
         EXPECT_FALSE(app.isCommandOptionOn(option));
     EXPECT_EQ(app.isCommandOptionOn(Option::PerfusionAnalysis), app.isPerfusionAnalysisEnabled());
-    EXPECT_EQ(app.getCommandText(33151), "");  // no language data
+    // No language data: the program's own table.
+    EXPECT_EQ(app.getCommandText(33151), "ファイルを開く(&O)");
+    EXPECT_EQ(app.getCommandText(33333), "");
 
     // The macro names of the settings, the default one without a name; an
     // empty program list has no programs.

@@ -1,6 +1,8 @@
 #include "annotation/Annotation.h"
+#include "annotation/AntObject.h"
 #include "dicom/SFDicomFile.h"
 #include "dicom/Tags.h"
+#include "model/ImageAttr.h"
 #include "model/ImageInfo.h"
 #include "model/SeriesInfo.h"
 #include "model/StudyInfo.h"
@@ -259,6 +261,68 @@ TEST_F(LocalImageAccessTest, AnnotationFileIsReadOnEveryPath)
     fs::create_directory(dir / "IMG0008.0.at5");
     EXPECT_FALSE(loadAnnotationFile(*std::make_unique<ImageInfo>(nullptr, false, false),
                                     (dir / "IMG0008.dcm").string()));
+}
+
+// What the viewer saves beside a local image, the loader reads back: names
+// with and without an extension, at a position; an unchanged set writes
+// nothing; a target whose folder is missing fails.
+TEST_F(LocalImageAccessTest, SavedAnnotationFileIsReadBackByTheLoader)
+{
+    struct Case {
+        const char* image;
+        const char* position;
+        const char* expected;
+        int selection;
+        int count;  // objects read back
+    } cases[] = {
+        {"IMG0001.dcm", "2", "IMG0001.2.at5", 0, 3},
+        {"IM000001", "", "IM000001.0.at5", 1, 2},
+        {"IMG0002.DCM", "1", "IMG0002.1.at5", 2, 1},
+    };
+    for (const Case& c : cases) {
+        const fs::path path = copy("ct16.dcm", c.image);
+        ImageInfo image(nullptr, false, false);
+        image.setDicomPath(path.string());
+        image.setAttr(ImageAttr::PositionNo, c.position);
+        Annotation* container = image.getAnnotation(true);
+        for (const char* type : {"line", "spine", "angle"}) {
+            auto object = std::make_unique<AntObject>(type);
+            object->setKey("POINTS", "1,2");
+            container->add(std::move(object));
+        }
+        container->setModified(true);
+        ASSERT_TRUE(saveAnnotationFile(image, "", c.selection)) << c.image;
+        ASSERT_TRUE(fs::is_regular_file(dir / c.expected)) << c.expected;
+
+        ImageInfo again(nullptr, false, false);
+        again.setDicomPath(path.string());
+        again.setAttr(ImageAttr::PositionNo, c.position);
+        // The frame of a single-frame fixture is read through the loader's
+        // annotation step itself.
+        if (*c.position)
+            EXPECT_TRUE(loadAnnotationFile(again, path.string())) << c.image;
+        else
+            EXPECT_NO_THROW(getLocalImage(nullptr, localTagDictionary(), nullptr, again, 2)) << c.image;
+        EXPECT_EQ(annotationCount(again), c.count) << c.image;
+    }
+
+    // Unchanged annotations are not written again.
+    ImageInfo unchanged(nullptr, false, false);
+    unchanged.setDicomPath((dir / "IMG0009.dcm").string());
+    unchanged.getAnnotation(true)->add(std::make_unique<AntObject>("line"));
+    EXPECT_TRUE(saveAnnotationFile(unchanged, "", 0));
+    EXPECT_FALSE(fs::exists(dir / "IMG0009.0.at5"));
+
+    // A missing folder, given or derived, answers false and makes nothing.
+    unchanged.getAnnotation(false)->setModified(true);
+    EXPECT_FALSE(saveAnnotationFile(unchanged, (dir / "gone" / "x.at5").string(), 0));
+    unchanged.setDicomPath((dir / "gone" / "IMG0009.dcm").string());
+    EXPECT_FALSE(saveAnnotationFile(unchanged, "", 0));
+    EXPECT_FALSE(fs::exists(dir / "gone"));
+    // An image of no file has no place for its annotations.
+    ImageInfo fileless(nullptr, false, false);
+    fileless.getAnnotation(true)->setModified(true);
+    EXPECT_FALSE(saveAnnotationFile(fileless, "", 0));
 }
 
 } // namespace

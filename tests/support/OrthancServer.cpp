@@ -82,7 +82,7 @@ bool OrthancServer::required()
     return ci && *ci && std::string(ci) != "0" && std::string(ci) != "false";
 }
 
-OrthancServer::OrthancServer(const std::filesystem::path& folder) : folder_(folder / "orthanc")
+OrthancServer::OrthancServer(const std::filesystem::path& folder, bool withDicom) : folder_(folder / "orthanc")
 {
     if (::access(kOrthanc, X_OK) != 0) {
         whyNot_ = std::string(kOrthanc) + " is not installed (package orthanc)";
@@ -98,7 +98,8 @@ OrthancServer::OrthancServer(const std::filesystem::path& folder) : folder_(fold
     // a few tries.
     for (int attempt = 0; attempt < 3 && port_ == 0; ++attempt) {
         const int port = freeLoopbackPort();
-        if (port == 0)
+        const int dicom = withDicom ? freeLoopbackPort() : 0;
+        if (port == 0 || (withDicom && (dicom == 0 || dicom == port)))
             continue;
         const std::filesystem::path config = folder_ / "orthanc.json";
         std::ofstream(config, std::ios::binary | std::ios::trunc)
@@ -108,7 +109,10 @@ OrthancServer::OrthancServer(const std::filesystem::path& folder) : folder_(fold
             << "  \"IndexDirectory\": \"" << (folder_ / "storage").string() << "\",\n"
             << "  \"HttpPort\": " << port << ",\n"
             << "  \"HttpServerEnabled\": true,\n"
-            << "  \"DicomServerEnabled\": false,\n"
+            << "  \"DicomServerEnabled\": " << (withDicom ? "true" : "false") << ",\n"
+            << "  \"DicomAet\": \"ORTHANC\",\n"
+            << "  \"DicomPort\": " << (withDicom ? dicom : 4242) << ",\n"
+            << "  \"DicomCheckCalledAet\": true,\n"
             << "  \"RemoteAccessAllowed\": false,\n"
             << "  \"AuthenticationEnabled\": false,\n"
             << "  \"DefaultEncoding\": \"Utf8\",\n"
@@ -143,6 +147,7 @@ OrthancServer::OrthancServer(const std::filesystem::path& folder) : folder_(fold
             std::string reply;
             if (orthancRequest("http://127.0.0.1:" + std::to_string(port) + "/system", nullptr, reply) == 200) {
                 port_ = port;
+                dicomPort_ = dicom;
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -2,7 +2,8 @@
 
 // A private Orthanc with its DICOMweb plugin for the tests: started on a
 // free loopback port with a configuration of its own (storage in the given
-// folder, no DICOM listener, no remote access, UTF-8 default encoding, the
+// folder, a DICOM listener only when asked (AE title ORTHANC, a free
+// loopback port), no remote access, UTF-8 default encoding, the
 // plugin the orthanc-dicomweb package installs), stopped by its process id
 // with a bounded wait. When Orthanc or the plugin is missing, available()
 // is false and whyNot() says what; under CI (the CI variable set) the tests
@@ -13,7 +14,7 @@
 
 class OrthancServer {
 public:
-    explicit OrthancServer(const std::filesystem::path& folder);
+    explicit OrthancServer(const std::filesystem::path& folder, bool withDicom = false);
     ~OrthancServer();
     OrthancServer(const OrthancServer&) = delete;
     OrthancServer& operator=(const OrthancServer&) = delete;
@@ -23,6 +24,8 @@ public:
     // True when a missing peer must fail the test (CI).
     static bool required();
     int port() const { return port_; }
+    // The DICOM listener's port; 0 without one.
+    int dicomPort() const { return dicomPort_; }
     // "http://127.0.0.1:<port>" + path.
     std::string url(const std::string& path = "/dicom-web") const;
     // Posts a DICOM file to /instances; false (with the reason) on failure.
@@ -33,6 +36,7 @@ private:
     std::filesystem::path folder_;
     std::string whyNot_;
     int port_ = 0;
+    int dicomPort_ = 0;
     int pid_ = -1;
 };
 

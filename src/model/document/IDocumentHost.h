@@ -7,8 +7,11 @@
 #include "util/WinTypes.h"
 
 #include <cstdint>
+#include <string>
 
+class ImageInfo;
 class ImageModel;
+class StudyInfo;
 
 class IDocumentHost {
 public:
@@ -31,9 +34,13 @@ public:
     virtual void postToClient(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam) = 0;
     virtual void postToMainWindow(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam) = 0;
 
-    // The modal retrieval and changer dialogs; false when cancelled.
-    virtual bool runRetrieveDialog() = 0;
-    virtual bool runChangerDialog() = 0;
+    // The modal retrieval dialog: brings the main window to the front and
+    // moves the study from its remote node to the destination AE title with
+    // progress and cancel; true when it ended with OK.
+    virtual bool runRetrieveDialog(StudyInfo& study, const std::string& destinationAe) = 0;
+    // The modal dialog that waits for a disc-changer medium of the image;
+    // its result.
+    virtual int runChangerDialog(ImageInfo& image) = 0;
 
     // Whether the tag viewer shows a page other than its first.
     virtual bool isTagViewerOnLaterPage() = 0;

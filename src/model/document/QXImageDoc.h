@@ -19,6 +19,7 @@
 
 #include "dicom/TagViewDocument.h"
 #include "model/document/DocumentSettings.h"
+#include "model/document/SeriesLoadSettings.h"
 #include "settings/ThreadSettings.h"
 #include "ui/base/Observer.h"
 #include "ui/base/Subject.h"
@@ -29,6 +30,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -119,6 +121,14 @@ public:
     const ThreadSettings& getThreadSettings() const { return threadSettings_; }
     void setDocumentSettings(const DocumentSettings& settings) { documentSettings_ = settings; }
     const DocumentSettings& getDocumentSettings() const { return documentSettings_; }
+    void setSeriesLoadSettings(const SeriesLoadSettings& settings) { loadSettings_ = settings; }
+    const SeriesLoadSettings& getSeriesLoadSettings() const { return loadSettings_; }
+    void setSeriesLoadServices(const SeriesLoadServices& services) { loadServices_ = services; }
+    const SeriesLoadServices& getSeriesLoadServices() const { return loadServices_; }
+    // True while a modal dialog of the document (the retrieval, the disc
+    // changer) runs its own event loop: every change of the patients,
+    // studies and series that arrives meanwhile is refused.
+    bool isInModalDialog() const { return modalDialogs_ > 0; }
 
     // Events (QXImageDocEvents.cpp) ----------------------------------------------
     // Everything the document hears from its stacks, its check-image target
@@ -156,11 +166,76 @@ public:
     // The folder of the KMD request files, ending in "/"; empty without an
     // application.
     static std::string getKmdFolder();
-    // The current computation result goes (219); false when there is none.
+    // Computation results (QXImageDocResults.cpp): the list of the results
+    // computed since the patients were last cleared, which owns them, and
+    // the current one, a listed result or one held by the document alone.
+    // Takes the result into the list (made when missing) as the current one.
+    bool addCmResult(CompartmentModelResultManager* result);
+    // False without a list or a result.
+    bool appendCmResult(CompartmentModelResultManager* result);
+    // The result becomes current without being listed; false for none.
+    bool setCurrentCmResult(CompartmentModelResultManager* result);
+    // The current computation result goes (219); false when there is none,
+    // or when it was constructed with a value other than 0. A listed result
+    // goes only with the list.
     bool deleteCurrentCmResult();
     // The current result, then the list with its results (218 when there
     // was one).
     bool deleteCmResults();
+    // The KMD request of a study found on a remote DICOM node (source kind
+    // 5) that the reader opened from the patient's history: one line for the
+    // outside program that fetches it. True, nothing written, when the study
+    // already holds the series; false for a study with series and no key,
+    // another source kind, a field the line cannot carry (a comma or line
+    // break, or a character outside the legacy code page), or a file that
+    // could not be written, which leaves the study unmarked.
+    bool writeKmdRequest(PatientInfo* patient, StudyInfo* study, const std::string& seriesKey);
+    // The line of a request ("I,uid,pid,modality,body part,01,department,
+    // date,accession", UTF-8); false when a field would break it.
+    static bool formatKmdLine(const StudyInfo& study, std::string& line);
+    // Removes the request files this program writes from the KMD folder, and
+    // the folder when it is then empty; symlinks are never followed.
+    static void removeKmdFiles();
+    // The clock of the request file names (tests give a fixed one).
+    void setKmdClock(std::function<std::time_t()> clock) { kmdClock_ = std::move(clock); }
+
+    // Current patient and lookups (QXImageDocPatients.cpp) ---------------------
+    // False when the patient is current already; tells 140, 103, 101, then
+    // 150 after the check-image targets of the new patient are read.
+    bool setCurrentPatient(PatientInfo* patient);
+    // None for an index outside the patients.
+    bool selectPatientByIndex(int index);
+    // A fresh, empty check-image target of the current patient (149).
+    void rebuildCheckTarget();
+    // A copy of the list's entry becomes the current target; 150 when the
+    // list changed, else 149.
+    void selectCheckTarget(int index, bool listChanged);
+    // The date value (yyyymmdd) of that study of the current patient, 0
+    // without it; 101.
+    void setCurrentStudyDateByUid(const std::string& studyUid);
+    // Copies of the study and of the series (made for the study copy) that
+    // the series and thumbnail lists open; both or none.
+    void setWorkingCopies(const StudyInfo* study, const SeriesInfo* series);
+    StudyInfo* getCurrentStudyCopy() const { return currentStudyCopy; }
+    // Bit i set when a record of the image (SOP instance UID, position) has
+    // the user name users[i].
+    std::uint32_t matchPatientAnnotationInfo(const std::string& sopUid, const std::string& position,
+                                             const std::vector<std::string>& users) const;
+    // Reads the records again for the patient (the current one for none);
+    // the read's result.
+    bool refreshPatientAnnotationInfo(PatientInfo* patient = nullptr);
+    int indexOfPatient(const std::string& patientId, bool normalised) const;
+    PatientInfo* findPatient(const std::string& patientId, bool normalised) const;
+    PatientInfo* findPatientOfImage(const ImageInfo* image) const;
+    PatientInfo* findPatientOfStudy(const StudyInfo* study) const;
+    // With a patient ID only that patient's study (merged UIDs included);
+    // without one the first study of any loaded patient.
+    StudyInfo* findStudyByUid(const std::string& studyUid, const std::string& patientId) const;
+    // The model's place in models, windowModels or listModels; -1 when it
+    // is not there.
+    int indexInModels(const ImageModel* model) const { return indexOfModel(model); }
+    int indexInWindowModels(const ImageModel* model) const { return indexOfWindowModel(model); }
+    int indexInListModels(const ImageModel* model) const;
     PatientInfo* getCurrentPatient() const { return currentPatient; }
     std::string getCurrentPatientId() const;
     int getCurrentStudyDate() const { return currentStudyDate; }
@@ -499,13 +574,42 @@ public:
 
     // Showing studies (QXImageDocShowing.cpp) ------------------------------------
     // Takes the patient over into the loaded patients (replacing one of the
-    // same ID) and makes it the current patient; null does nothing.
+    // same ID) and makes it the current patient; null does nothing. Null,
+    // the patient not taken, while a dialog of the document runs.
     PatientInfo* installPatient(PatientInfo* patient);
-    // Lists the study's series and images into its records. Studies read
-    // from local files come with their series; a study without series
-    // stays empty (false). Pauses background loading meanwhile.
-    bool loadSeries(PatientInfo* patient, StudyInfo* study, const std::string& text);
-    // Models of the main list that hold a series.
+    // Series loading (QXImageDocSeriesLoading.cpp) ----------------------------
+    // Fills the study's series (all, or the one of seriesKey, a Series
+    // Instance UID) from where the study came from, then runs the steps of
+    // every freshly loaded study. True when the series are present, loaded
+    // now or before; false for a key that is not a UID, a failed source, a
+    // retrieval that failed now or earlier, and while a modal dialog of the
+    // document runs. Background loading is paused meanwhile.
+    bool loadSeries(PatientInfo* patient, StudyInfo* study, const std::string& seriesKey);
+    // The C-MOVE of a study found on a remote node, through the host's
+    // retrieval dialog; true when it ended with OK.
+    bool retrieveStudy(StudyInfo* study);
+    // Drops the images of the excluded SOP classes; false when the exclusion
+    // is off or no class is excluded.
+    bool excludeSopClasses(StudyInfo* study);
+    // Marks the images that have stored annotations (annotatedImages).
+    void markAnnotatedImages(StudyInfo* study, bool clearOthers);
+    // The server query's call for an image whose medium is in a disc
+    // changer: the host's changer dialog, its result.
+    int onChangerRequest(ImageInfo* image);
+    // The folder a retrieved study's files arrive in: tempPath and the
+    // Study Instance UID; false, nothing made, for a UID that is not one or
+    // a folder that would leave tempPath.
+    bool retrievalFolder(const std::string& studyUid, std::string& folder) const;
+    // The longest wait after a retrieval.
+    static constexpr int kMaxReceiveWaitMs = 30000;
+
+    // Start-up settings (QXImageDocStartup.cpp) -----------------------------------
+    // The remote nodes and the retrieval parameters (only with the local
+    // DICOM node switched on), the judgement list (clinical-trial option) and
+    // the patient ID length of the hospital rule. Received files go below
+    // the work folder unless [DICOM] TempPath names a folder.
+    void readStartupSettings();
+    // Models of the main list that are ready (hold their series).
     int countReadyModels() const;
     // The first model of the main list that holds the image (empty keys
     // match anything but the SOP Instance UID); with select it becomes the
@@ -541,7 +645,7 @@ public:
     void propagateReadStatus(const ImageInfo* image);
     void clearReadStatusChanged();
     // The loaded patient with that ID, null when none.
-    PatientInfo* findPatient(const std::string& patientId) const;
+    PatientInfo* findPatient(const std::string& patientId) const { return findPatient(patientId, false); }
     // The unit (0 mm/mm², 1 cm/cm²) of the one selected length (kind 38618)
     // or area (kind 38619) measurement on the active stack's focus image;
     // false, unit 0, unless exactly one fitting annotation is selected.
@@ -676,6 +780,18 @@ private:
     IDocumentHost* host_ = nullptr;
     ThreadSettings threadSettings_;
     DocumentSettings documentSettings_;
+    SeriesLoadSettings loadSettings_;
+    SeriesLoadServices loadServices_;
+    int modalDialogs_ = 0;
+    std::function<std::time_t()> kmdClock_;
+    friend class DocumentModalScope;
+    // Series loading helpers (QXImageDocSeriesLoading.cpp).
+    bool loadFromSource(PatientInfo* patient, StudyInfo* study, const std::string& seriesKey);
+    bool loadRetrievedStudy(StudyInfo* study, const std::string& seriesKey);
+    bool readRetrievedFolder(StudyInfo* study, const std::string& folder);
+    bool finishLoadedStudy(PatientInfo* patient, StudyInfo* study);
+    void waitAfterRetrieval() const;
+    void reportServerFailure();
     // Threads taken out by a stop that are still being joined.
     std::mutex joinMutex_;
     std::condition_variable joinDone_;

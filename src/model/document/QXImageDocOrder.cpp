@@ -17,6 +17,13 @@ int QXImageDoc::indexOfWindowModel(const ImageModel* model) const
     return it == windowModels.end() || !model ? -1 : static_cast<int>(it - windowModels.begin());
 }
 
+int QXImageDoc::indexInListModels(const ImageModel* model) const
+{
+    std::lock_guard lock(sync);
+    const auto it = std::find(listModels.begin(), listModels.end(), model);
+    return it == listModels.end() || !model ? -1 : static_cast<int>(it - listModels.begin());
+}
+
 bool QXImageDoc::swapModels(ImageModel* a, ImageModel* b)
 {
     std::lock_guard lock(sync);

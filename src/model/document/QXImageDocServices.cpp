@@ -93,11 +93,6 @@ void QXImageDoc::setMeasuredFrameCount(int count)
 
 // Read status -----------------------------------------------------------------
 
-PatientInfo* QXImageDoc::findPatient(const std::string& patientId) const
-{
-    return patients ? patients->findPatient(patientId, false) : nullptr;
-}
-
 void QXImageDoc::propagateReadStatus(const ImageInfo* image)
 {
     const StudyInfo* imageStudy = image ? image->getStudy() : nullptr;

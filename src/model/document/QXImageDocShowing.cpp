@@ -22,7 +22,8 @@ constexpr int kStudyUid = 12;
 
 PatientInfo* QXImageDoc::installPatient(PatientInfo* patient)
 {
-    if (!patient)
+    // Refused while a dialog of the document runs its own event loop.
+    if (!patient || isInModalDialog())
         return nullptr;
     BGImageThreadLocker locker(this);
     std::lock_guard<std::recursive_timed_mutex> guard(sync);
@@ -41,19 +42,11 @@ PatientInfo* QXImageDoc::installPatient(PatientInfo* patient)
     return patient;
 }
 
-bool QXImageDoc::loadSeries(PatientInfo* /*patient*/, StudyInfo* study, const std::string& /*text*/)
-{
-    if (!study)
-        return false;
-    BGImageThreadLocker locker(this);
-    return study->getChildCount() > 0;
-}
-
 int QXImageDoc::countReadyModels() const
 {
     int n = 0;
     for (const ImageModel* model : models)
-        if (model && model->getSeriesCount() > 0)
+        if (model && model->isReady())
             ++n;
     return n;
 }

@@ -19,3 +19,19 @@ int CheckImageTarget::getMark(const std::string& imageKey) const
     auto it = marks_.find(imageKey);
     return it == marks_.end() ? 0 : it->second;
 }
+
+CheckImageTarget* CheckImageTarget::copy() const
+{
+    auto* target = new CheckImageTarget(name_);
+    target->patientId_ = patientId_;
+    target->listId_ = listId_;
+    target->marks_ = marks_;
+    return target;
+}
+
+bool CheckImageTarget::load()
+{
+    marks_.clear();
+    notify(kChanged, 0);
+    return false;
+}

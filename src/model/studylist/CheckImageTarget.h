@@ -24,6 +24,19 @@ public:
 
     const std::string& getName() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
+    // The patient the list belongs to and the stored list's identifier
+    // (empty for a list that was never stored).
+    const std::string& getPatientId() const { return patientId_; }
+    void setPatientId(std::string id) { patientId_ = std::move(id); }
+    const std::string& getListId() const { return listId_; }
+    void setListId(std::string id) { listId_ = std::move(id); }
+    // A new target with the same name, identifiers and marks.
+    CheckImageTarget* copy() const;
+    // Replaces the marks with the stored list: the marks go and, without a
+    // patient, a list identifier or a server store (this edition has none),
+    // nothing comes; the observers hear kChanged either way. False when
+    // nothing was read.
+    bool load();
 
     // Mark 0 takes the image out.
     void setMark(const std::string& imageKey, int mark);
@@ -32,5 +45,7 @@ public:
 
 private:
     std::string name_;
+    std::string patientId_;
+    std::string listId_;
     std::map<std::string, int> marks_;
 };

@@ -39,3 +39,21 @@ CheckImageTarget* CheckImageTargetList::at(int index) const
         return nullptr;
     return targets_[static_cast<std::size_t>(index)].get();
 }
+
+bool CheckImageTargetList::select(bool offline, const std::string& patientId)
+{
+    targets_.clear();
+    patientId_ = patientId;
+    offline_ = offline;
+    auto first = std::make_unique<CheckImageTarget>();
+    first->setPatientId(patientId);
+    targets_.push_back(std::move(first));
+    notify(kChanged, 0);
+    return offline;
+}
+
+CheckImageTarget* CheckImageTargetList::createTarget(int index) const
+{
+    const CheckImageTarget* target = at(index);
+    return target ? target->copy() : nullptr;
+}

@@ -26,7 +26,18 @@ public:
     int size() const { return static_cast<int>(targets_.size()); }
     // Null outside the list.
     CheckImageTarget* at(int index) const;
+    // The lists of a patient: entry 0 is a new, unsaved list of the patient;
+    // the stored lists would follow from the server store, which this
+    // edition has not. True when offline (nothing is to be read), else
+    // false.
+    bool select(bool offline, const std::string& patientId);
+    // A new copy of the entry, owned by the caller; null outside the list.
+    CheckImageTarget* createTarget(int index) const;
+    const std::string& getPatientId() const { return patientId_; }
+    bool isOffline() const { return offline_; }
 
 private:
     std::vector<std::unique_ptr<CheckImageTarget>> targets_;
+    std::string patientId_;
+    bool offline_ = false;
 };

@@ -1,6 +1,8 @@
 #include "view/dialogs/HistgramDlg.h"
 
+#include "annotation/AntHistgram.h"
 #include "image/HistogramTable.h"
+#include "image/ImageCodes.h"
 #include "image/VMkImage.h"
 #include "model/ImageInfo.h"
 #include "model/document/ImageModel.h"
@@ -130,6 +132,37 @@ IniFile* previousValues()
     return context ? context->getIniFile(2) : nullptr;
 }
 
+// Counts the stored values under the region the histogram tool drew on
+// the stack for the shape: the image it was drawn on, when that image is
+// still one of the stack's, else the focus image.
+bool countDrawnRegion(ImageModel& stack, ImageInfo& focus, int shape, HistogramTable& counts, ImageInfo*& shown)
+{
+    const AntHistgram* region = stack.getAntHistgram(false, shape);
+    if (!region || !region->isClosed())
+        return false;
+    ImageInfo* drawnOn = &focus;
+    for (ImageInfo* image : stack.getImageList())
+        if (image && image == region->getImage())
+            drawnOn = image;
+    const VMkImage* pixels = drawnOn->getPixelImage();
+    if (!pixels)
+        return false;
+    bool counted = false;
+    if (shape == AntHistgram::kFree || shape == AntHistgram::kPolygon) {
+        if (region->points().size() < 3)
+            return false;
+        counted = pixels->collectRegionHistogram(&counts, RegionKind::Polygon, nullptr, &region->points(), 0, nullptr);
+    } else {
+        const RECT area = region->rect();
+        if (area.right <= area.left || area.bottom <= area.top)
+            return false;
+        counted = pixels->collectShapeHistogram(&counts, shape == AntHistgram::kCircle, &area, 0, nullptr);
+    }
+    if (counted)
+        shown = drawnOn;
+    return counted;
+}
+
 } // namespace
 
 HistgramDlg::RegionCounter& HistgramDlg::regionCounter()
@@ -188,7 +221,8 @@ bool HistgramDlg::refreshCounts(bool force)
             redraw();
             return true;
         }
-        if (const RegionCounter& counter = regionCounter()) {
+        const RegionCounter& custom = regionCounter();
+        if (const RegionCounter& counter = custom ? custom : RegionCounter(countDrawnRegion)) {
             if (!counts_)
                 counts_ = std::make_unique<HistogramTable>();
             const QXImageConf* conf = ViewContext::conf();

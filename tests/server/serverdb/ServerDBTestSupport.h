@@ -26,12 +26,15 @@ public:
     }
     // A finished text is recorded under kText.
     static constexpr int kText = -1;
-    int showText(const std::string& text, int) override
+    int showText(const std::string& text, int style) override
     {
         messages.emplace_back(kText, text);
+        styles.push_back(style);
         return kAnswerOk;
     }
     std::vector<std::pair<int, std::string>> messages;
+    // The styles of the finished texts, in order.
+    std::vector<int> styles;
 };
 
 class ServerDBTest : public TempDirTest {

@@ -7,6 +7,7 @@
 
 #include "PeerProcess.h"
 
+#include "annotation/AntHistgram.h"
 #include "image/HistogramTable.h"
 #include "model/ImageAttr.h"
 #include "model/document/QXImageDoc.h"
@@ -169,6 +170,39 @@ TEST(HistgramDlg, TheTextsUseThePixelSpacingAndThePixelFormsWithoutIt)
     EXPECT_EQ(s.dlg->texts().total, "TOTAL : 9 pixel / 0.02 cm2");
     EXPECT_DOUBLE_EQ(s.dlg->results().totalArea, 9 * 0.25 / 100);
     EXPECT_DOUBLE_EQ(s.dlg->results().mostFrequentArea, 7 * 0.25 / 100);
+}
+
+TEST(HistgramDlg, WithoutAnotherCounterTheRegionTheToolDrewIsCounted)
+{
+    HistScene s(render_test::image16(16, 16, synthetic), RECT{0, 0, 0, 0});
+    HistgramDlg::regionCounter() = {};
+    ImageModel* stack = s.doc.getActiveModel();
+    s.dlg->refreshCounts(true);
+    EXPECT_EQ(s.dlg->shownImage(), nullptr) << "no region drawn yet";
+
+    // Dragged from (9, 8) to (3, 4): the pixels 3..8 by 4..7, as the
+    // region's own statistics count them.
+    AntHistgram* region = stack->getAntHistgram(true, AntHistgram::kRect);
+    region->beginAt(s.image, POINT{9, 8}, false);
+    region->dragTo(POINT{3, 4});
+    ASSERT_TRUE(region->endAt(POINT{3, 4}));
+    const AntHistgram::Stats own = region->compute([](int x, int y, double& v) {
+        v = synthetic(x, y);
+        return x >= 0 && y >= 0 && x < 16 && y < 16;
+    });
+    ASSERT_EQ(own.count, 24);
+    s.dlg->refreshCounts(true);
+    EXPECT_EQ(s.dlg->shownImage(), s.image);
+    EXPECT_EQ(s.dlg->results().totalPixels, 24);
+    EXPECT_NEAR(s.dlg->results().mean, own.mean, 1e-9);
+
+    // A polygon still open is no region yet.
+    AntHistgram* polygon = stack->getAntHistgram(true, AntHistgram::kPolygon);
+    polygon->beginAt(s.image, POINT{1, 1}, false);
+    polygon->endAt(POINT{1, 1});
+    s.conf.histogramShape = AntHistgram::kPolygon;
+    s.dlg->refreshCounts(true);
+    EXPECT_EQ(s.dlg->shownImage(), nullptr);
 }
 
 TEST(HistgramDlg, OneValueGivesAnEmptyWhiteFrameAndNoCsvAndNoRegionTheHint)

@@ -6,6 +6,9 @@
 #include "model/document/IDocumentHost.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
 #include <tuple>
 #include <vector>
 
@@ -25,13 +28,26 @@ public:
     {
         mainPosts.emplace_back(message, w, l);
     }
-    bool runRetrieveDialog() override { return true; }
-    bool runChangerDialog() override { return true; }
+    bool runRetrieveDialog(StudyInfo& study, const std::string& destinationAe) override
+    {
+        retrievals.emplace_back(&study, destinationAe);
+        return retrieve ? retrieve(study) : true;
+    }
+    int runChangerDialog(ImageInfo& image) override
+    {
+        changerImages.push_back(&image);
+        return changerResult;
+    }
     bool isTagViewerOnLaterPage() override { return tagViewerOnLaterPage; }
     void runLandmarkSync() override { ++landmarkRuns; }
     void runScanPositionSync(int variant) override { scanPositionRuns.push_back(variant); }
     bool loadAllImagesOfPane(ImageModel*) override { return true; }
 
+    // What the retrieval dialog does (none: it ends with OK).
+    std::function<bool(StudyInfo&)> retrieve;
+    std::vector<std::pair<StudyInfo*, std::string>> retrievals;
+    std::vector<ImageInfo*> changerImages;
+    int changerResult = 1;
     RECT view{};
     RECT mainWindow{};
     int currentPane = -1;

@@ -416,11 +416,11 @@ TEST(ShutterTool, APressIsRefusedOnAnOwnShutterOrAReconstruction)
         AntScene scene;
         scene.conf.currentDrag[QXImageConf::kLeft] = 10;
         scene.doc.setActiveModel(scene.models[0]);
-        scene.models[0]->setViewMode(3);
+        scene.models[0]->setViewModeValue(3);
         scene.press(0, Qt::LeftButton, kFrom);
         EXPECT_FALSE(scene.tool<MHShutter>(0)->isDragging());
         scene.release(0, Qt::LeftButton, kFrom);
-        scene.models[0]->setViewMode(0);
+        scene.models[0]->setViewModeValue(0);
     }
 }
 
