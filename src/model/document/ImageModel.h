@@ -71,7 +71,9 @@ class SeriesInfo;
 class StackServices;
 class StudyInfo;
 struct StructuredDisplayBox;
+class StudyInfoList;
 class TreeItem;
+class VMkStream;
 class VoxelData;
 namespace util {
 class NamedBuffer;
@@ -1580,6 +1582,148 @@ private:
     bool pressOn_ = false;
     int pressCount_ = 0;
     // ==== end of the display parameters block ====
+    // ==== Reading states: ImageModelState.cpp (the stack section of an ini
+    // reading state and the one-stack reading state), ImageModelStateRead.cpp
+    // (reading a stack section back; every value is checked, an invalid one
+    // keeps the key's default and is logged), ImageModelStateXml.cpp (the XML
+    // form) and ImageModelMaps.cpp (ECV and fat-fraction maps). Kept as one
+    // block. ====
+public:
+    // The analysis state a stack section carries, and the slab, subtraction
+    // and reconstruction values it stores beside the display parameters.
+    struct StoredState {
+        bool ecvEnabled = false;
+        double ecvHematocrit = 0;  // percent
+        double ecvIodine = 0;      // the blood-pool value
+        bool fatFraction = false;
+        std::string outOfPhaseSeriesUid;
+        std::string outOfPhaseSeriesNumber;
+        bool duplicatesRemoved = false;
+        int dsaFrame = 0;
+        int dsaRate = -1;
+        int dsaIntercept = -1;
+        POINT dsaOffset{};
+        bool wwwlOptimize = false;
+    };
+    StoredState& storedState() { return stored_; }
+    const StoredState& storedState() const { return stored_; }
+    ReconSettings& reconSettings() { return recon_; }
+    // The stack section "STACK:<stackIndex + 1>" with its annotation and ROI
+    // sections; false, writing nothing, when the stack is not ready or shows
+    // an analysis result.
+    bool writeStackState(IniFile& file, bool leaveOutGeneral, int stackIndex, bool noPatientId, bool anonymous,
+                         bool imageList);
+    void writeIdentityKeys(IniFile& file, const std::string& section, bool withPatientId);
+    void writeViewState(IniFile& file, const std::string& section, bool imageList);
+    void writeFusionState(IniFile& file, int stackIndex, int childStackIndex);
+    void writeEcvState(IniFile& file, int stackIndex);
+    void writeFatFractionState(IniFile& file, int stackIndex);
+    // "DELETE_DUPLICATE" and the SOP Instance UID of each image's data set.
+    void writeDeleteDuplicateState(IniFile& file, int stackIndex);
+    // The one-stack reading state: GENERAL (author when not empty, time,
+    // version, "once", anonymity, how the studies were found or the image
+    // paths) and the stack sections 0 and, with a fusion child, 1.
+    bool writeReadingState(IniFile& file, bool anonymous, const std::string& anonymousName, bool imageList,
+                           const std::string& author);
+    // Applies the view keys of a stack section; 0 when not ready.
+    int readStackState(IniFile& file, const std::string& section, int stackIndex, bool keepDisplay);
+    void readPressState(IniFile& file, const std::string& section, int stackIndex);
+    void readMpvrState(IniFile& file, const std::string& section, int stackIndex);
+    // The analysis keys the main frame reads before readStackState.
+    void readAnalysisState(IniFile& file, const std::string& section);
+    // The fusion keys of "STACK:<stackIndex + 1>" into a new fusion
+    // parameter, with child as the fusion child (owned or not; the stack
+    // itself is refused).
+    void readFusionState(IniFile& file, int stackIndex, ImageModel* child, bool owned);
+    // "FUSION:STACKNO" of the stack's section: 0 for none, and for a number
+    // that names the stack itself, lies outside 1..maxStack or was used
+    // before (used collects the accepted numbers).
+    static int readFusionStackNumber(const IniFile& file, int stackIndex, int maxStack, std::vector<int>& used);
+    bool writeStateXml(VMkStream& stream, int stackIndex);
+    // Opening the stack from the identity keys of "STACK:<stackIndex + 1>":
+    // at most kMaxStateStudies entries (STUDY:0 or STUDY:1 on), each study
+    // found in the candidates or, when there are none, by the search. The
+    // searches run as one progress job (util::runProgress: the viewer's
+    // progress dialog, which the user may cancel), search and progress
+    // called on its thread; progress is told before each search and a false
+    // answer cancels. A cancel or a failed search ends the opening with the
+    // series of the studies found before it; false when a search failed.
+    // The SOPIUID list keeps only the images it names.
+    static constexpr int kMaxStateStudies = 64;
+    // Where the search looks: the local store, the application server and
+    // the listed other servers, DICOM nodes and QIDO servers ("*" all).
+    struct StateSearchOptions {
+        bool local = true;
+        bool server = true;
+        std::string historyServers;
+        std::string dicomNodes;
+        std::string qidoServers;
+    };
+    struct StateStudySearch {
+        std::function<bool(StudyInfoList& out, const std::string& studyUid, const StateSearchOptions& options)>
+            search;
+        std::function<bool(int done, int total)> progress;
+        StateSearchOptions options;
+    };
+    bool loadFromStackState(IniFile& file, int stackIndex, bool anonymous, StudyInfoList& candidates,
+                            const StateStudySearch& search);
+    // The images a saved presentation refers to: "SHOWGSPS" and "SHOWSR"
+    // (the viewer's defaults when missing), each STUDY:k of the patient PID:k
+    // (empty: the current one) among the document's patients, its series
+    // SERIES:k / NO:k, and only the images of the SOPIUID list.
+    void loadFromPresentationState(IniFile& file, const std::string& section);
+    // The out-of-phase stack of a stored fat-fraction map, from the section's
+    // "SERIES_IUID_OF_OUTOFPHASE" and "SERIESNUMBER_OF_OUTOFPHASE": in a
+    // one-stack file (GENERAL "TYPE" "once") each STUDY:k searched with the
+    // file's GENERAL and HISTORY switches, otherwise each STUDY:k of the
+    // patient PID:k (empty: the current one) among the document's patients.
+    // The first entry without that series ends the filling.
+    void loadOutOfPhaseStack(IniFile& file, const std::string& section, const StateStudySearch& search);
+    // The search the replay of a stored state uses for the out-of-phase
+    // stack; the caller of readStackState sets it for the replay.
+    void setStateStudySearch(StateStudySearch search) { stateSearch_ = std::move(search); }
+    // The ECV map over every image with pixels, and over each image loaded
+    // later while it stays on (applyEcvOnLoad, once per load, also on the
+    // background threads: the ECV values change only while the background
+    // loading is held).
+    void refreshEcvMap();
+    void applyEcvOnLoad(ImageInfo& image);
+    // The fat fraction of every in-phase image of the displayed list with
+    // the out-of-phase image at the same position; false at the first image
+    // that cannot be made (the earlier ones keep their map).
+    bool buildFatFractionMap(ImageModel& outOfPhase);
+    // The map of a stored section: the out-of-phase stack is a free stack of
+    // the document (appended when none is free), filled by
+    // loadOutOfPhaseStack; false without a document or when it is not ready.
+    bool buildFatFractionMap(IniFile& state, const std::string& section);
+
+private:
+    bool applyEcvTo(ImageInfo& image);
+    void readImageObjects(IniFile& file, int stackIndex, int imageIndex, ImageInfo& image, int& budget,
+                          std::vector<int>& seenAnt, std::vector<int>& seenRoi);
+public:
+    // The operation a missed series is logged under, with the statement
+    // numbers of the miss and of the retry without a sub-series number.
+    struct StateLogNames {
+        const char* operation;
+        int missing;
+        int retry;
+    };
+
+private:
+    bool openStateSeries(StudyInfo& study, const std::string& seriesKey, std::string number, bool& first,
+                         bool anonymous, const StateLogNames& names);
+    // Keeps only the images whose SOP instance UIDs are listed (sorted; none
+    // listed: all), even before any image was read.
+    void keepListedImages(const std::vector<std::string>& sops);
+    // The searches of the entries STUDY:start .. start + entries - 1 as one
+    // progress job; found holds a list per entry searched before a cancel or
+    // a failure (failed tells which).
+    void searchStateStudies(IniFile& file, const std::string& section, int start, int entries,
+                            const StateStudySearch& search, std::vector<std::unique_ptr<StudyInfoList>>& found,
+                            bool& failed);
+    StoredState stored_;
+    StateStudySearch stateSearch_;
     // ==== loading and preparing images (ImageModelPrepare.cpp, ImageModelTiles.cpp) ====
 private:
 
@@ -1701,6 +1845,7 @@ public:
     void turnObliqueAngle3(double delta);
     const std::array<double, 3>& getObliqueTurnAngles() const { return obliqueTurnAngles_; }
     const std::array<double, 3>& getObliqueAngles() const { return obliqueAngles_; }
+    void setObliqueAngles(const std::array<double, 3>& angles) { obliqueAngles_ = angles; }
     // The oblique centre moves, the plane keeping its orientation: to the
     // plane point under a window point of the focus image (true), or to a
     // patient point (false without a focus image); with redrawOnly every

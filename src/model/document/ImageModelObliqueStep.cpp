@@ -131,11 +131,11 @@ int ImageModel::switchObliqueSection(int kind)
         std::vector<ImageModel*> targets;
         document_->collectTargets(targets, this, false);
         for (ImageModel* other : targets) {
-            if (!other || other->getViewMode() != kObliqueMode)
+            if (!other || other->getViewMode() != kObliqueStepMode)
                 continue;
             if (other == this) {
                 ImageModel* child = fusionChild_;
-                if (child && child != this && child->getViewMode() == kObliqueMode) {
+                if (child && child != this && child->getViewMode() == kObliqueStepMode) {
                     child->resetObliquePlane(kind, true);
                     syncObliquePlaneOf(child, true);
                 }
@@ -233,7 +233,7 @@ bool ImageModel::moveObliquePlaneToPoint(int x, int y, bool followFusion)
         obliqueSlicePosition_ = volume_->getSliceOffset(focus);
     givePlaneToImages(obliquePlane_);
     ImageModel* child = fusionChild_;
-    if (child && child != this && child->getViewMode() == kObliqueMode)
+    if (child && child != this && child->getViewMode() == kObliqueStepMode)
         syncObliquePlaneOf(child, followFusion);
     focus->releaseImage(false);
     for (ImageInfo* image : images_)
@@ -260,7 +260,7 @@ bool ImageModel::moveObliquePlaneTo(const dPoint& point, bool redrawOnly)
         obliqueCentre_ = voxel;
         applyAndDropObliqueAnchor();
         ImageModel* child = fusionChild_;
-        if (child && child != this && child->getViewMode() == kObliqueMode)
+        if (child && child != this && child->getViewMode() == kObliqueStepMode)
             syncObliquePlaneOf(child, true);
         holdBackgroundLoading(true);
         focus->releaseImage(false);

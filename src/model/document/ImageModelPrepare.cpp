@@ -370,6 +370,7 @@ bool ImageModel::loadImageLocked(ImageInfo& image, util::NamedBuffer* target, ut
             if (!loaded && background && BGImageThread::stopRequestedHere())
                 return true;  // paused: the image stays unloaded, nothing failed
             if (loaded) {
+                applyEcvOnLoad(image);
                 assembleTiledFrames(image, background);
                 if (!image.getVolumeModel())
                     image.setVolumeModel(this);

@@ -18,6 +18,9 @@ with that Series Description (UTF-8, Specific Character Set ISO_IR 192).
 make_stack_files.py ct3 <folder> writes ct_0.dcm .. ct_2.dcm, three axial CT
 slices of 4 x 3 pixels, 5 mm apart, with window 40/400 and full patient and
 study modules.
+make_stack_files.py phases <folder> writes the MR images of the fat-fraction
+tests, 2 x 2 pixels of 16 bits signed: in_<n>.dcm in phase (200, 0, -5, 200)
+and out_<n>.dcm out of phase (100, 50, 10, 300), n = 0, 1.
 """
 import os
 import sys
@@ -28,6 +31,7 @@ from pydicom.uid import ExplicitVRLittleEndian, generate_uid
 
 XA = "1.2.840.10008.5.1.4.1.1.12.1"
 CT = "1.2.840.10008.5.1.4.1.1.2"
+MR = "1.2.840.10008.5.1.4.1.1.4"
 
 
 def write(path, pixels, signed, sop_class, modality, **attributes):
@@ -106,10 +110,20 @@ def ct3(folder):
               SeriesInstanceUID_=series)
 
 
+def phases(folder):
+    for n in range(2):
+        write(os.path.join(folder, "in_%d.dcm" % n), np.array([[200, 0], [-5, 200]], dtype=np.int16), True,
+              MR, "MR")
+        write(os.path.join(folder, "out_%d.dcm" % n), np.array([[100, 50], [10, 300]], dtype=np.int16), True,
+              MR, "MR")
+
+
 if sys.argv[1] == "masks":
     masks(sys.argv[2])
 elif sys.argv[1] == "ct3":
     ct3(sys.argv[2])
+elif sys.argv[1] == "phases":
+    phases(sys.argv[2])
 elif sys.argv[1] == "described":
     write(sys.argv[2], np.zeros((2, 2), dtype=np.uint8), False, CT, "CT",
           SpecificCharacterSet="ISO_IR 192", SeriesDescription=sys.argv[3])
