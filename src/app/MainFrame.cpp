@@ -470,9 +470,12 @@ bool MainFrame::OnCreateClient()
                                                auto* view = new QXImageView(parent);
                                                view->setDocument(document_);
                                                view->setConf(conf_);
-                                               // The media-viewer edition's side windows.
+                                               // The media-viewer edition's side windows: off
+                                               // unless asked for, while they draw nothing
+                                               // but their place (the study panels above the
+                                               // view show the patient and the series).
                                                view->setMediaViewerPanels(
-                                                   readBool(iniFile(1), "MODE", "MEDIAVIEWER_PANELS", true));
+                                                   readBool(iniFile(1), "MODE", "MEDIAVIEWER_PANELS", false));
                                                m_view = view;
                                                return static_cast<QWidget*>(view);
                                            }),

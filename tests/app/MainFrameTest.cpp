@@ -389,6 +389,21 @@ TEST_F(MainFrameTest, RemovableWorkPathRules)
     }
 }
 
+TEST_F(MainFrameTest, TheMediaViewerSideWindowsComeOnlyWhenAskedFor)
+{
+    for (const auto& [ini, on] : {std::pair<std::string, bool>{"", false},
+                                  {"[MODE]\nMEDIAVIEWER_PANELS=true\n", true},
+                                  {"[MODE]\nMEDIAVIEWER_PANELS=false\n", false}}) {
+        SCOPED_TRACE(ini);
+        MainFrame* frame = start(ini);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_NE(frame->getImageView(), nullptr);
+        EXPECT_EQ(frame->getImageView()->hasMediaViewerPanels(), on);
+        app->ExitInstance();
+        app.reset();
+    }
+}
+
 TEST_F(MainFrameTest, ExitIsOfferedAndClosesTheFrame)
 {
     MainFrame* frame = start();

@@ -5,6 +5,7 @@
 #include "app/base/LoginInfo.h"
 #include "dicom/CTagDic.h"
 #include "image/draw/DrawUtil.h"
+#include "model/load/StudyUidSources.h"
 #include "platform/ModuleInfo.h"
 #include "platform/ProcMonUtil.h"
 #include "settings/IniFile.h"

@@ -92,6 +92,7 @@ public:
     // the series thumbnail column and the logo.
     void onInitialUpdate();
     void setMediaViewerPanels(bool on) { mediaViewerPanels = on; }
+    bool hasMediaViewerPanels() const { return mediaViewerPanels; }
     bool isInitialUpdateDone() const { return initialUpdateDone; }
 
     // Layout (QXImageView.cpp) -------------------------------------------------
