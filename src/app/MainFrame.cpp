@@ -7,6 +7,7 @@
 #include "app/base/QXApp.h"
 #include "app/commands/CommandHandlers.h"
 #include "image/PaletteManager.h"
+#include "model/StudyInfoList.h"
 #include "model/document/QXImageDoc.h"
 #include "platform/MessageEndpoint.h"
 #include "platform/NamedMutex.h"

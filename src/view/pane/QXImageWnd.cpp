@@ -5,6 +5,7 @@
 #include "model/document/QXImageDoc.h"
 #include "platform/WindowMessageEvent.h"
 #include "platform/WindowRegistry.h"
+#include "settings/IniFileManager.h"
 #include "ui/DragDrop.h"
 #include "ui/base/DragPayload.h"
 #include "ui/base/InvokerRegistry.h"

@@ -10,6 +10,8 @@
 
 #include "view/tools/MHandler.h"
 
+#include <string>
+
 class ImageInfo;
 class ZVMJudgeData;
 class ZVMObject;
