@@ -54,6 +54,9 @@ class MHGlass;
 class QPainter;
 class QTimer;
 class QXImageDoc;
+class RegistrationCancel;
+class RegistrationController;
+struct RegistrationShift;
 class RouterInput;
 struct PaneSettings;
 namespace util {
@@ -549,6 +552,16 @@ public:
     static int roiOfEvent(int event);
     static int targetOfEvent(int event);
 
+    // Registration of the target stack (another visible pane's) to the active
+    // one with the controller's registration object; true when it succeeded.
+    // A cancel returns within kRegistrationCancelWaitMs even when the
+    // computation goes on (it then ends on its own thread).
+    bool registerSeries(const std::shared_ptr<RegistrationController>& controller);
+    static constexpr int kRegistrationCancelWaitMs = 900;
+    RegistrationShift* getRegistrationShift() const;
+    bool ensureRegistrationShift();
+    RegistrationCancel* registrationCancelDialog() const;
+
     // Message handlers ---------------------------------------------------------------
     void onPaint();
     void onMouseMove(POINT point);
@@ -625,6 +638,7 @@ private:
     QPointer<QObject> textEditor;
     int textEditorId = 0;
     QPointer<QWidget> mprFrame;
+    QPointer<QWidget> registrationCancel;
     bool focusRefLineValid = false;
     POINT focusRefLine[2]{};
     bool backBufferBusy = false;
