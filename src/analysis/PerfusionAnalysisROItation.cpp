@@ -15,6 +15,12 @@ void PerfusionAnalysisROItation::copyFrom(const PerfusionAnalysisROItation& othe
         return;
     rois_ = other.rois_;
     modified_ = other.modified_;
+    roiObjects_ = other.roiObjects_;
+}
+
+bool PerfusionAnalysisROItation::holdsRoiObject(int objectId) const
+{
+    return objectId != 0 && std::find(roiObjects_.begin(), roiObjects_.end(), objectId) != roiObjects_.end();
 }
 
 bool PerfusionAnalysisROItation::loadFromIni(const IniFile& ini, const std::string& section, const ImageInfo*,

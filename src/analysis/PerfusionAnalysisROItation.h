@@ -43,6 +43,10 @@ public:
     bool isModified() const { return modified_; }
     void setModified(bool on) { modified_ = on; }
     const std::vector<Keys>& removedRois() const { return removed_; }
+    // The series' numbered ROI objects placed on this image, by id
+    // (PerfusionAnalysisROIManager::getRoiObject).
+    bool holdsRoiObject(int objectId) const;
+    void addRoiObject(int objectId) { roiObjects_.push_back(objectId); }
 
     // The drawn circles ------------------------------------------------------
     struct Circle {
@@ -93,6 +97,7 @@ private:
 
     std::vector<Keys> rois_;
     std::vector<Keys> removed_;
+    std::vector<int> roiObjects_;
     bool modified_ = false;
     std::vector<Circle> circles_;
     int nextId_ = 1;

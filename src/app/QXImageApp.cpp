@@ -410,6 +410,8 @@ bool QXImageApp::runStartup()
     if (isPerfusionAnalysisEnabled()) {
         openPerfusionAnalysisLog();
         loadPerfusionAnalysisOptions();
+        QXImageWnd::settings().perfusionJumpEstimate = perfusionOption(kPerfusionJumpToEstimateRoiPos);
+        QXImageWnd::settings().perfusionJumpUseOrganRoi = perfusionOption(kPerfusionValidUseRoiJumpToEstimateRoiPos);
     }
     // 49
     step_ = 49;

@@ -64,6 +64,7 @@ struct OverlayTextOptions;
 class FusionParameter;
 class ImageInfo;
 class MeasureVOI;
+struct RegistrationShift;
 class IniFile;
 class QXImageDoc;
 struct StackDisplaySettings;
@@ -144,6 +145,9 @@ public:
     };
     const RegistrationTransform& getRegistrationTransform() const { return registration_; }
     void setRegistrationTransform(double x, double y, double angle) { registration_ = {x, y, angle}; }
+    // The stack's registration record; null when it has none.
+    RegistrationShift* getRegistrationShift() const { return registrationShift_.get(); }
+    void setRegistrationShift(std::shared_ptr<RegistrationShift> shift) { registrationShift_ = std::move(shift); }
 
     // Images ------------------------------------------------------------
     // Replaces the stack list, only while no background thread runs; the
@@ -914,6 +918,7 @@ private:
     int stateValue_ = 0;
     bool registrationMode_ = false;
     RegistrationTransform registration_;
+    std::shared_ptr<RegistrationShift> registrationShift_;
 
     void rebuildLoadStates();
     void finishListChange();

@@ -2,6 +2,9 @@
 
 #include "settings/IniFile.h"
 
+const char* const PaneSettings::kPerfusionTargets[10] = {"SPV", "SMV", "RRV", "IVC", "AAO",
+                                                        "PV",  "SPLEEN", "LIVER", "MUSCLE", "TUMOR"};
+
 int PaneSettings::gripSizeOf(const std::string& text, int fallback)
 {
     if (text == "none")
@@ -49,7 +52,11 @@ void PaneSettings::loadCommon(const IniFile& commonIni)
 
 void PaneSettings::load(const IniFile& ini)
 {
+    // The application's own switches outlive a reload of the viewer ini.
+    const bool estimate = perfusionJumpEstimate, organRoi = perfusionJumpUseOrganRoi;
     *this = PaneSettings();
+    perfusionJumpEstimate = estimate;
+    perfusionJumpUseOrganRoi = organRoi;
     const std::string z = "ZURUROZUVOREV";
     backgroundColour = ini.getColor(z, "BGCOLOR", backgroundColour);
     invertColour = ini.getColor(z, "INVCOLOR", invertColour);
@@ -106,6 +113,14 @@ void PaneSettings::load(const IniFile& ini)
     updateReadStatusTiming = ini.getInt(m, "UPDATE_READSTATUS_TIMING", updateReadStatusTiming, 0, 0);
 
     enterFinish = ini.getBool("ANNOTATION", "ENTERFINISH", enterFinish);
+
+    for (int i = 0; i < 10; ++i) {
+        const std::string key = std::string("PERFUSION_ANALYSIS_JUMP_DISTANCE_LV_TO_") + kPerfusionTargets[i] + "_";
+        Distance& d = lvToTarget[i];
+        d.x = ini.getDouble("PERFUSION_ANALYSIS", key + "X", d.x, -1e6, 1e6);
+        d.y = ini.getDouble("PERFUSION_ANALYSIS", key + "Y", d.y, -1e6, 1e6);
+        d.z = ini.getDouble("PERFUSION_ANALYSIS", key + "Z", d.z, -1e6, 1e6);
+    }
 
     viewedRecordFolder = ini.getString("READINGINFO", "FOLDER", viewedRecordFolder);
     viewedRecordName = ini.getString("READINGINFO", "FILE", viewedRecordName);

@@ -101,6 +101,24 @@ struct PaneSettings {
     // [ANNOTATION]
     bool enterFinish = false;  // ENTERFINISH
 
+    // [PERFUSION_ANALYSIS] PERFUSION_ANALYSIS_JUMP_DISTANCE_LV_TO_<T>_X/Y/Z:
+    // the distance (mm along the patient axes) from the left ventricle to
+    // target ROI 2 to 11 (SPV, SMV, RRV, IVC, AAO, PV, SPLEEN, LIVER,
+    // MUSCLE, TUMOR), by ROI number - 2.
+    struct Distance {
+        double x, y, z;
+    };
+    Distance lvToTarget[10] = {{100, 100, 132.5}, {100, 100, 155}, {100, 100, 140}, {100, 100, 162.5},
+                               {100, 100, 105},   {100, 100, 105}, {100, 100, 105}, {100, 100, 105},
+                               {100, 100, 105},   {100, 100, 105}};
+    static const char* const kPerfusionTargets[10];
+    // The application's switches of the same section: a missing target ROI
+    // may be estimated from the left ventricle (JUMP_TO_ESTIMATE_ROI_POS),
+    // and a placed ROI of the organ group 6 to 11 stands in for a missing
+    // one of the group (VALID_USEROI_AAO_PV_SPLEEN_LIVER_...).
+    bool perfusionJumpEstimate = false;
+    bool perfusionJumpUseOrganRoi = false;
+
     // [READINGINFO]: where the viewed-image record of the patients is kept;
     // an empty or relative folder is taken in the work folder.
     std::string viewedRecordFolder;                           // FOLDER

@@ -54,6 +54,9 @@ class MHGlass;
 class QPainter;
 class QTimer;
 class QXImageDoc;
+class RegistrationCancel;
+class RegistrationController;
+struct RegistrationShift;
 class RouterInput;
 struct PaneSettings;
 namespace util {
@@ -103,10 +106,6 @@ public:
         std::function<void(QXImageDoc* document)> cursorLeft;
         // The command is disabled for this user.
         std::function<bool(unsigned command)> isCommandDisabled;
-        // The image a jump event (180 to 212) finds for the stack: by the
-        // ROI tag kind (tag true) or by the stored ROI position kind; -1
-        // when none. Empty: no ROI is found.
-        std::function<int(ImageModel& model, int kind, bool tag)> findRoiImage;
         // The structured-report hover items of the focus image: the text
         // and rectangle (image coordinates) of the first item containing
         // the point; false for none. Empty: no items.
@@ -539,6 +538,30 @@ public:
     bool isHovered(int which) const;
     bool hasTextEditor() const { return !textEditor.isNull(); }
 
+    // Perfusion-analysis ROI jumps (events 180 to 212); -1 means none ----------------
+    // The last image of the focus image's series that holds ROI object k.
+    static ImageInfo* findImageWithROI(const ImageModel* stack, int roi);
+    // The stack index of the image (null: the one holding ROI k); -1 when
+    // nothing is found or the image is not in the stack.
+    static int indexInSeries(const ImageModel* stack, const ImageInfo* image, int roi);
+    static int indexOfROIImage(const ImageModel* stack, int event);
+    static int estimateLVIndex(const ImageModel* stack);
+    static int estimateTargetIndex(const ImageModel* stack, int event);
+    // The ROI number an event 191..212 asks for (0 for others), and the
+    // target ROI of events 181..190 and 203..212 (0 for others).
+    static int roiOfEvent(int event);
+    static int targetOfEvent(int event);
+
+    // Registration of the target stack (another visible pane's) to the active
+    // one with the controller's registration object; true when it succeeded.
+    // A cancel returns within kRegistrationCancelWaitMs even when the
+    // computation goes on (it then ends on its own thread).
+    bool registerSeries(const std::shared_ptr<RegistrationController>& controller);
+    static constexpr int kRegistrationCancelWaitMs = 900;
+    RegistrationShift* getRegistrationShift() const;
+    bool ensureRegistrationShift();
+    RegistrationCancel* registrationCancelDialog() const;
+
     // Message handlers ---------------------------------------------------------------
     void onPaint();
     void onMouseMove(POINT point);
@@ -615,6 +638,7 @@ private:
     QPointer<QObject> textEditor;
     int textEditorId = 0;
     QPointer<QWidget> mprFrame;
+    QPointer<QWidget> registrationCancel;
     bool focusRefLineValid = false;
     POINT focusRefLine[2]{};
     bool backBufferBusy = false;

@@ -106,41 +106,6 @@ void QXImageWnd::checkReferenceLine(ImageModel* other)
     }
 }
 
-void QXImageWnd::onJumpEvent(std::int32_t message)
-{
-    if (!document || !model || document->getActiveModel() != model)
-        return;
-    auto find = [this](int kind, bool tag) {
-        return hooks().findRoiImage ? hooks().findRoiImage(*model, kind, tag) : -1;
-    };
-    int index = -1;
-    int messageId = 0;
-    if (message == 180) {
-        index = find(0, false);
-    } else if (message <= 190) {
-        index = find(message - 180, false);
-    } else if (message <= 201) {
-        index = find(message - 191, true);
-    } else if (message == 202) {
-        index = find(message - 191, true);
-        if (index < 0)
-            index = find(0, false);
-        messageId = msg::PutAROI_2047;
-    } else {
-        index = find(message - 191, true);
-        if (index < 0)
-            index = find(message - 202, false);
-        messageId = msg::PutTheROIOfLA_2048;
-    }
-    if (index >= 0) {
-        model->setFocusIndex(index, true);
-        return;
-    }
-    if (messageId != 0)
-        if (IAppContext* context = util::appContext())
-            context->showMessage(messageId, {});
-}
-
 void QXImageWnd::update(Subject* subject, std::int32_t message, std::intptr_t param)
 {
     if (message == Subject::kDestroyed) {

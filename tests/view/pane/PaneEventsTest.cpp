@@ -92,36 +92,6 @@ TEST(PaneEvents, ACrossingStackSetsTheReferenceLineOnce)
     EXPECT_FALSE(scene.pane->isReferenceLineShown());
 }
 
-TEST(PaneEvents, JumpEventsFindTheRoiOrTellTheUser)
-{
-    PaneSettingsScope keep;
-    ViewScope view;
-    PaneScene scene(PaneScene::fourValues(), 1, 1);
-    scene.doc.setActiveModel(&scene.model);
-    scene.model.setFocusIndex(2);
-    scene.pane->update(&scene.doc, 202, 0);
-    EXPECT_EQ(view.context.messages, (std::vector<int>{msg::PutAROI_2047}));
-    EXPECT_EQ(scene.model.getFocusIndex(), 2);
-    scene.pane->update(&scene.doc, 205, 0);
-    EXPECT_EQ(view.context.messages.back(), msg::PutTheROIOfLA_2048);
-    // A found ROI moves the focus and tells nothing; 203 tries the tag
-    // kind, then the stored position of its kind.
-    std::vector<std::pair<int, bool>> asked;
-    QXImageWnd::hooks().findRoiImage = [&asked](ImageModel&, int kind, bool tag) {
-        asked.emplace_back(kind, tag);
-        return tag ? -1 : 3;
-    };
-    scene.pane->update(&scene.doc, 203, 0);
-    EXPECT_EQ(scene.model.getFocusIndex(), 3);
-    EXPECT_EQ(asked, (std::vector<std::pair<int, bool>>{{12, true}, {1, false}}));
-    EXPECT_EQ(view.context.messages.size(), 2u);
-    // Only the active stack jumps.
-    scene.doc.setActiveModel(nullptr);
-    scene.model.setFocusIndex(0);
-    scene.pane->update(&scene.doc, 181, 0);
-    EXPECT_EQ(scene.model.getFocusIndex(), 0);
-}
-
 TEST(PaneEvents, ChangedImagesClearTheResultTexts)
 {
     PaneSettingsScope keep;
