@@ -12,12 +12,17 @@
 #include "model/document/ImageModel.h"
 #include "model/document/OperationQue.h"
 #include "model/document/QXImageDoc.h"
+#include "output/widgets/SavePresentationDlg.h"
+#include "output/widgets/SaveStackStateDlg.h"
 #include "settings/IniFileManager.h"
 #include "settings/config/QXImageConf.h"
 
 #include "AppStartupFixture.h"
 
 #include <QDate>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
 
 #include <csignal>
 #include <fstream>
@@ -130,6 +135,14 @@ TEST_F(MainFrameReadingStateTest, AutoSaveKeepsAStateOnlyForStudiesNotFromLocalF
     state.parseText(text.data(), static_cast<int>(text.size()));
     EXPECT_EQ(state.getString("HISTORY", "MAIN_STUDY", ""), kStudyUid);
     EXPECT_EQ(state.getString("LAYOUT", "STACK_COUNT", ""), std::to_string(doc->getModelCount()));
+
+    // The frame's timer 8 runs it.
+    fs::remove(path);
+    QTimer* tick = frame->timer(MainFrame::kAutoSaveTimerId);
+    ASSERT_NE(tick, nullptr);
+    tick->setInterval(10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(path); }, 5000));
+    tick->stop();
 
     // From local files: gone at the tick and not written again.
     doc->localLoad = true;
@@ -364,6 +377,21 @@ TEST_F(MainFrameReadingStateTest, SaveNamesFromThePatterns)
     std::string out;
     ASSERT_TRUE(frame->makeSaveFolderName(out, 1, nullptr));
     EXPECT_EQ(out, "2-CT");
+}
+
+TEST(SaveDialogs, TheAccessorsGiveTheTypedTextsAsUtf8)
+{
+    SavePresentationDlg presentation;
+    presentation.nameEdit()->setText(QString::fromUtf8("読影　一"));
+    QTest::keyClicks(presentation.passwordEdit(), "p w");
+    EXPECT_EQ(presentation.getName(), "読影　一");
+    EXPECT_EQ(presentation.getPassword(), "p w");
+    EXPECT_EQ(presentation.findChild<QLineEdit*>("c3553"), presentation.nameEdit());
+    EXPECT_EQ(presentation.findChild<QLineEdit*>("c3879"), presentation.passwordEdit());
+    EXPECT_EQ(presentation.passwordEdit()->echoMode(), QLineEdit::Password);
+    SaveStackStateDlg stack;
+    stack.nameEdit()->setText(QString::fromUtf8("スタック"));
+    EXPECT_EQ(stack.getName(), "スタック");
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "model/document/ImageModel.h"
 #include "model/document/QXImageDoc.h"
 #include "model/document/StackDisplaySettings.h"
+#include "model/studylist/CheckImageTarget.h"
 #include "settings/IniFile.h"
 #include "ui/base/Digest.h"
 #include "util/AppContext.h"
@@ -220,6 +221,8 @@ bool ReadingStateWriter::writeIni(IniFile& file, const ReadingStateOptions& opti
                                                   "InterlaceWnd", "MirrorWnd",      "PassageWnd",  "ShareListDlg"};
     for (std::size_t i = 0; i < screen_.windows.size(); ++i)
         file.setBool(layout, kWindowKeys[i], screen_.windows[i]);
+    if (const CheckImageTarget* checked = document_.getCheckImageTarget())
+        checked->writeState(file);
     return true;
 }
 

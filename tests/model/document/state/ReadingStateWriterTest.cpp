@@ -12,6 +12,7 @@
 #include "model/StudyInfo.h"
 #include "model/document/QXImageDoc.h"
 #include "model/document/ReadingStateWriter.h"
+#include "model/studylist/CheckImageTarget.h"
 #include "settings/IniFileManager.h"
 #include "util/MemVMkStream.h"
 
@@ -293,6 +294,27 @@ TEST_F(ReadingStateWriterTest, NamesWithControlCharactersAreWrittenWithBlanks)
     EXPECT_EQ(valueOf(text, "GENERAL", "ANNONYM_NAME"), "Anon LOCK=true");
     EXPECT_FALSE(hasKey(text, "GENERAL", "LOCK"));
     EXPECT_EQ(shape(text, "[GENERAL]").size(), 7u);
+}
+
+TEST_F(ReadingStateWriterTest, TheCheckedImagesFollowTheWindowFlagsInTreeOrder)
+{
+    build(1);
+    EXPECT_TRUE(shape(iniText({}), "[CHECKIMAGES]").empty());
+    auto* checked = new CheckImageTarget("Reading 1");
+    checked->setListId("L\n7");
+    checked->setImage(kStudyUid, "1", "1.2.3.1", 2, "1.2.3.1.2", 0, true);
+    checked->setImage(kStudyUid, "1", "1.2.3.1", 3, "1.2.3.1.3", 0, false);
+    checked->setImage(kStudyUid, "1", "1.2.3.1", 1, "1.2.3.1.1=x\n[GENERAL]", 0, true);
+    doc.setCheckImageTarget(checked);
+    const std::string text = iniText({});
+    EXPECT_EQ(shape(text, "[CHECKIMAGES]"),
+              (std::vector<std::string>{"[CHECKIMAGES]", std::string("0:") + kStudyUid, "1:1.2.3.1:1",
+                                        "2:1.2.3.1.2:2:0"}));
+    EXPECT_EQ(valueOf(text, "COMMENT", "LABEL"), "Reading 1");
+    EXPECT_EQ(valueOf(text, "COMMENT", "LISTID"), "L 7");
+    const std::vector<std::string> all = shape(text);
+    EXPECT_LT(std::find(all.begin(), all.end(), "ShareListDlg"), std::find(all.begin(), all.end(), "[CHECKIMAGES]"));
+    EXPECT_EQ(std::count(all.begin(), all.end(), "[GENERAL]"), 1);
 }
 
 TEST_F(ReadingStateWriterTest, LoadPathsRelativeToTheBaseFolder)
