@@ -20,7 +20,7 @@
 #include <QDateTime>
 
 #include <algorithm>
-#include <map>
+#include <utility>
 
 namespace {
 
@@ -46,9 +46,9 @@ bool passwordDigest(const std::string& password, std::string& digest)
     return util::md5Hex(&digest, password.c_str(), "0123456789abcdef") && digest.size() == 32;
 }
 
-// The stacks of the main list that the stack writer wrote, by their
-// zero-based section index.
-using WrittenStacks = std::map<const ImageModel*, int>;
+// The stacks of the main list that the stack writer wrote, with their
+// zero-based section index, in list order.
+using WrittenStacks = std::vector<std::pair<ImageModel*, int>>;
 
 const char* xmlFusionType(int type)
 {
@@ -131,7 +131,7 @@ bool ReadingStateWriter::writeIni(IniFile& file, const ReadingStateOptions& opti
     const PatientInfo::HistorySearch& search = patient->historySearch();
     const std::string general = "GENERAL", history = "HISTORY", pathList = "PATHLIST", layout = "LAYOUT";
 
-    file.setString(history, "MAIN_STUDY", studyUid(patient->getReferenceStudy()));
+    file.setString(history, "MAIN_STUDY", blankControls(studyUid(patient->getReferenceStudy())));
     if (!screen_.author.empty())
         file.setString(general, "AUTHOR", blankControls(screen_.author));
     file.setString(general, "CREATE_DATETIME", localTime());
@@ -209,12 +209,14 @@ bool ReadingStateWriter::writeIni(IniFile& file, const ReadingStateOptions& opti
             file.setBool(section, "FOCUS", true);
         // The stack writer adds its ECV, fat-fraction or duplicate keys.
         if (stack->writeStackState(file, false, index, options.packageForm, options.anonymise, false))
-            written[stack] = index;
+            written.emplace_back(stack, index);
     }
     for (const auto& [stack, index] : written) {
-        const auto partner = written.find(stack->getFusionChild());
+        const ImageModel* child = stack->getFusionChild();
+        const auto partner = std::find_if(written.begin(), written.end(),
+                                          [child](const auto& entry) { return child && entry.first == child; });
         if (partner != written.end())
-            const_cast<ImageModel*>(stack)->writeFusionState(file, index, partner->second);
+            stack->writeFusionState(file, index, partner->second);
     }
 
     static constexpr const char* kWindowKeys[] = {"FusionWnd",   "MultiFusionWnd", "SubtructWnd", "IncreaseWnd",
