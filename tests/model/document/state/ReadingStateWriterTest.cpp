@@ -13,6 +13,10 @@
 #include "model/document/QXImageDoc.h"
 #include "model/document/ReadingStateWriter.h"
 #include "model/studylist/CheckImageTarget.h"
+#include "model/StudyScene.h"
+#include "model/StudySceneList.h"
+#include "server/http/VMkRequester.h"
+#include "LoopbackServer.h"
 #include "settings/IniFileManager.h"
 #include "util/MemVMkStream.h"
 
@@ -410,6 +414,47 @@ TEST_F(ReadingStateXmlTest, NamesAreEscapedAndTheServerFormListsPatients)
     EXPECT_EQ(check(xml, "print(root.find('general/annonymous_name').text, root.find('history/pid').text,"
                          " root.find('history/localquery').text, root.find('target/selpatient').text)\n"),
               "A & <B> P&1<2 true P&1<2\n");
+}
+
+// The one consumer of the XML form: the scene registration stores both
+// forms on the server's profile store.
+TEST_F(ReadingStateXmlTest, TheSceneRegistrationUploadsBothForms)
+{
+    ::setenv("no_proxy", "*", 1);
+    build(1);
+    const fs::path folder = temp.path() / "server";
+    fs::create_directories(folder);
+    LoopbackServer server(folder, R"({"rules":[{"command":"putProfile","lines":["ok"]},
+        {"file":"scenePublish.sql","code":0}]})");
+    ASSERT_TRUE(server.started());
+    VMkRequester requester;
+    requester.setUrl(server.url("/qx"), std::string());
+    requester.setBufferSizes(131072, 1 << 20);
+    StudySceneList scenes(true);
+    StudyInfo* shown = doc.getCurrentPatient()->findStudyByUID(kStudyUid);
+    ASSERT_NE(shown, nullptr);
+    shown->setServer(&requester);
+    scenes.load(&requester, shown);
+
+    IniFileManager ini;
+    ASSERT_TRUE(ReadingStateWriter(doc, screen).writeIni(ini, {}));
+    const std::string xml = xmlOf();
+    auto* scene = new StudyScene;
+    scene->stamp("first look", nullptr);
+    scene->lastTime = "2024/01/15 10:20:30";
+    ASSERT_TRUE(scenes.saveScene(nullptr, &requester, scene, &ini, xml.c_str()));
+    std::vector<std::string> names;
+    std::string uploadedXml;
+    for (const RecordedRequest& r : server.requests())
+        if (r.param("MfcISAPICommand") == "putProfile") {
+            names.push_back(r.param("NAME"));
+            if (names.back() == "2024_01_15 10_20_30.xml")
+                uploadedXml = r.param("data");
+        }
+    EXPECT_EQ(names, (std::vector<std::string>{"2024_01_15 10_20_30.prs", "2024_01_15 10_20_30.xml", "index.ini"}));
+    EXPECT_EQ(uploadedXml, xml);
+    EXPECT_EQ(check(uploadedXml, "print(root.find('target/selpatient').text)\n"), "PID98\n");
+    shown->setServer(nullptr);
 }
 
 } // namespace
