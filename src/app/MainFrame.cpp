@@ -625,9 +625,11 @@ int MainFrame::timerInterval(int timerId) const
     return t ? t->interval() : 0;
 }
 
-void MainFrame::OnTimer(int)
+void MainFrame::OnTimer(int timerId)
 {
-    // The timers' work comes with the frame's timer handling.
+    // The other timers' work comes with the frame's timer handling.
+    if (timerId == kAutoSaveTimerId)
+        autoSave();
 }
 
 // Events ---------------------------------------------------------------------------

@@ -79,6 +79,8 @@ class QTimer;
 class QXImageConf;
 class QXImageWnd;
 class QXImageDoc;
+struct ReadingStateScreen;
+class VMkStream;
 class QXImageView;
 class ReportDlgList;
 class SeriesView;
@@ -303,6 +305,31 @@ public:
     // Shows a study in the panes (the series placement fills it in).
     std::function<bool(StudyInfo* study)> showStudyHook;
 
+    // Reading states (MainFrameReadingState.cpp) ------------------------------------
+    // The whole screen into the file (ini form) or the stream (XML form);
+    // false, nothing kept, without a current patient or with a path text
+    // that could add lines.
+    bool saveReadingState(IniFile& file, bool packageForm, const std::string& baseFolder, bool anonymise,
+                          const std::string& anonymousName, bool lock, const std::string& password);
+    bool saveReadingStateXml(VMkStream& stream, bool packageForm, const std::string& baseFolder, bool anonymise,
+                             const std::string& anonymousName, bool lock, const std::string& password);
+    // Timer 8: removes the auto-save file (a regular file only, never
+    // through a link) and writes it again while a state can be written and
+    // the studies did not come from local files or media.
+    void autoSave();
+    // A snapshot of the state into the document's operation queue.
+    void recordOperationSnapshot() override;
+    // RESTART_QXPROCESS: the state to a temporary file, then the restart
+    // program beside this one with the new user and that file.
+    void onRestartQxProcess();
+    // The re-login of the user switch: the user id after OK. Tests replace
+    // it; empty runs ReLoginUserDlg.
+    std::function<bool(std::string& userId)> reLoginUser;
+    // Appends a save name made from the name pattern of the kind (0 .prs,
+    // 1 .pr1, 2 and 3 the teaching-file ones); false without a document, a
+    // study or, for kinds 1 and 3, an image.
+    bool makeSaveFolderName(std::string& out, int kind, ImageInfo* image);
+
     // Storage watch (MainFrameStorage.cpp) -----------------------------------------
     // Starts the watch for the main study of the shown patient (null: no
     // patient), stopping a running watch first; only for a study from the
@@ -400,6 +427,9 @@ private:
     std::int64_t onOtherProgram(const util::WindowMessage& message);
     bool openPaths(const std::vector<std::string>& folders, const std::vector<std::string>& files);
     void runRequest(const std::string& commandLine);
+    // MainFrameReadingState.cpp
+    void fillReadingStateScreen(ReadingStateScreen& screen) const;
+    bool runReLogin(std::string& userId);
     // MainFrameCommands.cpp
     void setUpCommands();
     // The step-paging commands (MainFramePaging.cpp).

@@ -65,6 +65,7 @@ void MainFrame::setUpCommands()
     setUpToolWindowCommands();
     setUpExternalProgramCommands();
     setUpSmallWindowCommands();
+    commandHandlers_->add(toInt(CommandId::RESTART_QXPROCESS), [this](int) { onRestartQxProcess(); });
     // Exit closes the frame the way its close box does, after the menu
     // that chose it has gone.
     commandHandlers_->add(toInt(CommandId::APP_EXIT), [this](int) {

@@ -54,6 +54,12 @@ bool ViewerLaunchSource::secondStack(ImageInfo*& focus, bool& reconstruction)
     return true;
 }
 
+bool ViewerLaunchSource::saveReadingState(IniFile& file)
+{
+    auto* frame = qobject_cast<MainFrame*>(mainWindow);
+    return frame && frame->saveReadingState(file, false, {}, false, {}, false, {});
+}
+
 std::vector<ExternalLaunchSource::Stack> ViewerLaunchSource::targetStacks()
 {
     std::vector<ImageModel*> models;

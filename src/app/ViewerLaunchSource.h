@@ -3,7 +3,7 @@
 // What a launch of an outside program reads of the document and the main
 // window: the active stack's focus image and displayed list, the second
 // selected stack, the target stacks, the current patient, the window
-// rectangles and the logged-in user.
+// rectangles, the reading state and the logged-in user.
 
 #include "app/base/ExternalLaunchSource.h"
 
@@ -24,6 +24,8 @@ public:
     RECT viewRect() override;
     RECT stackMonitorRect(bool ofView) override;
     std::string userId() override;
+    // The main frame's reading state, all options off.
+    bool saveReadingState(IniFile& file) override;
     void setMainWindowEnabled(bool on) override;
 
 private:

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class ImageInfo;
@@ -76,6 +77,17 @@ public:
     // intervals instead of study dates.
     void setAnonymised(bool on) { anonymised_ = on; }
     bool isAnonymised() const { return anonymised_; }
+    // The name an anonymised patient is shown under.
+    const std::string& getAnonymousName() const { return anonymousName_; }
+    void setAnonymousName(std::string name) { anonymousName_ = std::move(name); }
+    // How the patient's earlier studies are searched, and whether its
+    // sub-series are shown; reading states keep them.
+    struct HistorySearch {
+        bool local = true, server = true, subSeries = true;
+        std::string historyList, dicomQrList, qidoList;
+    };
+    HistorySearch& historySearch() { return historySearch_; }
+    const HistorySearch& historySearch() const { return historySearch_; }
 
     // Linked patient IDs (other records of the same person) -------------------
 
@@ -191,6 +203,8 @@ private:
 
     bool constructionFlag_;
     bool anonymised_ = false;
+    std::string anonymousName_;
+    HistorySearch historySearch_;
     std::array<std::string, 4> texts_{};
     std::array<bool, 2> flags_{};
     std::vector<std::string> linkedIds_;

@@ -487,6 +487,10 @@ public:
     int pidLength = 0;
     PatientInfoList* patients = nullptr;  // owned, owns its patients
     bool patientsFromStudyList = false;
+    // The folders and files the studies were loaded from, and whether they
+    // came from local files or media (cleared by a load by patient ID).
+    std::vector<std::string> loadPaths;
+    bool localLoad = false;
     std::vector<std::string> studyListNames;
     PatientInfo* currentPatient = nullptr;
     int currentStudyDate = 0;

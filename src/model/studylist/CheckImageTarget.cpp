@@ -1,5 +1,7 @@
 #include "model/studylist/CheckImageTarget.h"
 
+#include "settings/IniFile.h"
+
 #include <charconv>
 #include <string_view>
 
@@ -134,4 +136,54 @@ bool CheckImageTarget::load()
     studies_.clear();
     notify(kChanged, 0);
     return false;
+}
+
+namespace {
+
+// A text that can stand in a key: no line break, NUL, "=" or brackets.
+bool fitsKey(std::string_view text)
+{
+    return text.find_first_of(std::string_view("\r\n\0=[]", 6)) == std::string_view::npos;
+}
+
+// Line breaks and NUL become blanks.
+std::string oneLine(std::string text)
+{
+    for (char& c : text)
+        if (c == '\r' || c == '\n' || c == '\0')
+            c = ' ';
+    return text;
+}
+
+} // namespace
+
+bool CheckImageTarget::writeState(IniFile& file) const
+{
+    const std::string section = "CHECKIMAGES";
+    bool any = false;
+    for (const CheckImageEntry& study : studies_) {
+        bool studyWritten = false;
+        for (const CheckImageEntry& series : study.children) {
+            bool seriesWritten = false;
+            for (const CheckImageEntry& image : series.children) {
+                if (!image.checked || !fitsKey(study.studyKey) || !fitsKey(series.seriesKey)
+                    || !fitsKey(series.seriesNumber) || !fitsKey(image.sopUid))
+                    continue;
+                if (!studyWritten)
+                    file.setString(section, "0:" + study.studyKey, "");
+                if (!seriesWritten)
+                    file.setString(section, "1:" + series.seriesKey + ":" + series.seriesNumber, "");
+                studyWritten = seriesWritten = any = true;
+                file.setString(section,
+                               "2:" + image.sopUid + ":" + std::to_string(image.instanceNumber) + ":"
+                                   + std::to_string(image.positionNumber),
+                               "");
+            }
+        }
+    }
+    if (!any)
+        return false;
+    file.setString("COMMENT", "LABEL", oneLine(name_));
+    file.setString("COMMENT", "LISTID", oneLine(listId_));
+    return true;
 }

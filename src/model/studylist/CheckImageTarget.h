@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class IniFile;
+
 // One node of the tree; the document hands one node at a time to the
 // stacks as the parameter of its check-marks event.
 struct CheckImageEntry {
@@ -71,6 +73,12 @@ public:
     // tells kChanged.
     void setImage(const std::string& studyKey, const std::string& seriesNumber, const std::string& seriesKey,
                   int instanceNumber, const std::string& sopUid, int positionNumber, bool checked);
+
+    // The checked nodes into a reading state: [CHECKIMAGES] "0:<study>",
+    // "1:<series>:<number>" and "2:<SOP>:<instance>:<position>" in tree
+    // order, [COMMENT] LABEL and LISTID. A node whose texts could break a
+    // key is left out. False when no image is checked.
+    bool writeState(IniFile& file) const;
 
 private:
     std::string name_;

@@ -40,6 +40,9 @@ public:
     virtual void resetToolMode() {}
     // Refreshes the study panel (the active stack changed its display).
     virtual void refreshStudyPanel() {}
+    // A snapshot of the reading state for undo and redo, after a change of
+    // the active stack.
+    virtual void recordOperationSnapshot() {}
     // Updates the frame for the pane that took the focus.
     virtual void onPaneFocused() {}
     // The keep-playback-speed-within-study option (its menu toggle).

@@ -315,8 +315,10 @@ void QXImageWnd::update(Subject* subject, std::int32_t message, std::intptr_t pa
         redraw(-1, false);
         break;
     case 165:
-        if (frame && document && model && document->getActiveModel() == model)
+        if (frame && document && model && document->getActiveModel() == model) {
             frame->refreshStudyPanel();
+            frame->recordOperationSnapshot();
+        }
         break;
     case 172:
     case 173:

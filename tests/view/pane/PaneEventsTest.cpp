@@ -43,6 +43,20 @@ TEST(PaneEvents, BeforeTheStackIsShownOnlySelectionAndClearingCount)
     scene.doc.setActiveModel(nullptr);
 }
 
+TEST(PaneEvents, ADisplayChangeOfTheActiveStackRecordsASnapshot)
+{
+    PaneSettingsScope keep;
+    ViewScope view;
+    PaneScene scene(PaneScene::fourValues(), 2, 2);
+    scene.model.notify(165, 0);
+    EXPECT_EQ(view.frame.snapshots, 0);
+    scene.doc.setActiveModel(&scene.model);
+    scene.model.notify(165, 0);
+    EXPECT_EQ(view.frame.snapshots, 1);
+    EXPECT_EQ(view.frame.studyPanelRefreshes, 1);
+    scene.doc.setActiveModel(nullptr);
+}
+
 TEST(PaneEvents, TheToolStopMarkerCausesNoRender)
 {
     PaneSettingsScope keep;

@@ -37,6 +37,7 @@ struct FakeFrame : IMainFrame {
     void endRegistration() override { ++registrationEnds; }
     void resetToolMode() override { ++toolModeResets; }
     void refreshStudyPanel() override { ++studyPanelRefreshes; }
+    void recordOperationSnapshot() override { ++snapshots; }
     bool keepsStudyPlaybackRate() const override { return keepRate; }
     bool findStudyPlaybackRate(const ImageInfo&, int& framesPerSecond) const override
     {
@@ -46,7 +47,8 @@ struct FakeFrame : IMainFrame {
         return true;
     }
     std::vector<unsigned> commands;
-    int pagingStops = 0, paletteUpdates = 0, registrationEnds = 0, toolModeResets = 0, studyPanelRefreshes = 0;
+    int pagingStops = 0, paletteUpdates = 0, registrationEnds = 0, toolModeResets = 0, studyPanelRefreshes = 0,
+        snapshots = 0;
     bool keepRate = false;
     int keptRate = -1;
 };
