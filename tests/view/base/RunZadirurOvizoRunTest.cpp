@@ -3,6 +3,7 @@
 // series counts, non-server images, failed and hostile path replies, and
 // the entries' menu.
 #include "LoopbackServer.h"
+#include "RecordedMessages.h"
 #include "TempDir.h"
 
 #include "model/ImageAttr.h"
@@ -29,21 +30,6 @@
 #include <vector>
 
 namespace {
-
-struct MessageContext : IAppContext {
-    int showMessage(int messageId, const std::string& arg) override
-    {
-        shown.emplace_back(messageId, arg);
-        return kAnswerOk;
-    }
-    int showText(const std::string& text, int) override
-    {
-        texts.push_back(text);
-        return kAnswerOk;
-    }
-    std::vector<std::pair<int, std::string>> shown;
-    std::vector<std::string> texts;
-};
 
 // The target stacks as the test lays them out.
 struct ScriptedHook : RunZadirurOvizoHook {
@@ -132,7 +118,7 @@ protected:
         EXPECT_FALSE(std::filesystem::exists(listFile)) << trace;
     }
 
-    MessageContext context;
+    RecordedMessages context;
     ScriptedHook hook;
     RunZadirurOvizoCtrl::Starter previousStarter;
     std::vector<std::string> started;
