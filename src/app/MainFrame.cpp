@@ -28,6 +28,7 @@
 #include "view/pane/QXImageWnd.h"
 #include "view/panels/HistoryListWnd.h"
 #include "view/windows/PreLoadThread.h"
+#include "view/windows/StereoWnd.h"
 #include "view/panels/PatientInfoView.h"
 #include "view/panels/PersonalHistoryView.h"
 #include "view/panels/SeriesView.h"
@@ -255,6 +256,19 @@ int MainFrame::OnCreate(const CreateStruct& cs)
     keyHook_ = std::make_unique<KeyHook>(this);
     // 18
     takeReadyMutex();
+    // The stereo window, when the stereo options are on (no step of this
+    // program turns them on yet).
+    if (IAppContext* context = util::appContext(); context && context->isCommandOptionOn(IAppContext::CommandOption::Stereo)) {
+        auto* stereo = new StereoWnd(this, this, [this](QPainter& painter, POINT origin) {
+            return m_view && m_view->drawStereoPanes(painter, origin);
+        });
+        if (stereo->create()) {
+            stereo->show();
+            m_stereoWnd = stereo;
+        } else {
+            delete stereo;
+        }
+    }
     // 19
     log(Logger::kDebug, "MainFrame Created. id:" + threadIdText());
     return 0;

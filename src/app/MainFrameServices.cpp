@@ -24,6 +24,7 @@
 #include "view/panels/PatientInfoView.h"
 #include "view/panels/PersonalHistoryView.h"
 #include "view/panels/SeriesView.h"
+#include "view/windows/StereoWnd.h"
 
 #include <QListWidget>
 
@@ -47,8 +48,9 @@ int MainFrame::redrawImageWindows(bool erase)
         if (now)
             repaint();
     }
-    // The floating sub-windows and the stereo window come with their
-    // features; without them there is nothing more to refresh.
+    if (StereoWnd* stereo = StereoWnd::instance())
+        stereo->requestUpdate(true);
+    // The floating sub-windows come with their feature.
     return 0;
 }
 

@@ -57,6 +57,7 @@
 #include "view/pane/QXImageWnd.h"
 #include "view/render/ImageDrawer.h"
 #include "view/render/ImageDrawerSettings.h"
+#include "view/windows/RunZadirurOvizoDocHook.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -116,6 +117,7 @@ QXImageApp::QXImageApp(int standaloneFlag, int mediaViewerFlag)
     // The settings own the views' tables (keys, gestures, overlay fonts and
     // scripts): their makers are known before anything loads them.
     registerViewConfTables();
+    RunZadirurOvizoDocHook::install();
     conf = std::make_unique<QXImageConf>();
     confHost = std::make_unique<QXAppConfHost>(*this);
     conf->setHost(confHost.get());

@@ -133,8 +133,8 @@ public:
     // The reply unparsed, to the handler's onRawReply.
     void requestWith(const std::string& command, const std::string& params, VMkHandler& handler);
     void requestIni(const std::string& command, const std::string& params, IniFile& iniFile) override;
-    void requestLines(const std::string& command, const std::string& params, std::vector<std::string>& lines,
-                      bool skipEmpty);
+    virtual void requestLines(const std::string& command, const std::string& params, std::vector<std::string>& lines,
+                              bool skipEmpty);
     // Every non-empty line appended without a separator; true.
     bool requestText(const std::string& command, const std::string& params, std::string& text);
     // The first line; empty (no failure) for a failed requester.

@@ -25,9 +25,9 @@ void tell(int message, const std::string& text)
         context->showMessage(message, text);
 }
 
-// Runs the template; an exchange that fails, or a reply that carries the
-// server's error text, shows the message with that text.
-bool run(VMkRequester& requester, const std::string& params, int failureMessage)
+} // namespace
+
+bool runServerTemplate(VMkRequester& requester, const std::string& params, int failureMessage)
 {
     // Each template returns no rows: the reply is a code byte, or the
     // server's error text.
@@ -40,6 +40,8 @@ bool run(VMkRequester& requester, const std::string& params, int failureMessage)
     }
     return true;
 }
+
+namespace {
 
 // A double as a text stream writes it by default (six significant digits),
 // whatever the user's locale.
@@ -63,7 +65,7 @@ bool saveFocusOffset(ImageInfo& image)
                                requester->encodeValue(study->getValue(kStudyUidColumn, 0)) +
                                "&offsetPosition=" + requester->encodeValue(image.getAttr(ImageAttr::ImagePosition)) +
                                "&offsetLocation=" + requester->encodeValue(image.getAttr(ImageAttr::SliceLocation));
-    return run(*requester, params, msg::FailedToSaveTheFocusPosition_2506);
+    return runServerTemplate(*requester, params, msg::FailedToSaveTheFocusPosition_2506);
 }
 
 bool deleteFocusOffset(StudyInfo& study)
@@ -75,7 +77,7 @@ bool deleteFocusOffset(StudyInfo& study)
     }
     const std::string params =
         "file=offsetDelete.sql&study_iuid=" + requester->encodeValue(study.getValue(kStudyUidColumn, 0));
-    return run(*requester, params, msg::FailedToSaveTheFocusPosition_2506);
+    return runServerTemplate(*requester, params, msg::FailedToSaveTheFocusPosition_2506);
 }
 
 bool savePixelSpacing(ImageInfo& image)
@@ -90,5 +92,5 @@ bool savePixelSpacing(ImageInfo& image)
                                "&row=" + requester->encodeValue(streamText(image.getPixelSpacingY(false))) +
                                "&exam_id=" + requester->encodeValue(study->getValue(kStudyKeyColumn, 0)) +
                                "&sop_iuid=" + requester->encodeValue(image.getAttr(ImageAttr::SopInstanceUid));
-    return run(*requester, params, msg::FailedToSavePixelSpacing_2589);
+    return runServerTemplate(*requester, params, msg::FailedToSavePixelSpacing_2589);
 }

@@ -2,6 +2,7 @@
 // application server: the parameter texts byte for byte, the study without
 // a server, a failed exchange and the server's error text in the reply.
 #include "LoopbackServer.h"
+#include "RecordedMessages.h"
 #include "TempDir.h"
 
 #include "model/ImageAttr.h"
@@ -21,15 +22,6 @@
 #include <vector>
 
 namespace {
-
-struct MessageContext : IAppContext {
-    int showMessage(int messageId, const std::string& arg) override
-    {
-        shown.emplace_back(messageId, arg);
-        return kAnswerOk;
-    }
-    std::vector<std::pair<int, std::string>> shown;
-};
 
 class ImageSaveRequestsTest : public TempDirTest {
 protected:
@@ -70,7 +62,7 @@ protected:
         return requester;
     }
 
-    MessageContext context;
+    RecordedMessages context;
     std::unique_ptr<StudyInfo> study;
     std::unique_ptr<ImageInfo> image;
 };
