@@ -11,6 +11,7 @@
 // keeps the study it hands over. Patients are changed on the main thread
 // while background loading is paused.
 
+#include "model/PatientSearchOptions.h"
 #include "ui/base/TreeItem.h"
 #include "util/StudyMarkRegistry.h"
 
@@ -76,6 +77,25 @@ public:
     // intervals instead of study dates.
     void setAnonymised(bool on) { anonymised_ = on; }
     bool isAnonymised() const { return anonymised_; }
+
+    // Search options and installation ------------------------------------------
+
+    void setSearchOptions(bool searchLocalDb, bool searchMainServer, const std::string& otherServers,
+                          const std::string& dicomNodes, const std::string& dicomWebLabels)
+    {
+        searchOptions_ = {searchLocalDb, searchMainServer, otherServers, dicomNodes, dicomWebLabels};
+    }
+    const PatientSearchOptions& getSearchOptions() const { return searchOptions_; }
+    // The identity flags, the anonymous name and the search options.
+    void copySearchOptions(const PatientInfo& other)
+    {
+        searchOptions_ = other.searchOptions_;
+        anonymousName_ = other.anonymousName_;
+        anonymised_ = other.anonymised_;
+    }
+    // The name an anonymised patient shows.
+    void setAnonymousName(const std::string& name) { anonymousName_ = name; }
+    const std::string& getAnonymousName() const { return anonymousName_; }
 
     // Linked patient IDs (other records of the same person) -------------------
 
@@ -191,6 +211,8 @@ private:
 
     bool constructionFlag_;
     bool anonymised_ = false;
+    std::string anonymousName_;
+    PatientSearchOptions searchOptions_;
     std::array<std::string, 4> texts_{};
     std::array<bool, 2> flags_{};
     std::vector<std::string> linkedIds_;

@@ -18,6 +18,7 @@
 // and stop of the threads.
 
 #include "dicom/TagViewDocument.h"
+#include "model/PatientSearchOptions.h"
 #include "model/document/DocumentSettings.h"
 #include "model/document/SeriesLoadSettings.h"
 #include "settings/ThreadSettings.h"
@@ -75,6 +76,9 @@ class VDCTMREstimatorDictionaryCppDLLWrapper;
 class VMkRequester;
 class ZVMJudgeDocument;
 struct SpinePositions;
+struct StudySearchSources;
+class StudyInfoList;
+class TreeItem;
 class VorlaJudgeList;
 struct AddStorageData;
 struct VorlaJudge;
@@ -580,6 +584,64 @@ public:
     std::map<std::string, int> patientLoadNumber;
     int loadCounter = 0;
 
+    // Patient installation and study search (QXImageDocPatientSearch.cpp) ---------
+    // The sources beyond the series-loading services (taken as a copy).
+    void setStudySearchSources(const StudySearchSources& sources);
+    // The patient with that ID and the studies searchPatientStudies finds;
+    // an ID already loaded gives that patient unchanged; null when the
+    // search failed or the ID is refused.
+    PatientInfo* openPatient(const std::string& patientId, const std::string& judgeKey, const std::string& studyUid,
+                             bool splitSubSeries, bool searchLocalDb, bool searchMainServer,
+                             const std::string& otherServers, const std::string& dicomNodes,
+                             const std::string& hospitalCode, const std::string& groupId,
+                             const std::string& dicomWebLabels);
+    // A new patient without a search, at the front of the emptied patients.
+    struct NewPatientRecord {
+        std::string name;
+        bool splitSubSeries = false;
+        PatientSearchOptions options;
+        bool noAnonymousName = false;
+    };
+    PatientInfo* installPatient(const NewPatientRecord& record);
+    // The patients of a ready list of studies (a folder, a medium, a study
+    // list): labelled "Patient" and their last load number; 140.
+    bool addStudies(StudyInfoList& studies, const std::vector<std::string>& names, bool splitSubSeries,
+                    const std::string& anonymousName, const std::string& currentStudyUid);
+    // The patient's studies from every source its options select; false
+    // when the lock cannot be had, the ID is refused, or the local database
+    // or the main server failed.
+    bool searchPatientStudies(PatientInfo* patient, const std::string& patientId, const std::string& studyUid,
+                              const std::string& hospitalCode, const std::string& groupId);
+    // The study of that UID from every chosen source; false for a text that
+    // is not a UID and when the local database or the main server failed.
+    bool searchStudiesByUid(StudyInfoList& out, const std::string& studyUid, bool searchLocalDbFirst,
+                            bool searchMainServer, const std::string& otherServers, const std::string& dicomNodes,
+                            const std::string& dicomWebLabels);
+    // Searches the current patient again and replaces it; false (message
+    // 2044 when nothing was found) otherwise.
+    bool researchCurrentPatient();
+    // Closes the studies and series (tree items of level 1 and 2) of the
+    // current patient; with deleteFiles the files of studies read from local
+    // files go too, but only regular files inside the folder the study was
+    // loaded from, never through a symlink.
+    void closeItems(const std::vector<TreeItem*>& items, bool deleteFiles);
+    // An ID that matches itself only: not empty, at most 64 bytes, without
+    // the wildcard and escape characters "*", "?" and "\\" and controls.
+    static bool isSingleValuePatientId(const std::string& id);
+    // Whether the path names a regular file inside the folder, reached
+    // without a symlink below it.
+    static bool isDeletableFile(const std::string& folder, const std::string& path);
+
+    // Report status columns (QXImageDocReports.cpp) --------------------------------
+    // Columns 136 to 139 of every study of the patient from the server's
+    // "getReportsInfo", or the fixed texts when [OPTION] GET_FINALREPORT is
+    // off or the request fails.
+    void updateReportsInfo(PatientInfo* patient);
+    // False for a study not of the main server, a failed request, a reply
+    // that is not XML and a reply with code -1.
+    bool requestReportsInfo(StudyInfo* study, std::string& reply);
+    void applyReportsInfo(StudyInfo* study, const std::string& reply);
+
     // Showing studies (QXImageDocShowing.cpp) ------------------------------------
     // Takes the patient over into the loaded patients (replacing one of the
     // same ID) and makes it the current patient; null does nothing. Null,
@@ -842,6 +904,12 @@ private:
     void waitAfterRetrieval() const;
     void reportServerFailure();
     // Threads taken out by a stop that are still being joined.
+    std::unique_ptr<StudySearchSources> searchSources_;
+    // Studies found on the nodes and DICOMweb servers for the patient ID.
+    void searchRemoteSources(PatientInfo* patient, const std::string& patientId);
+    bool searchServers(PatientInfo* patient, const std::string& patientId, const std::string& hospitalCode,
+                       const std::string& groupId);
+    void finishPatient(PatientInfo* patient, const std::string& currentStudyUid);
     std::mutex joinMutex_;
     std::condition_variable joinDone_;
     int joining_ = 0;
