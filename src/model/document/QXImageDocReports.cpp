@@ -11,7 +11,6 @@
 #include "model/document/StudySearchSources.h"
 #include "server/http/VMkRequester.h"
 #include "settings/IniFile.h"
-#include "settings/UrlEncode.h"
 #include "util/AppContext.h"
 #include "util/Logger.h"
 #include "util/Messages.h"
@@ -75,8 +74,9 @@ bool QXImageDoc::requestReportsInfo(StudyInfo* study, std::string& reply)
     if (!study || !server || study->getSourceKind() != StudyInfo::kSourceServer)
         return false;
     try {
-        // The order number is a value of the query, never more parameters.
-        const std::string params = "report_order_no=" + util::urlEncode(study->getValue(kReportOrderNumber, 0));
+        // The order number is one value of the query (in the server's code
+        // page, percent-encoded), never more parameters.
+        const std::string params = "report_order_no=" + server->encodeValue(study->getValue(kReportOrderNumber, 0));
         if (!server->requestText("getReportsInfo", params, reply))
             return false;
     } catch (const std::exception& e) {
