@@ -76,6 +76,10 @@ class VDCTMREstimatorDictionaryCppDLLWrapper;
 class VMkRequester;
 class ZVMJudgeDocument;
 struct SpinePositions;
+struct SpineDrawInfo;
+struct SpineLabel;
+class AntSpines;
+class AntSpines2;
 struct StudySearchSources;
 class StudyInfoList;
 class TreeItem;
@@ -561,7 +565,8 @@ public:
     std::map<std::string, std::string> annotationUsers;
     std::vector<AnnotationExData*> patientAnnotationInfo;  // owned
     std::unique_ptr<DocumentTagViewImage> tagViewImage_;  // made on first use
-    std::map<std::string, std::shared_ptr<SpinePositions>> spineTree;
+    std::map<std::string, std::shared_ptr<SpinePositions>> spineTree;  // under spineLock_
+    mutable std::mutex spineLock_;
     PositionerAnglesDrawer* anglesDrawer = nullptr;  // owned
     std::unique_ptr<PositionerFigure> positionerFigure;
     AddStorageData* addStorage = nullptr;            // owned, made on first use
@@ -748,7 +753,9 @@ public:
     // The factor a window read in bitsImage bits takes in bitsRecord bits;
     // 1 unless both depths are 1 to 16.
     static double movieWindowScale(int bitsRecord, int bitsImage);
-    // Spine label sets by Study Instance UID.
+    // Spine label sets by Study Instance UID (QXImageDocSpine.cpp). The
+    // stacks store sets from the background image threads too: every access
+    // to spineTree goes through spineLock_.
     void markSpineSetDeleted(const std::string& studyUid);
     void eraseSpineSet(const std::string& studyUid);
     bool hasModifiedSpineSet() const;
@@ -756,9 +763,23 @@ public:
     bool hasSpineSetOfType(const std::string& studyUid, const std::string& typeName) const;
     bool isSpineSetFromImage(const std::string& studyUid, const std::string& sopUid,
                              const std::string& positionNumber) const;
+    // The set itself, for the user-interface thread while no image loads.
     SpinePositions* findSpineSet(const std::string& studyUid) const;
-    // The set of the image's study from a "spine2" annotation on it.
-    void storeSpine2Positions(ImageInfo* image, AntObject* annotation);
+    // Fills the set of the record's study from its [SPINE] labels; 0 for
+    // no record, else 1.
+    int readSpinePositions(const AnnotationExData* record, const bool* flag);
+    // The set of the image's study from a "spine" or "spine2" annotation on
+    // it; with unsaved changes a record for saving is prepared.
+    void storeSpinePositions(ImageInfo* image, AntSpines* annotation);
+    void storeSpine2Positions(ImageInfo* image, AntSpines2* annotation);
+    // The server's spine rows by group (the key is the group's flag), the
+    // rows deleted after use.
+    void installSpineLabels(std::map<int, std::vector<AnnotationExData*>>& rows);
+    int reloadSpineLabels(ImageInfo* image);
+    void clearSpineLabels();
+    void getSpineDrawInfo(const std::string& studyUid, SpineDrawInfo& out) const;
+    std::shared_ptr<AnnotationExData> getSpineRecord(const std::string& studyUid);
+    void getSpineLabels(const std::string& studyUid, std::vector<SpineLabel>& out) const;
     // Mode 0: the spine annotations leave the images of the study's stacks;
     // mode 1: the editing ends on the study's other images.
     void updateStudySpineAnnotations(const std::string& studyUid, int mode, ImageInfo* image);

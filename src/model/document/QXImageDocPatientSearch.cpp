@@ -358,7 +358,8 @@ bool QXImageDoc::searchServers(PatientInfo* patient, const std::string& patientI
                 continue;
             if (!openingStateFile && !PatientSearchOptions::selects(options.otherServers, other.name))
                 continue;
-            if (!search(other.requester, other.hospitalCode)) {
+            const auto code = searchSources_->hospitalCodes.find(other.name);
+            if (!search(other.requester, code == searchSources_->hospitalCodes.end() ? std::string() : code->second)) {
                 searchLog(Logger::kWarning, "searchPatientStudies: the server [" + other.label + "] failed");
                 failed = true;
             }

@@ -8,6 +8,7 @@
 
 #include "model/load/StudyUidSources.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ struct StudySearchSources {
     // The viewer settings ([OPTION], [PATIENTLIST], [HOSPITAL_RULE]); null:
     // every key reads its default.
     const IniFile* viewerSettings = nullptr;
-    // The hospital code of each other server, by name, for the reference
-    // search.
-    std::vector<std::pair<std::string, std::string>> hospitalCodes;
+    // The hospital code of each other server, by its name, for the
+    // reference-patient search by hospital code.
+    std::map<std::string, std::string> hospitalCodes;
 };

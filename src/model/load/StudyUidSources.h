@@ -37,8 +37,6 @@ struct HistoryServerEntry {
     std::string name;
     std::string label;
     bool switchedOff = false;
-    // The hospital code of the server's own reference-patient search.
-    std::string hospitalCode;
     VMkRequester* requester = nullptr;  // not owned
 };
 
