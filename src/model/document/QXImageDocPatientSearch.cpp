@@ -27,7 +27,9 @@
 #include "model/document/StudySearchSources.h"
 #include "model/load/TargetListReader.h"
 #include "model/studylist/StudyPool.h"
+#include "server/AnnotationRecords.h"
 #include "server/ServerDB.h"
+#include "server/ServerDBAnnotations.h"
 #include "server/http/QIDOQueryCondition.h"
 #include "settings/IniFile.h"
 #include "settings/localdb/LocalDB.h"
@@ -412,6 +414,12 @@ bool QXImageDoc::searchPatientStudies(PatientInfo* patient, const std::string& p
         return false;
     if (!searchServers(patient, patientId, hospitalCode, groupId))
         return false;
+    if (loadServices_.mainServer) {
+        // The spine labels the server keeps for the patient's studies.
+        std::map<int, std::vector<AnnotationExData*>> spineRows;
+        ServerDB::selectPatientSpineAnnotationExInfo(patient, spineRows);
+        installSpineLabels(spineRows);
+    }
     updateReportsInfo(patient);
     searchRemoteSources(patient, patientId);
     if (loadSettings_.sceneOption && loadSettings_.sceneStatusLoad && loadServices_.loadSceneStatus)
