@@ -6,6 +6,7 @@
 #include "annotation/AntParam.h"
 #include "annotation/AntShape.h"
 #include "annotation/AntSphericalVOI.h"
+#include "annotation/AntSpines2.h"
 #include "settings/IniFile.h"
 #include "util/AppContext.h"
 #include "util/MessageIds.h"
@@ -77,6 +78,14 @@ bool Annotation::removeByType(const std::string& typeName)
     return false;
 }
 
+bool Annotation::removeObjectsOfType(const std::string& typeName, bool /*appSwitch*/)
+{
+    bool removed = false;
+    while (!typeName.empty() && removeByType(typeName))
+        removed = true;
+    return removed;
+}
+
 bool Annotation::hasType(const std::string& typeName) const
 {
     for (const auto& object : objects_)
@@ -88,8 +97,13 @@ bool Annotation::hasType(const std::string& typeName) const
 AntObject* Annotation::loadObject(const IniFile& ini, const std::string& section, const std::string& userId)
 {
     std::unique_ptr<AntObject> object;
-    if (ini.getValue(section, "TYPE", "") == "voi_sphere")
+    const std::string type = ini.getValue(section, "TYPE", "");
+    if (type == "voi_sphere")
         object = std::make_unique<AntSphericalVOI>();
+    else if (type == "spine")
+        object = std::make_unique<AntSpines>();
+    else if (type == "spine2")
+        object = std::make_unique<AntSpines2>();
     else
         object = std::make_unique<AntObject>();
     if (!object->load(ini, section))

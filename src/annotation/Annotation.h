@@ -43,6 +43,13 @@ public:
     // undo); false when there is none.
     bool removeByType(const std::string& typeName);
     bool hasType(const std::string& typeName) const;
+    // Moves every object of the type to the removed objects, so that the
+    // deletion is stored, and marks the container modified; false when none
+    // was there or the name is empty. The switch is the application's,
+    // passed through.
+    bool removeObjectsOfType(const std::string& typeName, bool appSwitch);
+    // Ends the edit under way: an object in creation goes, a move ends.
+    void endEdit(bool appSwitch) { cancelCreate(appSwitch); }
     // Reads one object from the section (its "TYPE" names the shape) and
     // appends it; null when the section is missing.
     AntObject* loadObject(const IniFile& ini, const std::string& section, const std::string& userId);

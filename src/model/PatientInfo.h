@@ -11,6 +11,7 @@
 // keeps the study it hands over. Patients are changed on the main thread
 // while background loading is paused.
 
+#include "model/PatientSearchOptions.h"
 #include "ui/base/TreeItem.h"
 #include "util/StudyMarkRegistry.h"
 
@@ -88,6 +89,22 @@ public:
     };
     HistorySearch& historySearch() { return historySearch_; }
     const HistorySearch& historySearch() const { return historySearch_; }
+
+    // Search options and installation ------------------------------------------
+
+    void setSearchOptions(bool searchLocalDb, bool searchMainServer, const std::string& otherServers,
+                          const std::string& dicomNodes, const std::string& dicomWebLabels)
+    {
+        searchOptions_ = {searchLocalDb, searchMainServer, otherServers, dicomNodes, dicomWebLabels};
+    }
+    const PatientSearchOptions& getSearchOptions() const { return searchOptions_; }
+    // The identity flags, the anonymous name and the search options.
+    void copySearchOptions(const PatientInfo& other)
+    {
+        searchOptions_ = other.searchOptions_;
+        anonymousName_ = other.anonymousName_;
+        anonymised_ = other.anonymised_;
+    }
 
     // Linked patient IDs (other records of the same person) -------------------
 
@@ -205,6 +222,7 @@ private:
     bool anonymised_ = false;
     std::string anonymousName_;
     HistorySearch historySearch_;
+    PatientSearchOptions searchOptions_;
     std::array<std::string, 4> texts_{};
     std::array<bool, 2> flags_{};
     std::vector<std::string> linkedIds_;

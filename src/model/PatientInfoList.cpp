@@ -32,6 +32,20 @@ void PatientInfoList::add(PatientInfo* patient)
     patients_.push_back(patient);
 }
 
+void PatientInfoList::insert(std::size_t index, PatientInfo* patient)
+{
+    patients_.insert(patients_.begin() + static_cast<std::ptrdiff_t>(std::min(index, patients_.size())), patient);
+}
+
+bool PatientInfoList::replace(const PatientInfo* listed, PatientInfo* other)
+{
+    auto it = std::find(patients_.begin(), patients_.end(), listed);
+    if (it == patients_.end())
+        return false;
+    *it = other;
+    return true;
+}
+
 bool PatientInfoList::remove(const PatientInfo* patient)
 {
     const auto it = std::find(patients_.begin(), patients_.end(), patient);

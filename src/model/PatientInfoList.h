@@ -18,6 +18,11 @@ public:
 
     bool ownsItems() const { return owns_; }
     void add(PatientInfo* patient);
+    // At the index (the end beyond it).
+    void insert(std::size_t index, PatientInfo* patient);
+    // The other patient takes the place of the listed one, which is taken
+    // out without being deleted; false when it is not listed.
+    bool replace(const PatientInfo* listed, PatientInfo* other);
     // Takes the patient out without deleting it; false when absent.
     bool remove(const PatientInfo* patient);
     // Empties the list; an owning list deletes its patients.

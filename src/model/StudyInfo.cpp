@@ -130,6 +130,7 @@ void StudyInfo::copyFrom(const StudyInfo& source, bool withSeries)
     queryNode_ = source.queryNode_;
     dicomWebSource_ = source.dicomWebSource_;
     attachFolder_ = source.attachFolder_;
+    loadFolder_ = source.loadFolder_;
     thinSlice_ = source.thinSlice_;
     anonymised_ = source.anonymised_;
     studyDate_ = source.studyDate_;

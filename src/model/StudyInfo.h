@@ -101,6 +101,11 @@ public:
     DicomWebSource* getDicomWebSource() const { return dicomWebSource_; }
     void setAttachFolder(const std::string& folder) { attachFolder_ = folder; }
     const std::string& getAttachFolder() const { return attachFolder_; }
+    // The folder a study read from local files (a folder, a DICOMDIR's
+    // folder, a medium) was loaded from; only files inside it may be deleted
+    // with the study.
+    void setLoadFolder(const std::string& folder) { loadFolder_ = folder; }
+    const std::string& getLoadFolder() const { return loadFolder_; }
 
     void setThinSlice(bool on) { thinSlice_ = on; }
     bool isThinSlice() const { return thinSlice_; }
@@ -335,6 +340,7 @@ private:
     QueryNodeSource* queryNode_ = nullptr;
     DicomWebSource* dicomWebSource_ = nullptr;
     std::string attachFolder_;
+    std::string loadFolder_;
     bool thinSlice_ = false;
     bool thinSliceLoaded_ = false;
     bool loadFailed_ = false;

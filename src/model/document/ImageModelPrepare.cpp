@@ -10,6 +10,7 @@
 
 #include "annotation/AntObject.h"
 #include "annotation/Annotation.h"
+#include "annotation/AntSpines2.h"
 #include "image/VMkImage.h"
 #include "image/ZoomParams.h"
 #include "model/ImageAttr.h"
@@ -468,6 +469,11 @@ void ImageModel::registerSpineLabels(ImageInfo& image)
     StackServices& store = services();
     for (int i = 0; i < annotation->getCount(); ++i)
         if (AntObject* object = annotation->getAt(i)) {
+            // The document keeps the labels as its set of the study.
+            if (auto* spine2 = dynamic_cast<AntSpines2*>(object); spine2 && document_)
+                document_->storeSpine2Positions(&image, spine2);
+            else if (auto* spine = dynamic_cast<AntSpines*>(object); spine && document_)
+                document_->storeSpinePositions(&image, spine);
             if (object->getTypeName() == "spine")
                 store.addSpineLabels(*this, image, *object, false);
             else if (object->getTypeName() == "spine2")

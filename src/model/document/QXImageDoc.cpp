@@ -21,6 +21,7 @@
 #include "image/draw/PositionerAnglesDrawer.h"
 #include "image/draw/PositionerFigure.h"
 #include "model/document/ROISizeObjectStationeryFactory.h"
+#include "model/document/StudySearchSources.h"
 #include "model/document/TemporaryPresentationList.h"
 #include "model/studylist/CheckImageTarget.h"
 #include "model/studylist/CheckImageTargetList.h"

@@ -18,6 +18,7 @@
 // and stop of the threads.
 
 #include "dicom/TagViewDocument.h"
+#include "model/PatientSearchOptions.h"
 #include "model/document/DocumentSettings.h"
 #include "model/document/SeriesLoadSettings.h"
 #include "settings/ThreadSettings.h"
@@ -75,6 +76,13 @@ class VDCTMREstimatorDictionaryCppDLLWrapper;
 class VMkRequester;
 class ZVMJudgeDocument;
 struct SpinePositions;
+struct SpineDrawInfo;
+struct SpineLabel;
+class AntSpines;
+class AntSpines2;
+struct StudySearchSources;
+class StudyInfoList;
+class TreeItem;
 class VorlaJudgeList;
 struct AddStorageData;
 struct VorlaJudge;
@@ -561,7 +569,8 @@ public:
     std::map<std::string, std::string> annotationUsers;
     std::vector<AnnotationExData*> patientAnnotationInfo;  // owned
     std::unique_ptr<DocumentTagViewImage> tagViewImage_;  // made on first use
-    std::map<std::string, std::shared_ptr<SpinePositions>> spineTree;
+    std::map<std::string, std::shared_ptr<SpinePositions>> spineTree;  // under spineLock_
+    mutable std::mutex spineLock_;
     PositionerAnglesDrawer* anglesDrawer = nullptr;  // owned
     std::unique_ptr<PositionerFigure> positionerFigure;
     AddStorageData* addStorage = nullptr;            // owned, made on first use
@@ -583,6 +592,64 @@ public:
     int kmdCounter = 0;
     std::map<std::string, int> patientLoadNumber;
     int loadCounter = 0;
+
+    // Patient installation and study search (QXImageDocPatientSearch.cpp) ---------
+    // The sources beyond the series-loading services (taken as a copy).
+    void setStudySearchSources(const StudySearchSources& sources);
+    // The patient with that ID and the studies searchPatientStudies finds;
+    // an ID already loaded gives that patient unchanged; null when the
+    // search failed or the ID is refused.
+    PatientInfo* openPatient(const std::string& patientId, const std::string& judgeKey, const std::string& studyUid,
+                             bool splitSubSeries, bool searchLocalDb, bool searchMainServer,
+                             const std::string& otherServers, const std::string& dicomNodes,
+                             const std::string& hospitalCode, const std::string& groupId,
+                             const std::string& dicomWebLabels);
+    // A new patient without a search, at the front of the emptied patients.
+    struct NewPatientRecord {
+        std::string name;
+        bool splitSubSeries = false;
+        PatientSearchOptions options;
+        bool noAnonymousName = false;
+    };
+    PatientInfo* installPatient(const NewPatientRecord& record);
+    // The patients of a ready list of studies (a folder, a medium, a study
+    // list): labelled "Patient" and their last load number; 140.
+    bool addStudies(StudyInfoList& studies, const std::vector<std::string>& names, bool splitSubSeries,
+                    const std::string& anonymousName, const std::string& currentStudyUid);
+    // The patient's studies from every source its options select; false
+    // when the lock cannot be had, the ID is refused, or the local database
+    // or the main server failed.
+    bool searchPatientStudies(PatientInfo* patient, const std::string& patientId, const std::string& studyUid,
+                              const std::string& hospitalCode, const std::string& groupId);
+    // The study of that UID from every chosen source; false for a text that
+    // is not a UID and when the local database or the main server failed.
+    bool searchStudiesByUid(StudyInfoList& out, const std::string& studyUid, bool searchLocalDbFirst,
+                            bool searchMainServer, const std::string& otherServers, const std::string& dicomNodes,
+                            const std::string& dicomWebLabels);
+    // Searches the current patient again and replaces it; false (message
+    // 2044 when nothing was found) otherwise.
+    bool researchCurrentPatient();
+    // Closes the studies and series (tree items of level 1 and 2) of the
+    // current patient; with deleteFiles the files of studies read from local
+    // files go too, but only regular files inside the folder the study was
+    // loaded from, never through a symlink.
+    void closeItems(const std::vector<TreeItem*>& items, bool deleteFiles);
+    // An ID that matches itself only: not empty, at most 64 bytes, without
+    // the wildcard and escape characters "*", "?" and "\\" and controls.
+    static bool isSingleValuePatientId(const std::string& id);
+    // Whether the path names a regular file inside the folder, reached
+    // without a symlink below it.
+    static bool isDeletableFile(const std::string& folder, const std::string& path);
+
+    // Report status columns (QXImageDocReports.cpp) --------------------------------
+    // Columns 136 to 139 of every study of the patient from the server's
+    // "getReportsInfo", or the fixed texts when [OPTION] GET_FINALREPORT is
+    // off or the request fails.
+    void updateReportsInfo(PatientInfo* patient);
+    // False for a study not of the main server, a failed request, a reply
+    // that is not XML and a reply with code -1.
+    bool requestReportsInfo(StudyInfo* study, std::string& reply);
+    void applyReportsInfo(StudyInfo* study, const std::string& reply);
 
     // Showing studies (QXImageDocShowing.cpp) ------------------------------------
     // Takes the patient over into the loaded patients (replacing one of the
@@ -690,7 +757,9 @@ public:
     // The factor a window read in bitsImage bits takes in bitsRecord bits;
     // 1 unless both depths are 1 to 16.
     static double movieWindowScale(int bitsRecord, int bitsImage);
-    // Spine label sets by Study Instance UID.
+    // Spine label sets by Study Instance UID (QXImageDocSpine.cpp). The
+    // stacks store sets from the background image threads too: every access
+    // to spineTree goes through spineLock_.
     void markSpineSetDeleted(const std::string& studyUid);
     void eraseSpineSet(const std::string& studyUid);
     bool hasModifiedSpineSet() const;
@@ -698,9 +767,23 @@ public:
     bool hasSpineSetOfType(const std::string& studyUid, const std::string& typeName) const;
     bool isSpineSetFromImage(const std::string& studyUid, const std::string& sopUid,
                              const std::string& positionNumber) const;
+    // The set itself, for the user-interface thread while no image loads.
     SpinePositions* findSpineSet(const std::string& studyUid) const;
-    // The set of the image's study from a "spine2" annotation on it.
-    void storeSpine2Positions(ImageInfo* image, AntObject* annotation);
+    // Fills the set of the record's study from its [SPINE] labels; 0 for
+    // no record, else 1.
+    int readSpinePositions(const AnnotationExData* record, const bool* flag);
+    // The set of the image's study from a "spine" or "spine2" annotation on
+    // it; with unsaved changes a record for saving is prepared.
+    void storeSpinePositions(ImageInfo* image, AntSpines* annotation);
+    void storeSpine2Positions(ImageInfo* image, AntSpines2* annotation);
+    // The server's spine rows by group (the key is the group's flag), the
+    // rows deleted after use.
+    void installSpineLabels(std::map<int, std::vector<AnnotationExData*>>& rows);
+    int reloadSpineLabels(ImageInfo* image);
+    void clearSpineLabels();
+    void getSpineDrawInfo(const std::string& studyUid, SpineDrawInfo& out) const;
+    std::shared_ptr<AnnotationExData> getSpineRecord(const std::string& studyUid);
+    void getSpineLabels(const std::string& studyUid, std::vector<SpineLabel>& out) const;
     // Mode 0: the spine annotations leave the images of the study's stacks;
     // mode 1: the editing ends on the study's other images.
     void updateStudySpineAnnotations(const std::string& studyUid, int mode, ImageInfo* image);
@@ -846,6 +929,12 @@ private:
     void waitAfterRetrieval() const;
     void reportServerFailure();
     // Threads taken out by a stop that are still being joined.
+    std::unique_ptr<StudySearchSources> searchSources_;
+    // Studies found on the nodes and DICOMweb servers for the patient ID.
+    void searchRemoteSources(PatientInfo* patient, const std::string& patientId);
+    bool searchServers(PatientInfo* patient, const std::string& patientId, const std::string& hospitalCode,
+                       const std::string& groupId);
+    void finishPatient(PatientInfo* patient, const std::string& currentStudyUid);
     std::mutex joinMutex_;
     std::condition_variable joinDone_;
     int joining_ = 0;

@@ -5,6 +5,7 @@
 
 #include "annotation/AntObject.h"
 #include "annotation/Annotation.h"
+#include "annotation/AntSpines2.h"
 #include "model/ImageInfo.h"
 #include "model/PatientInfo.h"
 #include "model/PatientInfoList.h"
@@ -89,8 +90,8 @@ void QXImageDoc::update(Subject* subject, std::int32_t message, std::intptr_t pa
                         markSpineSetDeleted(studyUid);
                 for (int i = 0; i < annotation->getCount(); ++i) {
                     AntObject* object = annotation->getAt(i);
-                    if (object && object->getTypeName() == "spine2")
-                        storeSpine2Positions(image, object);
+                    if (auto* spine2 = dynamic_cast<AntSpines2*>(object))
+                        storeSpine2Positions(image, spine2);
                 }
             }
         }

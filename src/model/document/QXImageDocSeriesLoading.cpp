@@ -14,6 +14,7 @@
 #include "model/StudyInfo.h"
 #include "model/load/DicomFileLoadUtil.h"
 #include "model/document/BGImageThreadLocker.h"
+#include "model/document/DocumentLock.h"
 #include "model/document/DocumentModalScope.h"
 #include "model/document/IDocumentHost.h"
 #include "model/document/ImageModel.h"
@@ -40,8 +41,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kStudyUidColumn = 12;
-// How long loading waits for the document's lock before it gives up.
-constexpr auto kLockWait = std::chrono::seconds(10);
 constexpr int kAttachLoadFailed = -1;
 
 void logLine(int level, const std::string& text)
@@ -50,18 +49,6 @@ void logLine(int level, const std::string& text)
         log->write(level, text);
 }
 
-bool lockWithin(std::unique_lock<std::recursive_timed_mutex>& lock, std::chrono::milliseconds limit)
-{
-    // Polled, as the background threads poll it: the race checker cannot
-    // follow the timed form.
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!lock.try_lock()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 // A real folder (not a symlink) at the path.
 bool isRealFolder(const fs::path& path)
@@ -101,7 +88,7 @@ bool QXImageDoc::loadSeries(PatientInfo* patient, StudyInfo* study, const std::s
         return false;
     }
     std::unique_lock<std::recursive_timed_mutex> lock(sync, std::defer_lock);
-    if (!lockWithin(lock, kLockWait))
+    if (!lockDocumentWithin(lock, kDocumentLockWait))
         return false;
 
     const std::string& studyUid = study->getValue(kStudyUidColumn, 0);

@@ -1,12 +1,16 @@
 #pragma once
 
 // The spine label set of one study that the document keeps by Study
-// Instance UID: where the labels were placed, the annotation type they came
-// from, its drawing values and the marks of its state. So far the fields the
-// document's own operations read and write; the labels themselves come with
-// the spine annotations.
+// Instance UID: the labels with their points, where they were placed, the
+// annotation type they came from, its drawing values, the record prepared
+// for saving and the marks of its state.
 
+#include <memory>
 #include <string>
+#include <vector>
+
+class AnnotationExData;
+struct SpineSphereData;
 
 struct SpineDrawInfo {
     virtual ~SpineDrawInfo() = default;
@@ -16,13 +20,23 @@ struct SpineDrawInfo {
     int arrowLength = 0;
 };
 
+// One vertebra: its sphere (shared with the annotation and the other copies
+// of the label) and its text.
+struct SpineLabel {
+    std::shared_ptr<SpineSphereData> sphere;
+    std::string label;
+};
+
 struct SpinePositions {
     virtual ~SpinePositions() = default;
     // Marked when a spine annotation of the study was deleted; a deleted set
-    // gives no labels.
+    // gives no labels and is replaced by the next record or store.
     bool deleted = false;
     // Changes not saved yet.
     bool modified = false;
+    // The record prepared for saving; empty until a store prepares one.
+    std::shared_ptr<AnnotationExData> record;
+    std::vector<SpineLabel> labels;
     SpineDrawInfo drawInfo;
     bool sourceFlag = false;
     // The image the labels were placed on.
@@ -32,4 +46,8 @@ struct SpinePositions {
     std::string typeName;
 
     void setDrawInfo(const SpineDrawInfo& info) { drawInfo = info; }
+    void setInstanceUid(std::string uid) { instanceUid = std::move(uid); }
+    void setPositionNumber(std::string number) { positionNumber = std::move(number); }
+    void setTypeName(std::string name) { typeName = std::move(name); }
+    void setRecord(std::shared_ptr<AnnotationExData> prepared) { record = std::move(prepared); }
 };

@@ -181,10 +181,46 @@ bool DicomFileLoadUtil::loadStudies(StudyInfoList& list, std::vector<std::string
     }
     if (!finalCheck())
         return false;
+    markLoadFolders();
     targetList = nullptr;
     openedPaths.insert(openedPaths.end(), folderList.begin(), folderList.end());
     openedPaths.insert(openedPaths.end(), fileList.begin(), fileList.end());
     return true;
+}
+
+void DicomFileLoadUtil::markLoadFolders()
+{
+    // Each study read from files keeps the folder it came from: the given
+    // folder, or the folder of a given file, that holds its first image.
+    std::vector<fs::path> roots;
+    for (const auto& folder : folderList)
+        roots.push_back(fs::path(folder).lexically_normal());
+    for (const auto& file : fileList)
+        roots.push_back(fs::path(file).lexically_normal().parent_path());
+    const auto inside = [](const fs::path& root, const fs::path& path) {
+        auto r = root.begin();
+        auto p = path.begin();
+        for (; r != root.end() && p != path.end(); ++r, ++p)
+            if (*r != *p && !r->empty())
+                return false;
+        return r == root.end() || (std::next(r) == root.end() && r->empty());
+    };
+    for (StudyInfo* study : targetList->studies()) {
+        if (!study || !study->getLoadFolder().empty())
+            continue;
+        const ImageInfo* first = nullptr;
+        for (int i = 0; !first && i < study->getChildCount(); ++i)
+            if (const SeriesInfo* series = study->getSeries(i))
+                first = series->getFirstImage();
+        if (!first || first->getDicomPath().empty())
+            continue;
+        const fs::path image = fs::path(first->getDicomPath()).lexically_normal();
+        for (const fs::path& root : roots)
+            if (!root.empty() && inside(root, image)) {
+                study->setLoadFolder(root.native());
+                break;
+            }
+    }
 }
 
 bool DicomFileLoadUtil::finalCheck()

@@ -86,6 +86,8 @@ public:
     bool loadFileAt(int index);
     static bool loadFileCallback(int index, void* self);
     bool loadFolder(const std::string& folder);
+    // Gives every study of the target list the folder it was read from.
+    void markLoadFolders();
     // Appends the files below a folder to the load list: each folder's
     // entries in byte order of their names, its files before those of its
     // sub-folders; regular files only (a symlink to one inside the folder

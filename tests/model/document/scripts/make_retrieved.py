@@ -15,7 +15,8 @@ from pydicom.uid import ExplicitVRLittleEndian
 CT = "1.2.840.10008.5.1.4.1.1.2"
 
 
-def write(path, study, series, number):
+def write(path, study, series, number, patient="QXRET1", extra=None):
+    """One CT slice; extra holds further attributes (keyword: value)."""
     meta = FileMetaDataset()
     meta.MediaStorageSOPClassUID = CT
     meta.MediaStorageSOPInstanceUID = f"{series}.{number}"
@@ -27,8 +28,8 @@ def write(path, study, series, number):
     ds.SOPInstanceUID = meta.MediaStorageSOPInstanceUID
     ds.StudyInstanceUID = study
     ds.SeriesInstanceUID = series
-    ds.PatientID = "QXRET1"
-    ds.PatientName = "Retrieved^Ruth"
+    ds.PatientID = patient
+    ds.PatientName = "Retrieved^Ruth" if patient == "QXRET1" else patient + "^Test"
     ds.StudyDate = "20240105"
     ds.Modality = "CT"
     ds.SeriesNumber = 1
@@ -44,6 +45,8 @@ def write(path, study, series, number):
     ds.HighBit = 11
     ds.PixelRepresentation = 0
     ds.PixelData = (np.arange(64, dtype=np.uint16) + number).astype("<u2").tobytes()
+    for keyword, value in (extra or {}).items():
+        setattr(ds, keyword, value)
     ds.save_as(path, write_like_original=False)
 
 

@@ -3,6 +3,7 @@
 // document acts on itself (profiles reloaded, check marks, study marks,
 // spine labels); and no relay loop when an observer answers an event with
 // the same event.
+#include "annotation/AntSpines2.h"
 #include "DocumentStacks.h"
 
 #include "annotation/AntObject.h"
@@ -44,7 +45,15 @@ int checkMarkAt(ImageModel& model, int index)
 
 void addObject(ImageInfo& image, const char* type)
 {
-    image.getAnnotation(true)->add(std::make_unique<AntObject>(type));
+    const std::string name = type;
+    std::unique_ptr<AntObject> object;
+    if (name == "spine")
+        object = std::make_unique<AntSpines>();
+    else if (name == "spine2")
+        object = std::make_unique<AntSpines2>();
+    else
+        object = std::make_unique<AntObject>(type);
+    image.getAnnotation(true)->add(std::move(object));
 }
 
 } // namespace
@@ -242,6 +251,7 @@ TEST(DocumentEvents, SpineAnnotationsMarkStoreAndDiscardTheStudysSet)
     EXPECT_TRUE(other->getAnnotation(false)->hasType("spine2"));
     EXPECT_FALSE(image->getAnnotation(false)->hasType("spine"));
     EXPECT_TRUE(other->getAnnotation(false)->isModified());
+    EXPECT_TRUE(ax->isAnnotationChanged()) << "the stack holds unsaved annotation changes";
     EXPECT_EQ(probe.heard, (std::vector<Heard>{{ct, event::SpineLabelsDiscarded,
                                                  reinterpret_cast<std::intptr_t>(image)}}));
 
