@@ -8,7 +8,6 @@
 namespace {
 
 constexpr int kPatientIdColumn = 1;
-constexpr int kStudyUidColumn = 12;
 
 struct Keys {
     std::mutex lock;
@@ -35,7 +34,7 @@ void setCurrentStudyKey(const PatientInfo* patient)
     const StudyInfo* study = patient ? patient->getReferenceStudy() : nullptr;
     if (!study)
         return;
-    k.studyUid = study->getValue(kStudyUidColumn, 0);
+    k.studyUid = study->getValue(StudyInfo::kUidColumn, 0);
     k.patientDate = study->getValue(kPatientIdColumn, 0) + "_" + study->getStudyDate();
 }
 

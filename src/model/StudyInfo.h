@@ -42,6 +42,8 @@ struct ColumnKeyEntry;
 class StudyInfo : public BranchTreeItem, public ProfileStudyView {
 public:
     static constexpr int kColumnCount = 141;
+    // The column of the Study Instance UID.
+    static constexpr int kUidColumn = 12;
 
     // Where a study came from.
     enum SourceKind {

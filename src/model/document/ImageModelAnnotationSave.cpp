@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int kStudyUidColumn = 12;
 constexpr int kPatientIdColumn = 0;
 constexpr int kServerStudy = 1;
 constexpr int kLocalStudy = 2;
@@ -35,7 +34,7 @@ const std::string& studyUidOf(const ImageInfo& image)
 {
     static const std::string none;
     const StudyInfo* study = image.getStudy();
-    return study ? study->getValue(kStudyUidColumn, 0) : none;
+    return study ? study->getValue(StudyInfo::kUidColumn, 0) : none;
 }
 
 bool commonOption(const char* key, bool defaultValue)
@@ -118,7 +117,7 @@ bool ImageModel::saveImageAnnotations(ImageInfo* image)
                 }
                 stored = store.putPresentation(*image, cratioOnly);
             }
-            const std::string studyUid = study->getValue(kStudyUidColumn, 0);
+            const std::string studyUid = study->getValue(StudyInfo::kUidColumn, 0);
             const bool changed = store.hasSpineLabelChanges(*this, studyUid);
             const bool spine = store.putSpineLabels(*image, cratioOnly, changed);
             if (spine && changed)

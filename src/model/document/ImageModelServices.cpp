@@ -51,7 +51,6 @@ bool ImageModel::removeCompartmentResult()
 
 namespace {
 
-constexpr int kStudyUidColumn = 12;
 
 const ImageInfo* firstImageOf(const StudyInfo& record)
 {
@@ -74,7 +73,7 @@ void ImageModel::orderSeriesRecords(std::vector<int>& out) const
     for (const std::unique_ptr<StudyInfo>& record : seriesList_) {
         Entry e;
         if (record) {
-            e.key = record->getValue(kStudyUidColumn, 0);
+            e.key = record->getValue(StudyInfo::kUidColumn, 0);
             e.order1 = record->getStudyDateValue();
             e.order2 = record->getStudyTimeValue();
             if (const ImageInfo* first = firstImageOf(*record)) {
@@ -160,7 +159,7 @@ int ImageModel::buildSeriesMenu(std::vector<SeriesMenuEntry>& menu, const std::v
         const std::string* previousKey = nullptr;
         for (const int index : order) {
             StudyInfo& record = *seriesList_[static_cast<std::size_t>(index)];
-            const std::string& key = record.getValue(kStudyUidColumn, 0);
+            const std::string& key = record.getValue(StudyInfo::kUidColumn, 0);
             if (previousKey && *previousKey != key && !menuItems_.empty())
                 separatorsAfter.push_back(menuItems_.size() - 1);
             previousKey = &key;

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kStudyUidColumn = 12;
 
 bool hasKey(const ImageInfo* image, const std::string& uid, std::int32_t position)
 {
@@ -114,7 +113,7 @@ ImageInfo* LoadedImageIndex::find(const StudyInfo& study, const std::string& uid
                                   SeriesInfo*& series)
 {
     series = nullptr;
-    const std::string& studyUid = study.getValue(kStudyUidColumn, 0);
+    const std::string& studyUid = study.getValue(StudyInfo::kUidColumn, 0);
     const std::string key = keyOf(uid, position);
     auto it = studies_.find(studyUid);
     if (it != studies_.end()) {

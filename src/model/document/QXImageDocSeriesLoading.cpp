@@ -40,7 +40,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kStudyUidColumn = 12;
 constexpr int kAttachLoadFailed = -1;
 
 void logLine(int level, const std::string& text)
@@ -91,7 +90,7 @@ bool QXImageDoc::loadSeries(PatientInfo* patient, StudyInfo* study, const std::s
     if (!lockDocumentWithin(lock, kDocumentLockWait))
         return false;
 
-    const std::string& studyUid = study->getValue(kStudyUidColumn, 0);
+    const std::string& studyUid = study->getValue(StudyInfo::kUidColumn, 0);
     for (const auto& [collection, uid] : srCollections)
         if (uid == studyUid) {
             currentSrCollection = collection.get();
@@ -197,7 +196,7 @@ bool QXImageDoc::loadRetrievedStudy(StudyInfo* study, const std::string& seriesK
     if (retrieving || study->isLoadFailed())
         return false;
     const SeriesLoadServices& services = loadServices_;
-    const std::string studyUid = study->getValue(kStudyUidColumn, 0);
+    const std::string studyUid = study->getValue(StudyInfo::kUidColumn, 0);
 
     if (retrieveMode == 2 || retrieveMode == 1) {
         retrieving = true;
@@ -269,7 +268,7 @@ bool QXImageDoc::readRetrievedFolder(StudyInfo* study, const std::string& folder
     StudyInfo retrieved(StudyInfo::kSourceQuery);
     retrieved.setServerSource(study->getServer(false));
     retrieved.setQueryNode(study->getQueryNode());
-    retrieved.setValueString(kStudyUidColumn, study->getValue(kStudyUidColumn, 0));
+    retrieved.setValueString(StudyInfo::kUidColumn, study->getValue(StudyInfo::kUidColumn, 0));
     DicomFileLoadUtil loader;
     loader.setTagDic(loadServices_.tagDic);
     {

@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr int kStudyUidColumn = 12;
 
 std::string numbered(const char* prefix, int n) { return prefix + std::to_string(n); }
 
@@ -38,7 +37,7 @@ void logRefused(const std::string& line)
 
 std::string localTime() { return QDateTime::currentDateTime().toString("yyyy/MM/dd HH:mm:ss").toStdString(); }
 
-std::string studyUid(const StudyInfo* study) { return study ? study->getValue(kStudyUidColumn, 0) : std::string(); }
+std::string studyUid(const StudyInfo* study) { return study ? study->getValue(StudyInfo::kUidColumn, 0) : std::string(); }
 
 // The lower-case hexadecimal MD5 digest; false when it cannot be made.
 bool passwordDigest(const std::string& password, std::string& digest)

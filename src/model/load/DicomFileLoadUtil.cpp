@@ -39,7 +39,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kStudyUidColumn = 12;
 constexpr int kPatientIdColumn = 1;
 constexpr int kSeriesUidColumn = 0;
 constexpr int kLocalFileSource = 3;
@@ -231,7 +230,7 @@ bool DicomFileLoadUtil::finalCheck()
     }
     std::vector<StudyInfo*> studies = targetList->studies();
     for (StudyInfo* study : studies) {
-        const std::string& uid = study->getValue(kStudyUidColumn, 0);
+        const std::string& uid = study->getValue(StudyInfo::kUidColumn, 0);
         if (checkUIDs && std::find(uidFilter.begin(), uidFilter.end(), uid) == uidFilter.end()) {
             log("Incorrect UID : " + uid);
             targetList->remove(study);
@@ -509,7 +508,7 @@ StudyInfo* DicomFileLoadUtil::findOrCreateStudy(const std::string& uid, SFDicomF
     if (!targetList) {
         if (!currentStudy)
             return nullptr;
-        if (currentStudy->getValue(kStudyUidColumn, 0) != uid) {
+        if (currentStudy->getValue(StudyInfo::kUidColumn, 0) != uid) {
             passOver = true;
             return nullptr;
         }
@@ -518,7 +517,7 @@ StudyInfo* DicomFileLoadUtil::findOrCreateStudy(const std::string& uid, SFDicomF
         return currentStudy;
     }
     for (StudyInfo* study : targetList->studies())
-        if (study->getValue(kStudyUidColumn, 0) == uid)
+        if (study->getValue(StudyInfo::kUidColumn, 0) == uid)
             return study;
     auto* study = new StudyInfo(kLocalFileSource);
     ImageDicomConvUtil::readStudyRecord(file, *study);
