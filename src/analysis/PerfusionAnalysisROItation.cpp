@@ -16,6 +16,11 @@ void PerfusionAnalysisROItation::copyFrom(const PerfusionAnalysisROItation& othe
     rois_ = other.rois_;
     modified_ = other.modified_;
     roiObjects_ = other.roiObjects_;
+    // The drawn circles go with the copy; an edit in progress does not.
+    circles_ = other.circles_;
+    nextId_ = other.nextId_;
+    numberBase_ = other.numberBase_;
+    changed_ = other.changed_;
 }
 
 bool PerfusionAnalysisROItation::holdsRoiObject(int objectId) const

@@ -249,6 +249,31 @@ TEST_F(ImageInfoTest, CopiesKeepAndDrop)
     EXPECT_EQ(CountedMammoParam::alive, 0);
 }
 
+TEST_F(ImageInfoTest, DrawnPerfusionCirclesGoWithACopy)
+{
+    std::unique_ptr<ImageInfo> source = makeFull();
+    PerfusionAnalysisROItation::Circle circle;
+    circle.id = 7;
+    circle.kind = 3;
+    circle.centre = POINT{10, 12};
+    circle.radius = 4;
+    circle.number = 2;
+    source->getPerfusionROI(false)->circles().push_back(circle);
+    source->getPerfusionROI(false)->setNumberBase(5);
+    source->getPerfusionROI(false)->setChanged(true);
+    auto copy = std::make_unique<ImageInfo>(study.get(), false, false);
+    copy->copyFrom(*source, false);
+    const PerfusionAnalysisROItation* rois = copy->getPerfusionROI(false);
+    ASSERT_NE(rois, nullptr);
+    ASSERT_EQ(rois->circles().size(), 1u);
+    EXPECT_EQ(rois->circles()[0].id, 7);
+    EXPECT_EQ(rois->circles()[0].centre.y, 12);
+    EXPECT_EQ(rois->circles()[0].number, 2);
+    EXPECT_EQ(rois->getNumberBase(), 5);
+    EXPECT_TRUE(rois->isChanged());
+    EXPECT_FALSE(rois->isEditing());
+}
+
 TEST_F(ImageInfoTest, CopyDicomObjectOutlivesItsSource)
 {
     std::unique_ptr<ImageInfo> source = makeFull();

@@ -37,7 +37,6 @@
 namespace {
 
 constexpr int kStudyPatientIdColumn = 1;
-constexpr int kStudyUidColumnOfStudy = 12;
 
 constexpr std::array<std::string_view, 10> kLengthTypes = {
     "cratio", "distance", "echo_distance", "freeDistance", "joint",
@@ -106,7 +105,7 @@ void QXImageDoc::propagateReadStatus(const ImageInfo* image)
     PatientInfo* patient = currentPatient && currentPatient->getValue(PatientInfo::kPatientId, 0) == patientId
                                ? currentPatient
                                : findPatient(patientId);
-    StudyInfo* study = patient ? patient->findStudyByUID(imageStudy->getValue(kStudyUidColumnOfStudy, 0)) : nullptr;
+    StudyInfo* study = patient ? patient->findStudyByUID(imageStudy->getValue(StudyInfo::kUidColumn, 0)) : nullptr;
     if (!study)
         return;
     const ImageInfoKey key(*image);
@@ -259,7 +258,7 @@ bool QXImageDoc::selectTrialEntry(int kind, int index)
                 continue;
             const std::string studyUid = studyUidOf(model->getFocusImage());
             StudyInfo* study = currentPatient && !studyUid.empty() ? currentPatient->findStudyByUID(studyUid) : nullptr;
-            const VorlaJudge* judge = study ? vorlaJudges->findByStudy(study->getValue(kStudyUidColumnOfStudy, 0))
+            const VorlaJudge* judge = study ? vorlaJudges->findByStudy(study->getValue(StudyInfo::kUidColumn, 0))
                                             : nullptr;
             const VorlaJudgeItem* entry = judge ? trialEntry(*judge, kind, index) : nullptr;
             const int at = entry ? model->findImageBySeriesNumberAndInstance(entry->seriesNumber,
@@ -288,7 +287,7 @@ void QXImageDoc::propagateStudyScene(StudyInfo* study)
     if (!study)
         return;
     const StudySceneList* scenes = study->getSceneList();
-    const std::string& studyUid = study->getValue(kStudyUidColumnOfStudy, 0);
+    const std::string& studyUid = study->getValue(StudyInfo::kUidColumn, 0);
     if (PatientInfo* patient = findPatient(study->getValue(kStudyPatientIdColumn, 0)))
         if (StudyInfo* loaded = patient->findStudyByUID(studyUid); loaded && loaded != study)
             loaded->setSceneList(scenes);
@@ -297,7 +296,7 @@ void QXImageDoc::propagateStudyScene(StudyInfo* study)
     for (ImageModel* model : stacks) {
         for (int i = 0; model && i < model->getSeriesCount(); ++i) {
             StudyInfo* held = model->getSeriesAt(i);
-            if (held && held != study && held->getValue(kStudyUidColumnOfStudy, 0) == studyUid)
+            if (held && held != study && held->getValue(StudyInfo::kUidColumn, 0) == studyUid)
                 held->setSceneList(scenes);
         }
     }
